@@ -1,0 +1,81 @@
+// Helpers shared by the test programs: scratch files, and running the independent readers
+// (Debian's Python packages, LibreOffice, gnumeric) that the round-trip tests compare against.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace korvo_test {
+
+// A fresh folder under the build tree for one test; removed and made anew on each call.
+inline std::filesystem::path scratchDir(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::path(KORVO_TEST_BINARY_DIR) / "scratch" / name;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline std::filesystem::path sourcePath(const std::string& relative) {
+  return std::filesystem::path(KORVO_TEST_SOURCE_DIR) / relative;
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct CommandResult {
+  int status = -1;     // exit status, -1 when the command could not run
+  std::string output;  // standard output
+};
+
+// Runs a shell command and collects its standard output (standard error goes to the test log).
+inline CommandResult runCommand(const std::string& command) {
+  CommandResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) result.output.append(buf, n);
+  int rc = pclose(pipe);
+  result.status = (rc != -1 && WIFEXITED(rc)) ? WEXITSTATUS(rc) : -1;
+  return result;
+}
+
+inline std::string shellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+// True when Debian's python3 can import every module named (for example "openpyxl").
+inline bool pythonHas(const std::string& module) {
+  return runCommand(std::string(KORVO_PYTHON) + " -c " + shellQuote("import " + module) +
+                    " >/dev/null 2>&1").status == 0;
+}
+
+// Runs a Python script given as text with the arguments given; its standard output comes back.
+inline CommandResult runPython(const std::string& script, const std::string& args = "") {
+  return runCommand(std::string(KORVO_PYTHON) + " -c " + shellQuote(script) + " " + args);
+}
+
+inline bool haveProgram(const std::string& name) {
+  return runCommand("command -v " + shellQuote(name) + " >/dev/null 2>&1").status == 0;
+}
+
+}  // namespace korvo_test
