@@ -33,4 +33,9 @@ public:
   static unsigned short passwordCode(const C* password);
 };
 
+template <>
+unsigned short ExcelUtil::passwordCode<char>(const char* password);
+template <>
+unsigned short ExcelUtil::passwordCode<wchar_t>(const wchar_t* password);
+
 }  // namespace korvo

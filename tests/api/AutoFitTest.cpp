@@ -1,5 +1,6 @@
 // Column auto-fit: the width tables, number rendering through built-in and custom formats, text
 // measuring, and fitting a column of a fake sheet; and the column-width unit conversions.
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -170,6 +171,20 @@ TEST(NumberTextTest, IntegerPartClamped) {
   }
   EXPECT_EQ(renderBuiltinNumber(inf, 3), L"9223372036854775807      ");
   EXPECT_EQ(renderBuiltinNumber(1e300, 2).size(), 304u);  // "%.2f" of a huge value fits the text
+}
+
+// Rendering writes '.' as the decimal mark whatever the process locale.
+TEST(NumberTextTest, IgnoresCommaLocale) {
+  std::string old = std::setlocale(LC_ALL, nullptr);
+  bool active = std::setlocale(LC_ALL, "de_DE.UTF-8") && std::localeconv()->decimal_point[0] == ',';
+  std::wstring fixed = renderBuiltinNumber(1234.5, 4), general = renderBuiltinNumber(0.25, 0),
+               percent = renderBuiltinNumber(0.1234, 10), scientific = renderBuiltinNumber(12345.678, 11);
+  std::setlocale(LC_ALL, old.c_str());
+  if (!active) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  EXPECT_EQ(fixed, L"1234.50 ");
+  EXPECT_EQ(general, L"0.25");
+  EXPECT_EQ(percent, L"12.34%");
+  EXPECT_EQ(scientific, L"1.23E+04");
 }
 
 TEST(NumberTextTest, CustomFormats) {

@@ -1,4 +1,5 @@
 // A1 references and the protection password verifier.
+#include <clocale>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -123,4 +124,16 @@ TEST(SharedTest, ListSeparatorByLocaleName) {
                  {"ja_JP.eucJP", ','}, {"C.UTF-8", ','}, {"rw_RW.UTF-8", ';'}, {"en_GB.UTF-8", ','}})
     EXPECT_EQ(Shared::getListSep(c.name), c.sep) << c.name;
   EXPECT_EQ(Shared::getListSep(nullptr), ';');
+}
+
+// The names the C library reports after a change of the character-class locale.
+TEST(SharedTest, ListSeparatorOfInstalledLocales) {
+  std::string old = std::setlocale(LC_CTYPE, nullptr);
+  const char* german = std::setlocale(LC_CTYPE, "de_DE.UTF-8");
+  std::string germanName = german ? german : "";
+  std::string classicName = std::setlocale(LC_CTYPE, "C");
+  std::setlocale(LC_CTYPE, old.c_str());
+  EXPECT_EQ(Shared::getListSep(classicName.c_str()), ',');
+  if (germanName.empty()) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  EXPECT_EQ(Shared::getListSep(germanName.c_str()), ';') << germanName;
 }
