@@ -2,6 +2,7 @@
 // measuring, and fitting a column of a fake sheet; and the column-width unit conversions.
 #include <clocale>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "InterfaceStubs.h"
+#include "TestUtil.h"
 #include "api/AutoFit.h"
 #include "api/ExcelUnitsConverter.h"
 #include "api/TextConv.h"
@@ -139,6 +141,26 @@ TEST(FontWidthsTest, TellingValues) {
   EXPECT_FALSE(AutoFit<char>::getTextExtentPoint(L"0\u0600", L"Calibri", 11, false, &width));
   EXPECT_FALSE(AutoFit<char>::getTextExtentPoint(std::wstring(1, wchar_t(-5)), L"Calibri", 11, false, &width));
   EXPECT_EQ(width, 99u);
+}
+
+// The committed tables are what the generator makes from the installed free faces.
+TEST(FontWidthsTest, GeneratedFileIsCurrent) {
+  const char* faces[] = {"/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf",
+                         "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"};
+  for (const char* face : faces)
+    if (!std::filesystem::exists(face)) GTEST_SKIP() << face << " is not installed";
+  if (!korvo_test::pythonHas("fontTools")) GTEST_SKIP() << "fontTools is not available";
+  auto generator = korvo_test::sourcePath("../source/api/generated/make_font_widths.py");
+  auto result = korvo_test::runCommand(std::string(KORVO_PYTHON) + " " +
+                                       korvo_test::shellQuote(generator.string()) + " 2>/dev/null");
+  ASSERT_EQ(result.status, 0);
+  const std::string committed =
+      korvo_test::readFile(korvo_test::sourcePath("../source/api/generated/FontWidths.cpp"));
+  // The header comment names the font versions; other versions may rightly give other tables.
+  auto header = [](const std::string& text) { return text.substr(0, text.find("#include")); };
+  if (header(result.output) != header(committed))
+    GTEST_SKIP() << "the installed fonts are not those the tables were made from";
+  EXPECT_TRUE(result.output == committed) << "FontWidths.cpp was changed by hand; run " << generator;
 }
 
 TEST(NumberTextTest, BuiltinFormats) {

@@ -1,9 +1,12 @@
 // A1 references and the protection password verifier.
 #include <clocale>
+#include <cstdio>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "TestUtil.h"
 #include "api/ExcelUtil.h"
 #include "api/Shared.h"
 #include "api/TextConv.h"
@@ -136,4 +139,39 @@ TEST(SharedTest, ListSeparatorOfInstalledLocales) {
   EXPECT_EQ(Shared::getListSep(classicName.c_str()), ',');
   if (germanName.empty()) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
   EXPECT_EQ(Shared::getListSep(germanName.c_str()), ';') << germanName;
+}
+
+// openpyxl as an independent reference: the letters of every column, and the verifiers of a
+// set of ASCII passwords of up to 15 characters (openpyxl's hash leaves 16 bits for longer ones).
+TEST(ExcelUtilTest, AgreesWithOpenpyxl) {
+  if (!korvo_test::pythonHas("openpyxl")) GTEST_SKIP() << "openpyxl is not available";
+  const char* passwords[] = {"a", "ab", "Password1", "korvo", "0123456789abcdef", "~!@#$%^&*()_+",
+                             "with blanks in", "ZZZZZZZZZZZZZZZ"};
+  std::string args;
+  for (const char* p : passwords) args += " " + korvo_test::shellQuote(p);
+  auto result = korvo_test::runPython(
+      "import sys\n"
+      "from openpyxl.utils.cell import get_column_letter\n"
+      "from openpyxl.utils.protection import hash_password\n"
+      "print(' '.join(get_column_letter(c + 1) for c in range(16384)))\n"
+      "print(' '.join(hash_password(p) for p in sys.argv[1:]))\n",
+      args);
+  ASSERT_EQ(result.status, 0);
+  std::istringstream lines(result.output);
+  std::string letters, hashes;
+  std::getline(lines, letters);
+  std::getline(lines, hashes);
+
+  std::string mine;
+  for (int c = 0; c < 16384; ++c) mine += (c ? " " : "") + toUtf8(col(c));
+  EXPECT_EQ(mine, letters);
+
+  std::istringstream expected(hashes);
+  for (const char* p : passwords) {
+    std::string hex;
+    expected >> hex;
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04X", ExcelUtil::passwordCode<char>(p));
+    EXPECT_EQ(buf, hex) << p;
+  }
 }
