@@ -167,13 +167,23 @@ TEST(IOCtrlTest, LittleEndianAndFailure) {
   EXPECT_EQ(IOCtrl::write(out, 0x0102030405060708ull), 8);
   EXPECT_EQ(out.str(), std::string("\x04\x03\x02\x01\xCD\xAB\x08\x07\x06\x05\x04\x03\x02\x01", 14));
 
+  // A stream already failed, and a fixed buffer too small for the value.
+  struct FixedBuffer : std::streambuf {
+    FixedBuffer(char* data, size_t size) { setp(data, data + size); }
+  };
+  char room[3];
+  FixedBuffer fixed(room, sizeof room);
+  std::ostream small(&fixed);
+  EXPECT_EQ(IOCtrl::write(small, static_cast<unsigned short>(1)), 2);  // fits; 1 byte is left
   std::stringstream bad;
   bad.setstate(std::ios::badbit);
-  try {
-    IOCtrl::write(bad, 1u);
-    ADD_FAILURE() << "no exception";
-  } catch (const kverror& e) {
-    EXPECT_STREQ(e.what(), "stream error, perhaps it's too small writing buffer");
+  for (std::ostream* stream : {static_cast<std::ostream*>(&bad), &small}) {
+    try {
+      IOCtrl::write(*stream, 1u);
+      ADD_FAILURE() << "no exception";
+    } catch (const kverror& e) {
+      EXPECT_STREQ(e.what(), "stream error, perhaps it's too small writing buffer");
+    }
   }
 }
 
