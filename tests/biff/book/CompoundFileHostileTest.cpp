@@ -82,8 +82,8 @@ const std::vector<Case>& cases() {
       {"DIFAT chain loops", baseSmall,
        [](BuiltFile& f) {
          // Sector 9 as a DIFAT sector of free entries whose next DIFAT sector is itself.
-         f.image.replace(BuiltFile::sectorOffset(9), 508, std::string(508, '\xFF'));
-         putU32(f.image, BuiltFile::sectorOffset(9) + 508, 9);
+         f.image.replace(f.sectorOffset(9), 508, std::string(508, '\xFF'));
+         putU32(f.image, f.sectorOffset(9) + 508, 9);
          putU32(f.image, 68, 9);
          putU32(f.image, 72, 3);
        },
