@@ -922,7 +922,6 @@ void Xls<C>::setCheckPoint(u16 value) {
     std::streamoff r = stream_->tellg();
     checkPoint_.readPos = r;
     if (!stream_->fail()) checkPoint_.writePos = std::streamoff(stream_->tellp());
-    if (stream_->fail()) stream_->clear();
   }
   checkPoint_.sector = curSector_;
   checkPoint_.offset = offsetInSector_;
@@ -933,10 +932,7 @@ void Xls<C>::setCheckPoint(u16 value) {
 template <class C>
 u16 Xls<C>::restoreCheckPoint() {
   if (stream_) {
-    if (checkPoint_.readPos != -1) {
-      stream_->clear();
-      stream_->seekg(checkPoint_.readPos);
-    }
+    if (checkPoint_.readPos != -1) stream_->seekg(checkPoint_.readPos);
     if (checkPoint_.writePos != -1 && stream_->good()) stream_->seekp(checkPoint_.writePos);
   }
   curSector_ = checkPoint_.sector;
@@ -1089,8 +1085,9 @@ void finishContinue(Xls<C>& xls, u16& remaining) {
   if (!stream || stream->fail()) throw kverror(kWriteError);
   const std::streamoff p = stream->tellp();
   if (p < 0) throw kverror(kWriteError);
-  // The length field lies 8226 - remaining bytes back; it must be inside the workbook stream.
-  if (p + remaining < std::streamoff(kMaxRecordData) + 2 + 512) throw kverror("error in record Continue");
+  // The length field lies 8226 - remaining bytes back; it must be that of a record of the
+  // workbook stream, which starts at offset 512.
+  if (p + remaining < std::streamoff(kMaxRecordData) + 2 + 512 + 2) throw kverror("error in record Continue");
   const u16 length = static_cast<u16>(kMaxRecordData - remaining);
   stream->seekp(p + remaining - (kMaxRecordData + 2));
   patchU16(*stream, length);

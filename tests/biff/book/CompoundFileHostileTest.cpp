@@ -124,6 +124,13 @@ const std::vector<Case>& cases() {
        "loadMiniFat: error in fat"},
       {"no workbook stream", baseSmall, [](BuiltFile& f) { f.image[f.dirEntry(1)] = 'X'; },
        "Xls::read(): workbook section is not found"},
+      {"name without a terminating zero", baseSmall,
+       [](BuiltFile& f) {
+         for (u32 i = 8; i < 32; ++i) putU16(f.image, f.dirEntry(1) + 2 * i, 'x');
+       },
+       "Xls::read(): workbook section is not found"},
+      {"workbook of absurd size", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(1) + 120, 0xFFFFFFFF); },
+       "no error"},
       {"empty workbook stream", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(1) + 116, ENDOFCHAIN); },
        "Xls::read(): workbook stream is empty"},
       {"workbook mini chain loops", baseSmall, [](BuiltFile& f) { putU32(f.image, f.miniFatEntry(46), 0); },
