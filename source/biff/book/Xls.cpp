@@ -240,6 +240,7 @@ void Xls<C>::reset(bool newFile) {
   stream_ = nullptr;
   eof_ = false;
   mini_ = false;
+  miniStreamSectors_.clear();
   curSector_ = ENDOFCHAIN;
   offsetInSector_ = 0;
   chainSteps_ = 0;
@@ -298,6 +299,7 @@ void Xls<C>::readHeader(u32& counter) {
   miniSectorSize_ = 1u << header_.miniSectorShift;
   eof_ = false;
   kept_.clear();
+  miniStreamSectors_.clear();
 
   loadDifat(counter);
   loadFat(counter);
@@ -485,10 +487,22 @@ template <class C>
 void Xls<C>::goMiniSector(u32 miniSector) {
   if (miniSector >= miniFat_.size() || dir_.empty()) throw kverror(kReadCorrupt);
   const u32 perSector = sectorSize_ / miniSectorSize_;
-  u32 sector = dir_[0].startingSectorLocation;
-  u32 steps = 0;
-  for (u32 i = miniSector / perSector; i > 0; --i) sector = nextSector(sector, steps);
-  if (!sectorInFile(sector)) throw kverror(kReadCorrupt);
+  // The sectors of the mini stream (the root's chain), listed once: walking the chain from its
+  // start for every mini sector would make a long hostile chain quadratic.
+  if (miniStreamSectors_.empty()) {
+    const size_t needed = (miniFat_.size() + perSector - 1) / perSector;
+    std::vector<bool> seen(sectorsInFile(), false);
+    for (u32 s = dir_[0].startingSectorLocation; miniStreamSectors_.size() < needed;) {
+      if (!sectorInFile(s) || seen[s]) break;
+      seen[s] = true;
+      miniStreamSectors_.push_back(s);
+      if (s >= fat_.size()) break;
+      s = fat_[s];
+    }
+  }
+  const u32 index = miniSector / perSector;
+  if (index >= miniStreamSectors_.size()) throw kverror(kReadCorrupt);
+  const u32 sector = miniStreamSectors_[index];
   const std::streamoff pos = std::streamoff(sectorSize_) * (std::streamoff(sector) + 1) +
                              std::streamoff(miniSectorSize_) * (miniSector % perSector);
   if (stream_->tellg() != pos) {

@@ -255,6 +255,7 @@ private:
 
   // Read cursor.
   bool mini_ = false;  // the workbook stream lives in the mini stream
+  std::vector<u32> miniStreamSectors_;  // the root's chain, listed on first use
   u32 curSector_ = ENDOFCHAIN;
   u32 offsetInSector_ = 0;
   u32 chainSteps_ = 0;
