@@ -598,11 +598,9 @@ long Xls<C>::readMini(char* buf, long n) {
 }
 
 template <class C>
-std::string Xls<C>::readWholeStream(u32 start, u32 size) const {
+std::string Xls<C>::readWholeStream(u32 start, u32 size, std::vector<bool>& seen) const {
   if (size > fileSize_) throw kverror(kSectionsCorrupt);
   std::string out(size, '\0');
-  // Streams never pass a sector twice: a repeated sector is a loop.
-  std::vector<bool> seen(sectorsInFile(), false);
   u32 sector = start;
   size_t done = 0;
   while (done < size) {
@@ -629,6 +627,8 @@ template <class C>
 void Xls<C>::readSections() {
   kept_.clear();
   u64 total = 0;
+  // Streams never share a sector, nor pass one twice: a sector met again is a loop.
+  std::vector<bool> seen(sectorsInFile(), false);
   for (size_t i = 0; i < dir_.size(); ++i) {
     if (i == workbookEntry_) continue;
     const DirEntry& e = dir_[i];
@@ -642,7 +642,7 @@ void Xls<C>::readSections() {
     // Streams never share sectors, so together they cannot exceed the file.
     total += size;
     if (total > fileSize_) throw kverror(kSectionsCorrupt);
-    kept_[static_cast<u32>(i)] = readWholeStream(e.startingSectorLocation, size);
+    kept_[static_cast<u32>(i)] = readWholeStream(e.startingSectorLocation, size, seen);
   }
 }
 

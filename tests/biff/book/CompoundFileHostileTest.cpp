@@ -162,6 +162,12 @@ const std::vector<Case>& cases() {
        "readSections: file is corrupt"},
       {"kept stream past the end", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(2) + 116, 3000); },
        "readSections: file is corrupt"},
+      {"kept streams sharing sectors", baseSmall,
+       [](BuiltFile& f) {
+         putU32(f.image, f.dirEntry(2) + 116, 4);
+         putU32(f.image, f.dirEntry(2) + 120, 4096);
+       },
+       "readSections: file is corrupt"},
       {"mini stream of absurd size", baseSmall,
        [](BuiltFile& f) { putU32(f.image, f.dirEntry(0) + 120, 0x7FFFFFFF); }, "readSections: file is corrupt"},
   };
