@@ -3,6 +3,7 @@
 // reports where everything went, so that a test can damage one structure precisely.
 #pragma once
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,8 +31,7 @@ struct BuiltFile {
   size_t dirEntry(u32 i) const { return sectorOffset(dirSector) + 128 * size_t(i); }
 };
 
-// Streams below 4096 bytes go into the mini stream. The directory is the root followed by the
-// streams, chained through their right siblings. Everything fits one FAT sector. Sector shift
+// Streams below 4096 bytes go into the mini stream. Everything fits one FAT sector. Sector shift
 // 9 makes a version 3 file, 12 a version 4 file with 4096-byte sectors.
 inline BuiltFile buildCompoundFile(const std::vector<std::pair<std::wstring, std::string>>& streams,
                                    u16 sectorShift = 9) {
@@ -58,7 +58,38 @@ inline BuiltFile buildCompoundFile(const std::vector<std::pair<std::wstring, std
       f.sectors.push_back(sectorsFor(bytes.size(), ss));
     }
   }
-  const u32 entries = u32(streams.size() + 1);
+  // The directory: the root, then each stream in order; a name "S/x" puts stream x into the
+  // storage S (made when first named). Members of one parent are chained by right siblings.
+  std::vector<DirEntry> dirEntries{DirEntry(L"Root Entry", 5, NOSTREAM)};
+  std::vector<u32> streamEntry;
+  {
+    std::map<std::wstring, u32> storages;
+    std::map<u32, u32> lastChild;
+    auto attach = [&](u32 parent, u32 child) {
+      if (lastChild.count(parent)) dirEntries[lastChild[parent]].rightSiblingID = child;
+      else dirEntries[parent].childID = child;
+      lastChild[parent] = child;
+    };
+    for (const auto& item : streams) {
+      u32 parent = 0;
+      std::wstring name = item.first;
+      size_t slash = name.find(L'/');
+      if (slash != std::wstring::npos) {
+        std::wstring storage = name.substr(0, slash);
+        name = name.substr(slash + 1);
+        if (!storages.count(storage)) {
+          storages[storage] = u32(dirEntries.size());
+          dirEntries.emplace_back(storage.c_str(), 1, NOSTREAM);
+          attach(0, storages[storage]);
+        }
+        parent = storages[storage];
+      }
+      streamEntry.push_back(u32(dirEntries.size()));
+      dirEntries.emplace_back(name.c_str(), 2, NOSTREAM);
+      attach(parent, streamEntry.back());
+    }
+  }
+  const u32 entries = u32(dirEntries.size());
   const u32 dirSectors = sectorsFor(entries * 128, ss);
   const u32 miniFatSectors = sectorsFor(miniFat.size() * 4, ss);
   const u32 miniStreamSectors = sectorsFor(miniStream.size(), ss);
@@ -97,17 +128,14 @@ inline BuiltFile buildCompoundFile(const std::vector<std::pair<std::wstring, std
   for (u32 v : fat) table.append(reinterpret_cast<const char*>(&v), 4);
   put(f.fatSector, table);
   std::stringstream dir(std::ios::in | std::ios::out | std::ios::binary);
-  DirEntry root(L"Root Entry", 5, streams.empty() ? NOSTREAM : 1);
-  root.startingSectorLocation = f.miniStreamSector;
-  root.streamSize = miniStream.size();
-  root.write(dir);
+  dirEntries[0].startingSectorLocation = miniStream.empty() ? ENDOFCHAIN : f.miniStreamSector;
+  dirEntries[0].streamSize = miniStream.size();
   for (size_t i = 0; i < streams.size(); ++i) {
-    DirEntry e(streams[i].first.c_str(), 2, NOSTREAM);
-    e.rightSiblingID = i + 1 < streams.size() ? u32(i + 2) : NOSTREAM;
+    DirEntry& e = dirEntries[streamEntry[i]];
     e.startingSectorLocation = f.starts[i];
     e.streamSize = streams[i].second.size();
-    e.write(dir);
   }
+  for (const DirEntry& e : dirEntries) e.write(dir);
   put(f.dirSector, dir.str());
   if (miniFatSectors) {
     table.clear();

@@ -188,6 +188,39 @@ TEST(CompoundFileWrite, FourKilobyteSectors) {
   }
 }
 
+// Storages and the streams inside them survive a load and a save.
+TEST(CompoundFileWrite, StoragesAreKept) {
+  const std::vector<std::pair<std::wstring, std::string>> streams = {
+      {L"Workbook", patternBytes(4500, 40)},
+      {L"_VBA_PROJECT_CUR/dir", patternBytes(300, 41)},
+      {L"_VBA_PROJECT_CUR/Module1", patternBytes(6000, 42)},
+      {L"\x05SummaryInformation", patternBytes(120, 43)},
+  };
+  BuiltFile built = buildCompoundFile(streams);
+  XlsReader reader(built.image);
+  reader.open();
+  ASSERT_EQ(reader.xls.directory()[2].type, 1);  // the storage
+  auto before = libraryStreams(reader.xls);
+  const std::string saved = saveWith(reader.xls, false, before[1]);
+  XlsReader again(saved);
+  again.open();
+  auto after = libraryStreams(again.xls);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(again.xls.directory()[2].nameText(), L"_VBA_PROJECT_CUR");
+  EXPECT_EQ(again.xls.directory()[2].childID, 3u);
+
+  if (!haveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
+  const std::string listing = "import olefile,sys\nfor p in olefile.OleFileIO(sys.argv[1]).listdir(True, True): print('/'.join(p))";
+  std::filesystem::path dir = scratchDir("storages");
+  writeFile(dir / "in.xls", built.image);
+  writeFile(dir / "out.xls", saved);
+  auto in = runPython(listing, shellQuote((dir / "in.xls").string()));
+  auto out = runPython(listing, shellQuote((dir / "out.xls").string()));
+  EXPECT_NE(in.output.find("_VBA_PROJECT_CUR/Module1"), std::string::npos) << in.output;
+  EXPECT_EQ(in.output, out.output);
+  EXPECT_EQ(oleStreams(saved, "storages-saved"), after);
+}
+
 TEST(CompoundFileWrite, WorkbookEntryByName) {
   struct Case {
     std::vector<std::wstring> names;
