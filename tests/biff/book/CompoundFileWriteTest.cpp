@@ -188,13 +188,14 @@ TEST(CompoundFileWrite, FourKilobyteSectors) {
   }
 }
 
-// Storages and the streams inside them survive a load and a save.
+// Storages, the streams inside them and empty streams survive a load and a save.
 TEST(CompoundFileWrite, StoragesAreKept) {
   const std::vector<std::pair<std::wstring, std::string>> streams = {
       {L"Workbook", patternBytes(4500, 40)},
       {L"_VBA_PROJECT_CUR/dir", patternBytes(300, 41)},
       {L"_VBA_PROJECT_CUR/Module1", patternBytes(6000, 42)},
       {L"\x05SummaryInformation", patternBytes(120, 43)},
+      {L"Empty", ""},
   };
   BuiltFile built = buildCompoundFile(streams);
   XlsReader reader(built.image);
@@ -208,6 +209,11 @@ TEST(CompoundFileWrite, StoragesAreKept) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(again.xls.directory()[2].nameText(), L"_VBA_PROJECT_CUR");
   EXPECT_EQ(again.xls.directory()[2].childID, 3u);
+  // A stream of size 0 is not kept; its entry comes back as it was.
+  EXPECT_EQ(reader.xls.keptStreams().count(6), 0u);
+  EXPECT_EQ(again.xls.directory()[6].nameText(), L"Empty");
+  EXPECT_EQ(again.xls.directory()[6].startingSectorLocation, korvo::ENDOFCHAIN);
+  EXPECT_EQ(again.xls.directory()[6].streamSize, 0u);
 
   if (!haveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
   const std::string listing = "import olefile,sys\nfor p in olefile.OleFileIO(sys.argv[1]).listdir(True, True): print('/'.join(p))";
