@@ -6,6 +6,8 @@
 #include "XlsTestSupport.h"
 #include "api/kverror.h"
 
+#include <fstream>
+
 namespace korvo_test {
 namespace {
 
@@ -320,6 +322,57 @@ TEST(CompoundFileWrite, WideInstanceWritesTheSameFile) {
   std::string back(5000, '\0');
   EXPECT_EQ(wide.read(&back[0], 5000), 5000);
   EXPECT_TRUE(back == workbook);
+}
+
+}  // namespace
+}  // namespace korvo_test
+
+namespace korvo_test {
+namespace {
+
+// Files on disk go through one std::fstream, whose read and write positions are one: the
+// writer's seeks (the header placeholder, Continue length patches) must still land right.
+TEST(CompoundFileWrite, FileStreams) {
+  std::filesystem::path dir = scratchDir("file-streams");
+  const std::string path = (dir / "book.xls").string();
+  const std::string data = patternBytes(9000, 50);
+  {
+    std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+    korvo::Xls<char> xls;
+    xls.reset(true);
+    xls.setStreamPtr(&out);
+    xls.writeHeader();
+    xls.write(0x00EB, korvo::kMaxRecordData);
+    u16 remaining = korvo::kMaxRecordData;
+    korvo::ContinueWriter<char> cw(xls);
+    for (size_t i = 0; i < data.size(); i += 2) xls.writeInt16(getU16(data, i), remaining);
+    cw.finish(remaining);
+    EXPECT_EQ(remaining, 9000 - 8224);
+    xls.close();
+  }
+  std::fstream in(path, std::ios::in | std::ios::binary);
+  korvo::Xls<char> xls;
+  xls.reset(true);
+  xls.setStreamPtr(&in);
+  xls.calcFileSize();
+  u32 counter = 0;
+  xls.readHeader(counter);
+  u16 id = 0, length = 0;
+  xls.readInt16(&id);
+  xls.readInt16(&length);
+  EXPECT_EQ(id, 0x00EB);
+  EXPECT_EQ(length, 8224);
+  xls.setCheckPoint(length);
+  std::string back(data.size(), '\0');
+  EXPECT_EQ(xls.readWithContinueRecords(&back[0], long(back.size()), length), long(back.size()));
+  EXPECT_TRUE(back == data);
+  length = xls.restoreCheckPoint();
+  EXPECT_EQ(length, 8224);
+  EXPECT_EQ(xls.readWithContinueRecords(&back[0], long(back.size()), length), long(back.size()));
+  EXPECT_TRUE(back == data);
+  if (!haveOlefile()) return;
+  auto streams = oleStreams(readFile(path), "file-streams");
+  EXPECT_EQ(streams[1].size(), 4u + 9000 + 4);  // one record header and one Continue header
 }
 
 }  // namespace
