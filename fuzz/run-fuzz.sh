@@ -7,10 +7,9 @@
 set -euo pipefail
 target=$3 seconds=$4
 skip() { echo "SKIP: $*"; exit 77; }
+command -v clang++ >/dev/null 2>&1 || skip "clang++ is not installed"
 mkdir -p "$2"
 src=$(cd "$1" && pwd) work=$(cd "$2" && pwd)
-
-command -v clang++ >/dev/null 2>&1 || skip "clang++ is not installed"
 probe="$work/probe.cpp"
 printf '#include <cstdint>\n#include <cstddef>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' > "$probe"
 clang++ -fsanitize=fuzzer,address,undefined "$probe" -o "$work/probe" >/dev/null 2>&1 ||
