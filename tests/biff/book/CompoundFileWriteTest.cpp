@@ -128,14 +128,14 @@ TEST(CompoundFileWrite, MiniStreamWorkbookSavedIntoRegularSectors) {
 }
 
 // Workbook streams around the size at which the FAT needs 110 sectors, and with them the first
-// DIFAT sector (over 7 MB).
+// DIFAT sector (over 7 MB), and one of 7.5 MiB.
 TEST(CompoundFileWrite, LargeWorkbookNeedsDifat) {
   struct Case {
     u32 sectors;
     u32 numFat;
     u32 numDifat;
   };
-  for (const Case& c : {Case{13695, 109, 0}, Case{13696, 110, 1}}) {
+  for (const Case& c : {Case{13695, 109, 0}, Case{13696, 110, 1}, Case{15400, 123, 1}}) {
     SCOPED_TRACE(c.sectors);
     const std::string workbook = patternBytes(size_t(c.sectors) * 512 - 100, 5);
     const std::string image = newFile(workbook);
