@@ -67,7 +67,10 @@ struct RecordInput {
   korvo::Xls<C> xls;
   explicit RecordInput(const std::string& stream) {
     RecordOutput<C> image;
-    image.xls.write(stream.data(), static_cast<long>(stream.size()));
+    // An empty workbook stream is no workbook: give the container the zero padding it adds
+    // anyway.
+    const std::string bytes = stream.empty() ? std::string(1, '\0') : stream;
+    image.xls.write(bytes.data(), static_cast<long>(bytes.size()));
     image.xls.close();
     in.str(image.out.str());
     xls.reset(true);
