@@ -149,7 +149,7 @@ long ExtString<C>::write(Xls<C>& xls, uint32_t& remaining,
   auto emit = [&](const char* data, size_t n) {
     if (n == 0) return;
     written += xls.write(data, static_cast<long>(n));
-    records.back().second = static_cast<uint16_t>(records.back().second + n);
+    if (!records.empty()) records.back().second = static_cast<uint16_t>(records.back().second + n);
   };
   auto startRecord = [&](uint32_t room) {
     written += xls.writeInt16(kContinueId);

@@ -55,6 +55,15 @@ public:
   // more than 65,535 units.
   long write(Xls<C>& xls, uint32_t& remaining, std::vector<std::pair<uint32_t, uint16_t>>& records) const;
 
+  // A plain 16-bit string over a text it does not copy, for looking up a text before it is
+  // worth a copy in the pool; it must not outlive the text.
+  static ExtString borrowing(const wchar_t* text) {
+    ExtString s;
+    s.flags_ = fHighByte;
+    s.text_ = text ? text : L"";
+    return s;
+  }
+
   // The one value with a null text: the hash map's marker for erased slots, equal to no string.
   static ExtString marker() {
     ExtString s;

@@ -81,9 +81,14 @@ template <class C>
 long RRTabId<C>::read(Xls<C>& xls, uint16_t size) {
   if (size & 1) throw kverror("RRTabId size is incorrect");
   if (size == 0) return 0;
-  std::vector<uint16_t> ids(size / 2);
+  std::vector<uint16_t> ids;
   long n = 0;
-  for (auto& id : ids) n += xls.readInt16(&id);
+  for (uint16_t i = 0; i < size / 2; ++i) {
+    uint16_t id = 0;
+    n += xls.readInt16(&id);
+    if (xls.eof()) throw kverror("RRTabId size is incorrect");
+    ids.push_back(id);
+  }
   rgtabid.swap(ids);
   return n;
 }

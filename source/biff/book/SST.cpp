@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "api/TextConv.h"
 #include "api/kverror.h"
 #include "biff/book/RecordIo.h"
 
@@ -65,6 +66,14 @@ uint32_t StrMap<C>::insert(const ExtString<C>& s, bool force, bool& added) {
 }
 
 template <class C>
+bool StrMap<C>::find(const ExtString<C>& s, uint32_t& index) const {
+  auto found = index_.find(s);
+  if (found == index_.end()) return false;
+  index = found->second;
+  return true;
+}
+
+template <class C>
 void StrMap<C>::insert(uint32_t index, const ExtString<C>& s) {
   // Erasing through the iterator: a string with a phonetic block cannot be found by key.
   for (auto it = index_.begin(); it != index_.end(); ++it) {
@@ -91,6 +100,22 @@ void SST<C>::reset() {
 
 template <class C>
 uint32_t SST<C>::insert(const C* text, bool force) {
+  // A text already stored costs a lookup and no copy in the pool, so repeating a text in many
+  // cells does not grow the book.
+  if (!force) {
+    uint32_t at = 0;
+    bool found = false;
+    if constexpr (std::is_same_v<C, char>) {
+      const std::wstring wide = text ? toWide(text) : std::wstring();
+      found = strings_.find(ExtString<C>::borrowing(wide.c_str()), at);
+    } else {
+      found = strings_.find(ExtString<C>::borrowing(text), at);
+    }
+    if (found) {
+      ++cstTotal_;
+      return at;
+    }
+  }
   bool added = false;
   uint32_t at = strings_.insert(ExtString<C>(text, book_), force, added);
   ++cstTotal_;

@@ -36,6 +36,8 @@ public:
   // Returns the stored index of an equal string unless force; otherwise appends the string,
   // points the map at the new index and sets added.
   uint32_t insert(const ExtString<C>& s, bool force, bool& added);
+  // The index of an equal string, or false.
+  bool find(const ExtString<C>& s, uint32_t& index) const;
   // Replaces the entry at index (which must exist) and re-points the map.
   void insert(uint32_t index, const ExtString<C>& s);
   // No range check: index must be below count().

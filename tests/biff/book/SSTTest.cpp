@@ -128,16 +128,18 @@ TEST(SSTTest, ReadsHeadersAtRecordEnds) {
   // with their own option byte. Then an empty string that ends a record, followed by a string
   // that starts the next one: the empty string must not take that string's first byte.
   std::string stream = Bytes()
-      .record(0x00FC, sstBody(4, 4, Bytes().u16(3).u8(0).text8("abc").u16(2).u8(0)))
+      .record(0x00FC, sstBody(5, 5, Bytes().u16(3).u8(0).text8("abc").u16(2).u8(0)))
       .record(0x003C, Bytes().u8(1).text16(u"\u0416\u0443").u16(0).u8(1))
-      .record(0x003C, Bytes().u16(2).u8(0).text8("xy"))
+      .record(0x003C, Bytes().u16(2).u8(0).text8("xy").u16(4).u8(1).text16(u"\u4e2d"))
+      .record(0x003C, Bytes().u8(0).text8("abc"))  // a 16-bit string continued in 8-bit form
       .record(0x00FF, Bytes().u16(8));
   RecordInput<> input(stream);
   TestBook<char> book;
   SST<char> sst;
   sst.setBook(&book);
   readSST(input, sst, book);
-  ASSERT_EQ(sst.count(), 4u);
+  ASSERT_EQ(sst.count(), 5u);
+  EXPECT_EQ(text(sst.extract(4)), L"\u4e2dabc");
   EXPECT_EQ(text(sst.extract(0)), L"abc");
   EXPECT_EQ(text(sst.extract(1)), L"\u0416\u0443");
   EXPECT_EQ(text(sst.extract(2)), L"");

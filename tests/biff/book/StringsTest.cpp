@@ -150,6 +150,22 @@ TEST(XLUnicodeStringNoCchTest, ReadsPiecesEachWithItsOptionByte) {
             "error in XLUnicodeString record #1");
 }
 
+TEST(XLUnicodeStringNoCchTest, Biff5FormHasNoOptionBytes) {
+  MemPool pool;
+  RecordInput<> input(Bytes().text8("abc").record(0x3C, Bytes().text8("de")));
+  XLUnicodeStringNoCch<char> s;
+  uint16_t remaining = 3;
+  EXPECT_EQ(s.read(input.xls, 5, &pool, true, remaining), 3 + 4 + 2);
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(s)), L"abcde");
+  EXPECT_EQ(s.size(), 5);
+
+  // Written back as single bytes; a Continue record it opens carries no option byte.
+  RecordOutput<> out;
+  remaining = 2;
+  s.write(out.xls, remaining);
+  EXPECT_EQ(hex(out.bytes()), hex(Bytes().text8("ab").record(0x3C, Bytes().text8("cde"))));
+}
+
 TEST(XLUnicodeStringNoCchTest, NarrowCountIsCharactersNotBytes) {
   TestBook<char> book;
   XLUnicodeStringNoCch<char> s;
