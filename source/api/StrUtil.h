@@ -5,6 +5,43 @@
 
 namespace korvo {
 
+// Splitting, quoting and escaping of wide texts, and the package path rewrites of .xlsx parts.
+class StrUtil {
+public:
+  StrUtil() = delete;
+
+  // Splits at the first character of `text` that occurs in `sep`: `first` takes what precedes
+  // it, `second` what follows after skipping sep.size() characters. Returns false, leaving both
+  // outputs unchanged, when no such character occurs.
+  static bool split(const std::wstring& text, const std::wstring& sep, std::wstring& first,
+                    std::wstring& second);
+  // Sheet-name quoting: a text with a blank or '-' gets its "'" doubled and is enclosed in "'";
+  // any other text is returned unchanged.
+  static std::wstring quote(const std::wstring& text);
+  // Removes enclosing "'" (texts of 3 or more characters) and turns every "''" into "'".
+  static std::wstring unquote(const std::wstring& text);
+  // Replaces every occurrence of `what` by `with`, never searching inside a replacement.
+  // Returns whether anything was replaced (false for an empty text or search text).
+  static bool replace(std::wstring& text, const std::wstring& what, const std::wstring& with);
+  // Makes the text safe for an XML text node: characters that XML 1.0 does not allow become
+  // "_xHHHH_", and a '_' that would otherwise start such a form becomes "_x005F_", so that
+  // xmlUnEsc gives back exactly the original text.
+  static void xmlEsc(std::wstring& text);
+  // Decodes every "_xHHHH_" (four hexadecimal digits, either case); other forms stay as they are.
+  static std::wstring xmlUnEsc(const std::wstring& text);
+  // "../x" becomes "/xl/x"; anything else is returned unchanged.
+  static std::wstring makeFullPath(const std::wstring& path);
+  // The first three characters of a text of at least 4 become "..": "/xl/x" gives "../x".
+  static std::wstring makeRelativePath(const std::wstring& path);
+  // The text before its last '.', without its trailing ASCII digits (a text of digits only
+  // keeps its first one): "worksheets/sheet12.xml" gives "worksheets/sheet".
+  static std::wstring makePrefix(const std::wstring& path);
+  // The text up to and including its last '\' (else its last '/'); empty when it has neither.
+  static std::wstring getPath(const std::wstring& path);
+  // True for the error texts of cells ("#DIV/0!", "#N/A", ...), compared with case.
+  static bool isError(const std::wstring& text);
+};
+
 // Matches text t against mask m, where '*' stands for any run of characters (also an empty
 // one) and every other character matches only itself, with case. The whole text must match.
 template <class C>

@@ -1,0 +1,123 @@
+#include "api/Converter.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <locale>
+#include <locale.h>
+
+#include "api/kverror.h"
+
+namespace korvo {
+
+namespace {
+
+const char* const kCantConvert = "can't convert string to int";
+
+// One "C" locale object for the whole process, so that number parsing never sees the
+// locale that the embedding program (or a book's setLocale) installed.
+locale_t cLocale() {
+  static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+int streamToInt(const std::wstring& text, bool hex) {
+  if (text.empty()) return 0;
+  std::wistringstream in(text);
+  in.imbue(std::locale::classic());
+  if (hex) in >> std::hex;
+  int value = 0;
+  in >> value;
+  if (in.fail()) throw kverror(kCantConvert);
+  return value;
+}
+
+std::string toChars(double value, std::chars_format format, int precision) {
+  // Wide enough for "%.2f" of the largest double (309 integer digits).
+  char buf[512];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, format, precision);
+  if (res.ec != std::errc()) return std::string();
+  return std::string(buf, res.ptr);
+}
+
+std::wstring widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+std::wstring lowerCase(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::string formatDouble17(double value) { return toChars(value, std::chars_format::general, 17); }
+
+std::string formatGeneral(double value, int precision) {
+  return toChars(value, std::chars_format::general, precision);
+}
+
+std::string formatFixed(double value, int precision) {
+  return toChars(value, std::chars_format::fixed, precision);
+}
+
+std::string formatScientific(double value, int precision) {
+  std::string text = toChars(value, std::chars_format::scientific, precision);
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+int Converter::stringToInt(std::wstring text) { return streamToInt(text, false); }
+
+int Converter::hexStringToInt(std::wstring text) { return streamToInt(text, true); }
+
+int Converter::ansiStringToInt(std::string text) {
+  // atoi's overflow is undefined; strtol saturates, and the result is kept within int.
+  long value = strtol_l(text.c_str(), nullptr, 10, cLocale());
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+std::wstring Converter::intToString(int value) {
+  char buf[16];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return widen(std::string(buf, res.ptr));
+}
+
+std::wstring Converter::intToHexString(int value) {
+  char buf[16];
+  auto res = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(value), 16);
+  return widen(std::string(buf, res.ptr));
+}
+
+std::string Converter::intToAnsiString(int value) {
+  char buf[16];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, res.ptr);
+}
+
+double Converter::stringToDouble(std::wstring text, int&, std::wstringstream&) {
+  return wcstod_l(text.c_str(), nullptr, cLocale());
+}
+
+bool Converter::isDouble(std::wstring text, int&, std::wstringstream&) {
+  wchar_t* end = nullptr;
+  wcstod_l(text.c_str(), &end, cLocale());
+  return end && *end == L'\0';
+}
+
+std::wstring Converter::doubleToString(double value, int&, std::wstringstream&) {
+  return widen(formatDouble17(value));
+}
+
+bool Converter::isBool(std::wstring text) {
+  std::wstring lower = lowerCase(std::move(text));
+  return lower == L"true" || lower == L"false";
+}
+
+bool Converter::stringToBool(std::wstring text) { return lowerCase(std::move(text)) == L"true"; }
+
+}  // namespace korvo
