@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "api/IOCtrl.h"
 #include "api/TextConv.h"
 #include "api/kverror.h"
 #include "biff/book/RecordIo.h"
@@ -177,9 +178,7 @@ void SST<C>::write(Xls<C>& xls) {
   std::streampos end = out->tellp();
   for (const auto& record : records) {
     out->seekp(static_cast<std::streamoff>(record.first));
-    char bytes[2] = {static_cast<char>(record.second & 0xFF), static_cast<char>(record.second >> 8)};
-    out->write(bytes, 2);
-    if (!out->good()) throw kverror("stream error, perhaps it's too small writing buffer");
+    IOCtrl::write(*out, static_cast<unsigned short>(record.second));
   }
   out->seekp(end);
 }
