@@ -91,8 +91,8 @@ template <class C>
 void FontImplT<C>::dump() const {
   const wchar_t* text = name_;
   std::wcout << L"[Font dyHeight=" << dyHeight_ << L" grbit=" << grbit_ << L" icv=" << icv_ << L" bls="
-             << bls_ << L" sss=" << sss_ << L" uls=" << uls_ << L" bFamily=" << bFamily_ << L" bCharSet="
-             << bCharSet_ << L" fontName=" << (text ? text : L"") << L"]" << std::endl;
+             << bls_ << L" sss=" << sss_ << L" uls=" << unsigned(uls_) << L" bFamily=" << unsigned(bFamily_)
+             << L" bCharSet=" << unsigned(bCharSet_) << L" fontName=" << (text ? text : L"") << L"]" << std::endl;
 }
 
 template <class C>

@@ -27,7 +27,7 @@ long Mms<C>::write(Xls<C>& xls) const {
 
 template <class C>
 void Mms<C>::dump() const {
-  std::wcout << L"[Mms reserved1=" << reserved1 << L" reserved2=" << reserved2 << L"]" << std::endl;
+  std::wcout << L"[Mms reserved1=" << unsigned(reserved1) << L" reserved2=" << unsigned(reserved2) << L"]" << std::endl;
 }
 
 // ---- InterfaceHdr ----
@@ -144,7 +144,7 @@ long BookExt<C>::write(Xls<C>& xls) const {
 template <class C>
 void BookExt<C>::dump() const {
   std::wcout << L"[BookExt rt=" << rt << L" grbitFrt=" << grbitFrt << L" cb=" << cb << L" flags=" << flags
-             << L" grbit1=" << grbit1 << L" grbit2=" << grbit2 << L"]" << std::endl;
+             << L" grbit1=" << unsigned(grbit1) << L" grbit2=" << unsigned(grbit2) << L"]" << std::endl;
 }
 
 // ---- BoundSheet8 ----

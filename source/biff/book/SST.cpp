@@ -75,7 +75,14 @@ bool StrMap<C>::find(const ExtString<C>& s, uint32_t& index) const {
 }
 
 template <class C>
+const ExtString<C>& StrMap<C>::extract(uint32_t index) const {
+  if (index >= entries_.size()) throw kverror("SST index is out of range");
+  return entries_[index];
+}
+
+template <class C>
 void StrMap<C>::insert(uint32_t index, const ExtString<C>& s) {
+  if (index >= entries_.size()) throw kverror("SST index is out of range");
   // Erasing through the iterator: a string with a phonetic block cannot be found by key.
   for (auto it = index_.begin(); it != index_.end(); ++it) {
     if (it->second == index) index_.erase(it);

@@ -38,10 +38,12 @@ public:
   uint32_t insert(const ExtString<C>& s, bool force, bool& added);
   // The index of an equal string, or false.
   bool find(const ExtString<C>& s, uint32_t& index) const;
-  // Replaces the entry at index (which must exist) and re-points the map.
+  // Replaces the entry at index and re-points the map; "SST index is out of range" beyond the
+  // table.
   void insert(uint32_t index, const ExtString<C>& s);
-  // No range check: index must be below count().
-  const ExtString<C>& extract(uint32_t index) const { return entries_[index]; }
+  // The entry at index; an index a file or caller got wrong throws "SST index is out of range"
+  // rather than reading past the table.
+  const ExtString<C>& extract(uint32_t index) const;
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
   void reset();
 
@@ -62,7 +64,7 @@ public:
   uint32_t insert(const C* text, bool force);
   // Puts a new text at an existing index; the counts do not change.
   void insert(uint32_t index, const C* text);
-  // No range check: index must be below the entry count.
+  // The text at index; "SST index is out of range" beyond the table.
   const wchar_t* extract(uint32_t index) const { return strings_.extract(index); }
   uint32_t count() const { return strings_.count(); }
   const ExtString<C>& entry(uint32_t index) const { return strings_.extract(index); }

@@ -80,8 +80,8 @@ long Style<C>::write(Xls<C>& xls) const {
 template <class C>
 void Style<C>::dump() const {
   const wchar_t* text = user;
-  std::wcout << L"[Style ixfe=" << ixfe() << L" fBuiltIn=" << builtIn() << L" istyBuiltIn=" << istyBuiltIn
-             << L" iLevel=" << iLevel << L" user=" << (text ? text : L"") << L"]" << std::endl;
+  std::wcout << L"[Style ixfe=" << ixfe() << L" fBuiltIn=" << builtIn() << L" istyBuiltIn=" << unsigned(istyBuiltIn)
+             << L" iLevel=" << unsigned(iLevel) << L" user=" << (text ? text : L"") << L"]" << std::endl;
 }
 
 // ---- StyleExt ----

@@ -76,7 +76,7 @@ void FormatImplT<C>::setBorderColor(Color color) {
 template <class C>
 const C* FormatImplT<C>::customNumFormat() const {
   if (numFormat() < 164) return nullptr;
-  return book_->customNumFormat(numFormat());
+  return guarded<const C*>(book_->message(), nullptr, [&] { return book_->customNumFormat(numFormat()); });
 }
 
 template <class C>

@@ -47,6 +47,10 @@ TEST(SSTTest, InsertSharesEqualTextsAndCounts) {
   EXPECT_EQ(sst.insert("c", false), 1u);
   EXPECT_EQ(sst.insert("b", false), 4u);  // "b" is gone from index 1
   EXPECT_EQ(sst.cstUnique(), 5);
+
+  EXPECT_EQ(errorOf([&] { sst.extract(5); }), "SST index is out of range");
+  EXPECT_EQ(errorOf([&] { sst.insert(5u, "x"); }), "SST index is out of range");
+  EXPECT_EQ(sst.count(), 5u);
 }
 
 TEST(SSTTest, EmptyTableAndNewExtSST) {
