@@ -328,3 +328,49 @@ TEST(SSTTest, ReadsTheTableOfAnIndependentWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Our table of texts that an independent writer also stores as 16-bit characters (none fits
+// in Latin-1) against that writer's bytes. Only tables of one record: where a table continues,
+// that writer fills Continue records to 8224 bytes while ours keep the spare byte after a
+// continued string (both are valid; the reader tests cover the split forms).
+TEST(SSTTest, WritesTheBytesOfAnIndependentWriter) {
+  if (!pythonHas("xlwt")) GTEST_SKIP() << "xlwt is not available";
+  struct Case {
+    const char* name;
+    std::vector<std::string> texts;
+  };
+  std::vector<Case> cases = {
+      {"three texts", {"\xE4\xB8\xAD\xE6\x96\x87", "\xD0\x96\xD1\x83\xD0\xBA", "\xE4\xB8\xAD\xE6\x96\x87"}},
+      {"a full record", {}},
+  };
+  for (int i = 0; i < 600; ++i) cases[1].texts.push_back("\xE4\xB8\xAD" + std::to_string(i) + "\xE6\x96\x87");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestBook<char> book;
+    SST<char> sst;
+    sst.setBook(&book);
+    std::string lines;
+    for (const auto& t : c.texts) {
+      sst.insert(t.c_str(), false);
+      lines += hex(t) + "\n";
+    }
+    RecordOutput<> out;
+    sst.write(out.xls);
+    auto file = scratchDir("sst_xlwt") / "texts.txt";
+    writeFile(file, lines);
+    auto result = runPython(
+        "import sys\n"
+        "from xlwt.BIFFRecords import SharedStringTable\n"
+        "t = SharedStringTable('utf-8')\n"
+        "for h in open(sys.argv[1]).read().split():\n"
+        "    t.add_str(bytes.fromhex(h).decode('utf-8'))\n"
+        "print(t.get_biff_record().hex())\n",
+        file.string());
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(hex(out.bytes()) + "\n", result.output);
+  }
+}
+
+}  // namespace
