@@ -67,7 +67,7 @@ long FontImplT<C>::read(Xls<C>& xls, uint16_t length) {
     n += xls.read(reinterpret_cast<char*>(b), 1);
     --remaining;
   }
-  long nameBytes = name_.read(xls, book_->biffVersion() < 0x0501, book_->pool());
+  long nameBytes = name_.read(xls, book_->bofVersion() < 0x0501, book_->pool());
   if (nameBytes > remaining) throw kverror(kError);
   remaining = static_cast<uint16_t>(remaining - nameBytes);
   n += nameBytes;

@@ -157,7 +157,7 @@ long BoundSheet8<C>::read(Xls<C>& xls, uint16_t size) {
   n += xls.read(b, 2);
   hsState = static_cast<uint8_t>(b[0]);
   dt = static_cast<uint8_t>(b[1]);
-  n += stName.read(xls, book_->biffVersion() <= 0x0500, book_->pool());
+  n += stName.read(xls, book_->bofVersion() <= 0x0500, book_->pool());
   // The record must hold the name; bytes after it are skipped so the next header is read where
   // it stands.
   if (n > size) throw kverror("BoundSheet8 size is incorrect");

@@ -95,7 +95,7 @@ long FormatImplT<C>::read(Xls<C>& xls, uint16_t length) {
   };
   if (field16(ifnt_) || field16(ifmt_) || field16(protection_)) return n;
 
-  if (book_->biffVersion() != 0x0500) {
+  if (book_->bofVersion() != 0x0500) {
     if (field32(alignment_) || field32(border1_) || field32(border2_)) return n;
     field16(fill_);
     if (n != length) throw kverror(kSize);

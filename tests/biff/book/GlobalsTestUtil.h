@@ -91,7 +91,7 @@ public:
   std::string& message() override { return msg; }
   korvo::MemPool* pool() override { return &pool_; }
   bool utf8Mode() const override { return false; }
-  uint16_t biffVersion() const override { return version; }
+  uint16_t bofVersion() const override { return version; }
   bool rgbMode() override { return rgb; }
   void setRgbMode(bool on) override { rgb = on; }
   const std::vector<korvo::FontImplT<C>*>& fontList() const override { return fonts; }
