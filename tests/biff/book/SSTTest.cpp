@@ -220,6 +220,13 @@ TEST(SSTTest, PhoneticBlockAtRecordEndStartsRecordWithoutOptionByte) {
   EXPECT_EQ(records2[1].second, 3);
   EXPECT_EQ(remaining, 8220u);
 
+  // The count field holds at most 65,535 units: a longer text is refused, not cut.
+  ExtString<char> huge(std::string(70000, 'h').c_str(), &book);
+  RecordOutput<> out4;
+  std::vector<std::pair<uint32_t, uint16_t>> records4 = {{0, 0}};
+  remaining = 100;
+  EXPECT_EQ(errorOf([&] { huge.write(out4.xls, remaining, records4); }), "string is too long");
+
   // A header is never started in the last 9 bytes of a record.
   RecordOutput<> out3;
   std::vector<std::pair<uint32_t, uint16_t>> records3 = {{0, 0}};
