@@ -36,6 +36,8 @@ KORVO_VALUE16_RECORD(WinProtect, 0x0019, fLockWn, 0)
 KORVO_VALUE16_RECORD(Prot4Rev, 0x01AF, fRevLock, 0)
 KORVO_VALUE16_RECORD(Prot4RevPass, 0x01BC, protPwdRev, 0)
 
+#undef KORVO_VALUE16_RECORD
+
 // Records of a few fixed 16-bit fields, read and written from a table of their field names.
 template <class C, class Traits>
 class Fields16Record {
