@@ -73,8 +73,7 @@ long readUnits(Xls<C>& xls, size_t count, bool noOptionByte, bool firstHasOption
 template <class C>
 long XLUnicodeString<C>::read(Xls<C>& xls, bool noOptionByte, bool shortCount, MemPool* pool,
                               uint16_t& remaining) {
-  noOptionByte_ = noOptionByte;
-  shortCount_ = shortCount;
+  // The fields change only once the whole string is read.
   long consumed = 0;
   uint16_t count = 0;
   if (shortCount) {
@@ -85,21 +84,22 @@ long XLUnicodeString<C>::read(Xls<C>& xls, bool noOptionByte, bool shortCount, M
     consumed += xls.readInt16(&count, remaining);
   }
   if (xls.eof()) throw kverror(kNotContinued);
-  count_ = count;
-  option_ = 0;
-  if (count == 0 && remaining == 0) {
-    text_ = bifftext::copyToPool(L"", pool);
-    return consumed;
-  }
-  if (!noOptionByte) {
-    char b = 0;
-    consumed += xls.readWithContinueRecords(&b, 1, remaining);
-    if (xls.eof()) throw kverror(kNotContinued);
-    option_ = static_cast<uint8_t>(b);
-  }
+  uint8_t option = 0;
   std::u16string units;
-  consumed += readUnits(xls, count, noOptionByte, false, wide16(), remaining, units);
+  if (count != 0 || remaining != 0) {  // an empty string at its record's end has no option byte
+    if (!noOptionByte) {
+      char b = 0;
+      consumed += xls.readWithContinueRecords(&b, 1, remaining);
+      if (xls.eof()) throw kverror(kNotContinued);
+      option = static_cast<uint8_t>(b);
+    }
+    consumed += readUnits(xls, count, noOptionByte, false, !noOptionByte && option != 0, remaining, units);
+  }
   text_ = bifftext::toPool(units, pool);
+  count_ = count;
+  option_ = option;
+  noOptionByte_ = noOptionByte;
+  shortCount_ = shortCount;
   return consumed;
 }
 
@@ -138,12 +138,12 @@ void XLUnicodeString<C>::setString(const C* text, MemPool* pool, bool) {
 template <class C>
 long XLUnicodeStringNoCch<C>::read(Xls<C>& xls, uint32_t count, MemPool* pool, bool noOptionByte,
                                    uint16_t& remaining) {
-  noOptionByte_ = noOptionByte;
-  count_ = count;
-  option_ = 0;
   std::u16string units;
   long consumed = readUnits(xls, count, noOptionByte, true, false, remaining, units);
   text_ = bifftext::toPool(units, pool);
+  count_ = count;
+  option_ = 0;
+  noOptionByte_ = noOptionByte;
   return consumed;
 }
 
@@ -212,37 +212,39 @@ void ShortXLUnicodeString<C>::setWide(const wchar_t* text, MemPool* pool, bool o
 
 template <class C>
 long ShortXLUnicodeString<C>::read(Xls<C>& xls, bool noOptionByte, MemPool* pool) {
-  noOptionByte_ = noOptionByte;
-  count_ = readU8(xls, kShortCorrupt);
-  option_ = noOptionByte ? 0 : readU8(xls, kShortCorrupt);
+  const uint8_t count = readU8(xls, kShortCorrupt);
+  const uint8_t option = noOptionByte ? 0 : readU8(xls, kShortCorrupt);
+  const bool wide = !noOptionByte && (option & 1);
   std::string bytes;
-  readPiece(xls, size_t(count_) * (wide16() ? 2 : 1), bytes, kShortCorrupt);
+  readPiece(xls, size_t(count) * (wide ? 2 : 1), bytes, kShortCorrupt);
   std::u16string units;
-  bifftext::appendUnits(bytes.data(), bytes.size(), wide16(), units);
+  bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);
   text_ = bifftext::toPool(units, pool);
+  count_ = count;
+  option_ = option;
+  noOptionByte_ = noOptionByte;
   return static_cast<long>((noOptionByte ? 1 : 2) + bytes.size());
 }
 
 template <class C>
 long ShortXLUnicodeString<C>::read(std::deque<unsigned char>& queue, bool noOptionByte,
                                    MemPool* pool) {
-  auto take = [&queue]() {
-    if (queue.empty()) throw kverror(kShortCorrupt);
-    unsigned char b = queue.front();
-    queue.pop_front();
-    return b;
-  };
-  noOptionByte_ = noOptionByte;
-  count_ = take();
-  option_ = noOptionByte ? 0 : take();
-  size_t n = size_t(count_) * (wide16() ? 2 : 1);
-  if (queue.size() < n) throw kverror(kShortCorrupt);
-  std::string bytes;
-  for (size_t i = 0; i < n; ++i) bytes.push_back(static_cast<char>(take()));
+  const size_t header = noOptionByte ? 1 : 2;
+  if (queue.size() < header) throw kverror(kShortCorrupt);
+  const uint8_t count = queue[0];
+  const uint8_t option = noOptionByte ? 0 : queue[1];
+  const bool wide = !noOptionByte && (option & 1);
+  const size_t n = size_t(count) * (wide ? 2 : 1);
+  if (queue.size() < header + n) throw kverror(kShortCorrupt);  // the queue is left as it was
+  std::string bytes(queue.begin() + header, queue.begin() + header + n);
+  queue.erase(queue.begin(), queue.begin() + header + n);
   std::u16string units;
-  bifftext::appendUnits(bytes.data(), bytes.size(), wide16(), units);
+  bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);
   text_ = bifftext::toPool(units, pool);
-  return static_cast<long>((noOptionByte ? 1 : 2) + n);
+  count_ = count;
+  option_ = option;
+  noOptionByte_ = noOptionByte;
+  return static_cast<long>(header + n);
 }
 
 template <class C>

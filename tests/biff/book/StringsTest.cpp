@@ -55,11 +55,16 @@ TEST(XLUnicodeStringTest, ReadsBothFormsAcrossContinueRecords) {
     RecordInput<> input(c.stream);
     MemPool pool;
     XLUnicodeString<char> s;
+    s.setString("keep", &pool, true);
     uint16_t remaining = c.remaining;
     long consumed = 0;
     std::string error = errorOf([&] { consumed = s.read(input.xls, c.noOptionByte, c.shortCount, &pool, remaining); });
     EXPECT_EQ(error, c.error);
-    if (!c.error.empty()) continue;
+    if (!c.error.empty()) {
+      EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(s)), L"keep");  // a failed read changes nothing
+      EXPECT_EQ(s.size(), 2 + 1 + 8);
+      continue;
+    }
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(s)), c.text);
     EXPECT_EQ(consumed, c.consumed);
     EXPECT_EQ(remaining, 0);
