@@ -96,11 +96,13 @@ long Palette<C>::read(Xls<C>& xls, uint16_t length) {
   // Refuse a count the record's length does not hold before reading any colour.
   long expected = 2 + (ccv >= 1 ? 4L * ccv : 0);
   if (expected != length) throw kverror(kCorrupt);
+  std::vector<LongRGB<C>> colors = colors_;  // the palette changes only once the record is read
   for (uint16_t i = 0; i < ccv; ++i) {
     LongRGB<C> c;
     c.read(xls);
-    if (i < kSlots) colors_[i] = c;
+    if (i < kSlots) colors[i] = c;
   }
+  colors_.swap(colors);
   return expected;
 }
 
