@@ -5,11 +5,12 @@
 # makes a small seed corpus (fuzz/make-seeds.sh) and runs TARGET for SECONDS seconds.
 # Exits 77 (skipped) when clang or libFuzzer is missing.
 set -euo pipefail
-src=$1 work=$2 target=$3 seconds=$4
+target=$3 seconds=$4
 skip() { echo "SKIP: $*"; exit 77; }
+mkdir -p "$2"
+src=$(cd "$1" && pwd) work=$(cd "$2" && pwd)
 
 command -v clang++ >/dev/null 2>&1 || skip "clang++ is not installed"
-mkdir -p "$work"
 probe="$work/probe.cpp"
 printf '#include <cstdint>\n#include <cstddef>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' > "$probe"
 clang++ -fsanitize=fuzzer,address,undefined "$probe" -o "$work/probe" >/dev/null 2>&1 ||
@@ -18,7 +19,7 @@ clang++ -fsanitize=fuzzer,address,undefined "$probe" -o "$work/probe" >/dev/null
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)
 jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
-cmake -S "$src" -B "$work/build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$src" -B "$work/build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DKORVO_FUZZ=ON -DKORVO_BUILD_TESTS=OFF -DKORVO_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$work/build" --target "$target" -j "$jobs"

@@ -4,6 +4,7 @@
 //
 // Damage must end in kverror; anything else (a crash, a sanitizer report, another exception,
 // an allocation past the fuzzer's limit) is a finding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -89,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  // What loaded must save, and the saved file must open.
+  // What loaded must save, and the saved file must open. The record bodies also go out once
+  // more as one long record split into Continue records, which must read back unchanged.
+  std::string joined;
+  for (const Biff<char>& r : records) joined.append(r.data().begin(), r.data().end());
   std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
   try {
     xls.reset(false);
@@ -97,6 +101,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     xls.writeHeader();
     Bof<char>().write(xls);
     for (const Biff<char>& r : records) r.write(xls);
+    const u16 declared = u16(std::min<size_t>(joined.size(), kMaxRecordData));
+    xls.write(0x00EB, declared);
+    u16 remaining = declared;
+    ContinueWriter<char> continued(xls);
+    size_t i = 0;
+    for (; i + 4 <= joined.size() / 2; i += 4) {
+      u32 v = 0;
+      for (int k = 0; k < 4; ++k) v |= u32(static_cast<unsigned char>(joined[i + k])) << (8 * k);
+      xls.writeInt32(v, remaining);
+    }
+    for (; i + 2 <= joined.size(); i += 2)
+      xls.writeInt16(u16(static_cast<unsigned char>(joined[i]) | static_cast<unsigned char>(joined[i + 1]) << 8),
+                     remaining);
+    if (i < joined.size()) {
+      if (remaining < 1) continued.writeContinue(remaining);
+      xls.write(&joined[i], 1);
+      remaining -= 1;
+    }
+    continued.finish(remaining);
+    Eof<char>().write(xls);
     xls.close();
   } catch (const kverror&) {
     __builtin_trap();
@@ -110,6 +134,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again.readHeader(counter);
     Bof<char> bof;
     bof.read(again);
+    for (const Biff<char>& r : records) {
+      Biff<char> back;
+      u16 id = 0, length = 0;
+      again.readInt16(&id);
+      again.readInt16(&length);
+      back.read(again, length);
+      if (id != r.id() || back.data() != r.data()) __builtin_trap();
+    }
+    u16 id = 0, remaining = 0;
+    again.readInt16(&id);
+    again.readInt16(&remaining);
+    std::string back(joined.size(), '\0');
+    if (id != 0x00EB || again.readWithContinueRecords(&back[0], long(back.size()), remaining) != long(back.size()) ||
+        back != joined || remaining != 0 || again.peekInt16() != Eof<char>::kId)
+      __builtin_trap();
   } catch (const kverror&) {
     __builtin_trap();
   }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "api/IOCtrl.h"
 #include "api/TextConv.h"
 #include "api/kverror.h"
 
@@ -22,11 +23,6 @@ constexpr u32 kWriteSectorSize = 512;
 constexpr u32 kWriteEntriesPerSector = kWriteSectorSize / 4;
 
 template <class T>
-void putLE(std::string& out, T value) {
-  for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((u64(value) >> (8 * i)) & 0xFF));
-}
-
-template <class T>
 T getLE(const char* p) {
   u64 v = 0;
   for (size_t i = 0; i < sizeof(T); ++i) v |= u64(static_cast<unsigned char>(p[i])) << (8 * i);
@@ -39,11 +35,13 @@ void checkedWrite(std::iostream& stream, const char* data, size_t n) {
   if (!stream.good()) throw kverror(kWriteError);
 }
 
-// Checked little-endian u16 straight to the stream, outside the workbook byte count: used to
-// patch a record length already written.
-void patchU16(std::iostream& stream, u16 value) {
-  char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-  checkedWrite(stream, b, 2);
+// Each character as its low 16 bits, little-endian.
+void appendUnits(std::string& out, const std::wstring& text) {
+  for (wchar_t c : text) {
+    const u32 unit = static_cast<u32>(c);
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+  }
 }
 
 std::string number(u64 n) { return std::to_string(n); }
@@ -113,20 +111,15 @@ void XlsHeader<C>::read(std::iostream& stream, u32& counter) {
 
 template <class C>
 void XlsHeader<C>::write(std::iostream& stream) const {
-  std::string out(reinterpret_cast<const char*>(signature), 8);
-  out.append(reinterpret_cast<const char*>(clsid), 16);
-  putLE(out, minorVersion);
-  putLE(out, majorVersion);
-  putLE(out, byteOrder);
-  putLE(out, sectorShift);
-  putLE(out, miniSectorShift);
-  out.append(reinterpret_cast<const char*>(reserved), 6);
+  checkedWrite(stream, reinterpret_cast<const char*>(signature), 8);
+  checkedWrite(stream, reinterpret_cast<const char*>(clsid), 16);
+  for (u16 v : {minorVersion, majorVersion, byteOrder, sectorShift, miniSectorShift}) IOCtrl::write(stream, v);
+  checkedWrite(stream, reinterpret_cast<const char*>(reserved), 6);
   for (u32 v : {numDirSectors, numFatSectors, firstDirSectorLocation, transactionSignature,
                 miniStreamCutoff, miniFatSectorLocation, numMiniFatSectors,
                 firstDifatSectorLocation, numDifatSectors})
-    putLE(out, v);
-  for (u32 d : difat) putLE(out, d);
-  checkedWrite(stream, out.data(), out.size());
+    IOCtrl::write(stream, v);
+  for (u32 d : difat) IOCtrl::write(stream, d);
 }
 
 // ---------------------------------------------------------------- DirEntry
@@ -174,26 +167,20 @@ long DirEntry::read(std::iostream& stream) {
   return got;
 }
 
-static void appendEntry(std::string& out, const DirEntry& e) {
-  for (wchar_t c : e.name) putLE(out, static_cast<u16>(static_cast<u32>(c) & 0xFFFF));
-  putLE(out, e.length);
-  out.push_back(static_cast<char>(e.type));
-  out.push_back(static_cast<char>(e.color));
-  putLE(out, e.leftSiblingID);
-  putLE(out, e.rightSiblingID);
-  putLE(out, e.childID);
-  out.append(reinterpret_cast<const char*>(e.clsid), 16);
-  putLE(out, e.state);
-  putLE(out, e.creationTime);
-  putLE(out, e.modifiedTime);
-  putLE(out, e.startingSectorLocation);
-  putLE(out, e.streamSize);
-}
-
 void DirEntry::write(std::iostream& stream) const {
-  std::string out;
-  appendEntry(out, *this);
-  checkedWrite(stream, out.data(), out.size());
+  for (wchar_t c : name) IOCtrl::write(stream, static_cast<u16>(static_cast<u32>(c) & 0xFFFF));
+  IOCtrl::write(stream, length);
+  IOCtrl::write(stream, type);
+  IOCtrl::write(stream, color);
+  IOCtrl::write(stream, leftSiblingID);
+  IOCtrl::write(stream, rightSiblingID);
+  IOCtrl::write(stream, childID);
+  checkedWrite(stream, reinterpret_cast<const char*>(clsid), 16);
+  IOCtrl::write(stream, state);
+  IOCtrl::write(stream, creationTime);
+  IOCtrl::write(stream, modifiedTime);
+  IOCtrl::write(stream, startingSectorLocation);
+  IOCtrl::write(stream, streamSize);
 }
 
 std::wstring DirEntry::nameText() const {
@@ -253,6 +240,7 @@ void Xls<C>::reset(bool newFile) {
   stream_ = nullptr;
   eof_ = false;
   mini_ = false;
+  miniStreamSectors_.clear();
   curSector_ = ENDOFCHAIN;
   offsetInSector_ = 0;
   chainSteps_ = 0;
@@ -311,6 +299,7 @@ void Xls<C>::readHeader(u32& counter) {
   miniSectorSize_ = 1u << header_.miniSectorShift;
   eof_ = false;
   kept_.clear();
+  miniStreamSectors_.clear();
 
   loadDifat(counter);
   loadFat(counter);
@@ -498,10 +487,22 @@ template <class C>
 void Xls<C>::goMiniSector(u32 miniSector) {
   if (miniSector >= miniFat_.size() || dir_.empty()) throw kverror(kReadCorrupt);
   const u32 perSector = sectorSize_ / miniSectorSize_;
-  u32 sector = dir_[0].startingSectorLocation;
-  u32 steps = 0;
-  for (u32 i = miniSector / perSector; i > 0; --i) sector = nextSector(sector, steps);
-  if (!sectorInFile(sector)) throw kverror(kReadCorrupt);
+  // The sectors of the mini stream (the root's chain), listed once: walking the chain from its
+  // start for every mini sector would make a long hostile chain quadratic.
+  if (miniStreamSectors_.empty()) {
+    const size_t needed = (miniFat_.size() + perSector - 1) / perSector;
+    std::vector<bool> seen(sectorsInFile(), false);
+    for (u32 s = dir_[0].startingSectorLocation; miniStreamSectors_.size() < needed;) {
+      if (!sectorInFile(s) || seen[s]) break;
+      seen[s] = true;
+      miniStreamSectors_.push_back(s);
+      if (s >= fat_.size()) break;
+      s = fat_[s];
+    }
+  }
+  const u32 index = miniSector / perSector;
+  if (index >= miniStreamSectors_.size()) throw kverror(kReadCorrupt);
+  const u32 sector = miniStreamSectors_[index];
   const std::streamoff pos = std::streamoff(sectorSize_) * (std::streamoff(sector) + 1) +
                              std::streamoff(miniSectorSize_) * (miniSector % perSector);
   if (stream_->tellg() != pos) {
@@ -597,11 +598,9 @@ long Xls<C>::readMini(char* buf, long n) {
 }
 
 template <class C>
-std::string Xls<C>::readWholeStream(u32 start, u32 size) const {
+std::string Xls<C>::readWholeStream(u32 start, u32 size, std::vector<bool>& seen) const {
   if (size > fileSize_) throw kverror(kSectionsCorrupt);
   std::string out(size, '\0');
-  // Streams never pass a sector twice: a repeated sector is a loop.
-  std::vector<bool> seen(sectorsInFile(), false);
   u32 sector = start;
   size_t done = 0;
   while (done < size) {
@@ -628,6 +627,8 @@ template <class C>
 void Xls<C>::readSections() {
   kept_.clear();
   u64 total = 0;
+  // Streams never share a sector, nor pass one twice: a sector met again is a loop.
+  std::vector<bool> seen(sectorsInFile(), false);
   for (size_t i = 0; i < dir_.size(); ++i) {
     if (i == workbookEntry_) continue;
     const DirEntry& e = dir_[i];
@@ -641,7 +642,7 @@ void Xls<C>::readSections() {
     // Streams never share sectors, so together they cannot exceed the file.
     total += size;
     if (total > fileSize_) throw kverror(kSectionsCorrupt);
-    kept_[static_cast<u32>(i)] = readWholeStream(e.startingSectorLocation, size);
+    kept_[static_cast<u32>(i)] = readWholeStream(e.startingSectorLocation, size, seen);
   }
 }
 
@@ -708,11 +709,8 @@ void Xls<C>::close() {
   // 3. The miniFAT (the mini stream itself travels as the root entry's kept stream).
   if (!miniFat_.empty()) {
     header_.miniFatSectorLocation = dataSectors;
-    std::string table;
-    table.reserve(miniFat_.size() * 4);
-    for (u32 v : miniFat_) putLE(table, v);
-    checkedWrite(out, table.data(), table.size());
-    u32 n = writeTail(static_cast<u32>(table.size()), 0);
+    for (u32 v : miniFat_) IOCtrl::write(out, v);
+    u32 n = writeTail(static_cast<u32>(miniFat_.size() * 4), 0);
     header_.numMiniFatSectors = n;
     dataSectors += n;
   }
@@ -760,31 +758,22 @@ void Xls<C>::close() {
     header_.difat[i] = i < numFat ? firstFat + i : FREESECT;
   if (numDifat > 0) {
     header_.firstDifatSectorLocation = dataSectors;
-    std::string table;
     u32 next = XlsHeader<C>::kHeaderDifatEntries;
     for (u32 k = 0; k < numDifat; ++k) {
-      for (u32 j = 0; j < 127; ++j, ++next) putLE(table, next < numFat ? firstFat + next : FREESECT);
-      putLE(table, k + 1 < numDifat ? dataSectors + k + 1 : ENDOFCHAIN);
+      for (u32 j = 0; j < 127; ++j, ++next) IOCtrl::write(out, next < numFat ? firstFat + next : FREESECT);
+      IOCtrl::write(out, k + 1 < numDifat ? dataSectors + k + 1 : ENDOFCHAIN);
     }
-    checkedWrite(out, table.data(), table.size());
   }
 
   // 8. The FAT.
-  {
-    std::string table;
-    table.reserve(fat.size() * 4);
-    for (u32 v : fat) putLE(table, v);
-    checkedWrite(out, table.data(), table.size());
-  }
+  for (u32 v : fat) IOCtrl::write(out, v);
 
   // 9. The directory.
   header_.firstDirSectorLocation = firstDir;
+  for (const DirEntry& e : dir_) e.write(out);
   {
-    std::string table;
-    table.reserve(size_t(dirSectors) * ss);
-    for (const DirEntry& e : dir_) appendEntry(table, e);
-    table.resize(size_t(dirSectors) * ss, '\0');
-    checkedWrite(out, table.data(), table.size());
+    std::string pad(size_t(dirSectors) * ss - dir_.size() * DirEntry::kSize, '\0');
+    checkedWrite(out, pad.data(), pad.size());
   }
 
   // 10, 11. File size and the header.
@@ -922,7 +911,6 @@ void Xls<C>::setCheckPoint(u16 value) {
     std::streamoff r = stream_->tellg();
     checkPoint_.readPos = r;
     if (!stream_->fail()) checkPoint_.writePos = std::streamoff(stream_->tellp());
-    if (stream_->fail()) stream_->clear();
   }
   checkPoint_.sector = curSector_;
   checkPoint_.offset = offsetInSector_;
@@ -933,10 +921,7 @@ void Xls<C>::setCheckPoint(u16 value) {
 template <class C>
 u16 Xls<C>::restoreCheckPoint() {
   if (stream_) {
-    if (checkPoint_.readPos != -1) {
-      stream_->clear();
-      stream_->seekg(checkPoint_.readPos);
-    }
+    if (checkPoint_.readPos != -1) stream_->seekg(checkPoint_.readPos);
     if (checkPoint_.writePos != -1 && stream_->good()) stream_->seekp(checkPoint_.writePos);
   }
   curSector_ = checkPoint_.sector;
@@ -1066,15 +1051,15 @@ long Xls<C>::writeString(const std::string& s) {
 template <class C>
 long Xls<C>::writeString(const std::wstring& s) {
   std::string out;
-  for (wchar_t c : s) putLE(out, static_cast<u16>(static_cast<u32>(c) & 0xFFFF));
-  putLE(out, u16(0));
+  appendUnits(out, s);
+  out.append(2, '\0');
   return write(out.data(), static_cast<long>(out.size()));
 }
 
 template <class C>
 long Xls<C>::writeStringWithoutNull(const std::wstring& s) {
   std::string out;
-  for (wchar_t c : s) putLE(out, static_cast<u16>(static_cast<u32>(c) & 0xFFFF));
+  appendUnits(out, s);
   return write(out.data(), static_cast<long>(out.size()));
 }
 
@@ -1089,11 +1074,12 @@ void finishContinue(Xls<C>& xls, u16& remaining) {
   if (!stream || stream->fail()) throw kverror(kWriteError);
   const std::streamoff p = stream->tellp();
   if (p < 0) throw kverror(kWriteError);
-  // The length field lies 8226 - remaining bytes back; it must be inside the workbook stream.
-  if (p + remaining < std::streamoff(kMaxRecordData) + 2 + 512) throw kverror("error in record Continue");
+  // The length field lies 8226 - remaining bytes back; it must be that of a record of the
+  // workbook stream, which starts at offset 512.
+  if (p + remaining < std::streamoff(kMaxRecordData) + 2 + 512 + 2) throw kverror("error in record Continue");
   const u16 length = static_cast<u16>(kMaxRecordData - remaining);
   stream->seekp(p + remaining - (kMaxRecordData + 2));
-  patchU16(*stream, length);
+  IOCtrl::write(*stream, length);
   stream->seekp(p);
   if (!stream->good()) throw kverror(kWriteError);
   remaining = length;

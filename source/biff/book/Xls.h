@@ -239,8 +239,8 @@ private:
   bool sectorInFile(u32 sector) const;
   // Reads n bytes at the stream's read position; clears the stream's state after a short read.
   long rawRead(char* buf, long n);
-  // Reads the whole chain of a kept stream.
-  std::string readWholeStream(u32 start, u32 size) const;
+  // Reads the whole chain of a kept stream, marking its sectors in `seen`.
+  std::string readWholeStream(u32 start, u32 size, std::vector<bool>& seen) const;
 
   std::iostream* stream_ = nullptr;
   XlsHeader<C> header_;
@@ -255,6 +255,7 @@ private:
 
   // Read cursor.
   bool mini_ = false;  // the workbook stream lives in the mini stream
+  std::vector<u32> miniStreamSectors_;  // the root's chain, listed on first use
   u32 curSector_ = ENDOFCHAIN;
   u32 offsetInSector_ = 0;
   u32 chainSteps_ = 0;

@@ -3,6 +3,7 @@
 // reports where everything went, so that a test can damage one structure precisely.
 #pragma once
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,18 +22,23 @@ struct BuiltFile {
   std::vector<u32> starts;  // starting (mini) sector of each stream, in the order given
   std::vector<u32> sectors; // sector count of each stream (mini sectors for small ones)
 
-  static size_t sectorOffset(u32 s) { return 512 * (size_t(s) + 1); }
+  u32 sectorSize = 512;
+
+  size_t sectorOffset(u32 s) const { return sectorSize * (size_t(s) + 1); }
   size_t fatEntry(u32 s) const { return sectorOffset(fatSector) + 4 * size_t(s); }
   size_t miniFatEntry(u32 m) const { return sectorOffset(miniFatSector) + 4 * size_t(m); }
   // Offset of directory entry i (entry 0 is the root).
   size_t dirEntry(u32 i) const { return sectorOffset(dirSector) + 128 * size_t(i); }
 };
 
-// Streams below 4096 bytes go into the mini stream. The directory is the root followed by the
-// streams, chained through their right siblings. Everything fits one FAT sector (128 sectors).
-inline BuiltFile buildCompoundFile(const std::vector<std::pair<std::wstring, std::string>>& streams) {
+// Streams below 4096 bytes go into the mini stream. Everything fits one FAT sector. Sector shift
+// 9 makes a version 3 file, 12 a version 4 file with 4096-byte sectors.
+inline BuiltFile buildCompoundFile(const std::vector<std::pair<std::wstring, std::string>>& streams,
+                                   u16 sectorShift = 9) {
   using namespace korvo;
   BuiltFile f;
+  const u32 ss = 1u << sectorShift;
+  f.sectorSize = ss;
   auto sectorsFor = [](size_t bytes, size_t unit) { return u32((bytes + unit - 1) / unit); };
 
   std::string miniStream;
@@ -49,15 +55,46 @@ inline BuiltFile buildCompoundFile(const std::vector<std::pair<std::wstring, std
       miniStream += padded;
     } else {
       f.starts.push_back(0);  // fixed below
-      f.sectors.push_back(sectorsFor(bytes.size(), 512));
+      f.sectors.push_back(sectorsFor(bytes.size(), ss));
     }
   }
-  const u32 entries = u32(streams.size() + 1);
-  const u32 dirSectors = sectorsFor(entries * 128, 512);
-  const u32 miniFatSectors = sectorsFor(miniFat.size() * 4, 512);
-  const u32 miniStreamSectors = sectorsFor(miniStream.size(), 512);
+  // The directory: the root, then each stream in order; a name "S/x" puts stream x into the
+  // storage S (made when first named). Members of one parent are chained by right siblings.
+  std::vector<DirEntry> dirEntries{DirEntry(L"Root Entry", 5, NOSTREAM)};
+  std::vector<u32> streamEntry;
+  {
+    std::map<std::wstring, u32> storages;
+    std::map<u32, u32> lastChild;
+    auto attach = [&](u32 parent, u32 child) {
+      if (lastChild.count(parent)) dirEntries[lastChild[parent]].rightSiblingID = child;
+      else dirEntries[parent].childID = child;
+      lastChild[parent] = child;
+    };
+    for (const auto& item : streams) {
+      u32 parent = 0;
+      std::wstring name = item.first;
+      size_t slash = name.find(L'/');
+      if (slash != std::wstring::npos) {
+        std::wstring storage = name.substr(0, slash);
+        name = name.substr(slash + 1);
+        if (!storages.count(storage)) {
+          storages[storage] = u32(dirEntries.size());
+          dirEntries.emplace_back(storage.c_str(), 1, NOSTREAM);
+          attach(0, storages[storage]);
+        }
+        parent = storages[storage];
+      }
+      streamEntry.push_back(u32(dirEntries.size()));
+      dirEntries.emplace_back(name.c_str(), 2, NOSTREAM);
+      attach(parent, streamEntry.back());
+    }
+  }
+  const u32 entries = u32(dirEntries.size());
+  const u32 dirSectors = sectorsFor(entries * 128, ss);
+  const u32 miniFatSectors = sectorsFor(miniFat.size() * 4, ss);
+  const u32 miniStreamSectors = sectorsFor(miniStream.size(), ss);
 
-  std::vector<u32> fat(128, FREESECT);
+  std::vector<u32> fat(ss / 4, FREESECT);
   u32 next = 0;
   auto chain = [&](u32 count) {
     u32 first = next;
@@ -73,6 +110,9 @@ inline BuiltFile buildCompoundFile(const std::vector<std::pair<std::wstring, std
     if (streams[i].second.size() >= 4096) f.starts[i] = chain(f.sectors[i]);
 
   XlsHeader<char> h;
+  if (sectorShift == 12) h.majorVersion = 4;
+  h.sectorShift = sectorShift;
+  h.numDirSectors = sectorShift == 12 ? dirSectors : 0;
   h.numFatSectors = 1;
   h.difat[0] = f.fatSector;
   h.firstDirSectorLocation = f.dirSector;
@@ -82,28 +122,25 @@ inline BuiltFile buildCompoundFile(const std::vector<std::pair<std::wstring, std
   std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
   h.write(out);
   std::string image = out.str();
-  image.resize(512 * (size_t(next) + 1), '\0');
-  auto put = [&](u32 sector, const std::string& bytes) { image.replace(BuiltFile::sectorOffset(sector), bytes.size(), bytes); };
+  image.resize(size_t(ss) * (size_t(next) + 1), '\0');
+  auto put = [&](u32 sector, const std::string& bytes) { image.replace(f.sectorOffset(sector), bytes.size(), bytes); };
   std::string table;
   for (u32 v : fat) table.append(reinterpret_cast<const char*>(&v), 4);
   put(f.fatSector, table);
   std::stringstream dir(std::ios::in | std::ios::out | std::ios::binary);
-  DirEntry root(L"Root Entry", 5, streams.empty() ? NOSTREAM : 1);
-  root.startingSectorLocation = f.miniStreamSector;
-  root.streamSize = miniStream.size();
-  root.write(dir);
+  dirEntries[0].startingSectorLocation = miniStream.empty() ? ENDOFCHAIN : f.miniStreamSector;
+  dirEntries[0].streamSize = miniStream.size();
   for (size_t i = 0; i < streams.size(); ++i) {
-    DirEntry e(streams[i].first.c_str(), 2, NOSTREAM);
-    e.rightSiblingID = i + 1 < streams.size() ? u32(i + 2) : NOSTREAM;
+    DirEntry& e = dirEntries[streamEntry[i]];
     e.startingSectorLocation = f.starts[i];
     e.streamSize = streams[i].second.size();
-    e.write(dir);
   }
+  for (const DirEntry& e : dirEntries) e.write(dir);
   put(f.dirSector, dir.str());
   if (miniFatSectors) {
     table.clear();
     for (u32 v : miniFat) table.append(reinterpret_cast<const char*>(&v), 4);
-    table.resize(size_t(miniFatSectors) * 512, '\xFF');
+    table.resize(size_t(miniFatSectors) * ss, '\xFF');
     put(f.miniFatSector, table);
     put(f.miniStreamSector, miniStream);
   }

@@ -82,8 +82,8 @@ const std::vector<Case>& cases() {
       {"DIFAT chain loops", baseSmall,
        [](BuiltFile& f) {
          // Sector 9 as a DIFAT sector of free entries whose next DIFAT sector is itself.
-         f.image.replace(BuiltFile::sectorOffset(9), 508, std::string(508, '\xFF'));
-         putU32(f.image, BuiltFile::sectorOffset(9) + 508, 9);
+         f.image.replace(f.sectorOffset(9), 508, std::string(508, '\xFF'));
+         putU32(f.image, f.sectorOffset(9) + 508, 9);
          putU32(f.image, 68, 9);
          putU32(f.image, 72, 3);
        },
@@ -124,6 +124,13 @@ const std::vector<Case>& cases() {
        "loadMiniFat: error in fat"},
       {"no workbook stream", baseSmall, [](BuiltFile& f) { f.image[f.dirEntry(1)] = 'X'; },
        "Xls::read(): workbook section is not found"},
+      {"name without a terminating zero", baseSmall,
+       [](BuiltFile& f) {
+         for (u32 i = 8; i < 32; ++i) putU16(f.image, f.dirEntry(1) + 2 * i, 'x');
+       },
+       "Xls::read(): workbook section is not found"},
+      {"workbook of absurd size", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(1) + 120, 0xFFFFFFFF); },
+       "no error"},
       {"empty workbook stream", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(1) + 116, ENDOFCHAIN); },
        "Xls::read(): workbook stream is empty"},
       {"workbook mini chain loops", baseSmall, [](BuiltFile& f) { putU32(f.image, f.miniFatEntry(46), 0); },
@@ -154,6 +161,12 @@ const std::vector<Case>& cases() {
        },
        "readSections: file is corrupt"},
       {"kept stream past the end", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(2) + 116, 3000); },
+       "readSections: file is corrupt"},
+      {"kept streams sharing sectors", baseSmall,
+       [](BuiltFile& f) {
+         putU32(f.image, f.dirEntry(2) + 116, 4);
+         putU32(f.image, f.dirEntry(2) + 120, 4096);
+       },
        "readSections: file is corrupt"},
       {"mini stream of absurd size", baseSmall,
        [](BuiltFile& f) { putU32(f.image, f.dirEntry(0) + 120, 0x7FFFFFFF); }, "readSections: file is corrupt"},

@@ -158,6 +158,69 @@ TEST(CompoundFileWrite, LargeWorkbookNeedsDifat) {
   }
 }
 
+// Version 4 files (4096-byte sectors) are read, and saved as version 3 files with every stream.
+TEST(CompoundFileWrite, FourKilobyteSectors) {
+  for (size_t wbSize : {size_t(3000), size_t(4096), size_t(9000)}) {
+    SCOPED_TRACE(wbSize);
+    const std::string workbook = patternBytes(wbSize, 20);
+    const std::string small = patternBytes(100, 21);
+    const std::string big = patternBytes(5000, 22);
+    BuiltFile built = buildCompoundFile({{L"Workbook", workbook}, {L"Small", small}, {L"Big", big}}, 12);
+    XlsReader reader(built.image);
+    reader.open();
+    EXPECT_EQ(reader.xls.directory().size(), 32u);
+    auto streams = libraryStreams(reader.xls);
+    EXPECT_TRUE(streams[1] == workbook);
+    EXPECT_EQ(streams[2], small);
+    EXPECT_TRUE(streams[3] == big);
+
+    const std::string saved = saveWith(reader.xls, false, workbook);
+    XlsReader again(saved);
+    again.open();
+    EXPECT_EQ(again.xls.header().sectorShift, 9);
+    auto reread = libraryStreams(again.xls);
+    EXPECT_EQ(reread[2], small);
+    EXPECT_TRUE(reread[3] == big);
+    if (!haveOlefile()) continue;
+    auto theirs = oleStreams(built.image, "v4-" + std::to_string(wbSize));
+    EXPECT_EQ(theirs, streams);
+    EXPECT_EQ(oleStreams(saved, "v4-saved-" + std::to_string(wbSize)), reread);
+  }
+}
+
+// Storages and the streams inside them survive a load and a save.
+TEST(CompoundFileWrite, StoragesAreKept) {
+  const std::vector<std::pair<std::wstring, std::string>> streams = {
+      {L"Workbook", patternBytes(4500, 40)},
+      {L"_VBA_PROJECT_CUR/dir", patternBytes(300, 41)},
+      {L"_VBA_PROJECT_CUR/Module1", patternBytes(6000, 42)},
+      {L"\x05SummaryInformation", patternBytes(120, 43)},
+  };
+  BuiltFile built = buildCompoundFile(streams);
+  XlsReader reader(built.image);
+  reader.open();
+  ASSERT_EQ(reader.xls.directory()[2].type, 1);  // the storage
+  auto before = libraryStreams(reader.xls);
+  const std::string saved = saveWith(reader.xls, false, before[1]);
+  XlsReader again(saved);
+  again.open();
+  auto after = libraryStreams(again.xls);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(again.xls.directory()[2].nameText(), L"_VBA_PROJECT_CUR");
+  EXPECT_EQ(again.xls.directory()[2].childID, 3u);
+
+  if (!haveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
+  const std::string listing = "import olefile,sys\nfor p in olefile.OleFileIO(sys.argv[1]).listdir(True, True): print('/'.join(p))";
+  std::filesystem::path dir = scratchDir("storages");
+  writeFile(dir / "in.xls", built.image);
+  writeFile(dir / "out.xls", saved);
+  auto in = runPython(listing, shellQuote((dir / "in.xls").string()));
+  auto out = runPython(listing, shellQuote((dir / "out.xls").string()));
+  EXPECT_NE(in.output.find("_VBA_PROJECT_CUR/Module1"), std::string::npos) << in.output;
+  EXPECT_EQ(in.output, out.output);
+  EXPECT_EQ(oleStreams(saved, "storages-saved"), after);
+}
+
 TEST(CompoundFileWrite, WorkbookEntryByName) {
   struct Case {
     std::vector<std::wstring> names;
@@ -221,6 +284,36 @@ TEST(CompoundFileWrite, DirEntryNames) {
   EXPECT_EQ(e.color, 1);
   EXPECT_EQ(e.childID, 7u);
   EXPECT_EQ(e.leftSiblingID, korvo::NOSTREAM);
+}
+
+}  // namespace
+}  // namespace korvo_test
+
+namespace korvo_test {
+namespace {
+
+// The instance for wide-text books behaves as the narrow one.
+TEST(CompoundFileWrite, WideInstanceWritesTheSameFile) {
+  const std::string workbook = patternBytes(5000, 30);
+  korvo::Xls<wchar_t> wide;
+  wide.reset(true);
+  std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+  wide.setStreamPtr(&out);
+  wide.writeHeader();
+  wide.write(workbook.data(), long(workbook.size()));
+  wide.close();
+  EXPECT_EQ(out.str(), newFile(workbook));
+
+  std::stringstream in(out.str(), std::ios::in | std::ios::out | std::ios::binary);
+  wide.reset(true);
+  wide.setStreamPtr(&in);
+  wide.calcFileSize();
+  u32 counter = 0;
+  wide.readHeader(counter);
+  EXPECT_EQ(counter, 512u + 3 * 512 + 512);  // the header, three FAT sectors and the directory
+  std::string back(5000, '\0');
+  EXPECT_EQ(wide.read(&back[0], 5000), 5000);
+  EXPECT_TRUE(back == workbook);
 }
 
 }  // namespace

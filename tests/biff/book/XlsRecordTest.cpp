@@ -414,8 +414,12 @@ TEST(XlsRecords, BofSizes) {
     if (std::string(c.message) != "no error") continue;
     EXPECT_EQ(got, 4 + c.size);
     EXPECT_EQ(bof.vers, 0x0500);
-    if (c.size >= 4) EXPECT_EQ(bof.docType(), 0x0010);
-    if (c.size >= 8) EXPECT_EQ(bof.rupYear, 0x0403);
+    if (c.size >= 4) {
+      EXPECT_EQ(bof.docType(), 0x0010);
+    }
+    if (c.size >= 8) {
+      EXPECT_EQ(bof.rupYear, 0x0403);
+    }
     EXPECT_EQ(bof.fields1, c.size >= 12 ? 0x44332211u : 0xAAAAAAAAu);
     EXPECT_EQ(bof.fields2, c.size >= 16 ? 0x08776655u : 0xBBBBBBBBu);
   }
