@@ -16,11 +16,8 @@
 
 #include "korvo/enum.h"
 
-#if defined(_WIN32)
-#define KORVO_API
-#else
+/* The C functions are the library's only exported symbols. */
 #define KORVO_API __attribute__((visibility("default")))
-#endif
 
 #ifdef __cplusplus
 #include "korvo.hpp"

@@ -23,10 +23,10 @@ using ::testing::StrictMock;
 // The byte buffers, the locale name and the message stay narrow in the wide interface.
 static_assert(std::is_same_v<decltype(&kvBookErrorMessageW), const char* (*)(IBookT<wchar_t>*)>);
 static_assert(std::is_same_v<decltype(&kvBookSetLocaleW), int (*)(IBookT<wchar_t>*, const char*)>);
-static_assert(std::is_same_v<decltype(&kvBookLoadRawW),
-                             int (*)(IBookT<wchar_t>*, const char*, unsigned)>);
-static_assert(std::is_same_v<decltype(&kvBookSaveRawW),
-                             int (*)(IBookT<wchar_t>*, const char**, unsigned*)>);
+static_assert(
+    std::is_same_v<decltype(&kvBookLoadRawW), int (*)(IBookT<wchar_t>*, const char*, unsigned)>);
+static_assert(
+    std::is_same_v<decltype(&kvBookSaveRawW), int (*)(IBookT<wchar_t>*, const char**, unsigned*)>);
 static_assert(std::is_same_v<decltype(&kvBookGetPictureW),
                              PictureType (*)(IBookT<wchar_t>*, int, const char**, unsigned*)>);
 static_assert(std::is_same_v<decltype(&kvBookAddPicture2W),
@@ -135,8 +135,8 @@ TEST(CFunctionsEdgeTest, NamedRangeHiddenIsHandedThrough) {
   bool hidden = false;
   EXPECT_CALL(sheet, namedRange(0, _, _, _, _, _, &hidden))
       .WillOnce(DoAll(SetArgPointee<6>(true), Return("Data")));
-  EXPECT_STREQ("Data", kvSheetNamedRangeA(&sheet, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          &hidden));
+  EXPECT_STREQ("Data",
+               kvSheetNamedRangeA(&sheet, 0, nullptr, nullptr, nullptr, nullptr, nullptr, &hidden));
   EXPECT_TRUE(hidden);
 }
 

@@ -78,7 +78,7 @@ TEST(EnumNamesTest, UnknownWordsGiveTheFallback) {
 }
 
 TEST(EnumNamesTest, ValuesWithoutAWord) {
-  EXPECT_EQ(nullptr, enumWord(UNDERLINE_NONE));  // written as no u element
+  EXPECT_EQ(nullptr, enumWord(UNDERLINE_NONE));             // written as no u element
   EXPECT_EQ(nullptr, enumWord(static_cast<Underline>(3)));  // not an accounting underline
   EXPECT_EQ(nullptr, enumWord(SCRIPT_BASELINE));
   EXPECT_EQ(nullptr, enumWord(static_cast<ErrorType>(8)));  // error codes are not contiguous

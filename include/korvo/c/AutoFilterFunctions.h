@@ -2,18 +2,18 @@
  * this file once per character type (hence no include guard). */
 
 KORVO_API int KORVO_FN(kvAutoFilterGetRef)(KORVO_HANDLE(AutoFilter) autoFilter, int* rowFirst,
-                                            int* rowLast, int* colFirst, int* colLast);
+                                           int* rowLast, int* colFirst, int* colLast);
 KORVO_API void KORVO_FN(kvAutoFilterSetRef)(KORVO_HANDLE(AutoFilter) autoFilter, int rowFirst,
-                                             int rowLast, int colFirst, int colLast);
-KORVO_API KORVO_HANDLE(FilterColumn) KORVO_FN(kvAutoFilterColumn)(KORVO_HANDLE(AutoFilter) autoFilter,
-                                                                   int colId);
+                                            int rowLast, int colFirst, int colLast);
+KORVO_API KORVO_HANDLE(FilterColumn)
+    KORVO_FN(kvAutoFilterColumn)(KORVO_HANDLE(AutoFilter) autoFilter, int colId);
 KORVO_API int KORVO_FN(kvAutoFilterColumnSize)(KORVO_HANDLE(AutoFilter) autoFilter);
-KORVO_API KORVO_HANDLE(FilterColumn) KORVO_FN(kvAutoFilterColumnByIndex)(
-    KORVO_HANDLE(AutoFilter) autoFilter, int index);
+KORVO_API KORVO_HANDLE(FilterColumn)
+    KORVO_FN(kvAutoFilterColumnByIndex)(KORVO_HANDLE(AutoFilter) autoFilter, int index);
 KORVO_API int KORVO_FN(kvAutoFilterGetSortRange)(KORVO_HANDLE(AutoFilter) autoFilter, int* rowFirst,
-                                                  int* rowLast, int* colFirst, int* colLast);
+                                                 int* rowLast, int* colFirst, int* colLast);
 /* A non-null `descending` receives 1 or 0. */
 KORVO_API int KORVO_FN(kvAutoFilterGetSort)(KORVO_HANDLE(AutoFilter) autoFilter, int* columnIndex,
-                                             int* descending);
+                                            int* descending);
 KORVO_API int KORVO_FN(kvAutoFilterSetSort)(KORVO_HANDLE(AutoFilter) autoFilter, int columnIndex,
-                                             int descending);
+                                            int descending);

@@ -12,40 +12,40 @@ KORVO_API KORVO_HANDLE(Book) KORVO_FN(kvCreateXMLBookC)(void);
 
 KORVO_API int KORVO_FN(kvBookLoad)(KORVO_HANDLE(Book) book, const KORVO_CHAR* filename);
 KORVO_API int KORVO_FN(kvBookLoadUsingTempFile)(KORVO_HANDLE(Book) book, const KORVO_CHAR* filename,
-                                                 const KORVO_CHAR* tempFile);
+                                                const KORVO_CHAR* tempFile);
 KORVO_API int KORVO_FN(kvBookLoadPartially)(KORVO_HANDLE(Book) book, const KORVO_CHAR* filename,
-                                             int sheetIndex, int firstRow, int lastRow);
+                                            int sheetIndex, int firstRow, int lastRow);
 KORVO_API int KORVO_FN(kvBookLoadPartiallyUsingTempFile)(KORVO_HANDLE(Book) book,
-                                                          const KORVO_CHAR* filename, int sheetIndex,
-                                                          int firstRow, int lastRow,
-                                                          const KORVO_CHAR* tempFile);
+                                                         const KORVO_CHAR* filename, int sheetIndex,
+                                                         int firstRow, int lastRow,
+                                                         const KORVO_CHAR* tempFile);
 KORVO_API int KORVO_FN(kvBookSave)(KORVO_HANDLE(Book) book, const KORVO_CHAR* filename);
 /* Stages the parts in a temporary file only when useTempFile is greater than 0. */
 KORVO_API int KORVO_FN(kvBookSaveUsingTempFile)(KORVO_HANDLE(Book) book, const KORVO_CHAR* filename,
-                                                 int useTempFile);
+                                                int useTempFile);
 /* Loads every sheet whole from the memory block. */
 KORVO_API int KORVO_FN(kvBookLoadRaw)(KORVO_HANDLE(Book) book, const char* data, unsigned size);
 KORVO_API int KORVO_FN(kvBookLoadRawPartially)(KORVO_HANDLE(Book) book, const char* data,
-                                                unsigned size, int sheetIndex, int firstRow,
-                                                int lastRow);
+                                               unsigned size, int sheetIndex, int firstRow,
+                                               int lastRow);
 /* The block belongs to the book until its next saveRaw, load or release. */
 KORVO_API int KORVO_FN(kvBookSaveRaw)(KORVO_HANDLE(Book) book, const char** data, unsigned* size);
-KORVO_API KORVO_HANDLE(Sheet) KORVO_FN(kvBookAddSheet)(KORVO_HANDLE(Book) book,
-                                                        const KORVO_CHAR* name,
-                                                        KORVO_HANDLE(Sheet) initSheet);
-KORVO_API KORVO_HANDLE(Sheet) KORVO_FN(kvBookInsertSheet)(KORVO_HANDLE(Book) book, int index,
-                                                           const KORVO_CHAR* name,
-                                                           KORVO_HANDLE(Sheet) initSheet);
+KORVO_API KORVO_HANDLE(Sheet)
+    KORVO_FN(kvBookAddSheet)(KORVO_HANDLE(Book) book, const KORVO_CHAR* name,
+                             KORVO_HANDLE(Sheet) initSheet);
+KORVO_API KORVO_HANDLE(Sheet)
+    KORVO_FN(kvBookInsertSheet)(KORVO_HANDLE(Book) book, int index, const KORVO_CHAR* name,
+                                KORVO_HANDLE(Sheet) initSheet);
 KORVO_API KORVO_HANDLE(Sheet) KORVO_FN(kvBookGetSheet)(KORVO_HANDLE(Book) book, int index);
 KORVO_API KORVO_ENUM(SheetType) KORVO_FN(kvBookSheetType)(KORVO_HANDLE(Book) book, int index);
 KORVO_API int KORVO_FN(kvBookDelSheet)(KORVO_HANDLE(Book) book, int index);
 KORVO_API int KORVO_FN(kvBookSheetCount)(KORVO_HANDLE(Book) book);
-KORVO_API KORVO_HANDLE(Format) KORVO_FN(kvBookAddFormat)(KORVO_HANDLE(Book) book,
-                                                          KORVO_HANDLE(Format) initFormat);
-KORVO_API KORVO_HANDLE(Font) KORVO_FN(kvBookAddFont)(KORVO_HANDLE(Book) book,
-                                                      KORVO_HANDLE(Font) initFont);
+KORVO_API KORVO_HANDLE(Format)
+    KORVO_FN(kvBookAddFormat)(KORVO_HANDLE(Book) book, KORVO_HANDLE(Format) initFormat);
+KORVO_API KORVO_HANDLE(Font)
+    KORVO_FN(kvBookAddFont)(KORVO_HANDLE(Book) book, KORVO_HANDLE(Font) initFont);
 KORVO_API int KORVO_FN(kvBookAddCustomNumFormat)(KORVO_HANDLE(Book) book,
-                                                  const KORVO_CHAR* customNumFormat);
+                                                 const KORVO_CHAR* customNumFormat);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvBookCustomNumFormat)(KORVO_HANDLE(Book) book, int fmt);
 KORVO_API KORVO_HANDLE(Format) KORVO_FN(kvBookFormat)(KORVO_HANDLE(Book) book, int index);
 KORVO_API int KORVO_FN(kvBookFormatSize)(KORVO_HANDLE(Book) book);
@@ -54,23 +54,22 @@ KORVO_API int KORVO_FN(kvBookFontSize)(KORVO_HANDLE(Book) book);
 KORVO_API double KORVO_FN(kvBookDatePack)(KORVO_HANDLE(Book) book, int year, int month, int day,
                                           int hour, int min, int sec, int msec);
 KORVO_API int KORVO_FN(kvBookDateUnpack)(KORVO_HANDLE(Book) book, double value, int* year,
-                                          int* month, int* day, int* hour, int* min, int* sec,
-                                          int* msec);
-KORVO_API KORVO_ENUM(Color) KORVO_FN(kvBookColorPack)(KORVO_HANDLE(Book) book, int red, int green,
-                                                       int blue);
+                                         int* month, int* day, int* hour, int* min, int* sec,
+                                         int* msec);
+KORVO_API KORVO_ENUM(Color)
+    KORVO_FN(kvBookColorPack)(KORVO_HANDLE(Book) book, int red, int green, int blue);
 KORVO_API void KORVO_FN(kvBookColorUnpack)(KORVO_HANDLE(Book) book, KORVO_ENUM(Color) color,
-                                            int* red, int* green, int* blue);
+                                           int* red, int* green, int* blue);
 KORVO_API int KORVO_FN(kvBookActiveSheet)(KORVO_HANDLE(Book) book);
 KORVO_API void KORVO_FN(kvBookSetActiveSheet)(KORVO_HANDLE(Book) book, int index);
 KORVO_API int KORVO_FN(kvBookPictureSize)(KORVO_HANDLE(Book) book);
 KORVO_API KORVO_ENUM(PictureType) KORVO_FN(kvBookGetPicture)(KORVO_HANDLE(Book) book, int index,
-                                                              const char** data, unsigned* size);
+                                                             const char** data, unsigned* size);
 KORVO_API int KORVO_FN(kvBookAddPicture)(KORVO_HANDLE(Book) book, const KORVO_CHAR* filename);
-KORVO_API int KORVO_FN(kvBookAddPicture2)(KORVO_HANDLE(Book) book, const char* data,
-                                           unsigned size);
+KORVO_API int KORVO_FN(kvBookAddPicture2)(KORVO_HANDLE(Book) book, const char* data, unsigned size);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvBookDefaultFont)(KORVO_HANDLE(Book) book, int* fontSize);
 KORVO_API void KORVO_FN(kvBookSetDefaultFont)(KORVO_HANDLE(Book) book, const KORVO_CHAR* fontName,
-                                               int fontSize);
+                                              int fontSize);
 KORVO_API int KORVO_FN(kvBookRefR1C1)(KORVO_HANDLE(Book) book);
 KORVO_API void KORVO_FN(kvBookSetRefR1C1)(KORVO_HANDLE(Book) book, int refR1C1);
 KORVO_API int KORVO_FN(kvBookRgbMode)(KORVO_HANDLE(Book) book);

@@ -14,6 +14,7 @@ KORVO_API void KORVO_FN(kvFontSetBold)(KORVO_HANDLE(Font) font, int bold);
 KORVO_API KORVO_ENUM(Script) KORVO_FN(kvFontScript)(KORVO_HANDLE(Font) font);
 KORVO_API void KORVO_FN(kvFontSetScript)(KORVO_HANDLE(Font) font, KORVO_ENUM(Script) script);
 KORVO_API KORVO_ENUM(Underline) KORVO_FN(kvFontUnderline)(KORVO_HANDLE(Font) font);
-KORVO_API void KORVO_FN(kvFontSetUnderline)(KORVO_HANDLE(Font) font, KORVO_ENUM(Underline) underline);
+KORVO_API void KORVO_FN(kvFontSetUnderline)(KORVO_HANDLE(Font) font,
+                                            KORVO_ENUM(Underline) underline);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvFontName)(KORVO_HANDLE(Font) font);
 KORVO_API int KORVO_FN(kvFontSetName)(KORVO_HANDLE(Font) font, const KORVO_CHAR* name);

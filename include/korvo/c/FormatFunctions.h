@@ -17,36 +17,53 @@ KORVO_API int KORVO_FN(kvFormatIndent)(KORVO_HANDLE(Format) format);
 KORVO_API void KORVO_FN(kvFormatSetIndent)(KORVO_HANDLE(Format) format, int indent);
 KORVO_API int KORVO_FN(kvFormatShrinkToFit)(KORVO_HANDLE(Format) format);
 KORVO_API void KORVO_FN(kvFormatSetShrinkToFit)(KORVO_HANDLE(Format) format, int shrinkToFit);
-KORVO_API void KORVO_FN(kvFormatSetBorder)(KORVO_HANDLE(Format) format, KORVO_ENUM(BorderStyle) style);
-KORVO_API void KORVO_FN(kvFormatSetBorderColor)(KORVO_HANDLE(Format) format, KORVO_ENUM(Color) color);
+KORVO_API void KORVO_FN(kvFormatSetBorder)(KORVO_HANDLE(Format) format,
+                                           KORVO_ENUM(BorderStyle) style);
+KORVO_API void KORVO_FN(kvFormatSetBorderColor)(KORVO_HANDLE(Format) format,
+                                                KORVO_ENUM(Color) color);
 KORVO_API KORVO_ENUM(BorderStyle) KORVO_FN(kvFormatBorderLeft)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderLeft)(KORVO_HANDLE(Format) format, KORVO_ENUM(BorderStyle) style);
+KORVO_API void KORVO_FN(kvFormatSetBorderLeft)(KORVO_HANDLE(Format) format,
+                                               KORVO_ENUM(BorderStyle) style);
 KORVO_API KORVO_ENUM(BorderStyle) KORVO_FN(kvFormatBorderRight)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderRight)(KORVO_HANDLE(Format) format, KORVO_ENUM(BorderStyle) style);
+KORVO_API void KORVO_FN(kvFormatSetBorderRight)(KORVO_HANDLE(Format) format,
+                                                KORVO_ENUM(BorderStyle) style);
 KORVO_API KORVO_ENUM(BorderStyle) KORVO_FN(kvFormatBorderTop)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderTop)(KORVO_HANDLE(Format) format, KORVO_ENUM(BorderStyle) style);
+KORVO_API void KORVO_FN(kvFormatSetBorderTop)(KORVO_HANDLE(Format) format,
+                                              KORVO_ENUM(BorderStyle) style);
 KORVO_API KORVO_ENUM(BorderStyle) KORVO_FN(kvFormatBorderBottom)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderBottom)(KORVO_HANDLE(Format) format, KORVO_ENUM(BorderStyle) style);
+KORVO_API void KORVO_FN(kvFormatSetBorderBottom)(KORVO_HANDLE(Format) format,
+                                                 KORVO_ENUM(BorderStyle) style);
 KORVO_API KORVO_ENUM(Color) KORVO_FN(kvFormatBorderLeftColor)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderLeftColor)(KORVO_HANDLE(Format) format, KORVO_ENUM(Color) color);
+KORVO_API void KORVO_FN(kvFormatSetBorderLeftColor)(KORVO_HANDLE(Format) format,
+                                                    KORVO_ENUM(Color) color);
 KORVO_API KORVO_ENUM(Color) KORVO_FN(kvFormatBorderRightColor)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderRightColor)(KORVO_HANDLE(Format) format, KORVO_ENUM(Color) color);
+KORVO_API void KORVO_FN(kvFormatSetBorderRightColor)(KORVO_HANDLE(Format) format,
+                                                     KORVO_ENUM(Color) color);
 KORVO_API KORVO_ENUM(Color) KORVO_FN(kvFormatBorderTopColor)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderTopColor)(KORVO_HANDLE(Format) format, KORVO_ENUM(Color) color);
+KORVO_API void KORVO_FN(kvFormatSetBorderTopColor)(KORVO_HANDLE(Format) format,
+                                                   KORVO_ENUM(Color) color);
 KORVO_API KORVO_ENUM(Color) KORVO_FN(kvFormatBorderBottomColor)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderBottomColor)(KORVO_HANDLE(Format) format, KORVO_ENUM(Color) color);
+KORVO_API void KORVO_FN(kvFormatSetBorderBottomColor)(KORVO_HANDLE(Format) format,
+                                                      KORVO_ENUM(Color) color);
 KORVO_API KORVO_ENUM(BorderDiagonal) KORVO_FN(kvFormatBorderDiagonal)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderDiagonal)(KORVO_HANDLE(Format) format, KORVO_ENUM(BorderDiagonal) border);
-KORVO_API KORVO_ENUM(BorderStyle) KORVO_FN(kvFormatBorderDiagonalStyle)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderDiagonalStyle)(KORVO_HANDLE(Format) format, KORVO_ENUM(BorderStyle) style);
+KORVO_API void KORVO_FN(kvFormatSetBorderDiagonal)(KORVO_HANDLE(Format) format,
+                                                   KORVO_ENUM(BorderDiagonal) border);
+KORVO_API KORVO_ENUM(BorderStyle)
+    KORVO_FN(kvFormatBorderDiagonalStyle)(KORVO_HANDLE(Format) format);
+KORVO_API void KORVO_FN(kvFormatSetBorderDiagonalStyle)(KORVO_HANDLE(Format) format,
+                                                        KORVO_ENUM(BorderStyle) style);
 KORVO_API KORVO_ENUM(Color) KORVO_FN(kvFormatBorderDiagonalColor)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetBorderDiagonalColor)(KORVO_HANDLE(Format) format, KORVO_ENUM(Color) color);
+KORVO_API void KORVO_FN(kvFormatSetBorderDiagonalColor)(KORVO_HANDLE(Format) format,
+                                                        KORVO_ENUM(Color) color);
 KORVO_API KORVO_ENUM(FillPattern) KORVO_FN(kvFormatFillPattern)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetFillPattern)(KORVO_HANDLE(Format) format, KORVO_ENUM(FillPattern) pattern);
+KORVO_API void KORVO_FN(kvFormatSetFillPattern)(KORVO_HANDLE(Format) format,
+                                                KORVO_ENUM(FillPattern) pattern);
 KORVO_API KORVO_ENUM(Color) KORVO_FN(kvFormatPatternForegroundColor)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetPatternForegroundColor)(KORVO_HANDLE(Format) format, KORVO_ENUM(Color) color);
+KORVO_API void KORVO_FN(kvFormatSetPatternForegroundColor)(KORVO_HANDLE(Format) format,
+                                                           KORVO_ENUM(Color) color);
 KORVO_API KORVO_ENUM(Color) KORVO_FN(kvFormatPatternBackgroundColor)(KORVO_HANDLE(Format) format);
-KORVO_API void KORVO_FN(kvFormatSetPatternBackgroundColor)(KORVO_HANDLE(Format) format, KORVO_ENUM(Color) color);
+KORVO_API void KORVO_FN(kvFormatSetPatternBackgroundColor)(KORVO_HANDLE(Format) format,
+                                                           KORVO_ENUM(Color) color);
 KORVO_API int KORVO_FN(kvFormatLocked)(KORVO_HANDLE(Format) format);
 KORVO_API void KORVO_FN(kvFormatSetLocked)(KORVO_HANDLE(Format) format, int locked);
 KORVO_API int KORVO_FN(kvFormatHidden)(KORVO_HANDLE(Format) format);

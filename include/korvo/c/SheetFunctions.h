@@ -3,59 +3,63 @@
  * through `format` when it is not null; cell writes take a format of the same book or null. */
 
 /* Cells. */
-KORVO_API KORVO_ENUM(CellType) KORVO_FN(kvSheetCellType)(KORVO_HANDLE(Sheet) sheet, int row, int col);
+KORVO_API KORVO_ENUM(CellType)
+    KORVO_FN(kvSheetCellType)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API int KORVO_FN(kvSheetIsFormula)(KORVO_HANDLE(Sheet) sheet, int row, int col);
-KORVO_API KORVO_HANDLE(Format) KORVO_FN(kvSheetCellFormat)(KORVO_HANDLE(Sheet) sheet, int row, int col);
+KORVO_API KORVO_HANDLE(Format)
+    KORVO_FN(kvSheetCellFormat)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API void KORVO_FN(kvSheetSetCellFormat)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                               KORVO_HANDLE(Format) format);
+                                              KORVO_HANDLE(Format) format);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetReadStr)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                                      KORVO_HANDLE(Format)* format);
 /* Writes a string cell (a shared string on an .xlsx sheet). */
 KORVO_API int KORVO_FN(kvSheetWriteStr)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                         const KORVO_CHAR* value, KORVO_HANDLE(Format) format);
+                                        const KORVO_CHAR* value, KORVO_HANDLE(Format) format);
 KORVO_API double KORVO_FN(kvSheetReadNum)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                           KORVO_HANDLE(Format)* format);
 KORVO_API int KORVO_FN(kvSheetWriteNum)(KORVO_HANDLE(Sheet) sheet, int row, int col, double value,
-                                         KORVO_HANDLE(Format) format);
+                                        KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvSheetReadBool)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                         KORVO_HANDLE(Format)* format);
+                                        KORVO_HANDLE(Format)* format);
 /* Writes a plain boolean cell. */
 KORVO_API int KORVO_FN(kvSheetWriteBool)(KORVO_HANDLE(Sheet) sheet, int row, int col, int value,
-                                          KORVO_HANDLE(Format) format);
+                                         KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvSheetReadBlank)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                          KORVO_HANDLE(Format)* format);
+                                         KORVO_HANDLE(Format)* format);
 KORVO_API int KORVO_FN(kvSheetWriteBlank)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                           KORVO_HANDLE(Format) format);
-KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetReadFormula)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                                         KORVO_HANDLE(Format)* format);
+                                          KORVO_HANDLE(Format) format);
+KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetReadFormula)(KORVO_HANDLE(Sheet) sheet, int row,
+                                                         int col, KORVO_HANDLE(Format)* format);
 KORVO_API int KORVO_FN(kvSheetWriteFormula)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                             const KORVO_CHAR* expr, KORVO_HANDLE(Format) format);
+                                            const KORVO_CHAR* expr, KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvSheetWriteFormulaNum)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                                const KORVO_CHAR* expr, double value,
-                                                KORVO_HANDLE(Format) format);
+                                               const KORVO_CHAR* expr, double value,
+                                               KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvSheetWriteFormulaStr)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                                const KORVO_CHAR* expr, const KORVO_CHAR* value,
-                                                KORVO_HANDLE(Format) format);
+                                               const KORVO_CHAR* expr, const KORVO_CHAR* value,
+                                               KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvSheetWriteFormulaBool)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                                 const KORVO_CHAR* expr, int value,
-                                                 KORVO_HANDLE(Format) format);
-KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetReadComment)(KORVO_HANDLE(Sheet) sheet, int row, int col);
+                                                const KORVO_CHAR* expr, int value,
+                                                KORVO_HANDLE(Format) format);
+KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetReadComment)(KORVO_HANDLE(Sheet) sheet, int row,
+                                                         int col);
 KORVO_API void KORVO_FN(kvSheetWriteComment)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                              const KORVO_CHAR* value, const KORVO_CHAR* author,
-                                              int width, int height);
+                                             const KORVO_CHAR* value, const KORVO_CHAR* author,
+                                             int width, int height);
 KORVO_API void KORVO_FN(kvSheetRemoveComment)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API int KORVO_FN(kvSheetIsDate)(KORVO_HANDLE(Sheet) sheet, int row, int col);
-KORVO_API KORVO_ENUM(ErrorType) KORVO_FN(kvSheetReadError)(KORVO_HANDLE(Sheet) sheet, int row, int col);
+KORVO_API KORVO_ENUM(ErrorType)
+    KORVO_FN(kvSheetReadError)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API int KORVO_FN(kvSheetWriteError)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                           KORVO_ENUM(ErrorType) error, KORVO_HANDLE(Format) format);
+                                          KORVO_ENUM(ErrorType) error, KORVO_HANDLE(Format) format);
 
 /* Rows and columns. */
 KORVO_API double KORVO_FN(kvSheetColWidth)(KORVO_HANDLE(Sheet) sheet, int col);
 KORVO_API double KORVO_FN(kvSheetRowHeight)(KORVO_HANDLE(Sheet) sheet, int row);
 KORVO_API int KORVO_FN(kvSheetSetCol)(KORVO_HANDLE(Sheet) sheet, int colFirst, int colLast,
-                                       double width, KORVO_HANDLE(Format) format, int hidden);
+                                      double width, KORVO_HANDLE(Format) format, int hidden);
 KORVO_API int KORVO_FN(kvSheetSetRow)(KORVO_HANDLE(Sheet) sheet, int row, double height,
-                                       KORVO_HANDLE(Format) format, int hidden);
+                                      KORVO_HANDLE(Format) format, int hidden);
 KORVO_API int KORVO_FN(kvSheetRowHidden)(KORVO_HANDLE(Sheet) sheet, int row);
 KORVO_API int KORVO_FN(kvSheetSetRowHidden)(KORVO_HANDLE(Sheet) sheet, int row, int hidden);
 KORVO_API int KORVO_FN(kvSheetColHidden)(KORVO_HANDLE(Sheet) sheet, int col);
@@ -63,26 +67,26 @@ KORVO_API int KORVO_FN(kvSheetSetColHidden)(KORVO_HANDLE(Sheet) sheet, int col, 
 
 /* Merged ranges. */
 KORVO_API int KORVO_FN(kvSheetGetMerge)(KORVO_HANDLE(Sheet) sheet, int row, int col, int* rowFirst,
-                                         int* rowLast, int* colFirst, int* colLast);
+                                        int* rowLast, int* colFirst, int* colLast);
 KORVO_API int KORVO_FN(kvSheetSetMerge)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
-                                         int colFirst, int colLast);
+                                        int colFirst, int colLast);
 KORVO_API int KORVO_FN(kvSheetDelMerge)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API int KORVO_FN(kvSheetMergeSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetMerge)(KORVO_HANDLE(Sheet) sheet, int index, int* rowFirst,
-                                      int* rowLast, int* colFirst, int* colLast);
+                                     int* rowLast, int* colFirst, int* colLast);
 KORVO_API int KORVO_FN(kvSheetDelMergeByIndex)(KORVO_HANDLE(Sheet) sheet, int index);
 
 /* Pictures. */
 KORVO_API int KORVO_FN(kvSheetPictureSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetGetPicture)(KORVO_HANDLE(Sheet) sheet, int index, int* rowTop,
-                                           int* colLeft, int* rowBottom, int* colRight, int* width,
-                                           int* height, int* offset_x, int* offset_y);
+                                          int* colLeft, int* rowBottom, int* colRight, int* width,
+                                          int* height, int* offset_x, int* offset_y);
 KORVO_API void KORVO_FN(kvSheetSetPicture)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                            int pictureId, double scale, int offset_x,
-                                            int offset_y, KORVO_ENUM(Position) pos);
+                                           int pictureId, double scale, int offset_x, int offset_y,
+                                           KORVO_ENUM(Position) pos);
 KORVO_API void KORVO_FN(kvSheetSetPicture2)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                             int pictureId, int width, int height, int offset_x,
-                                             int offset_y, KORVO_ENUM(Position) pos);
+                                            int pictureId, int width, int height, int offset_x,
+                                            int offset_y, KORVO_ENUM(Position) pos);
 
 /* Page breaks. */
 KORVO_API int KORVO_FN(kvSheetGetHorPageBreak)(KORVO_HANDLE(Sheet) sheet, int index);
@@ -96,9 +100,9 @@ KORVO_API int KORVO_FN(kvSheetSetVerPageBreak)(KORVO_HANDLE(Sheet) sheet, int co
 KORVO_API void KORVO_FN(kvSheetSplit)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API int KORVO_FN(kvSheetSplitInfo)(KORVO_HANDLE(Sheet) sheet, int* row, int* col);
 KORVO_API int KORVO_FN(kvSheetGroupRows)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
-                                          int collapsed);
+                                         int collapsed);
 KORVO_API int KORVO_FN(kvSheetGroupCols)(KORVO_HANDLE(Sheet) sheet, int colFirst, int colLast,
-                                          int collapsed);
+                                         int collapsed);
 KORVO_API int KORVO_FN(kvSheetGroupSummaryBelow)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetGroupSummaryBelow)(KORVO_HANDLE(Sheet) sheet, int below);
 KORVO_API int KORVO_FN(kvSheetGroupSummaryRight)(KORVO_HANDLE(Sheet) sheet);
@@ -106,13 +110,13 @@ KORVO_API void KORVO_FN(kvSheetSetGroupSummaryRight)(KORVO_HANDLE(Sheet) sheet, 
 
 /* Ranges and the used area. */
 KORVO_API int KORVO_FN(kvSheetClear)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
-                                      int colFirst, int colLast);
+                                     int colFirst, int colLast);
 KORVO_API int KORVO_FN(kvSheetInsertCol)(KORVO_HANDLE(Sheet) sheet, int colFirst, int colLast);
 KORVO_API int KORVO_FN(kvSheetInsertRow)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast);
 KORVO_API int KORVO_FN(kvSheetRemoveCol)(KORVO_HANDLE(Sheet) sheet, int colFirst, int colLast);
 KORVO_API int KORVO_FN(kvSheetRemoveRow)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast);
 KORVO_API int KORVO_FN(kvSheetCopyCell)(KORVO_HANDLE(Sheet) sheet, int rowSrc, int colSrc,
-                                         int rowDst, int colDst);
+                                        int rowDst, int colDst);
 KORVO_API int KORVO_FN(kvSheetFirstRow)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetLastRow)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetFirstCol)(KORVO_HANDLE(Sheet) sheet);
@@ -135,11 +139,11 @@ KORVO_API KORVO_ENUM(Paper) KORVO_FN(kvSheetPaper)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetPaper)(KORVO_HANDLE(Sheet) sheet, KORVO_ENUM(Paper) paper);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetHeader)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetSetHeader)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* header,
-                                          double margin);
+                                         double margin);
 KORVO_API double KORVO_FN(kvSheetHeaderMargin)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetFooter)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetSetFooter)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* footer,
-                                          double margin);
+                                         double margin);
 KORVO_API double KORVO_FN(kvSheetFooterMargin)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetHCenter)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetHCenter)(KORVO_HANDLE(Sheet) sheet, int hCenter);
@@ -156,30 +160,30 @@ KORVO_API void KORVO_FN(kvSheetSetMarginBottom)(KORVO_HANDLE(Sheet) sheet, doubl
 KORVO_API int KORVO_FN(kvSheetPrintRowCol)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetPrintRowCol)(KORVO_HANDLE(Sheet) sheet, int print);
 KORVO_API int KORVO_FN(kvSheetPrintRepeatRows)(KORVO_HANDLE(Sheet) sheet, int* rowFirst,
-                                                int* rowLast);
+                                               int* rowLast);
 KORVO_API void KORVO_FN(kvSheetSetPrintRepeatRows)(KORVO_HANDLE(Sheet) sheet, int rowFirst,
-                                                    int rowLast);
+                                                   int rowLast);
 KORVO_API int KORVO_FN(kvSheetPrintRepeatCols)(KORVO_HANDLE(Sheet) sheet, int* colFirst,
-                                                int* colLast);
+                                               int* colLast);
 KORVO_API void KORVO_FN(kvSheetSetPrintRepeatCols)(KORVO_HANDLE(Sheet) sheet, int colFirst,
-                                                    int colLast);
+                                                   int colLast);
 KORVO_API int KORVO_FN(kvSheetPrintArea)(KORVO_HANDLE(Sheet) sheet, int* rowFirst, int* rowLast,
-                                          int* colFirst, int* colLast);
+                                         int* colFirst, int* colLast);
 KORVO_API void KORVO_FN(kvSheetSetPrintArea)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
-                                              int colFirst, int colLast);
+                                             int colFirst, int colLast);
 KORVO_API void KORVO_FN(kvSheetClearPrintRepeats)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetClearPrintArea)(KORVO_HANDLE(Sheet) sheet);
 
 /* Defined names and tables. `hidden` receives a one-byte boolean. */
 KORVO_API int KORVO_FN(kvSheetGetNamedRange)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* name,
-                                              int* rowFirst, int* rowLast, int* colFirst,
-                                              int* colLast, int scopeId, bool* hidden);
+                                             int* rowFirst, int* rowLast, int* colFirst,
+                                             int* colLast, int scopeId, bool* hidden);
 /* Creates or changes a visible defined name. */
 KORVO_API int KORVO_FN(kvSheetSetNamedRange)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* name,
-                                              int rowFirst, int rowLast, int colFirst, int colLast,
-                                              int scopeId);
+                                             int rowFirst, int rowLast, int colFirst, int colLast,
+                                             int scopeId);
 KORVO_API int KORVO_FN(kvSheetDelNamedRange)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* name,
-                                              int scopeId);
+                                             int scopeId);
 KORVO_API int KORVO_FN(kvSheetNamedRangeSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetNamedRange)(KORVO_HANDLE(Sheet) sheet, int index,
                                                         int* rowFirst, int* rowLast, int* colFirst,
@@ -197,7 +201,7 @@ KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetHyperlink)(KORVO_HANDLE(Sheet) sheet
                                                        int* colLast);
 KORVO_API int KORVO_FN(kvSheetDelHyperlink)(KORVO_HANDLE(Sheet) sheet, int index);
 KORVO_API void KORVO_FN(kvSheetAddHyperlink)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* hyperlink,
-                                              int rowFirst, int rowLast, int colFirst, int colLast);
+                                             int rowFirst, int rowLast, int colFirst, int colLast);
 KORVO_API KORVO_HANDLE(AutoFilter) KORVO_FN(kvSheetAutoFilter)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetApplyFilter)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetRemoveFilter)(KORVO_HANDLE(Sheet) sheet);
@@ -209,8 +213,8 @@ KORVO_API int KORVO_FN(kvSheetProtect)(KORVO_HANDLE(Sheet) sheet);
 /* Without a password, with the default permissions. */
 KORVO_API void KORVO_FN(kvSheetSetProtect)(KORVO_HANDLE(Sheet) sheet, int protect);
 KORVO_API void KORVO_FN(kvSheetSetProtectEx)(KORVO_HANDLE(Sheet) sheet, int protect,
-                                              const KORVO_CHAR* password,
-                                              KORVO_ENUM(EnhancedProtection) enhancedProtection);
+                                             const KORVO_CHAR* password,
+                                             KORVO_ENUM(EnhancedProtection) enhancedProtection);
 KORVO_API KORVO_ENUM(SheetState) KORVO_FN(kvSheetHidden)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetSetHidden)(KORVO_HANDLE(Sheet) sheet, KORVO_ENUM(SheetState) state);
 KORVO_API void KORVO_FN(kvSheetGetTopLeftView)(KORVO_HANDLE(Sheet) sheet, int* row, int* col);
@@ -219,18 +223,19 @@ KORVO_API int KORVO_FN(kvSheetRightToLeft)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetRightToLeft)(KORVO_HANDLE(Sheet) sheet, int rightToLeft);
 /* Note the order: first row, first column, last row, last column. */
 KORVO_API void KORVO_FN(kvSheetSetAutoFitArea)(KORVO_HANDLE(Sheet) sheet, int rowFirst,
-                                                int colFirst, int rowLast, int colLast);
+                                               int colFirst, int rowLast, int colLast);
 /* Each non-null int* receives 1 or 0 for the relative flags. */
 KORVO_API void KORVO_FN(kvSheetAddrToRowCol)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* addr,
-                                              int* row, int* col, int* rowRelative,
-                                              int* colRelative);
+                                             int* row, int* col, int* rowRelative,
+                                             int* colRelative);
 /* A part is relative only when its flag is greater than 0; other parts get "$". */
-KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetRowColToAddr)(KORVO_HANDLE(Sheet) sheet, int row, int col,
-                                                          int rowRelative, int colRelative);
+KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetRowColToAddr)(KORVO_HANDLE(Sheet) sheet, int row,
+                                                          int col, int rowRelative,
+                                                          int colRelative);
 KORVO_API void KORVO_FN(kvSheetSetTabColor)(KORVO_HANDLE(Sheet) sheet, KORVO_ENUM(Color) color);
 KORVO_API void KORVO_FN(kvSheetSetTabRgbColor)(KORVO_HANDLE(Sheet) sheet, int red, int green,
-                                                int blue);
+                                               int blue);
 /* Note the order: first row, first column, last row, last column. */
 KORVO_API int KORVO_FN(kvSheetAddIgnoredError)(KORVO_HANDLE(Sheet) sheet, int rowFirst,
-                                                int colFirst, int rowLast, int colLast,
-                                                KORVO_ENUM(IgnoredError) iError);
+                                               int colFirst, int rowLast, int colLast,
+                                               KORVO_ENUM(IgnoredError) iError);
