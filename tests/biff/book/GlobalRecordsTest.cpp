@@ -1,0 +1,209 @@
+// The small workbook-global records: sizes they accept, the values they read, the bytes they
+// write, and the new-book values.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "GlobalsTestUtil.h"
+#include "biff/book/GlobalRecords.h"
+
+using namespace korvo;
+using namespace korvo_test;
+
+namespace {
+
+// Reads a body of the given bytes into a record of type R and writes it back.
+template <class R>
+struct Roundtrip {
+  std::string error, written;
+  R record;
+  Roundtrip(const std::string& body, uint16_t size) {
+    RecordInput<> input(body);
+    error = errorOf([&] { record.read(input.xls, size); });
+    RecordOutput<> out;
+    record.write(out.xls);
+    written = hex(out.bytes());
+  }
+};
+
+template <class R>
+void checkValue16(const char* name, unsigned id, uint16_t fresh) {
+  SCOPED_TRACE(name);
+  R fresh16;
+  EXPECT_EQ(fresh16.value, fresh);
+  EXPECT_TRUE(fresh16.checkBegin(static_cast<uint16_t>(id)));
+  EXPECT_FALSE(fresh16.checkBegin(static_cast<uint16_t>(id + 1)));
+  Roundtrip<R> good(Bytes().u16(0x04E4), 2);
+  EXPECT_EQ(good.error, "");
+  EXPECT_EQ(good.record.value, 0x04E4);
+  EXPECT_EQ(good.written, hex(Bytes().u16(id).u16(2).u16(0x04E4)));
+  for (uint16_t size : {0, 1, 3}) {
+    Roundtrip<R> bad(Bytes().u16(7).u16(7), size);
+    EXPECT_EQ(bad.error, std::string(name) + " size is incorrect");
+    EXPECT_EQ(bad.record.value, fresh);  // refused before anything was read
+  }
+  // The whole-record read checks the identifier.
+  R whole;
+  RecordInput<> other(Bytes().u16(id + 1).u16(2).u16(5));
+  EXPECT_EQ(errorOf([&] { whole.read(other.xls); }), std::string(name) + ": unexpected record");
+  RecordInput<> own(Bytes().u16(id).u16(2).u16(5));
+  EXPECT_EQ(whole.read(own.xls), 6);
+  EXPECT_EQ(whole.value, 5);
+  whole.reset();
+  EXPECT_EQ(whole.value, fresh);
+}
+
+TEST(GlobalRecordsTest, SingleValueRecords) {
+  checkValue16<CodePage<char>>("CodePage", 0x0042, 1200);
+  checkValue16<DSF<char>>("DSF", 0x0161, 0);
+  checkValue16<BuiltInFnGroupCount<char>>("BuiltInFnGroupCount", 0x009C, 14);
+  checkValue16<Backup<char>>("Backup", 0x0040, 0);
+  checkValue16<HideObj<char>>("HideObj", 0x008D, 0);
+  checkValue16<Date1904<char>>("Date1904", 0x0022, 0);
+  checkValue16<CalcPrecision<char>>("CalcPrecision", 0x000E, 1);
+  checkValue16<RefreshAll<char>>("RefreshAll", 0x01B7, 0);
+  checkValue16<BookBool<char>>("BookBool", 0x00DA, 0);
+  checkValue16<UsesELFs<char>>("UsesELFs", 0x0160, 0);
+  checkValue16<WinProtect<char>>("WinProtect", 0x0019, 0);
+  checkValue16<Prot4Rev<char>>("Prot4Rev", 0x01AF, 0);
+  checkValue16<Prot4RevPass<char>>("Prot4RevPass", 0x01BC, 0);
+}
+
+TEST(GlobalRecordsTest, OptionalRecordsArePeekedAt) {
+  RecordInput<> input(Bytes().record(0x0019, Bytes().u16(1)).record(0x01AF, Bytes().u16(0)));
+  WinProtect<char> win;
+  Prot4RevPass<char> pass;
+  bool present = true;
+  EXPECT_EQ(optRead(input.xls, pass, present), 0);
+  EXPECT_FALSE(present);
+  EXPECT_EQ(optRead(input.xls, win, present), 6);
+  EXPECT_TRUE(present);
+  EXPECT_EQ(win.value, 1);
+}
+
+TEST(GlobalRecordsTest, EmptyBodiesOfMmsAndInterfaceHdr) {
+  Roundtrip<Mms<char>> mms0("", 0);
+  EXPECT_EQ(mms0.error, "");
+  EXPECT_EQ(mms0.written, "c1000200" "0000");
+  Roundtrip<Mms<char>> mms2(Bytes().u8(1).u8(2), 2);
+  EXPECT_EQ(mms2.written, "c1000200" "0102");
+  Roundtrip<Mms<char>> mms1("x", 1);
+  EXPECT_EQ(mms1.error, "Mms size is incorrect");
+
+  Roundtrip<InterfaceHdr<char>> hdr0("", 0);
+  EXPECT_EQ(hdr0.error, "");
+  EXPECT_EQ(hdr0.written, "e1000200" "b004");
+  Roundtrip<InterfaceHdr<char>> hdr1("x", 1);
+  EXPECT_EQ(hdr1.error, "InterfaceHdr size is incorrect");
+  Roundtrip<InterfaceHdr<char>> hdr2(Bytes().u16(1252), 2);
+  EXPECT_EQ(hdr2.written, "e1000200" "e404");
+}
+
+TEST(GlobalRecordsTest, FixedFieldRecords) {
+  Window1<char> window;
+  RecordOutput<> out;
+  window.write(out.xls);
+  EXPECT_EQ(hex(out.bytes()),
+            hex(Bytes().record(0x3D, Bytes().u16(0).u16(15).u16(16155).u16(10230).u16(0x38).u16(0).u16(0).u16(1).u16(600))));
+  Roundtrip<Window1<char>> w(Bytes().u16(1).u16(2).u16(3).u16(4).u16(5).u16(6).u16(7).u16(8).u16(9), 18);
+  EXPECT_EQ(w.record.fields[Window1<char>::itabCur], 6);
+  EXPECT_EQ(w.record.fields[Window1<char>::wTabRatio], 9);
+  EXPECT_EQ(Roundtrip<Window1<char>>("", 16).error, "Window1 size is incorrect");
+
+  Roundtrip<Country<char>> country(Bytes().u16(7).u16(49), 4);
+  EXPECT_EQ(country.written, hex(Bytes().record(0x8C, Bytes().u16(7).u16(49))));
+  EXPECT_EQ(Roundtrip<Country<char>>("", 2).error, "Country size is incorrect");
+
+  RecalcId<char> recalc;
+  RecordOutput<> out2;
+  recalc.write(out2.xls);
+  EXPECT_EQ(hex(out2.bytes()), hex(Bytes().record(0x1C1, Bytes().u16(0x1C1).u16(0).u32(114210))));
+  Roundtrip<RecalcId<char>> r(Bytes().u16(0x1C1).u16(0).u32(0x12345678), 8);
+  EXPECT_EQ(r.record.dwBuild, 0x12345678u);
+  EXPECT_EQ(Roundtrip<RecalcId<char>>("", 6).error, "RecalcId size is incorrect");
+}
+
+TEST(GlobalRecordsTest, RRTabIdReadsAndRenumbers) {
+  Roundtrip<RRTabId<char>> three(Bytes().u16(5).u16(9).u16(2), 6);
+  EXPECT_EQ(three.record.rgtabid, (std::vector<uint16_t>{5, 9, 2}));
+  RRTabId<char> keep;
+  RecordInput<> empty("");
+  keep.read(empty.xls, 0);
+  EXPECT_EQ(keep.rgtabid, (std::vector<uint16_t>{1}));
+  EXPECT_EQ(Roundtrip<RRTabId<char>>("abc", 3).error, "RRTabId size is incorrect");
+  keep.update(3);
+  EXPECT_EQ(keep.rgtabid, (std::vector<uint16_t>{1, 2, 3}));
+  keep.update(0);
+  RecordOutput<> out;
+  keep.write(out.xls);
+  EXPECT_EQ(hex(out.bytes()), "3d010000");
+}
+
+TEST(GlobalRecordsTest, BookExtLengths) {
+  std::string fixed = Bytes().u16(0x863).u16(0).u32(0).u32(0).u32(22).u32(3);
+  struct Case {
+    std::string body;
+    std::string error;
+  };
+  std::vector<Case> cases = {{fixed, ""}, {fixed + "\x01", ""}, {fixed + "\x01\x02", ""},
+                             {fixed.substr(0, 19), "BookExt size is incorrect"},
+                             {fixed + "\x01\x02\x03", "BookExt size is incorrect"}};
+  for (const auto& c : cases) {
+    Roundtrip<BookExt<char>> r(c.body, static_cast<uint16_t>(c.body.size()));
+    EXPECT_EQ(r.error, c.error) << c.body.size();
+  }
+  Roundtrip<BookExt<char>> both(fixed + "\x01\x02", 22);
+  EXPECT_EQ(both.record.grbit2, 2);
+  EXPECT_EQ(both.written, hex(Bytes().record(0x863, fixed + "\x01\x02")));
+  BookExt<char> short20;
+  short20.cb = 20;
+  RecordOutput<> out;
+  short20.write(out.xls);
+  EXPECT_EQ(out.bytes().size(), 24u);  // neither grbit byte
+}
+
+TEST(GlobalRecordsTest, BoundSheet8) {
+  TestBook<char> book;
+  std::string body = Bytes().u32(0x1234).u8(1).u8(0).u8(6).u8(1).text16(u"Sheet\u4E2D");
+  RecordInput<> input(body);
+  BoundSheet8<char> sheet(&book);
+  sheet.read(input.xls, static_cast<uint16_t>(body.size()));
+  EXPECT_EQ(sheet.lbPlyPos, 0x1234u);
+  EXPECT_EQ(sheet.hsState, 1);
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(sheet.stName)), L"Sheet\u4E2D");
+  RecordOutput<> out;
+  sheet.write(out.xls);
+  EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x85, body)));
+
+  book.version = 0x0500;
+  std::string biff5 = Bytes().u32(0).u8(0).u8(0).u8(4).text8("Old1");
+  RecordInput<> in5(biff5);
+  BoundSheet8<char> old(&book);
+  old.read(in5.xls, static_cast<uint16_t>(biff5.size()));
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(old.stName)), L"Old1");
+
+  RecordInput<> tiny("1234567");
+  EXPECT_EQ(errorOf([&] { old.read(tiny.xls, 7); }), "BoundSheet8 size is incorrect");
+  book.version = 0x0600;
+  RecordInput<> overrun(body);  // a name longer than the record
+  EXPECT_EQ(errorOf([&] { old.read(overrun.xls, 10); }), "BoundSheet8 size is incorrect");
+}
+
+TEST(GlobalRecordsTest, DxGColIsWrittenOnlyOnceRead) {
+  DxGCol<char> col;
+  RecordOutput<> out;
+  EXPECT_EQ(col.write(out.xls), 0);
+  EXPECT_EQ(col.dxgCol(), 0xFFFF);
+  RecordInput<> input(Bytes().u16(2560));
+  col.read(input.xls, 2);
+  EXPECT_EQ(col.write(out.xls), 6);
+  EXPECT_EQ(hex(out.bytes()), "99000200000a");
+  col.reset();
+  RecordOutput<> out2;
+  EXPECT_EQ(col.write(out2.xls), 0);
+  EXPECT_EQ(col.dxgCol(), 2560);
+  RecordInput<> tiny("x");
+  EXPECT_EQ(errorOf([&] { col.read(tiny.xls, 1); }), "DxGCol size is incorrect");
+}
+
+}  // namespace
