@@ -346,7 +346,12 @@ struct Item {
   int level;
 };
 
-std::wstring wrap(const Item& item, bool need) { return need ? L"(" + item.text + L")" : item.text; }
+// A union is written with the list separator, so outside parentheses it can only stand at the
+// top of the formula or as an operand of another union.
+std::wstring wrap(const Item& item, bool need, int opLevel) {
+  need = need || (item.level == kUnion && opLevel != kUnion);
+  return need ? L"(" + item.text + L")" : item.text;
+}
 
 }  // namespace
 
@@ -368,10 +373,10 @@ std::wstring toInfix(const Rpn& rpn, wchar_t separator) {
         if (t.text == L"uMinus" || t.text == L"uPlus") {
           Item x = pop(t.text == L"uMinus" ? "toInfix error: incorrect unary minus expression"
                                            : "toInfix error: incorrect unary plus expression");
-          stack.push_back({(t.text == L"uMinus" ? L"-" : L"+") + wrap(x, x.level < kPrefix), kPrefix});
+          stack.push_back({(t.text == L"uMinus" ? L"-" : L"+") + wrap(x, x.level < kPrefix, kPrefix), kPrefix});
         } else if (t.text == L"uPercent") {
           Item x = pop("toInfix error: incorrect percent expression");
-          stack.push_back({wrap(x, x.level < kPercent) + L"%", kPercent});
+          stack.push_back({wrap(x, x.level < kPercent, kPercent) + L"%", kPercent});
         } else {
           const char* message = t.text == L":" ? "toInfix error: incorrect ptgRange expression"
                                                : "toInfix error: expected two operands for binary operator";
@@ -380,7 +385,7 @@ std::wstring toInfix(const Rpn& rpn, wchar_t separator) {
           Item a = pop(message);
           int level = binaryLevel(t.text);
           std::wstring symbol = t.text == L"," ? std::wstring(1, separator) : t.text;
-          stack.push_back({wrap(a, a.level < level) + symbol + wrap(b, b.level <= level), level});
+          stack.push_back({wrap(a, a.level < level, level) + symbol + wrap(b, b.level <= level, level), level});
         }
         break;
       }
@@ -401,7 +406,7 @@ std::wstring toInfix(const Rpn& rpn, wchar_t separator) {
           }
           if (i >= 1) args.insert(args.begin(), separator);
           // A union as an argument needs its parentheses, or its separator splits the argument.
-          args.insert(0, wrap(x, x.level == kUnion));
+          args.insert(0, wrap(x, false, kPrimary));
         }
         stack.push_back({name + L"(" + args + L")", kPrimary});
         break;

@@ -76,7 +76,8 @@ bool readBody(const std::wstring& body, CellAddress& a, CellAddress& b, bool& si
 
 class Encoder {
 public:
-  explicit Encoder(FormulaBook& book) : book_(book) {}
+  // A dry run checks every sheet and name without adding anything to the book.
+  Encoder(FormulaBook& book, bool dry) : book_(book), dry_(dry) {}
 
   void run(const Rpn& rpn) {
     for (const RpnToken& t : rpn) token(t);
@@ -108,7 +109,7 @@ private:
     int i2 = colon == std::wstring::npos ? i1 : book_.sheetIndex(last);
     if (i1 < 0 || i2 < 0) throw kverror("sheet is not found");
     if (i1 > i2) std::swap(i1, i2);
-    return book_.makeXti(i1, i2);
+    return dry_ ? 0 : book_.makeXti(i1, i2);
   }
 
   bool name(const std::wstring& text) {
@@ -303,6 +304,7 @@ private:
   }
 
   FormulaBook& book_;
+  bool dry_;
   std::vector<size_t> starts_;       // where the bytes of each pending operand begin
   std::vector<size_t> areaOffsets_;  // PtgArea tokens written since the last function
 };
@@ -310,7 +312,9 @@ private:
 }  // namespace
 
 void makeFormula(ParsedBytes& out, const Rpn& rpn, FormulaBook& book) {
-  Encoder enc(book);
+  // The first pass finds every fault, so that refused text leaves the book as it was.
+  Encoder(book, true).run(rpn);
+  Encoder enc(book, false);
   enc.run(rpn);
   if (enc.bytes.rgce.size() > 0xFFFF || enc.bytes.rgcb.size() > 0xFFFF)
     throw kverror("formula is too long");

@@ -17,8 +17,8 @@ struct ParsedBytes {
   Bytes rgcb;
 };
 
-// Encodes reverse Polish into bytes. out is replaced only when every token has been encoded;
-// XTI entries that the book added for earlier tokens stay in the book after a failure.
+// Encodes reverse Polish into bytes. Refused input (kverror) changes neither out nor the book:
+// XTI entries are added only once every token is known to encode.
 void makeFormula(ParsedBytes& out, const Rpn& rpn, FormulaBook& book);
 
 // Both steps in a row: formula text to bytes.

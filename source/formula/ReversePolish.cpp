@@ -366,7 +366,9 @@ private:
   // A reference that stands alone as the operand of a reference operator or as an argument
   // taken by reference is written in the reference class.
   void markRef(size_t start) {
-    if (out_.size() == start + 1 && out_[start].kind == RpnToken::Kind::Ref) out_[start].refClass = true;
+    if (out_.size() == start + 1 && out_[start].kind == RpnToken::Kind::Ref &&
+        out_[start].text.find(L':') == std::wstring::npos)
+      out_[start].refClass = true;
   }
 
   void unionList(bool unionOk) {
@@ -435,7 +437,10 @@ private:
       case T::Ref: t.kind = RpnToken::Kind::Ref; break;
       case T::Word: {
         std::wstring name = upperCase(cur_.text);
-        if (followedByParen()) {
+        // A name right before '(' calls a function; with blanks between, the blank may be the
+        // intersection of a defined name with a parenthesised reference.
+        bool paren = cur_.end < s_.size() && s_[cur_.end] == L'(';
+        if (paren || (followedByParen() && funcMap_.find(name))) {
           if (!funcMap_.find(name)) fail("incorrect token in formula");
           call(name);
           return;
