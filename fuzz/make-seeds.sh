@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Makes the small seed corpus of a fuzz target in the folder given:
+#   make-seeds.sh TARGET OUTDIR
+# xls_fuzzer: the .xls files of the compound-file test fixtures (xlwt, LibreOffice, gnumeric;
+# whichever writers are installed).
+set -euo pipefail
+target=$1 out=$2
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out"
+case "$target" in
+  xls_fuzzer)
+    if [ -z "$(ls -A "$out")" ]; then
+      bash "$here/../tests/biff/book/fixtures/make_compound_fixtures.sh" "$out"
+    fi
+    ;;
+esac

@@ -1,0 +1,117 @@
+// libFuzzer target for .xls input: opens the bytes as a compound file, walks every record of
+// the workbook stream (plain, Continue-aware and look-ahead reads), keeps the other streams,
+// writes the records back into a new compound file and opens that again.
+//
+// Damage must end in kverror; anything else (a crash, a sanitizer report, another exception,
+// an allocation past the fuzzer's limit) is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/kverror.h"
+#include "biff/book/Biff.h"
+#include "biff/book/Bof.h"
+#include "biff/book/ContinueFrt.h"
+#include "biff/book/Xls.h"
+
+namespace {
+
+using namespace korvo;
+
+// Reads one record body in a way chosen by its identifier, so that every read path is used.
+void readBody(Xls<char>& xls, u16 id, u16 length, Biff<char>& raw) {
+  switch (id % 4) {
+    case 0: {
+      u16 remaining = length;
+      std::string text;
+      xls.readString(&text, 255, remaining);
+      std::wstring wide;
+      xls.readStringWithoutNull(&wide, 16, remaining);
+      u32 v = 0;
+      if (remaining >= 4) xls.readInt32(&v, remaining);
+      std::vector<char> rest(remaining);
+      xls.readWithContinueRecords(rest.data(), long(rest.size()), remaining);
+      xls.checkContinue(remaining);
+      if (remaining > 0) {
+        std::vector<char> more(remaining);
+        xls.readWithContinueRecords(more.data(), long(more.size()), remaining);
+      }
+      break;
+    }
+    case 1: {
+      u16 remaining = length;
+      xls.setCheckPoint(remaining);
+      u16 v = 0;
+      xls.readInt16(&v, remaining);
+      remaining = xls.restoreCheckPoint();
+      raw.read(xls, remaining);
+      break;
+    }
+    default:
+      raw.read(xls, length);
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::stringstream in(std::string(reinterpret_cast<const char*>(data), size),
+                       std::ios::in | std::ios::out | std::ios::binary);
+  Xls<char> xls;
+  std::vector<Biff<char>> records;
+  try {
+    xls.reset(true);
+    xls.setStreamPtr(&in);
+    xls.calcFileSize();
+    u32 counter = 0;
+    xls.readHeader(counter);
+    while (!xls.eof()) {
+      u16 id = 0, length = 0;
+      if (xls.readInt16(&id) < 2 || xls.readInt16(&length) < 2) break;
+      Biff<char> raw(id);
+      if (id == Bof<char>::kId) {
+        Bof<char> bof;
+        bof.read(xls, length);
+      } else if (ContinueFrt<char>::checkBegin(xls.peekInt16())) {
+        readBody(xls, id, length, raw);
+        ContinueFrt<char> frt;
+        frt.read(xls);
+      } else {
+        readBody(xls, id, length, raw);
+      }
+      records.push_back(raw);
+    }
+    xls.readSections();
+  } catch (const kverror&) {
+    return 0;
+  }
+
+  // What loaded must save, and the saved file must open.
+  std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+  try {
+    xls.reset(false);
+    xls.setStreamPtr(&out);
+    xls.writeHeader();
+    Bof<char>().write(xls);
+    for (const Biff<char>& r : records) r.write(xls);
+    xls.close();
+  } catch (const kverror&) {
+    __builtin_trap();
+  }
+  Xls<char> again;
+  try {
+    again.reset(true);
+    again.setStreamPtr(&out);
+    again.calcFileSize();
+    u32 counter = 0;
+    again.readHeader(counter);
+    Bof<char> bof;
+    bof.read(again);
+  } catch (const kverror&) {
+    __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,97 @@
+#include "biff/book/Bof.h"
+
+#include <iostream>
+
+#include "api/kverror.h"
+
+namespace korvo {
+
+template <class C>
+void Bof<C>::reset() {
+  vers = 0x0600;
+  dt = DocTypeGlobals;
+  rupBuild = 8346;
+  rupYear = 1997;
+  fields1 = 0x0000C0C9;
+  fields2 = 0x00000306;
+}
+
+template <class C>
+long Bof<C>::read(Xls<C>& xls, u16 size) {
+  long done = 0;
+  // Older BIFF versions write shorter BOFs; reading stops at the record's end as long as that
+  // end falls between two fields.
+  auto ended = [&](long width) {
+    done += width;
+    if (done == size) return true;
+    if (done > size) throw kverror("Bof size is incorrect");
+    return false;
+  };
+  xls.readInt16(&vers);
+  if (ended(2)) return done;
+  xls.readInt16(&dt);
+  if (ended(2)) return done;
+  xls.readInt16(&rupBuild);
+  if (ended(2)) return done;
+  xls.readInt16(&rupYear);
+  if (ended(2)) return done;
+  xls.readInt32(&fields1);
+  if (ended(4)) return done;
+  xls.readInt32(&fields2);
+  if (ended(4)) return done;
+  throw kverror("Bof size is incorrect");
+}
+
+template <class C>
+long Bof<C>::read(Xls<C>& xls) {
+  u16 id = 0, size = 0;
+  xls.readInt16(&id);
+  if (id != kId) throw kverror("Bof: unexpected record");
+  xls.readInt16(&size);
+  return 4 + read(xls, size);
+}
+
+template <class C>
+long Bof<C>::write(Xls<C>& xls) const {
+  xls.write(kId, u16(16));
+  xls.writeInt16(vers);
+  xls.writeInt16(dt);
+  xls.writeInt16(rupBuild);
+  xls.writeInt16(rupYear);
+  xls.writeInt32(fields1);
+  xls.writeInt32(fields2);
+  return 20;
+}
+
+template <class C>
+void Bof<C>::dump() const {
+  std::wcout << L"[Bof vers=" << vers << L" dt=" << dt << L" rupBuild=" << rupBuild << L" rupYear=" << rupYear
+             << L" fields1=" << fields1 << L" fields2=" << fields2 << L"]\n";
+}
+
+template <class C>
+long Eof<C>::read(Xls<C>&, u16 size) {
+  if (size != 0) throw kverror("Eof size is incorrect");
+  return 0;
+}
+
+template <class C>
+long Eof<C>::read(Xls<C>& xls) {
+  u16 id = 0, size = 0;
+  xls.readInt16(&id);
+  if (id != kId) throw kverror("Eof: unexpected record");
+  xls.readInt16(&size);
+  return 4 + read(xls, size);
+}
+
+template <class C>
+void Eof<C>::dump() const {
+  std::wcout << L"[Eof]\n";
+}
+
+template class Bof<char>;
+template class Bof<wchar_t>;
+template class Eof<char>;
+template class Eof<wchar_t>;
+
+}  // namespace korvo

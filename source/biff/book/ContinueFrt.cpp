@@ -1,0 +1,50 @@
+#include "biff/book/ContinueFrt.h"
+
+#include <iostream>
+#include <string>
+
+#include "api/kverror.h"
+
+namespace korvo {
+
+template <class C, class Traits>
+long ContinueFrtRecord<C, Traits>::read(Xls<C>& xls) {
+  u16 id = 0, length = 0;
+  xls.readInt16(&id);
+  if (id != kId) throw kverror(std::string(Traits::kName) + ": unexpected record");
+  xls.readInt16(&length);
+  // Checked before the FRT header is read, so that a short record is named as such instead of
+  // sending the header read into the next record.
+  if (length < Traits::kHeaderSize) throw kverror(std::string(Traits::kName) + " size is incorrect");
+  u16 remaining = length;
+  frtHeader.read(xls, remaining);
+  data.resize(length - Traits::kHeaderSize);
+  long got = xls.readWithContinueRecords(data.data(), static_cast<long>(data.size()), remaining);
+  data.resize(static_cast<size_t>(got));
+  return 4 + length;
+}
+
+template <class C, class Traits>
+long ContinueFrtRecord<C, Traits>::write(Xls<C>& xls) const {
+  const long length = Traits::kHeaderSize + static_cast<long>(data.size());
+  if (length > kMaxRecordData) throw kverror(std::string("error in record ") + Traits::kName);
+  xls.write(kId, static_cast<u16>(length));
+  frtHeader.write(xls);
+  if (!data.empty()) xls.write(data.data(), static_cast<long>(data.size()));
+  return 4 + length;
+}
+
+template <class C, class Traits>
+void ContinueFrtRecord<C, Traits>::dump() const {
+  std::wcout << L"[" << Traits::kName << L" rt=" << frtHeader.rt << L" grbitFrt=" << frtHeader.grbitFrt
+             << L" size=" << data.size() << L"]\n";
+}
+
+template class ContinueFrtRecord<char, ContinueFrtTraits>;
+template class ContinueFrtRecord<wchar_t, ContinueFrtTraits>;
+template class ContinueFrtRecord<char, ContinueFrt11Traits>;
+template class ContinueFrtRecord<wchar_t, ContinueFrt11Traits>;
+template class ContinueFrtRecord<char, ContinueFrt12Traits>;
+template class ContinueFrtRecord<wchar_t, ContinueFrt12Traits>;
+
+}  // namespace korvo

@@ -1,0 +1,98 @@
+// Headers of future record types (FRT): the record's own identifier and flags, followed by
+// reserved bytes or by the cell range the record applies to.
+#pragma once
+
+#include "biff/book/Xls.h"
+#include "biff/sheet/Ref8.h"
+
+namespace korvo {
+
+// rt, grbitFrt and 8 reserved bytes: 12 bytes.
+struct FrtHeader {
+  u16 rt_ = 0;
+  u16 grbitFrt = 0;
+  u32 reserved1 = 0;
+  u32 reserved2 = 0;
+
+  u16 rt() const { return rt_; }
+  void setRt(u16 value) { rt_ = value; }
+  // Continue-aware read, lowering `remaining`; returns 12.
+  template <class C>
+  long read(Xls<C>& xls, u16& remaining) {
+    xls.readInt16(&rt_, remaining);
+    xls.readInt16(&grbitFrt, remaining);
+    xls.readInt32(&reserved1, remaining);
+    xls.readInt32(&reserved2, remaining);
+    return 12;
+  }
+  // Plain write; returns 12.
+  template <class C>
+  long write(Xls<C>& xls) const {
+    xls.writeInt16(rt_);
+    xls.writeInt16(grbitFrt);
+    xls.writeInt32(reserved1);
+    xls.writeInt32(reserved2);
+    return 12;
+  }
+  void dump() const;
+};
+
+// rt and grbitFrt only: 4 bytes.
+struct FrtHeaderOld {
+  u16 rt = 0;
+  u16 grbitFrt = 0;
+
+  // Plain read; returns 4.
+  template <class C>
+  long read(Xls<C>& xls) {
+    xls.readInt16(&rt);
+    xls.readInt16(&grbitFrt);
+    return 4;
+  }
+  // Continue-aware read, lowering `remaining`; returns 4.
+  template <class C>
+  long read(Xls<C>& xls, u16& remaining) {
+    xls.readInt16(&rt, remaining);
+    xls.readInt16(&grbitFrt, remaining);
+    return 4;
+  }
+  // Plain write; returns 4.
+  template <class C>
+  long write(Xls<C>& xls) const {
+    xls.writeInt16(rt);
+    xls.writeInt16(grbitFrt);
+    return 4;
+  }
+  void dump() const;
+};
+
+// rt, grbitFrt and the range (Ref8 or Ref8U): 12 bytes.
+template <class Range>
+struct FrtRangeHeader {
+  u16 rt = 0;
+  u16 grbitFrt = 0;
+  Range ref8;
+
+  // Continue-aware read, lowering `remaining`; returns 12.
+  template <class C>
+  long read(Xls<C>& xls, u16& remaining) {
+    xls.readInt16(&rt, remaining);
+    xls.readInt16(&grbitFrt, remaining);
+    ref8.read(xls, remaining);
+    return 12;
+  }
+  // Plain write; returns 12.
+  template <class C>
+  long write(Xls<C>& xls) const {
+    xls.writeInt16(rt);
+    xls.writeInt16(grbitFrt);
+    ref8.write(xls);
+    return 12;
+  }
+  void dump() const;
+};
+
+using FrtRefHeader = FrtRangeHeader<Ref8>;
+using FrtRefHeaderU = FrtRangeHeader<Ref8U>;
+
+}  // namespace korvo

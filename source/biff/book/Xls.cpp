@@ -1,0 +1,1132 @@
+#include "biff/book/Xls.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <iomanip>
+#include <iostream>
+#include <string>
+
+#include "api/TextConv.h"
+#include "api/kverror.h"
+
+namespace korvo {
+
+namespace {
+
+const char* const kWriteError = "stream error, perhaps it's too small writing buffer";
+const char* const kReadCorrupt = "Xls::read(): file is corrupt";
+const char* const kSectionsCorrupt = "readSections: file is corrupt";
+constexpr u32 kMiniStreamLimit = 4096;  // workbook streams below this live in the mini stream
+constexpr u32 kWriteSectorSize = 512;
+constexpr u32 kWriteEntriesPerSector = kWriteSectorSize / 4;
+
+template <class T>
+void putLE(std::string& out, T value) {
+  for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((u64(value) >> (8 * i)) & 0xFF));
+}
+
+template <class T>
+T getLE(const char* p) {
+  u64 v = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) v |= u64(static_cast<unsigned char>(p[i])) << (8 * i);
+  return static_cast<T>(v);
+}
+
+// Writes bytes and fails with the write error when the stream is no longer good.
+void checkedWrite(std::iostream& stream, const char* data, size_t n) {
+  if (n > 0) stream.write(data, static_cast<std::streamsize>(n));
+  if (!stream.good()) throw kverror(kWriteError);
+}
+
+// Checked little-endian u16 straight to the stream, outside the workbook byte count: used to
+// patch a record length already written.
+void patchU16(std::iostream& stream, u16 value) {
+  char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  checkedWrite(stream, b, 2);
+}
+
+std::string number(u64 n) { return std::to_string(n); }
+
+u32 ceilDiv(u64 a, u64 b) { return static_cast<u32>((a + b - 1) / b); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- XlsHeader
+
+template <class C>
+void XlsHeader<C>::reset() {
+  static const u8 kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  std::memcpy(signature, kSignature, 8);
+  std::memset(clsid, 0, sizeof clsid);
+  minorVersion = 0x003E;
+  majorVersion = 3;
+  byteOrder = 0xFFFE;
+  sectorShift = 9;
+  miniSectorShift = 6;
+  std::memset(reserved, 0, sizeof reserved);
+  numDirSectors = 0;
+  numFatSectors = 0;
+  firstDirSectorLocation = ENDOFCHAIN;
+  transactionSignature = 0;
+  miniStreamCutoff = 4096;
+  miniFatSectorLocation = ENDOFCHAIN;
+  numMiniFatSectors = 0;
+  firstDifatSectorLocation = ENDOFCHAIN;
+  numDifatSectors = 0;
+  for (u32& d : difat) d = FREESECT;
+}
+
+template <class C>
+void XlsHeader<C>::read(std::iostream& stream, u32& counter) {
+  char b[512];
+  stream.read(b, 8);
+  if (stream.gcount() != 8 || std::memcmp(b, signature, 8) != 0) {
+    stream.clear();
+    throw kverror("invalid file format");
+  }
+  counter += 8;
+  stream.read(b + 8, 504);
+  if (stream.gcount() != 504) {
+    stream.clear();
+    throw kverror("invalid file format");
+  }
+  counter += 504;
+  std::memcpy(clsid, b + 8, 16);
+  minorVersion = getLE<u16>(b + 24);
+  majorVersion = getLE<u16>(b + 26);
+  byteOrder = getLE<u16>(b + 28);
+  sectorShift = getLE<u16>(b + 30);
+  miniSectorShift = getLE<u16>(b + 32);
+  std::memcpy(reserved, b + 34, 6);
+  numDirSectors = getLE<u32>(b + 40);
+  numFatSectors = getLE<u32>(b + 44);
+  firstDirSectorLocation = getLE<u32>(b + 48);
+  transactionSignature = getLE<u32>(b + 52);
+  miniStreamCutoff = getLE<u32>(b + 56);
+  miniFatSectorLocation = getLE<u32>(b + 60);
+  numMiniFatSectors = getLE<u32>(b + 64);
+  firstDifatSectorLocation = getLE<u32>(b + 68);
+  numDifatSectors = getLE<u32>(b + 72);
+  for (int i = 0; i < kHeaderDifatEntries; ++i) difat[i] = getLE<u32>(b + 76 + 4 * i);
+}
+
+template <class C>
+void XlsHeader<C>::write(std::iostream& stream) const {
+  std::string out(reinterpret_cast<const char*>(signature), 8);
+  out.append(reinterpret_cast<const char*>(clsid), 16);
+  putLE(out, minorVersion);
+  putLE(out, majorVersion);
+  putLE(out, byteOrder);
+  putLE(out, sectorShift);
+  putLE(out, miniSectorShift);
+  out.append(reinterpret_cast<const char*>(reserved), 6);
+  for (u32 v : {numDirSectors, numFatSectors, firstDirSectorLocation, transactionSignature,
+                miniStreamCutoff, miniFatSectorLocation, numMiniFatSectors,
+                firstDifatSectorLocation, numDifatSectors})
+    putLE(out, v);
+  for (u32 d : difat) putLE(out, d);
+  checkedWrite(stream, out.data(), out.size());
+}
+
+// ---------------------------------------------------------------- DirEntry
+
+DirEntry::DirEntry(const wchar_t* newName, u8 newType, u32 newChild) {
+  if (!newName) throw kverror("DirEntry::DirEntry(): incorrect name");
+  size_t n = std::wcslen(newName);
+  if (n >= static_cast<size_t>(kNameUnits))
+    throw kverror("DirEntry::DirEntry(): newName is too big (length must be less 32)");
+  std::fill(std::begin(name), std::end(name), L'\0');
+  std::copy(newName, newName + n, name);
+  length = static_cast<u16>((n + 1) * 2);
+  type = newType;
+  color = 1;
+  leftSiblingID = NOSTREAM;
+  rightSiblingID = NOSTREAM;
+  childID = newChild;
+  std::memset(clsid, 0, sizeof clsid);
+  state = 0;
+  creationTime = 0;
+  modifiedTime = 0;
+  startingSectorLocation = ENDOFCHAIN;
+  streamSize = 0;
+}
+
+long DirEntry::read(std::iostream& stream) {
+  char b[kSize] = {};
+  stream.read(b, kSize);
+  long got = static_cast<long>(stream.gcount());
+  if (got < kSize) stream.clear();
+  for (int i = 0; i < kNameUnits; ++i) name[i] = static_cast<wchar_t>(getLE<u16>(b + 2 * i));
+  length = getLE<u16>(b + 64);
+  type = static_cast<u8>(b[66]);
+  color = static_cast<u8>(b[67]);
+  leftSiblingID = getLE<u32>(b + 68);
+  rightSiblingID = getLE<u32>(b + 72);
+  childID = getLE<u32>(b + 76);
+  std::memcpy(clsid, b + 80, 16);
+  state = getLE<u32>(b + 96);
+  creationTime = getLE<u64>(b + 100);
+  modifiedTime = getLE<u64>(b + 108);
+  startingSectorLocation = getLE<u32>(b + 116);
+  // Version 3 files may hold garbage in the high half of the size.
+  streamSize = getLE<u32>(b + 120);
+  return got;
+}
+
+static void appendEntry(std::string& out, const DirEntry& e) {
+  for (wchar_t c : e.name) putLE(out, static_cast<u16>(static_cast<u32>(c) & 0xFFFF));
+  putLE(out, e.length);
+  out.push_back(static_cast<char>(e.type));
+  out.push_back(static_cast<char>(e.color));
+  putLE(out, e.leftSiblingID);
+  putLE(out, e.rightSiblingID);
+  putLE(out, e.childID);
+  out.append(reinterpret_cast<const char*>(e.clsid), 16);
+  putLE(out, e.state);
+  putLE(out, e.creationTime);
+  putLE(out, e.modifiedTime);
+  putLE(out, e.startingSectorLocation);
+  putLE(out, e.streamSize);
+}
+
+void DirEntry::write(std::iostream& stream) const {
+  std::string out;
+  appendEntry(out, *this);
+  checkedWrite(stream, out.data(), out.size());
+}
+
+std::wstring DirEntry::nameText() const {
+  int n = 0;
+  while (n < kNameUnits && name[n] != L'\0') ++n;
+  return std::wstring(name, name + n);
+}
+
+bool isWorkbook(const DirEntry& entry) { return sicmp(entry.nameText(), std::wstring(L"Workbook")); }
+bool isBook(const DirEntry& entry) { return sicmp(entry.nameText(), std::wstring(L"Book")); }
+
+std::wostream& operator<<(std::wostream& out, const DirEntry& e) {
+  out << L"[DirEntry]\n";
+  out << L"name: " << e.nameText() << L"\n";
+  out << L"length: " << e.length << L"\n";
+  out << L"type: " << static_cast<unsigned>(e.type) << L"\n";
+  out << L"color: " << static_cast<unsigned>(e.color) << L"\n";
+  out << L"leftSiblingID: " << e.leftSiblingID << L"\n";
+  out << L"rightSiblingID: " << e.rightSiblingID << L"\n";
+  out << L"childID: " << e.childID << L"\n";
+  out << L"clsid: ";
+  for (u8 b : e.clsid) out << std::hex << std::setw(2) << std::setfill(L'0') << unsigned(b);
+  out << std::dec << L"\n";
+  out << L"state: " << e.state << L"\n";
+  out << L"creationTime: " << e.creationTime << L"\n";
+  out << L"modifiedTime: " << e.modifiedTime << L"\n";
+  out << L"startingSectorLocation: " << e.startingSectorLocation << L"\n";
+  out << L"streamSize: " << e.streamSize << L"\n";
+  return out;
+}
+
+// ---------------------------------------------------------------- Xls: container layer
+
+template <class C>
+Xls<C>::Xls() {
+  difat_.assign(XlsHeader<C>::kHeaderDifatEntries, FREESECT);
+}
+
+template <class C>
+void Xls<C>::reset(bool newFile) {
+  bytesWritten_ = 0;
+  continuesOpened_ = 0;
+  header_.reset();
+  sectorSize_ = 1u << header_.sectorShift;
+  miniSectorSize_ = 1u << header_.miniSectorShift;
+  difat_.assign(XlsHeader<C>::kHeaderDifatEntries, FREESECT);
+  if (newFile) {
+    dir_.clear();
+    dir_.emplace_back(L"Root Entry", u8(5), u32(1));
+    dir_.emplace_back(L"Workbook", u8(2), NOSTREAM);
+    workbookEntry_ = 1;
+    kept_.clear();
+    miniFat_.clear();
+  } else {
+    setWorkbookEntry();
+  }
+  stream_ = nullptr;
+  eof_ = false;
+  mini_ = false;
+  curSector_ = ENDOFCHAIN;
+  offsetInSector_ = 0;
+  chainSteps_ = 0;
+  checkPoint_ = CheckPoint();
+}
+
+template <class C>
+void Xls<C>::calcFileSize() {
+  fileSize_ = 0;
+  if (!stream_) return;
+  stream_->clear();
+  stream_->seekg(0, std::ios::end);
+  std::streamoff end = stream_->tellg();
+  if (end > 0) fileSize_ = end > std::streamoff(0xFFFFFFFF) ? 0xFFFFFFFFu : static_cast<u32>(end);
+  stream_->clear();
+  stream_->seekg(0);
+}
+
+template <class C>
+u32 Xls<C>::sectorsInFile() const {
+  if (fileSize_ <= sectorSize_) return 0;
+  return ceilDiv(u64(fileSize_) - sectorSize_, sectorSize_);
+}
+
+template <class C>
+bool Xls<C>::sectorInFile(u32 sector) const {
+  return sector < sectorsInFile();
+}
+
+template <class C>
+long Xls<C>::rawRead(char* buf, long n) {
+  stream_->read(buf, n);
+  long got = static_cast<long>(stream_->gcount());
+  if (got < n) stream_->clear();
+  return got;
+}
+
+// Adds n table bytes to the counter; a total beyond the file means the tables claim more than
+// the file holds.
+static void addCount(u32& counter, u32 n, u32 fileSize, const char* message) {
+  if (u64(counter) + n > fileSize) throw kverror(message);
+  counter += n;
+}
+
+template <class C>
+void Xls<C>::readHeader(u32& counter) {
+  if (!stream_) throw kverror("readHeader: file is corrupt (size < 512 bytes)");
+  if (fileSize_ < 512) throw kverror("readHeader: file is corrupt (size < 512 bytes)");
+  stream_->clear();
+  stream_->seekg(0);
+  header_.read(*stream_, counter);
+  // Sector sizes beyond these make offsets and table sizes meaningless.
+  if ((header_.sectorShift != 9 && header_.sectorShift != 12) || header_.miniSectorShift != 6)
+    throw kverror("XlsHeader: file is corrupt");
+  sectorSize_ = 1u << header_.sectorShift;
+  miniSectorSize_ = 1u << header_.miniSectorShift;
+  eof_ = false;
+  kept_.clear();
+
+  loadDifat(counter);
+  loadFat(counter);
+  loadMiniFat(counter);
+  loadDir(counter);
+  setWorkbookEntry();
+
+  const DirEntry& wb = dir_[workbookEntry_];
+  u32 sector = wb.startingSectorLocation;
+  if (sector == ENDOFCHAIN) throw kverror("Xls::read(): workbook stream is empty");
+  const u32 size = static_cast<u32>(wb.streamSize);
+  chainSteps_ = 0;
+  offsetInSector_ = 0;
+  if (size >= kMiniStreamLimit) {
+    mini_ = false;
+    // Skips table sectors a writer may have put ahead of the stream; a stream that fits in one
+    // sector legitimately ends its chain there.
+    if (size > sectorSize_) {
+      for (;;) {
+        if (sector >= fat_.size()) throw kverror(kReadCorrupt);
+        if (fat_[sector] < FATSECT) break;
+        ++sector;
+      }
+    }
+    curSector_ = sector;
+    goSector(sector);
+  } else {
+    mini_ = true;
+    curSector_ = sector;
+    goMiniSector(sector);
+  }
+  eof_ = false;
+}
+
+template <class C>
+void Xls<C>::loadDifat(u32& counter) {
+  const u32 perSector = sectorSize_ / 4 - 1;
+  const u32 wanted = header_.numDifatSectors;
+  if (u64(wanted) * sectorSize_ > fileSize_) throw kverror("loadDifat: file is corrupt [1]");
+  difat_.assign(header_.difat, header_.difat + XlsHeader<C>::kHeaderDifatEntries);
+  difat_.resize(difat_.size() + size_t(perSector) * wanted, FREESECT);
+  std::vector<char> buf(sectorSize_);
+  u32 sector = header_.firstDifatSectorLocation;
+  u32 read = 0;
+  size_t pos = XlsHeader<C>::kHeaderDifatEntries;
+  while (sector < ENDOFCHAIN) {
+    if (read == wanted)
+      throw kverror("Xls::loadDifat(): difat chain contains more sectors than _header.numDifatSectors (" +
+                    number(wanted) + ")");
+    if (!sectorInFile(sector)) throw kverror("loadDifat: file is corrupt [1]");
+    goSector(sector);
+    if (rawRead(buf.data(), sectorSize_) != long(sectorSize_)) throw kverror("loadDifat: file is corrupt [1]");
+    addCount(counter, perSector * 4, fileSize_, "loadDifat: file is corrupt [1]");
+    for (u32 i = 0; i < perSector; ++i) difat_[pos++] = getLE<u32>(buf.data() + 4 * i);
+    addCount(counter, 4, fileSize_, "loadDifat: file is corrupt [2]");
+    sector = getLE<u32>(buf.data() + 4 * perSector);
+    ++read;
+  }
+  if (read != wanted)
+    throw kverror("Xls::loadDifat(): difat chain sectors (" + number(read) +
+                  ") not equal _header.numDifatSectors (" + number(wanted) + ")");
+}
+
+template <class C>
+void Xls<C>::loadFat(u32& counter) {
+  u64 k = 0;
+  for (u32 d : difat_)
+    if (d != FREESECT) ++k;
+  if (k != header_.numFatSectors)
+    throw kverror("Xls::loadFat(): extract fat sectors (" + number(k) +
+                  ") not equal _header.numFatSectors (" + number(header_.numFatSectors) + ")");
+  if (k * sectorSize_ > fileSize_) throw kverror("loadFat: file is corrupt");
+  const u32 perSector = sectorSize_ / 4;
+  fat_.clear();
+  fat_.reserve(size_t(k) * perSector);
+  std::vector<char> buf(sectorSize_);
+  for (u32 d : difat_) {
+    if (d == FREESECT) continue;
+    if (!sectorInFile(d)) throw kverror("loadFat: file is corrupt");
+    addCount(counter, sectorSize_, fileSize_, "loadFat: file is corrupt");
+    goSector(d);
+    if (rawRead(buf.data(), sectorSize_) != long(sectorSize_)) throw kverror("loadFat: file is corrupt");
+    for (u32 i = 0; i < perSector; ++i) fat_.push_back(getLE<u32>(buf.data() + 4 * i));
+  }
+}
+
+template <class C>
+void Xls<C>::loadMiniFat(u32& counter) {
+  miniFat_.clear();
+  const u32 count = header_.numMiniFatSectors;
+  // Some writers mark "no miniFAT" with sector 0 instead of ENDOFCHAIN; a miniFAT that does
+  // start at sector 0 still declares its sectors.
+  if (header_.miniFatSectorLocation == 0 && count == 0) return;
+  if (u64(count) * sectorSize_ > fileSize_) throw kverror("loadMiniFat: file is corrupt");
+  const u32 perSector = sectorSize_ / 4;
+  miniFat_.assign(size_t(count) * perSector, 0);
+  if (miniFat_.empty()) return;
+  std::vector<char> buf(sectorSize_);
+  size_t filled = 0;
+  u32 sector = header_.miniFatSectorLocation;
+  while (sector != ENDOFCHAIN) {
+    if (filled >= miniFat_.size()) throw kverror("error in loading minifat");
+    if (!sectorInFile(sector)) throw kverror("loadMiniFat: file is corrupt");
+    addCount(counter, sectorSize_, fileSize_, "loadMiniFat: file is corrupt");
+    goSector(sector);
+    if (rawRead(buf.data(), sectorSize_) != long(sectorSize_)) throw kverror("loadMiniFat: file is corrupt");
+    for (u32 i = 0; i < perSector; ++i) miniFat_[filled++] = getLE<u32>(buf.data() + 4 * i);
+    if (sector >= fat_.size()) throw kverror("loadMiniFat: error in fat");
+    u32 next = fat_[sector];
+    if (next == sector || (next >= DIFSECT && next != ENDOFCHAIN)) throw kverror("loadMiniFat: error in fat");
+    sector = next;
+  }
+}
+
+template <class C>
+void Xls<C>::loadDir(u32& counter) {
+  u32 sectors = 0;
+  for (u32 s = header_.firstDirSectorLocation; s != ENDOFCHAIN;) {
+    if (s >= fat_.size())
+      throw kverror("Xls::loadDir(): sector #" + number(s) + " is not found in _fat");
+    u32 next = fat_[s];
+    if (next == s) throw kverror("loadDir: error in fat [1]");
+    ++sectors;
+    if (u64(sectors) * sectorSize_ > fileSize_) throw kverror("loadDir: file is corrupt [1]");
+    s = next;
+  }
+  const u32 perSector = sectorSize_ / DirEntry::kSize;
+  dir_.assign(size_t(sectors) * perSector, DirEntry(L"", 0, NOSTREAM));
+  size_t index = 0;
+  for (u32 s = header_.firstDirSectorLocation; s != ENDOFCHAIN;) {
+    if (index >= dir_.size()) throw kverror("Xls::loadDir(): unexpected DirEntry found");
+    if (!sectorInFile(s)) throw kverror("loadDir: file is corrupt [2]");
+    goSector(s);
+    for (u32 i = 0; i < perSector; ++i) {
+      addCount(counter, DirEntry::kSize, fileSize_, "loadDir: file is corrupt [2]");
+      if (dir_[index++].read(*stream_) != DirEntry::kSize) throw kverror("loadDir: file is corrupt [2]");
+    }
+    u32 next = fat_[s];
+    if (next == s) throw kverror("loadDir: error in fat [2]");
+    s = next;
+  }
+}
+
+template <class C>
+void Xls<C>::setWorkbookEntry() {
+  for (size_t i = 0; i < dir_.size(); ++i)
+    if (isWorkbook(dir_[i])) {
+      workbookEntry_ = static_cast<u32>(i);
+      return;
+    }
+  for (size_t i = 0; i < dir_.size(); ++i)
+    if (isBook(dir_[i])) {
+      workbookEntry_ = static_cast<u32>(i);
+      return;
+    }
+  throw kverror("Xls::read(): workbook section is not found");
+}
+
+template <class C>
+u32 Xls<C>::nextSector(u32 sector, u32& steps) const {
+  if (sector >= fat_.size()) throw kverror(kReadCorrupt);
+  // A chain longer than the file has sectors loops back on itself.
+  if (++steps > sectorsInFile()) throw kverror(kReadCorrupt);
+  return fat_[sector];
+}
+
+template <class C>
+u32 Xls<C>::nextMiniSector(u32 miniSector, u32& steps) const {
+  if (miniSector >= miniFat_.size()) throw kverror(kReadCorrupt);
+  if (++steps > miniFat_.size()) throw kverror(kReadCorrupt);
+  return miniFat_[miniSector];
+}
+
+template <class C>
+void Xls<C>::goSector(u32 sector) {
+  if (!sectorInFile(sector)) throw kverror(kReadCorrupt);
+  const std::streamoff pos = std::streamoff(sectorSize_) * (std::streamoff(sector) + 1);
+  if (stream_->tellg() != pos) {
+    stream_->clear();
+    stream_->seekg(pos);
+  }
+}
+
+template <class C>
+void Xls<C>::goMiniSector(u32 miniSector) {
+  if (miniSector >= miniFat_.size() || dir_.empty()) throw kverror(kReadCorrupt);
+  const u32 perSector = sectorSize_ / miniSectorSize_;
+  u32 sector = dir_[0].startingSectorLocation;
+  u32 steps = 0;
+  for (u32 i = miniSector / perSector; i > 0; --i) sector = nextSector(sector, steps);
+  if (!sectorInFile(sector)) throw kverror(kReadCorrupt);
+  const std::streamoff pos = std::streamoff(sectorSize_) * (std::streamoff(sector) + 1) +
+                             std::streamoff(miniSectorSize_) * (miniSector % perSector);
+  if (stream_->tellg() != pos) {
+    stream_->clear();
+    stream_->seekg(pos);
+  }
+}
+
+template <class C>
+long Xls<C>::read(char* buf, long n) {
+  if (n <= 0 || !stream_) return 0;
+  return mini_ ? readMini(buf, n) : readRegular(buf, n);
+}
+
+template <class C>
+long Xls<C>::readRegular(char* buf, long n) {
+  if (offsetInSector_ + u64(n) <= sectorSize_) {
+    long got = rawRead(buf, n);
+    offsetInSector_ += static_cast<u32>(got);
+    if (got < n) eof_ = true;
+    return got;
+  }
+  long done = 0;
+  long first = long(sectorSize_) - long(offsetInSector_);
+  if (first > 0) {
+    long got = rawRead(buf, first);
+    done += got;
+    offsetInSector_ += static_cast<u32>(got);
+    if (got < first) {
+      eof_ = true;
+      return done;
+    }
+  }
+  if (eof_) return done;
+  while (done < n) {
+    u32 next = nextSector(curSector_, chainSteps_);
+    if (next == ENDOFCHAIN) {
+      eof_ = true;
+      return done;
+    }
+    goSector(next);
+    curSector_ = next;
+    long chunk = std::min<long>(n - done, long(sectorSize_));
+    long got = rawRead(buf + done, chunk);
+    done += got;
+    offsetInSector_ = static_cast<u32>(got);
+    if (got < chunk) {
+      eof_ = true;
+      return done;
+    }
+  }
+  return done;
+}
+
+template <class C>
+long Xls<C>::readMini(char* buf, long n) {
+  if (offsetInSector_ + u64(n) <= miniSectorSize_) {
+    long got = rawRead(buf, n);
+    offsetInSector_ += static_cast<u32>(got);
+    if (got < n) eof_ = true;
+    return got;
+  }
+  long done = 0;
+  long first = long(miniSectorSize_) - long(offsetInSector_);
+  if (first > 0) {
+    long got = rawRead(buf, first);
+    done += got;
+    offsetInSector_ += static_cast<u32>(got);
+    if (got < first) {
+      eof_ = true;
+      return done;
+    }
+  }
+  if (eof_) return done;
+  while (done < n) {
+    u32 next = nextMiniSector(curSector_, chainSteps_);
+    if (next == ENDOFCHAIN) {
+      eof_ = true;
+      return done;
+    }
+    goMiniSector(next);
+    curSector_ = next;
+    long chunk = std::min<long>(n - done, long(miniSectorSize_));
+    long got = rawRead(buf + done, chunk);
+    done += got;
+    offsetInSector_ = static_cast<u32>(got);
+    if (got < chunk) {
+      eof_ = true;
+      return done;
+    }
+  }
+  return done;
+}
+
+template <class C>
+std::string Xls<C>::readWholeStream(u32 start, u32 size) const {
+  if (size > fileSize_) throw kverror(kSectionsCorrupt);
+  std::string out(size, '\0');
+  // Streams never pass a sector twice: a repeated sector is a loop.
+  std::vector<bool> seen(sectorsInFile(), false);
+  u32 sector = start;
+  size_t done = 0;
+  while (done < size) {
+    if (!sectorInFile(sector) || seen[sector]) throw kverror(kSectionsCorrupt);
+    seen[sector] = true;
+    stream_->clear();
+    stream_->seekg(std::streamoff(sectorSize_) * (std::streamoff(sector) + 1));
+    size_t chunk = std::min<size_t>(size - done, sectorSize_);
+    stream_->read(&out[done], static_cast<std::streamsize>(chunk));
+    if (static_cast<size_t>(stream_->gcount()) != chunk) {
+      stream_->clear();
+      throw kverror(kSectionsCorrupt);
+    }
+    done += chunk;
+    if (done < size) {
+      if (sector >= fat_.size()) throw kverror(kSectionsCorrupt);
+      sector = fat_[sector];
+    }
+  }
+  return out;
+}
+
+template <class C>
+void Xls<C>::readSections() {
+  kept_.clear();
+  u64 total = 0;
+  for (size_t i = 0; i < dir_.size(); ++i) {
+    if (i == workbookEntry_) continue;
+    const DirEntry& e = dir_[i];
+    if (e.startingSectorLocation == ENDOFCHAIN || e.startingSectorLocation == FREESECT) continue;
+    if (e.type < 2) continue;
+    const u32 size = static_cast<u32>(e.streamSize);
+    if (size < header_.miniStreamCutoff) {
+      if (size == 0) continue;
+      if (!sicmp(e.nameText(), std::wstring(L"Root Entry"))) continue;
+    }
+    // Streams never share sectors, so together they cannot exceed the file.
+    total += size;
+    if (total > fileSize_) throw kverror(kSectionsCorrupt);
+    kept_[static_cast<u32>(i)] = readWholeStream(e.startingSectorLocation, size);
+  }
+}
+
+template <class C>
+void Xls<C>::writeHeader() {
+  std::string zeros(sectorSize_, '\0');
+  stream_->write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+  if (!stream_->good()) throw kverror("stream error");
+}
+
+template <class C>
+long Xls<C>::write(const char* buf, long n) {
+  if (!stream_) throw kverror(kWriteError);
+  if (bytesWritten_ == 0 && stream_->good()) stream_->seekp(sectorSize_);
+  if (n > 0) stream_->write(buf, n);
+  if (!stream_->good()) throw kverror(kWriteError);
+  if (n > 0) bytesWritten_ += u64(n);
+  return n;
+}
+
+template <class C>
+u32 Xls<C>::writeTail(u32 byteCount, int fill) {
+  const u32 rest = byteCount % sectorSize_;
+  if (rest == 0) return byteCount / sectorSize_;
+  std::string pad(sectorSize_ - rest, static_cast<char>(fill));
+  checkedWrite(*stream_, pad.data(), pad.size());
+  return byteCount / sectorSize_ + 1;
+}
+
+template <class C>
+void Xls<C>::close() {
+  if (!stream_) throw kverror(kWriteError);
+  std::iostream& out = *stream_;
+  const u32 ss = kWriteSectorSize;
+  u32 dataSectors = 0;
+
+  // 1. The workbook stream, never small enough for the mini stream.
+  DirEntry& wb = dir_.at(workbookEntry_);
+  if (bytesWritten_ > 0) {
+    if (bytesWritten_ < kMiniStreamLimit) {
+      std::string pad(kMiniStreamLimit - bytesWritten_, '\0');
+      write(pad.data(), static_cast<long>(pad.size()));
+    }
+    if (bytesWritten_ > 0xFFFFFFFFull - ss) throw kverror(kWriteError);
+    wb.startingSectorLocation = 0;
+    wb.streamSize = bytesWritten_;
+    dataSectors = writeTail(static_cast<u32>(bytesWritten_), 0);
+  } else {
+    wb.startingSectorLocation = ENDOFCHAIN;
+    wb.streamSize = 0;
+  }
+
+  // 2. Kept streams in directory order, each one contiguous run of sectors.
+  std::vector<u32> starts;
+  for (auto& [index, bytes] : kept_) {
+    DirEntry& e = dir_.at(index);
+    e.startingSectorLocation = dataSectors;
+    e.streamSize = bytes.size();
+    starts.push_back(dataSectors);
+    checkedWrite(out, bytes.data(), bytes.size());
+    dataSectors += writeTail(static_cast<u32>(bytes.size()), 0);
+  }
+
+  // 3. The miniFAT (the mini stream itself travels as the root entry's kept stream).
+  if (!miniFat_.empty()) {
+    header_.miniFatSectorLocation = dataSectors;
+    std::string table;
+    table.reserve(miniFat_.size() * 4);
+    for (u32 v : miniFat_) putLE(table, v);
+    checkedWrite(out, table.data(), table.size());
+    u32 n = writeTail(static_cast<u32>(table.size()), 0);
+    header_.numMiniFatSectors = n;
+    dataSectors += n;
+  }
+
+  // 4. Table sizes. The count below is the customary one; it is enlarged when it falls short of
+  // covering every sector it must describe (its own and the DIFAT's included).
+  const u32 dirSectors = ceilDiv(dir_.size(), ss / DirEntry::kSize);
+  const u32 f1 = ceilDiv(u64(dirSectors) + dataSectors, kWriteEntriesPerSector);
+  const u32 f2 = ceilDiv(f1, kWriteEntriesPerSector);
+  u32 numFat = f1 + f2 + ceilDiv(f2, kWriteEntriesPerSector) + (f2 > 100 ? 3 : 0);
+  auto difatFor = [](u32 fatSectors) -> u32 {
+    return fatSectors >= 110 ? ceilDiv(fatSectors - 109, 127) : 0;
+  };
+  u32 numDifat = difatFor(numFat);
+  while (u64(numFat) * kWriteEntriesPerSector < u64(dataSectors) + numDifat + numFat + dirSectors) {
+    ++numFat;
+    numDifat = difatFor(numFat);
+  }
+  const u64 totalSectors = u64(dataSectors) + numDifat + numFat + dirSectors;
+  if ((totalSectors + 1) * ss > 0xFFFFFFFFull) throw kverror(kWriteError);
+  header_.numFatSectors = numFat;
+  header_.numDifatSectors = numDifat;
+
+  // 5. The FAT.
+  std::vector<u32> fat(size_t(numFat) * kWriteEntriesPerSector, FREESECT);
+  for (u32 i = 0; i < dataSectors; ++i) fat[i] = i + 1;
+  if (dataSectors > 0) fat[dataSectors - 1] = ENDOFCHAIN;
+  for (u32 i = 0; i < numDifat; ++i) fat[dataSectors + i] = DIFSECT;
+  const u32 firstFat = dataSectors + numDifat;
+  for (u32 i = 0; i < numFat; ++i) fat[firstFat + i] = FATSECT;
+  const u32 firstDir = firstFat + numFat;
+  for (u32 i = 0; i < dirSectors; ++i) fat[firstDir + i] = i + 1 < dirSectors ? firstDir + i + 1 : ENDOFCHAIN;
+  if (!miniFat_.empty() && header_.miniFatSectorLocation > 0) {
+    if (header_.miniFatSectorLocation - 1 >= fat.size()) throw kverror("miniFatSectorLocation is out of range");
+    fat[header_.miniFatSectorLocation - 1] = ENDOFCHAIN;
+  }
+  for (u32 start : starts) {
+    if (start == 0) continue;
+    if (start - 1 >= fat.size()) throw kverror("startingSectorLocation is out of range");
+    fat[start - 1] = ENDOFCHAIN;
+  }
+
+  // 6, 7. Header DIFAT and DIFAT sectors, right after the data.
+  for (u32 i = 0; i < u32(XlsHeader<C>::kHeaderDifatEntries); ++i)
+    header_.difat[i] = i < numFat ? firstFat + i : FREESECT;
+  if (numDifat > 0) {
+    header_.firstDifatSectorLocation = dataSectors;
+    std::string table;
+    u32 next = XlsHeader<C>::kHeaderDifatEntries;
+    for (u32 k = 0; k < numDifat; ++k) {
+      for (u32 j = 0; j < 127; ++j, ++next) putLE(table, next < numFat ? firstFat + next : FREESECT);
+      putLE(table, k + 1 < numDifat ? dataSectors + k + 1 : ENDOFCHAIN);
+    }
+    checkedWrite(out, table.data(), table.size());
+  }
+
+  // 8. The FAT.
+  {
+    std::string table;
+    table.reserve(fat.size() * 4);
+    for (u32 v : fat) putLE(table, v);
+    checkedWrite(out, table.data(), table.size());
+  }
+
+  // 9. The directory.
+  header_.firstDirSectorLocation = firstDir;
+  {
+    std::string table;
+    table.reserve(size_t(dirSectors) * ss);
+    for (const DirEntry& e : dir_) appendEntry(table, e);
+    table.resize(size_t(dirSectors) * ss, '\0');
+    checkedWrite(out, table.data(), table.size());
+  }
+
+  // 10, 11. File size and the header.
+  std::streamoff end = out.good() ? std::streamoff(out.tellp()) : std::streamoff(-1);
+  fileSize_ = end < 0 ? 0xFFFFFFFFu : static_cast<u32>(end);
+  if (out.good()) {
+    out.seekp(0);
+    header_.write(out);
+  }
+  out.flush();
+}
+
+template <class C>
+void Xls<C>::flush() {
+  if (stream_) stream_->flush();
+}
+
+template <class C>
+u32 Xls<C>::size() const {
+  if (workbookEntry_ >= dir_.size()) return 0;
+  return static_cast<u32>(dir_[workbookEntry_].streamSize);
+}
+
+template <class C>
+void Xls<C>::dump() const {
+  auto table = [](const wchar_t* title, const std::vector<u32>& values) {
+    std::wcout << title << L"\n";
+    for (size_t i = 0; i < values.size(); ++i) {
+      std::wcout << std::hex << std::setw(8) << std::setfill(L'0') << values[i] << std::dec
+                 << ((i % 8 == 7 || i + 1 == values.size()) ? L"\n" : L" ");
+    }
+  };
+  table(L"[Difat]", difat_);
+  table(L"[Fat]", fat_);
+  std::wcout << L"[Dir]\n";
+  for (const DirEntry& e : dir_) std::wcout << e;
+}
+
+// ---------------------------------------------------------------- Xls: record layer
+
+template <class C>
+long Xls<C>::readInt16(u16* value) {
+  char b[2] = {static_cast<char>(*value & 0xFF), static_cast<char>(*value >> 8)};
+  long got = read(b, 2);
+  *value = getLE<u16>(b);
+  return got;
+}
+
+template <class C>
+long Xls<C>::readInt32(u32* value) {
+  char b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(*value >> (8 * i));
+  long got = read(b, 4);
+  *value = getLE<u32>(b);
+  return got;
+}
+
+template <class C>
+long Xls<C>::readDouble(double* value) {
+  char b[8];
+  std::memcpy(b, value, 8);  // the host is little-endian, as the file is
+  long got = read(b, 8);
+  std::memcpy(value, b, 8);
+  return got;
+}
+
+// Enters the next Continue record while the current one is used up (a Continue record of
+// length 0 is passed over), then reads data bytes. Returns the bytes delivered.
+template <class C>
+static long continueRead(Xls<C>& xls, char* buf, long n, u16& remaining, const char* message) {
+  long done = 0;
+  while (done < n) {
+    while (remaining == 0) {
+      u16 id = 0, length = 0;
+      xls.readInt16(&id);
+      xls.readInt16(&length);
+      if (id != kContinueId) throw kverror(message);
+      remaining = length;
+    }
+    long chunk = std::min<long>(n - done, remaining);
+    long got = xls.read(buf + done, chunk);
+    done += got;
+    remaining = static_cast<u16>(remaining - got);
+    if (got < chunk) break;  // the stream has ended
+  }
+  return done;
+}
+
+template <class C>
+long Xls<C>::readInt16(u16* value, u16& remaining) {
+  char b[2] = {static_cast<char>(*value & 0xFF), static_cast<char>(*value >> 8)};
+  continueRead(*this, b, 2, remaining, "readInt16: CONTINUE record not found");
+  *value = getLE<u16>(b);
+  return 2;
+}
+
+template <class C>
+long Xls<C>::readInt32(u32* value, u16& remaining) {
+  char b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(*value >> (8 * i));
+  continueRead(*this, b, 4, remaining, "readInt32: CONTINUE record not found");
+  *value = getLE<u32>(b);
+  return 4;
+}
+
+template <class C>
+long Xls<C>::readWithContinueRecords(char* buf, long n, u16& remaining) {
+  if (n < 1) return 0;
+  return continueRead(*this, buf, n, remaining, "readWithContinueRecords: CONTINUE record not found");
+}
+
+template <class C>
+void Xls<C>::checkContinue(u16& remaining) {
+  if (remaining != 0 || peekInt16() != kContinueId) return;
+  u16 id = 0, length = 0;
+  readInt16(&id);
+  readInt16(&length);
+  remaining = length;
+}
+
+template <class C>
+u16 Xls<C>::peekInt16() {
+  setCheckPoint(0);
+  char b[2] = {0, 0};
+  long got = read(b, 2);
+  restoreCheckPoint();
+  return got == 2 ? getLE<u16>(b) : 0;
+}
+
+template <class C>
+void Xls<C>::setCheckPoint(u16 value) {
+  checkPoint_.readPos = -1;
+  checkPoint_.writePos = -1;
+  if (stream_) {
+    std::streamoff r = stream_->tellg();
+    checkPoint_.readPos = r;
+    if (!stream_->fail()) checkPoint_.writePos = std::streamoff(stream_->tellp());
+    if (stream_->fail()) stream_->clear();
+  }
+  checkPoint_.sector = curSector_;
+  checkPoint_.offset = offsetInSector_;
+  checkPoint_.steps = chainSteps_;
+  checkPoint_.value = value;
+}
+
+template <class C>
+u16 Xls<C>::restoreCheckPoint() {
+  if (stream_) {
+    if (checkPoint_.readPos != -1) {
+      stream_->clear();
+      stream_->seekg(checkPoint_.readPos);
+    }
+    if (checkPoint_.writePos != -1 && stream_->good()) stream_->seekp(checkPoint_.writePos);
+  }
+  curSector_ = checkPoint_.sector;
+  offsetInSector_ = checkPoint_.offset;
+  chainSteps_ = checkPoint_.steps;
+  return checkPoint_.value;
+}
+
+template <class C>
+long Xls<C>::write(u16 id, u16 length) {
+  char b[4] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8), static_cast<char>(length & 0xFF),
+               static_cast<char>(length >> 8)};
+  write(b, 4);
+  return 4;
+}
+
+template <class C>
+long Xls<C>::write(u16 id, const char* data, long length) {
+  write(id, static_cast<u16>(length));
+  if (length >= 1) write(data, length);
+  return 4 + std::max(0L, length);
+}
+
+template <class C>
+long Xls<C>::writeInt16(u16 value) {
+  char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  return write(b, 2);
+}
+
+template <class C>
+long Xls<C>::writeInt32(u32 value) {
+  char b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(value >> (8 * i));
+  return write(b, 4);
+}
+
+template <class C>
+long Xls<C>::writeDouble(double value) {
+  char b[8];
+  std::memcpy(b, &value, 8);
+  return write(b, 8);
+}
+
+template <class C>
+long Xls<C>::writeInt16(u16 value, u16& remaining) {
+  for (int i = 0; i < 2; ++i) {
+    if (remaining == 0) writeContinue(*this, remaining);
+    char b = static_cast<char>(value >> (8 * i));
+    write(&b, 1);
+    --remaining;
+  }
+  return 2;
+}
+
+template <class C>
+long Xls<C>::writeInt32(u32 value, u16& remaining) {
+  for (int i = 0; i < 4; ++i) {
+    if (remaining == 0) writeContinue(*this, remaining);
+    char b = static_cast<char>(value >> (8 * i));
+    write(&b, 1);
+    --remaining;
+  }
+  return 4;
+}
+
+template <class C>
+u32 Xls<C>::writePos() {
+  if (!stream_ || stream_->fail()) throw kverror("can't get the current write position");
+  std::streamoff p = stream_->tellp();
+  if (p < 0) throw kverror("can't get the current write position");
+  return static_cast<u32>(p - sectorSize_);
+}
+
+template <class C>
+size_t Xls<C>::readString(std::string* s, size_t max, u16& remaining) {
+  s->clear();
+  size_t consumed = 0;
+  for (size_t i = 0;; ++i) {
+    char c = 0;
+    if (readWithContinueRecords(&c, 1, remaining) < 1) break;
+    ++consumed;
+    if (c == 0) break;
+    if (i < max) s->push_back(c);
+    if (i >= max) break;
+  }
+  return consumed;
+}
+
+template <class C>
+size_t Xls<C>::readString(std::wstring* s, size_t max, u16& remaining) {
+  s->clear();
+  size_t consumed = 0;
+  for (size_t i = 0;; ++i) {
+    char b[2] = {0, 0};
+    if (readWithContinueRecords(b, 2, remaining) < 2) break;
+    consumed += 2;
+    u16 unit = getLE<u16>(b);
+    if (unit == 0) break;
+    if (i < max) s->push_back(static_cast<wchar_t>(unit));
+    if (i >= max) break;
+  }
+  return consumed;
+}
+
+template <class C>
+size_t Xls<C>::readStringWithoutNull(std::wstring* s, size_t count, u16& remaining) {
+  s->clear();
+  size_t consumed = 0;
+  for (size_t i = 0; i < count; ++i) {
+    char b[2] = {0, 0};
+    if (readWithContinueRecords(b, 2, remaining) < 2) break;
+    consumed += 2;
+    u16 unit = getLE<u16>(b);
+    if (unit == 0) break;
+    s->push_back(static_cast<wchar_t>(unit));
+  }
+  return consumed;
+}
+
+template <class C>
+long Xls<C>::writeString(const std::string& s) {
+  std::string out = s;
+  out.push_back('\0');
+  return write(out.data(), static_cast<long>(out.size()));
+}
+
+template <class C>
+long Xls<C>::writeString(const std::wstring& s) {
+  std::string out;
+  for (wchar_t c : s) putLE(out, static_cast<u16>(static_cast<u32>(c) & 0xFFFF));
+  putLE(out, u16(0));
+  return write(out.data(), static_cast<long>(out.size()));
+}
+
+template <class C>
+long Xls<C>::writeStringWithoutNull(const std::wstring& s) {
+  std::string out;
+  for (wchar_t c : s) putLE(out, static_cast<u16>(static_cast<u32>(c) & 0xFFFF));
+  return write(out.data(), static_cast<long>(out.size()));
+}
+
+// ---------------------------------------------------------------- Continue records on output
+
+template <class C>
+void finishContinue(Xls<C>& xls, u16& remaining) {
+  // Only a record declared with 8224 bytes can be closed this way; a count above that means
+  // the record received more bytes than it declared.
+  if (remaining > kMaxRecordData) throw kverror("error in record Continue");
+  std::iostream* stream = xls.stream();
+  if (!stream || stream->fail()) throw kverror(kWriteError);
+  const std::streamoff p = stream->tellp();
+  if (p < 0) throw kverror(kWriteError);
+  // The length field lies 8226 - remaining bytes back; it must be inside the workbook stream.
+  if (p + remaining < std::streamoff(kMaxRecordData) + 2 + 512) throw kverror("error in record Continue");
+  const u16 length = static_cast<u16>(kMaxRecordData - remaining);
+  stream->seekp(p + remaining - (kMaxRecordData + 2));
+  patchU16(*stream, length);
+  stream->seekp(p);
+  if (!stream->good()) throw kverror(kWriteError);
+  remaining = length;
+}
+
+template <class C>
+void writeContinue(Xls<C>& xls, u16& remaining) {
+  finishContinue(xls, remaining);
+  xls.write(kContinueId, kMaxRecordData);
+  xls.noteContinueOpened();
+  remaining = kMaxRecordData;
+}
+
+template <class C>
+void ContinueWriter<C>::writeContinue(u16& remaining) {
+  korvo::writeContinue(xls_, remaining);
+  opened_ = true;
+}
+
+template <class C>
+void ContinueWriter<C>::finish(u16& remaining) {
+  if (opened()) finishContinue(xls_, remaining);
+}
+
+template class XlsHeader<char>;
+template class XlsHeader<wchar_t>;
+template class Xls<char>;
+template class Xls<wchar_t>;
+template class ContinueWriter<char>;
+template class ContinueWriter<wchar_t>;
+template void writeContinue(Xls<char>&, u16&);
+template void writeContinue(Xls<wchar_t>&, u16&);
+template void finishContinue(Xls<char>&, u16&);
+template void finishContinue(Xls<wchar_t>&, u16&);
+
+}  // namespace korvo

@@ -1,0 +1,318 @@
+// The container and record layers of an .xls file, in one class.
+//
+// Container layer: the OLE2 compound file (header, DIFAT, FAT, miniFAT, directory) that holds the
+// workbook stream. Loading positions a read cursor on the workbook stream and later keeps every
+// other stream as bytes; saving writes the new workbook stream after a placeholder header and
+// `close` lays out a complete compound file around it (version 3, 512-byte sectors).
+//
+// Record layer: little-endian reads and writes of BIFF8 record data on the workbook stream, with
+// the Continue-aware forms that let a value or a string cross into a Continue record (0x003C), a
+// one-slot checkpoint for looking ahead, and zero-terminated strings.
+//
+// Every count, sector number and size taken from a file is checked against the bytes the file
+// really has before it is used to allocate, index or loop; damage ends in `kverror`.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace korvo {
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+// Special sector numbers of the compound file.
+inline constexpr u32 FREESECT = 0xFFFFFFFFu;
+inline constexpr u32 ENDOFCHAIN = 0xFFFFFFFEu;
+inline constexpr u32 FATSECT = 0xFFFFFFFDu;
+inline constexpr u32 DIFSECT = 0xFFFFFFFCu;
+inline constexpr u32 NOSTREAM = 0xFFFFFFFFu;
+
+// BIFF record framing.
+inline constexpr u16 kMaxRecordData = 8224;  // data bytes one record (or Continue record) holds
+inline constexpr u16 kContinueId = 0x003C;
+
+// The 512-byte compound-file header, field by field as it lies in the file.
+template <class C>
+class XlsHeader {
+public:
+  static constexpr int kHeaderDifatEntries = 109;
+
+  XlsHeader() { reset(); }
+  // The values of a fresh version 3 file with 512-byte sectors and no tables yet.
+  void reset();
+  // Reads the signature ("invalid file format" when it differs) and then every other field,
+  // adding the bytes read to `counter`. Takes the other fields as read; the caller checks them.
+  void read(std::iostream& stream, u32& counter);
+  // Writes the 512 bytes at the stream's write position.
+  void write(std::iostream& stream) const;
+
+  u8 signature[8];
+  u8 clsid[16];
+  u16 minorVersion;
+  u16 majorVersion;
+  u16 byteOrder;
+  u16 sectorShift;
+  u16 miniSectorShift;
+  u8 reserved[6];
+  u32 numDirSectors;
+  u32 numFatSectors;
+  u32 firstDirSectorLocation;
+  u32 transactionSignature;
+  u32 miniStreamCutoff;
+  u32 miniFatSectorLocation;
+  u32 numMiniFatSectors;
+  u32 firstDifatSectorLocation;
+  u32 numDifatSectors;
+  u32 difat[kHeaderDifatEntries];
+};
+
+// One 128-byte directory entry.
+class DirEntry {
+public:
+  static constexpr int kNameUnits = 32;
+  static constexpr long kSize = 128;
+
+  // Leaves the fields uninitialised: entries are filled by reading.
+  DirEntry() = default;
+  // A fresh entry named `newName` (fewer than 32 characters) of the given type, black, without
+  // siblings, with the given child and no data.
+  DirEntry(const wchar_t* newName, u8 newType, u32 newChild);
+
+  // Reads one entry; returns the bytes read (128 for a whole entry).
+  long read(std::iostream& stream);
+  // Writes the entry's 128 bytes (each name unit cut to its low 16 bits).
+  void write(std::iostream& stream) const;
+  // The name up to its first zero unit (all 32 units when there is none).
+  std::wstring nameText() const;
+
+  wchar_t name[kNameUnits];
+  u16 length;
+  u8 type;
+  u8 color;
+  u32 leftSiblingID;
+  u32 rightSiblingID;
+  u32 childID;
+  u8 clsid[16];
+  u32 state;
+  u64 creationTime;
+  u64 modifiedTime;
+  u32 startingSectorLocation;
+  u64 streamSize;
+};
+
+// True when the entry is named "Workbook" / "Book" (BIFF5), without regard to case.
+bool isWorkbook(const DirEntry& entry);
+bool isBook(const DirEntry& entry);
+// Debugging print of every field, one per line.
+std::wostream& operator<<(std::wostream& out, const DirEntry& entry);
+
+template <class C>
+class Xls {
+public:
+  Xls();
+  Xls(const Xls&) = delete;
+  Xls& operator=(const Xls&) = delete;
+
+  // ---- container layer ----
+
+  // Starts over. With `newFile` the directory becomes "Root Entry" + "Workbook" and nothing is
+  // kept; without it (saving a loaded book again) the directory, kept streams and miniFAT stay.
+  void reset(bool newFile);
+  // The byte stream worked on; not owned.
+  void setStreamPtr(std::iostream* stream) { stream_ = stream; }
+  std::iostream* stream() const { return stream_; }
+  // Measures the input: seeks to its end, notes the position as the file size, seeks to 0.
+  void calcFileSize();
+  // Opens the compound file: header, DIFAT, FAT, miniFAT, directory, workbook entry, and puts
+  // the read cursor on the workbook stream's first byte. `counter` adds up the table bytes read.
+  void readHeader(u32& counter);
+  // Copies every stream other than the workbook (small ones travel inside the root's mini
+  // stream) into the kept-stream map, for writing back.
+  void readSections();
+  // Reads up to n bytes of the workbook stream through the cursor; returns the count delivered.
+  // Stops at the end of the stream's chain and sets `eof`.
+  long read(char* buf, long n);
+  // Writes one sector of zero bytes, the placeholder of the header, at the start of the output.
+  void writeHeader();
+  // Appends n bytes to the workbook stream being saved; returns n.
+  long write(const char* buf, long n);
+  // Pads the stream just written (byteCount bytes) to whole sectors; returns its sector count.
+  u32 writeTail(u32 byteCount, int fill = 0);
+  // Lays out the kept streams, miniFAT, DIFAT, FAT and directory after the workbook stream and
+  // writes the header at offset 0.
+  void close();
+  void flush();
+  // Stream size of the workbook entry.
+  u32 size() const;
+  u32 fileSize() const { return fileSize_; }
+  // True once a read ran into the end of the stream's chain.
+  bool eof() const { return eof_; }
+  // Debugging print of the DIFAT, FAT and directory to the wide standard output.
+  void dump() const;
+
+  // Read access for the book and for tests.
+  const XlsHeader<C>& header() const { return header_; }
+  const std::vector<u32>& difat() const { return difat_; }
+  const std::vector<u32>& fat() const { return fat_; }
+  const std::vector<u32>& miniFat() const { return miniFat_; }
+  const std::vector<DirEntry>& directory() const { return dir_; }
+  // Index of the workbook stream's directory entry.
+  u32 workbookEntry() const { return workbookEntry_; }
+  // Kept streams by directory index.
+  const std::map<u32, std::string>& keptStreams() const { return kept_; }
+
+  // ---- record layer ----
+
+  // Plain little-endian reads; return the bytes read. Bytes not delivered leave the value's
+  // corresponding bytes as they were.
+  long readInt16(u16* value);
+  long readInt32(u32* value);
+  long readDouble(double* value);
+  // Continue-aware reads: before each byte, a `remaining` of 0 is refilled from the header of
+  // the next record, which must be a Continue record. Return 2 and 4.
+  long readInt16(u16* value, u16& remaining);
+  long readInt32(u32* value, u16& remaining);
+  // Continue-aware read of n bytes; returns n (0 when n < 1), fewer only when the stream ended.
+  long readWithContinueRecords(char* buf, long n, u16& remaining);
+  // Enters a following Continue record when `remaining` is 0 and the next record is one.
+  void checkContinue(u16& remaining);
+  // The next two bytes, not consumed (0 when the stream has ended). Replaces the checkpoint.
+  u16 peekInt16();
+  // One checkpoint slot: saves the read and write positions and the cursor with `value`;
+  // `restoreCheckPoint` returns to them and hands `value` back.
+  void setCheckPoint(u16 value);
+  u16 restoreCheckPoint();
+
+  // Record header; returns 4.
+  long write(u16 id, u16 length);
+  // Record header with `length`, then the data when length >= 1.
+  long write(u16 id, const char* data, long length);
+  // Plain little-endian writes; return 2, 4 and 8.
+  long writeInt16(u16 value);
+  long writeInt32(u32 value);
+  long writeDouble(double value);
+  // Continue-aware writes: before each byte, a `remaining` of 0 closes the record (declared
+  // with 8224 bytes) and opens a Continue record through `writeContinue`. Return 2 and 4.
+  long writeInt16(u16 value, u16& remaining);
+  long writeInt32(u32 value, u16& remaining);
+  // Offset of the output inside the workbook stream.
+  u32 writePos();
+
+  // Zero-terminated strings read through the Continue-aware read: at most max + 1 units are
+  // consumed and at most max stored. Return the bytes consumed.
+  size_t readString(std::string* s, size_t max, u16& remaining);
+  size_t readString(std::wstring* s, size_t max, u16& remaining);
+  // At most `count` 16-bit units, ending early after a zero unit (not stored).
+  size_t readStringWithoutNull(std::wstring* s, size_t count, u16& remaining);
+  // Plain writes of a string with / without its zero terminator; return the bytes written.
+  long writeString(const std::string& s);
+  long writeString(const std::wstring& s);
+  long writeStringWithoutNull(const std::wstring& s);
+
+  // Number of Continue records opened by `writeContinue` since the last reset; lets a
+  // `ContinueWriter` see Continue records opened by the Continue-aware writes.
+  u32 continuesOpened() const { return continuesOpened_; }
+  void noteContinueOpened() { ++continuesOpened_; }
+
+private:
+  void loadDifat(u32& counter);
+  void loadFat(u32& counter);
+  void loadMiniFat(u32& counter);
+  void loadDir(u32& counter);
+  void setWorkbookEntry();
+  long readMini(char* buf, long n);
+  long readRegular(char* buf, long n);
+  void goSector(u32 sector);
+  void goMiniSector(u32 miniSector);
+  // One step along a FAT / miniFAT chain, checked for a number outside the table, a special
+  // value and (through `steps`) a chain longer than the table, i.e. a loop.
+  u32 nextSector(u32 sector, u32& steps) const;
+  u32 nextMiniSector(u32 miniSector, u32& steps) const;
+  // Sectors the file holds (a partial last sector counts).
+  u32 sectorsInFile() const;
+  bool sectorInFile(u32 sector) const;
+  // Reads n bytes at the stream's read position; clears the stream's state after a short read.
+  long rawRead(char* buf, long n);
+  // Reads the whole chain of a kept stream.
+  std::string readWholeStream(u32 start, u32 size) const;
+
+  std::iostream* stream_ = nullptr;
+  XlsHeader<C> header_;
+  u32 sectorSize_ = 512;
+  u32 miniSectorSize_ = 64;
+  std::vector<u32> difat_;
+  std::vector<u32> fat_;
+  std::vector<u32> miniFat_;
+  std::vector<DirEntry> dir_;
+  u32 workbookEntry_ = 1;
+  std::map<u32, std::string> kept_;
+
+  // Read cursor.
+  bool mini_ = false;  // the workbook stream lives in the mini stream
+  u32 curSector_ = ENDOFCHAIN;
+  u32 offsetInSector_ = 0;
+  u32 chainSteps_ = 0;
+  bool eof_ = false;
+
+  u64 bytesWritten_ = 0;
+  u32 fileSize_ = 0;
+  u32 continuesOpened_ = 0;
+
+  struct CheckPoint {
+    long long readPos = -1;
+    long long writePos = -1;
+    u32 sector = 0;
+    u32 offset = 0;
+    u32 steps = 0;
+    u16 value = 0;
+  } checkPoint_;
+};
+
+// Closes the record being written, which was declared with 8224 data bytes of which
+// 8224 - remaining were written, at its real length, and opens a Continue record declared with
+// 8224 bytes; `remaining` becomes 8224.
+template <class C>
+void writeContinue(Xls<C>& xls, u16& remaining);
+// Closes the record being written at its real length and opens nothing; `remaining` becomes the
+// record's data byte count.
+template <class C>
+void finishContinue(Xls<C>& xls, u16& remaining);
+
+// Tracks whether writing one record opened Continue records, so that the last one can be
+// closed at its real length.
+template <class C>
+class ContinueWriter {
+public:
+  explicit ContinueWriter(Xls<C>& xls) : xls_(xls), opened_(false), start_(xls.continuesOpened()) {}
+  // Closes the current record and opens a Continue record (`writeContinue`).
+  void writeContinue(u16& remaining);
+  // True when a Continue record was opened since construction.
+  bool opened() const { return opened_ || xls_.continuesOpened() != start_; }
+  // Sets the length of the last record written when a Continue record was opened; else nothing.
+  void finish(u16& remaining);
+
+private:
+  Xls<C>& xls_;
+  bool opened_;
+  u32 start_;
+};
+
+// Reads an optional record: when the next identifier is the record's own, reads it with its
+// header and sets `present`; otherwise reads nothing, clears `present` and returns 0.
+template <class C, class R>
+long optRead(Xls<C>& xls, R& record, bool& present) {
+  if (record.checkBegin(xls.peekInt16())) {
+    present = true;
+    return record.read(xls);
+  }
+  present = false;
+  return 0;
+}
+
+}  // namespace korvo
