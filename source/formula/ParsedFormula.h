@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "biff/book/Xls.h"
 #include "formula/GetFormula.h"
 #include "formula/MakeFormula.h"
 
@@ -30,6 +31,19 @@ public:
   void setBytes(ParsedBytes bytes) { bytes_ = std::move(bytes); }
 
 protected:
+  // Reads size bytes of the record (plain reads: a formula never crosses a Continue record).
+  template <class C>
+  static Bytes readBytes(Xls<C>& xls, size_t size, const char* damaged) {
+    Bytes raw(size);
+    if (size && xls.read(reinterpret_cast<char*>(raw.data()), long(size)) != long(size))
+      throw kverror(damaged);
+    return raw;
+  }
+  template <class C>
+  static long writeBytes(Xls<C>& xls, const Bytes& bytes) {
+    return bytes.empty() ? 0 : xls.write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  }
+
   ParsedBytes bytes_;
 };
 
@@ -41,6 +55,20 @@ public:
   size_t read(ByteStream& in, size_t size);
   void write(Bytes& out) const;
   size_t size() const { return 2 + bytes_.rgce.size() + bytes_.rgcb.size(); }
+
+  // The same on the record stream: size is what the record has left for the structure.
+  template <class C>
+  long read(Xls<C>& xls, u16 size) {
+    Bytes raw = readBytes(xls, size, "CellParsedFormula size is incorrect");
+    ByteStream in(raw);
+    return long(read(in, size));
+  }
+  template <class C>
+  long write(Xls<C>& xls) const {
+    Bytes out;
+    write(out);
+    return writeBytes(xls, out);
+  }
 
   // True when the tokens are a single PtgExp: the cell belongs to the shared or array formula
   // whose top-left cell is row, col.
@@ -57,6 +85,19 @@ public:
   size_t read(ByteStream& in, size_t size, size_t cce);
   void write(Bytes& out) const;
   size_t size() const { return bytes_.rgce.size() + bytes_.rgcb.size(); }
+
+  template <class C>
+  long read(Xls<C>& xls, u16 size, u16 cce) {
+    Bytes raw = readBytes(xls, size, "NameParsedFormula size is incorrect");
+    ByteStream in(raw);
+    return long(read(in, size, cce));
+  }
+  template <class C>
+  long write(Xls<C>& xls) const {
+    Bytes out;
+    write(out);
+    return writeBytes(xls, out);
+  }
 };
 
 }  // namespace korvo

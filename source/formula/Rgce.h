@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/kverror.h"
+#include "biff/book/Xls.h"
 
 namespace korvo {
 
@@ -117,6 +118,17 @@ public:
     rowLast_ = in.popInt16();
     colFirst_ = in.popInt16();
     colLast_ = in.popInt16();
+  }
+  // The same eight bytes on the record stream; each returns the bytes transferred.
+  template <class C>
+  long read(Xls<C>& xls) {
+    return xls.readInt16(&rowFirst_) + xls.readInt16(&rowLast_) + xls.readInt16(&colFirst_) +
+           xls.readInt16(&colLast_);
+  }
+  template <class C>
+  long write(Xls<C>& xls) const {
+    return xls.writeInt16(rowFirst_) + xls.writeInt16(rowLast_) + xls.writeInt16(colFirst_) +
+           xls.writeInt16(colLast_);
   }
   void write(Bytes& out) const {
     ByteStream::pushInt16(out, rowFirst_);

@@ -4,6 +4,8 @@
 #include "api/kverror.h"
 #include "formula/ParsedFormula.h"
 
+#include <sstream>
+
 using namespace korvo;
 using korvo_test::FakeBook;
 using korvo_test::hex;
@@ -133,4 +135,44 @@ TEST(ParsedFormula, ReferenceStructures) {
   b.read(in);
   EXPECT_EQ(b.colLast(), 4);
   EXPECT_EQ(b.rowLast(), 2);
+}
+
+// The holders and RgceArea on the record stream: written into a workbook stream, the compound
+// file closed around it, opened again and read back.
+TEST(ParsedFormula, ReadAndWriteOnTheRecordStream) {
+  FakeBook book;
+  CellParsedFormula cell;
+  cell.set(L"SUM({1,2;3,4})*Sheet2!A1", book);
+  NameParsedFormula name;
+  name.set(L"Sheet1!$A$1:$C$3", book);
+  RgceArea area(1, 2, 3, 4, true, false, false, true);
+
+  std::stringstream file(std::ios::in | std::ios::out | std::ios::binary);
+  {
+    Xls<char> xls;
+    xls.reset(true);
+    xls.setStreamPtr(&file);
+    xls.writeHeader();
+    EXPECT_EQ(cell.write(xls), long(cell.size()));
+    EXPECT_EQ(name.write(xls), long(name.size()));
+    EXPECT_EQ(area.write(xls), 8);
+    xls.close();
+  }
+  std::stringstream in(file.str(), std::ios::in | std::ios::out | std::ios::binary);
+  Xls<char> xls;
+  xls.reset(true);
+  xls.setStreamPtr(&in);
+  xls.calcFileSize();
+  u32 counter = 0;
+  xls.readHeader(counter);
+  CellParsedFormula cellBack;
+  NameParsedFormula nameBack;
+  RgceArea areaBack;
+  EXPECT_EQ(cellBack.read(xls, u16(cell.size())), long(cell.size()));
+  EXPECT_EQ(nameBack.read(xls, u16(name.size()), u16(name.rgceSize())), long(name.size()));
+  EXPECT_EQ(areaBack.read(xls), 8);
+  EXPECT_EQ(narrow(cellBack.get(book)), "SUM({1,2;3,4})*Sheet2!A1");
+  EXPECT_EQ(narrow(nameBack.get(book)), "Sheet1!$A$1:$C$3");
+  EXPECT_EQ(areaBack.colFirstWord(), 0x8003);
+  EXPECT_EQ(areaBack.colLastWord(), 0x4004);
 }
