@@ -23,16 +23,16 @@ const int kMaxDepth = 200;
 
 bool isBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
-bool isLetter(wchar_t c) {
-  return c < 128 ? isAsciiLetter(c) : std::iswalpha(static_cast<wint_t>(c)) != 0;
-}
+// Characters beyond ASCII count as letters whatever the process locale says, so that names in
+// any script read the same everywhere; only the no-break space separates.
+bool isLetter(wchar_t c) { return c < 128 ? isAsciiLetter(c) : c != 0xA0; }
 
 // First character of a name, a function or an unquoted sheet name.
 bool isWordStart(wchar_t c) { return isLetter(c) || c == L'_' || c == L'\\'; }
 
 // Later characters of such a word.
 bool isWordChar(wchar_t c) {
-  if (c >= 128) return std::iswalnum(static_cast<wint_t>(c)) != 0;
+  if (c >= 128) return c != 0xA0;
   return isAsciiLetter(c) || isDigit(c) || c == L'_' || c == L'.' || c == L'\\' || c == L'?';
 }
 
@@ -371,14 +371,32 @@ private:
       out_[start].refClass = true;
   }
 
+  // The operands of ':', ' ' and ',' must compute references: a reference, a defined name, a
+  // function (INDEX, OFFSET ...), a parenthesised expression or another reference operator.
+  void requireReference() {
+    const RpnToken& root = out_.back();
+    switch (root.kind) {
+      case RpnToken::Kind::Ref: case RpnToken::Kind::Name: case RpnToken::Kind::Func:
+      case RpnToken::Kind::Paren:
+        return;
+      case RpnToken::Kind::Operator:
+        if (root.text == L":" || root.text == L" " || root.text == L",") return;
+        break;
+      default: break;
+    }
+    fail();
+  }
+
   void unionList(bool unionOk) {
     size_t start = out_.size();
     intersection();
     while (unionOk && cur_.type == T::Sep) {
+      requireReference();
       markRef(start);
       next();
       size_t right = out_.size();
       intersection();
+      requireReference();
       markRef(right);
       emitOp(L",");
     }
@@ -393,9 +411,11 @@ private:
     size_t start = out_.size();
     range();
     while (startsIntersection()) {
+      requireReference();
       markRef(start);
       size_t right = out_.size();
       range();
+      requireReference();
       markRef(right);
       emitOp(L" ");
     }
@@ -405,10 +425,12 @@ private:
     size_t start = out_.size();
     primary();
     while (cur_.type == T::Colon) {
+      requireReference();
       markRef(start);
       next();
       size_t right = out_.size();
       primary();
+      requireReference();
       markRef(right);
       emitOp(L":");
     }
@@ -512,7 +534,8 @@ private:
         fail();
       }
     }
-    if (count > 255 || (fi->nArgs && count != fi->nArgs))
+    // TODAY is written as PtgFunc, whose count is the table's: it takes no argument.
+    if (count > 127 || (fi->nArgs && count != fi->nArgs) || (name == L"TODAY" && count != 0))
       fail("incorrect number of function parameters");
     RpnToken t;
     t.kind = RpnToken::Kind::Func;

@@ -1,6 +1,5 @@
 #include "formula/XMLFormula.h"
 
-#include <cwctype>
 
 #include "api/kverror.h"
 #include "formula/CellAddress.h"
@@ -19,7 +18,7 @@ struct Grid {
 Grid grid(bool xls) { return xls ? Grid{65536, 256} : Grid{1048576, 16384}; }
 
 bool isWordChar(wchar_t c) {
-  if (c >= 128) return std::iswalnum(static_cast<wint_t>(c)) != 0;
+  if (c >= 128) return c != 0xA0;  // as the formula parser reads names
   return isAsciiLetter(c) || isDigit(c) || c == L'_' || c == L'.' || c == L'\\' || c == L'?' || c == L'$';
 }
 

@@ -14,8 +14,8 @@ namespace korvo_test {
 class FakeBook : public korvo::FormulaBook {
 public:
   FakeBook() {
-    sheets = {L"Sheet1", L"Sheet2", L"Sheet3", L"My Sheet", L"Data-2019", L"O'Brien", L"Q1", L"2019", L"A1"};
-    names = {L"Tax", L"Rate", L"MYDEF", L"Tax2019", L"Total_Sales", L"uMinus"};
+    sheets = {L"Sheet1", L"Sheet2", L"Sheet3", L"My Sheet", L"Data-2019", L"O'Brien", L"Q1", L"2019", L"A1", L"Donn\xE9" L"es"};
+    names = {L"Tax", L"Rate", L"MYDEF", L"Tax2019", L"Total_Sales", L"uMinus", L"\xDC" L"berschuss"};
   }
 
   const korvo::FuncMap& funcMap() const override { return funcs; }

@@ -68,11 +68,11 @@ inline const Case kCases[] = {
     {L"sheet2!a1", L"Sheet2!A1"}, {L"'Q1'!A1", nullptr}, {L"Q1!A1", L"'Q1'!A1"},
     {L"'2019'!A1", nullptr}, {L"'A1'!B2", nullptr}, {L"Sheet2!A:A", L"Sheet2!A1:A65536"},
     {L"SUM(Sheet1:Sheet3!A1:B2)", nullptr}, {L"Sheet2!A1+'My Sheet'!A1", nullptr},
-    {L"Sheet3!$A$1:$B$2*2", nullptr},
+    {L"Sheet3!$A$1:$B$2*2", nullptr}, {L"Donn\xE9" L"es!A1", nullptr},
     // defined names
     {L"Tax", nullptr}, {L"Tax*2", nullptr}, {L"Rate+Tax", nullptr}, {L"SUM(Total_Sales)", nullptr},
     {L"tax", L"Tax"}, {L"Tax2019", nullptr}, {L"MYDEF", nullptr}, {L"uMinus", nullptr},
-    {L"-uMinus", nullptr}, {L"ROUND(Rate,2)", nullptr},
+    {L"-uMinus", nullptr}, {L"ROUND(Rate,2)", nullptr}, {L"\xDC" L"berschuss*2", nullptr},
     // functions of every argument-count class
     {L"PI()", nullptr}, {L"NOW()", nullptr}, {L"TODAY()", nullptr}, {L"RAND()", nullptr},
     {L"NA()", nullptr}, {L"ABS(A1)", nullptr}, {L"SQRT(4)", nullptr}, {L"LOG10(A1)", nullptr},

@@ -46,13 +46,13 @@ TEST(ParsedFormula, CellFormulaRecordFormRoundTrips) {
   EXPECT_EQ(narrow(back.get(book)), "SUM({1,2},A1)");
 
   NameParsedFormula name;
-  name.set(L"Sheet1!$A$1:$B$2,{1}", book);
+  name.set(L"Sheet1!$A$1:$B$2,Tax", book);
   Bytes nb;
   name.write(nb);
   ByteStream nin(nb);
   NameParsedFormula nback;
   nback.read(nin, nb.size(), name.rgceSize());
-  EXPECT_EQ(narrow(nback.get(book)), "Sheet1!$A$1:$B$2,{1}");
+  EXPECT_EQ(narrow(nback.get(book)), "Sheet1!$A$1:$B$2,Tax");
 }
 
 TEST(ParsedFormula, SizesThatClaimMoreThanTheRecordHoldsAreRefused) {
