@@ -2,6 +2,7 @@
 
 #include "FakeBook.h"
 #include "api/kverror.h"
+#include "formula/CellAddress.h"
 #include "formula/XMLFormula.h"
 
 using namespace korvo;
@@ -137,4 +138,28 @@ TEST(XMLFormula, ParamDivFoundSkipsQuotedText) {
   for (size_t i = 0; i < text.size(); ++i)
     if (found(text[i])) at.push_back(i);
   EXPECT_EQ(at, (std::vector<size_t>{6, 12, 21, 28}));
+}
+
+// Every reference shape at the corners and edges of both grids, seen from cells at the corners,
+// edges and middle: A1 -> R1C1 -> A1 gives the reference back, and R1C1 never holds a '$'.
+TEST(XMLFormula, EdgesOfBothGridsRoundTrip) {
+  for (bool xls : {true, false}) {
+    const long rows = xls ? 65536 : 1048576, cols = xls ? 256 : 16384;
+    const long rowAt[] = {0, 1, rows / 2, rows - 2, rows - 1};
+    const long colAt[] = {0, 1, cols / 2, cols - 2, cols - 1};
+    for (long br : rowAt)
+      for (long bc : colAt)
+        for (long r : rowAt)
+          for (long c : colAt)
+            for (int flags = 0; flags < 4; ++flags) {
+              std::wstring a1 = CellText::cellName(uint32_t(r), uint32_t(c), flags & 1, flags & 2);
+              std::wstring text = L"SUM(" + a1 + L":" + a1 + L")";
+              std::wstring r1c1 = text;
+              XMLFormula::toRefR1C1(r1c1, int(br), int(bc), xls);
+              ASSERT_EQ(r1c1.find(L'$'), std::wstring::npos) << narrow(text);
+              std::wstring back = r1c1;
+              XMLFormula::toRefA1(back, int(br), int(bc), xls);
+              ASSERT_EQ(narrow(back), narrow(text)) << narrow(r1c1) << " at " << br << "," << bc;
+            }
+  }
 }
