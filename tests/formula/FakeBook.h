@@ -2,6 +2,7 @@
 // need quotes), a few defined names and an XTI list that grows as 3-D references are compiled.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,14 +71,12 @@ inline std::string hex(const std::vector<uint8_t>& bytes) {
   return out;
 }
 
+// Bytes of hex text written as "1E 01 00".
 inline std::vector<uint8_t> unhex(const std::string& text) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i + 1 < text.size() + 1;) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i + 1 >= text.size() + 0 && i >= text.size()) break;
-    out.push_back(uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
-    i += 2;
-  }
+  std::istringstream in(text);
+  std::string byte;
+  while (in >> byte) out.push_back(uint8_t(std::stoul(byte, nullptr, 16)));
   return out;
 }
 
