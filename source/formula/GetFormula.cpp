@@ -1,0 +1,428 @@
+#include "formula/GetFormula.h"
+
+#include "api/kverror.h"
+#include "formula/CellAddress.h"
+#include "formula/FuncMap.h"
+#include "formula/NumberText.h"
+
+namespace korvo {
+
+namespace {
+
+using Kind = RpnToken::Kind;
+
+RpnToken marker(const std::wstring& text) {
+  RpnToken t;
+  t.kind = Kind::Marker;
+  t.text = text;
+  return t;
+}
+
+RpnToken op(const wchar_t* text) {
+  RpnToken t;
+  t.kind = Kind::Operator;
+  t.text = text;
+  return t;
+}
+
+std::wstring errorText(uint8_t code) {
+  switch (code) {
+    case 0x00: return L"#NULL!";
+    case 0x07: return L"#DIV/0!";
+    case 0x0F: return L"#VALUE!";
+    case 0x17: return L"#REF!";
+    case 0x1D: return L"#NAME?";
+    case 0x24: return L"#NUM!";
+    case 0x2A: return L"#N/A";
+    default: return std::wstring();
+  }
+}
+
+class Decoder {
+public:
+  Decoder(const Bytes& rgce, const Bytes& rgcb, const DecodeContext& ctx, const FormulaBook& book)
+      : in_(rgce), extra_(rgcb), ctx_(ctx), book_(book) {}
+
+  Rpn run() {
+    Rpn out;
+    while (!in_.empty()) {
+      RpnToken t;
+      if (token(t)) out.push_back(std::move(t));
+    }
+    return out;
+  }
+
+private:
+  // The characters of a string: cch units, 8-bit or 16-bit by the option byte.
+  std::wstring characters(ByteStream& in, size_t cch, bool wide) {
+    in.need(wide ? cch * 2 : cch);
+    std::vector<uint16_t> units(cch);
+    for (size_t i = 0; i < cch; ++i) units[i] = wide ? in.popInt16() : in.popInt8();
+    return fromUtf16(units);
+  }
+
+  std::wstring cell(const RgceLoc& loc, bool base, bool noRow = false) {
+    uint16_t row = loc.row();
+    uint16_t col = loc.col();
+    if (base && loc.rowRelative()) row = uint16_t(row + ctx_.row);
+    if (base && loc.colRelative()) col = uint16_t(col + ctx_.col);
+    return CellText::cellName(row, col & 0xFF, loc.rowRelative(), loc.colRelative(), noRow);
+  }
+
+  std::wstring area(const RgceArea& a, bool base, bool noRow = false) {
+    RgceLoc first, last;
+    Bytes b;
+    ByteStream::pushInt16(b, a.rowFirst());
+    ByteStream::pushInt16(b, a.colFirstWord());
+    ByteStream::pushInt16(b, a.rowLast());
+    ByteStream::pushInt16(b, a.colLastWord());
+    ByteStream s(b);
+    first.read(s);
+    last.read(s);
+    return cell(first, base, noRow) + L":" + cell(last, base, noRow);
+  }
+
+  // The sheet of a 3-D reference: ok false with "#REF!" in sheet when the entry names no sheet
+  // of this book; an empty sheet when the book keeps no external references at all.
+  bool sheetOf(uint16_t xti, std::wstring& sheet) {
+    sheet.clear();
+    if (!book_.hasXtiList()) return true;
+    if (xti >= book_.xtiCount()) return false;
+    XtiEntry e = book_.xti(xti);
+    int n = book_.sheetCount();
+    if (e.itabFirst < 0 || e.itabLast < 0 || e.itabFirst >= n || e.itabLast >= n) return false;
+    sheet = book_.sheetName(e.itabFirst);
+    if (e.itabLast != e.itabFirst) sheet += L":" + book_.sheetName(e.itabLast);
+    return true;
+  }
+
+  RpnToken ref(const std::wstring& sheet, const std::wstring& body) {
+    RpnToken t;
+    t.kind = Kind::Ref;
+    t.sheet = sheet;
+    t.text = body;
+    return t;
+  }
+
+  // A constant array from the data that follows the tokens; "?" when that data is missing.
+  RpnToken array() {
+    try {
+      RpnToken t;
+      t.kind = Kind::Array;
+      t.cols = size_t(extra_.popInt8()) + 1;
+      t.rows = size_t(extra_.popInt16()) + 1;
+      for (size_t i = 0; i < t.cols * t.rows; ++i) {
+        ArrayValue v;
+        uint8_t type = extra_.popInt8();
+        switch (type) {
+          case 0x00: extra_.skip(8); break;
+          case 0x01:
+            v.type = ArrayValue::Type::Number;
+            v.number = extra_.popDouble();
+            break;
+          case 0x02: {
+            v.type = ArrayValue::Type::String;
+            size_t cch = extra_.popInt16();
+            bool wide = (extra_.popInt8() & 1) != 0;
+            v.text = characters(extra_, cch, wide);
+            break;
+          }
+          case 0x04:
+            v.type = ArrayValue::Type::Bool;
+            v.boolean = extra_.popInt8() != 0;
+            extra_.skip(7);
+            break;
+          case 0x10:
+            v.type = ArrayValue::Type::Error;
+            v.text = errorText(extra_.popInt8());
+            if (v.text.empty()) v.text = L"#N/A";
+            extra_.skip(7);
+            break;
+          default: return marker(L"?");
+        }
+        t.values.push_back(v);
+      }
+      return t;
+    } catch (const kverror&) {
+      extra_ = ByteStream(nullptr, 0);  // the data is unusable for later arrays too
+      return marker(L"?");
+    }
+  }
+
+  // Decodes one token into t; false when the token prints nothing (attributes, PtgMem*).
+  bool token(RpnToken& t) {
+    uint8_t ptg = in_.popInt8();
+    if (ptg >= 0x03 && ptg <= 0x11) {
+      static const wchar_t* const ops[] = {L"+", L"-", L"*", L"/", L"^", L"&", L"<", L"<=", L"=",
+                                           L">=", L">", L"<>", L" ", L",", L":"};
+      t = op(ops[ptg - 0x03]);
+      return true;
+    }
+    switch (ptg) {
+      case 0x01: case 0x02:  // PtgExp, PtgTbl: the sheet resolves these
+        in_.skip(4);
+        t = marker(L"?");
+        return true;
+      case 0x12: t = op(L"uPlus"); return true;
+      case 0x13: t = op(L"uMinus"); return true;
+      case 0x14: t = op(L"uPercent"); return true;
+      case 0x15: t.kind = Kind::Paren; return true;
+      case 0x16: t.kind = Kind::Missing; return true;
+      case 0x17: {
+        size_t cch = in_.popInt8();
+        bool wide = false;
+        if (!ctx_.biff5) wide = (in_.popInt8() & 1) != 0;
+        t.kind = Kind::String;
+        t.text = characters(in_, cch, wide);
+        return true;
+      }
+      case 0x18: {
+        uint8_t eptg = in_.popInt8();
+        switch (eptg) {
+          case 0x01: case 0x02: case 0x03: case 0x06: case 0x07: case 0x0A: case 0x0B: case 0x0D:
+          case 0x0F: case 0x10: case 0x1D:
+            in_.skip(4);
+            t = marker(L"?");
+            return true;
+          default: throw kverror("unknown Ptg 0x18");
+        }
+      }
+      case 0x19: {
+        uint8_t type = in_.popInt8();
+        switch (type) {
+          case 0x10:
+            in_.skip(2);
+            t.kind = Kind::Func;
+            t.text = L"SUM";
+            t.count = 1;
+            return true;
+          case 0x01: case 0x02: case 0x08: case 0x20: case 0x21: case 0x40: case 0x41:
+            in_.skip(2);
+            return false;
+          case 0x04: {
+            size_t n = in_.popInt16();
+            in_.skip((n + 1) * 2);
+            return false;
+          }
+          default: throw kverror("unknown Ptg 0x19");
+        }
+      }
+      case 0x1C: {
+        std::wstring e = errorText(in_.popInt8());
+        if (e.empty()) t = marker(L"ERR");
+        else {
+          t.kind = Kind::Error;
+          t.text = e;
+        }
+        return true;
+      }
+      case 0x1D:
+        t.kind = Kind::Bool;
+        t.text = in_.popInt8() ? L"TRUE" : L"FALSE";
+        return true;
+      case 0x1E:
+        t.kind = Kind::Number;
+        t.text = std::to_wstring(in_.popInt16());
+        return true;
+      case 0x1F:
+        t.kind = Kind::Number;
+        t.text = numberText(in_.popDouble());
+        return true;
+      default: break;
+    }
+    if (ptg < 0x20 || ptg >= 0x80) throw kverror("can't recognize formula block: unknown ptg");
+    uint8_t base = uint8_t((ptg & 0x1F) | 0x20);
+    const bool refClass = (ptg & 0x60) == 0x20;
+    switch (base) {
+      case 0x20:
+        in_.skip(7);
+        t = array();
+        return true;
+      case 0x21: {
+        int nArgs = 0;
+        t.kind = Kind::Func;
+        t.text = book_.funcMap().name(in_.popInt16(), &nArgs);
+        t.count = nArgs;
+        return true;
+      }
+      case 0x22: {
+        int count = in_.popInt8() & 0x7F;  // the high bit asks the user for the arguments
+        uint16_t code = in_.popInt16();
+        if (code & 0x8000) {
+          t = marker(L"?");  // a command-equivalent function of a macro sheet
+          return true;
+        }
+        t.kind = Kind::Func;
+        t.text = book_.funcMap().name(code);
+        t.count = count;
+        return true;
+      }
+      case 0x23: {
+        uint32_t index = in_.popInt32();
+        if (index == 0 || index > book_.nameCount()) {
+          t = marker(L"?");
+        } else {
+          t.kind = Kind::Name;
+          t.text = book_.nameText(index - 1);
+        }
+        return true;
+      }
+      case 0x24: case 0x2C: {
+        RgceLoc loc;
+        loc.read(in_);
+        t = ref(L"", cell(loc, true));
+        return true;
+      }
+      case 0x25: case 0x2D: {
+        RgceArea a;
+        a.read(in_);
+        t = ref(L"", area(a, true));
+        return true;
+      }
+      case 0x26: {  // PtgMemArea: its cached rectangles travel in the extra data
+        in_.skip(6);
+        try {
+          size_t n = extra_.popInt16();
+          extra_.skip(n * 8);
+        } catch (const kverror&) {
+          extra_ = ByteStream(nullptr, 0);
+        }
+        return false;
+      }
+      case 0x27: case 0x28: in_.skip(6); return false;  // PtgMemErr, PtgMemNoMem
+      case 0x29: in_.skip(2); return false;               // PtgMemFunc
+      case 0x2A:
+        in_.skip(4);
+        t = marker(refClass ? L"#REF!" : L"ERR");
+        return true;
+      case 0x2B: in_.skip(8); t = marker(L"ERR"); return true;
+      case 0x39: in_.skip(6); t = marker(L"?"); return true;
+      case 0x3A: {
+        uint16_t xti = in_.popInt16();
+        RgceLoc loc;
+        loc.read(in_);
+        std::wstring sheet;
+        if (sheetOf(xti, sheet)) t = ref(sheet, cell(loc, false));
+        else t = marker(L"#REF!" + cell(loc, false));
+        return true;
+      }
+      case 0x3B: {
+        uint16_t xti = in_.popInt16();
+        RgceArea a;
+        a.read(in_);
+        std::wstring sheet;
+        if (sheetOf(xti, sheet)) t = ref(sheet, area(a, false));
+        else t = marker(L"#REF!" + area(a, false, true));
+        return true;
+      }
+      case 0x3C: in_.skip(6); t = marker(L"ERR"); return true;
+      case 0x3D: in_.skip(10); t = marker(L"ERR"); return true;
+      default: throw kverror("can't recognize formula block: unknown ptg");
+    }
+  }
+
+  ByteStream in_;
+  ByteStream extra_;
+  const DecodeContext& ctx_;
+  const FormulaBook& book_;
+};
+
+// Binding strength of what an operand text ends up as; a higher level binds tighter.
+enum Level { kCompare = 1, kConcat, kAdd, kMul, kPow, kPercent, kPrefix, kUnion, kIsect, kRange, kPrimary };
+
+int binaryLevel(const std::wstring& op) {
+  if (op == L":") return kRange;
+  if (op == L" ") return kIsect;
+  if (op == L",") return kUnion;
+  if (op == L"^") return kPow;
+  if (op == L"*" || op == L"/") return kMul;
+  if (op == L"+" || op == L"-") return kAdd;
+  if (op == L"&") return kConcat;
+  return kCompare;
+}
+
+struct Item {
+  std::wstring text;
+  int level;
+};
+
+// A union is written with the list separator, so outside parentheses it can only stand at the
+// top of the formula or as an operand of another union.
+std::wstring wrap(const Item& item, bool need, int opLevel) {
+  need = need || (item.level == kUnion && opLevel != kUnion);
+  return need ? L"(" + item.text + L")" : item.text;
+}
+
+}  // namespace
+
+Rpn decodeRpn(const Bytes& rgce, const Bytes& rgcb, const DecodeContext& ctx, const FormulaBook& book) {
+  return Decoder(rgce, rgcb, ctx, book).run();
+}
+
+std::wstring toInfix(const Rpn& rpn, wchar_t separator) {
+  std::vector<Item> stack;
+  auto pop = [&stack](const char* message) {
+    if (stack.empty()) throw kverror(message);
+    Item item = std::move(stack.back());
+    stack.pop_back();
+    return item;
+  };
+  for (const RpnToken& t : rpn) {
+    switch (t.kind) {
+      case Kind::Operator: {
+        if (t.text == L"uMinus" || t.text == L"uPlus") {
+          Item x = pop(t.text == L"uMinus" ? "toInfix error: incorrect unary minus expression"
+                                           : "toInfix error: incorrect unary plus expression");
+          stack.push_back({(t.text == L"uMinus" ? L"-" : L"+") + wrap(x, x.level < kPrefix, kPrefix), kPrefix});
+        } else if (t.text == L"uPercent") {
+          Item x = pop("toInfix error: incorrect percent expression");
+          stack.push_back({wrap(x, x.level < kPercent, kPercent) + L"%", kPercent});
+        } else {
+          const char* message = t.text == L":" ? "toInfix error: incorrect ptgRange expression"
+                                               : "toInfix error: expected two operands for binary operator";
+          if (stack.size() < 2) throw kverror(message);
+          Item b = pop(message);
+          Item a = pop(message);
+          int level = binaryLevel(t.text);
+          std::wstring symbol = t.text == L"," ? std::wstring(1, separator) : t.text;
+          stack.push_back({wrap(a, a.level < level, level) + symbol + wrap(b, b.level <= level, level), level});
+        }
+        break;
+      }
+      case Kind::Paren: {
+        Item x = pop("toInfix error: incorrect brackets");
+        stack.push_back({L"(" + x.text + L")", kPrimary});
+        break;
+      }
+      case Kind::Func: {
+        std::wstring name = t.text;
+        std::wstring args;
+        bool userDefined = t.text == L"USERDEFINED";
+        for (int i = 0; i < t.count; ++i) {
+          Item x = pop("toInfix error: incorrect function expression");
+          if (userDefined && i == t.count - 1) {
+            name = x.text;  // the last operand popped names the function called
+            break;
+          }
+          if (i >= 1) args.insert(args.begin(), separator);
+          // A union as an argument needs its parentheses, or its separator splits the argument.
+          args.insert(0, wrap(x, false, kPrimary));
+        }
+        stack.push_back({name + L"(" + args + L")", kPrimary});
+        break;
+      }
+      default:
+        stack.push_back({ReversePolish::operandText(t), kPrimary});
+        break;
+    }
+  }
+  if (stack.size() != 1) throw kverror("can't build infix formula string");
+  return stack.back().text;
+}
+
+std::wstring getFormula(const Bytes& rgce, const Bytes& rgcb, const DecodeContext& ctx,
+                        const FormulaBook& book) {
+  return toInfix(decodeRpn(rgce, rgcb, ctx, book), book.listSeparator());
+}
+
+}  // namespace korvo
