@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,8 +80,13 @@ ZipReader::ZipReader(std::wstring path, bool) {
   if (!source) throwZipError(&error);
   zip_error_fini(&error);
   struct stat info;
-  uint64_t archiveSize = ::stat(file.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
-  open(source, archiveSize);
+  if (::stat(file.c_str(), &info) != 0) {
+    zip_source_free(source);
+    zip_error_init_with_code(&error, ZIP_ER_OPEN);
+    error.sys_err = errno;
+    throwZipError(&error);
+  }
+  open(source, static_cast<uint64_t>(info.st_size));
 }
 
 ZipReader::ZipReader(const char* data, unsigned int size) {
@@ -104,6 +110,12 @@ void ZipReader::open(zip_source_t* source, uint64_t archiveSize) {
   archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
   if (!archive_) {
     zip_source_free(source);
+    // Reading the directory, libzip reports a 32-bit size field that holds the ZIP64 marker
+    // without the ZIP64 field that should carry the real value as a missing entry.
+    if (zip_error_code_zip(&error) == ZIP_ER_NOENT) {
+      zip_error_fini(&error);
+      throw kverror(kBadSize);
+    }
     throwZipError(&error);
   }
   zip_error_fini(&error);

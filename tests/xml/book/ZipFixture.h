@@ -20,6 +20,7 @@ struct RawEntry {
   uint32_t size = 0;            // uncompressed size recorded in the central directory
   int64_t localSize = -1;       // the local header's sizes when they differ (-1: the same)
   int sharesDataOf = -1;        // index of an earlier entry whose local header this one names
+  int64_t zip64Size = -1;       // when set, the directory records this size in a ZIP64 field
 };
 
 inline uint32_t crcOf(const std::string& bytes) {
@@ -107,15 +108,21 @@ inline std::string buildZip(const std::vector<RawEntry>& entries, long claimedCo
     put16(out, 0x21);
     put32(out, data.crc);
     put32(out, static_cast<uint32_t>(data.stored.size()));
-    put32(out, e.sharesDataOf >= 0 ? data.size : e.size);
+    put32(out, e.zip64Size >= 0 ? 0xFFFFFFFFu : e.sharesDataOf >= 0 ? data.size : e.size);
     put16(out, static_cast<uint32_t>(e.name.size()));
-    put16(out, 0);
+    put16(out, e.zip64Size >= 0 ? 12 : 0);
     put16(out, 0);
     put16(out, 0);
     put16(out, 0);
     put32(out, 0);
     put32(out, offsets[i]);
     out += e.name;
+    if (e.zip64Size >= 0) {
+      put16(out, 0x0001);
+      put16(out, 8);
+      put32(out, static_cast<uint32_t>(e.zip64Size));
+      put32(out, static_cast<uint32_t>(static_cast<uint64_t>(e.zip64Size) >> 32));
+    }
   }
   uint32_t directorySize = static_cast<uint32_t>(out.size()) - directory;
   uint32_t count = claimedCount >= 0 ? static_cast<uint32_t>(claimedCount)
