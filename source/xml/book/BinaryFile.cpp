@@ -1,5 +1,7 @@
 #include "xml/book/BinaryFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -25,12 +27,11 @@ BinaryFile::BinaryFile(std::wstring path, bool) {
   const char* failure = "can't open temporary file for reading";
   FilePtr file(std::fopen(toUtf8(path).c_str(), "rb"));
   if (!file) throw kverror(failure);
-  // The length comes from the file's end; a folder or a pipe has none and is refused here
-  // rather than read as an empty part.
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) throw kverror(failure);
-  long length = std::ftell(file.get());
-  if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) throw kverror(failure);
-  data_.resize(static_cast<size_t>(length));
+  // Only a regular file has a length to size the part by; a folder opens too, and reports a
+  // meaningless one.
+  struct stat info;
+  if (::fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) throw kverror(failure);
+  data_.resize(static_cast<size_t>(info.st_size));
   size_t got = data_.empty() ? 0 : std::fread(data_.data(), 1, data_.size(), file.get());
   if (std::ferror(file.get())) throw kverror(failure);
   // A file that shrank since its length was taken keeps only what was really read.
