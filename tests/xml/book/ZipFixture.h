@@ -67,9 +67,16 @@ inline void put32(std::string& out, uint32_t v) {
   put16(out, v >> 16);
 }
 
+inline void put64(std::string& out, uint64_t v) {
+  put32(out, static_cast<uint32_t>(v));
+  put32(out, static_cast<uint32_t>(v >> 32));
+}
+
 // The archive of `entries`; `claimedCount` replaces the entry count of the end record when
-// it is not negative.
-inline std::string buildZip(const std::vector<RawEntry>& entries, long claimedCount = -1) {
+// it is not negative. With `zip64Count` set, a ZIP64 end record claiming that many entries
+// comes before the plain one, whose counts and offsets then point to it.
+inline std::string buildZip(const std::vector<RawEntry>& entries, long claimedCount = -1,
+                            uint64_t zip64Count = 0) {
   std::string out;
   std::vector<uint32_t> offsets;
   for (const RawEntry& e : entries) {
@@ -127,6 +134,26 @@ inline std::string buildZip(const std::vector<RawEntry>& entries, long claimedCo
   uint32_t directorySize = static_cast<uint32_t>(out.size()) - directory;
   uint32_t count = claimedCount >= 0 ? static_cast<uint32_t>(claimedCount)
                                      : static_cast<uint32_t>(entries.size());
+  if (zip64Count) {
+    uint64_t record = out.size();
+    put32(out, 0x06064b50);
+    put64(out, 44);
+    put16(out, 45);
+    put16(out, 45);
+    put32(out, 0);
+    put32(out, 0);
+    put64(out, zip64Count);
+    put64(out, zip64Count);
+    put64(out, directorySize);
+    put64(out, directory);
+    put32(out, 0x07064b50);
+    put32(out, 0);
+    put64(out, record);
+    put32(out, 1);
+    count = 0xFFFF;
+    directorySize = 0xFFFFFFFFu;
+    directory = 0xFFFFFFFFu;
+  }
   put32(out, 0x06054b50);
   put16(out, 0);
   put16(out, 0);

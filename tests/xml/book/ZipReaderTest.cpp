@@ -98,6 +98,13 @@ TEST(ZipReader, LocalHeaderSizesThatDisagreeWithTheDirectoryStillRead) {
   EXPECT_EQ(entryBytes(zip, 0), std::string(5000, 'w'));
 }
 
+TEST(ZipReader, ReadsZip64EndRecords) {
+  std::string archive = buildZip({storedEntry("a.xml", "zip64")}, -1, 1);
+  ZipReader zip(archive.data(), static_cast<unsigned>(archive.size()));
+  ASSERT_EQ(zip.size(), 1u);
+  EXPECT_EQ(entryBytes(zip, 0), "zip64");
+}
+
 TEST(ZipReader, EmptyBlockIsAnArchiveWithoutEntries) {
   ZipReader zip("", 0);
   EXPECT_EQ(zip.size(), 0u);
@@ -123,6 +130,8 @@ TEST(ZipReader, RefusesArchivesThatCannotBeOpened) {
       {"cut in the directory", good.substr(0, good.size() - 40), ""},
       {"cut to the first bytes", good.substr(0, 30), ""},
       {"more entries claimed than held", buildZip({storedEntry("a", "a")}, 65535), ""},
+      {"ZIP64 record claiming 2^40 entries", buildZip({storedEntry("a", "a")}, -1, 1ull << 40), ""},
+      {"ZIP64 record claiming 2^64-1 entries", buildZip({storedEntry("a", "a")}, -1, ~0ull), ""},
       {"duplicate name", buildZip({storedEntry("xl/a.xml", "1"), storedEntry("xl/a.xml", "2")}),
        "duplicate entry name in archive: /xl/a.xml"},
       {"duplicate by case", buildZip({storedEntry("xl/A.xml", "1"), storedEntry("XL/a.XML", "2")}),
@@ -153,6 +162,13 @@ TEST(ZipReader, RefusesArchivesThatCannotBeOpened) {
     EXPECT_NE(failure([&] { ZipReader zip((dir / "case.zip").wstring(), true); }), "") << c.what;
   }
   EXPECT_NE(failure([&] { ZipReader zip((dir / "missing.zip").wstring(), true); }), "");
+  EXPECT_NE(failure([&] { ZipReader zip(dir.wstring(), true); }), "");
+}
+
+TEST(ZipReader, UnwritableTargetFileIsAnError) {
+  std::string archive = buildZip({storedEntry("a.xml", "abc")});
+  ZipReader zip(archive.data(), static_cast<unsigned>(archive.size()));
+  EXPECT_EQ(failure([&] { zip.data(0, std::wstring(L"/nonexistent/korvo/a.xml")); }).rfind("can't create file", 0), 0u);
 }
 
 // Entries whose data or recorded sizes cannot be trusted: the memory form hands out nothing,

@@ -114,6 +114,7 @@ TEST(ZipWriter, FileArchiveReadsBackWithOurReaderFromFileAndMemory) {
   // A non-ASCII file name reaches the file system as UTF-8.
   std::string narrow = (dir / "out \xc3\xbc.xlsx").string();
   std::wstring path = korvo::toWide(narrow);
+  writeFile(narrow, "an older file that is no archive at all");
   {
     ZipWriter writer(path, true);
     for (const Part& p : parts) writer.add(p.path, p.bytes.data(), p.bytes.size());
