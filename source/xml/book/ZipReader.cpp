@@ -193,10 +193,10 @@ void ZipReader::data(size_t i, const char** data, size_t* size) {
   *size = 0;
   if (i >= names_.size()) return;
   uint64_t recorded = recordedSize(i);
-  // Rounded up to whole kilobytes; below the 32-bit limit, so it fits size_t.
-  size_t limit = static_cast<size_t>((recorded + 1023) / 1024 * 1024);
   // The block grows with what the entry really produces, never beyond its recorded size
-  // (rounded up to whole kilobytes), so a false size costs no more memory than the data.
+  // rounded up to whole kilobytes (below 4 GiB, so it fits size_t): a false size costs no
+  // more memory than the data does.
+  size_t limit = static_cast<size_t>((recorded + 1023) / 1024 * 1024);
   struct Block {
     char* bytes = nullptr;
     size_t used = 0;

@@ -198,6 +198,7 @@ ZipWriter::~ZipWriter() {
 
 void ZipWriter::add(std::wstring name, const char* data, size_t size) {
   if (closed_) throw kverror("archive is closed");
+  if (!data && size) throw kverror("Invalid argument");
   Compressor compressor;
   if (size) compressor.feed(data, size);
   addEntry(std::move(name), compressor.finish());

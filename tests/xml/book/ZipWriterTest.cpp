@@ -203,6 +203,7 @@ TEST(ZipWriter, RefusesWhatWouldMakeABrokenArchive) {
   EXPECT_THROW(writer.add(L"/a.xml", "y", 1), korvo::kverror);
   EXPECT_THROW(writer.add(L"/", "y", 1), korvo::kverror);
   EXPECT_THROW(writer.add(L"", "y", 1), korvo::kverror);
+  EXPECT_THROW(writer.add(L"/null.xml", nullptr, 10), korvo::kverror);
   EXPECT_THROW(writer.add(L"/b.xml", std::wstring(L"/nonexistent/korvo/file")), korvo::kverror);
   writer.close();
   EXPECT_THROW(writer.add(L"/c.xml", "z", 1), korvo::kverror);
@@ -210,7 +211,8 @@ TEST(ZipWriter, RefusesWhatWouldMakeABrokenArchive) {
   unsigned int size;
   writer.getRaw(&data, &size);
   ZipReader zip(data, size);
-  EXPECT_EQ(zip.size(), 1u);
+  ASSERT_EQ(zip.size(), 1u);
+  EXPECT_EQ(zip.name(0), L"/a.xml");
   std::free(const_cast<char*>(data));
 }
 
