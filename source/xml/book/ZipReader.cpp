@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <memory>
-#include <set>
+#include <unordered_set>
 
 #include "api/TextConv.h"
 #include "api/kverror.h"
@@ -30,6 +32,24 @@ constexpr uint64_t kInflationRatio = 1100;
 constexpr uint64_t kInflationAllowance = 64ull << 20;
 
 constexpr const char* kBomb = "archive inflates beyond its plausible size";
+
+// libzip takes every end-of-directory signature among an archive's last 65,557 bytes (the end
+// record with the longest comment) as a candidate and walks the whole directory of each, so a
+// small file packed with signatures would take minutes to open. A sound archive has one, or a
+// few when it ends with archives stored inside it.
+constexpr size_t kEndRecordWindow = 65557;
+constexpr int kEndRecordLimit = 4;
+
+void checkEndRecords(const char* tail, size_t size) {
+  static const char kSignature[4] = {'P', 'K', 5, 6};
+  int found = 0;
+  for (const char* at = tail; size >= 4 && at <= tail + size - 4; ++at) {
+    at = static_cast<const char*>(std::memchr(at, 'P', static_cast<size_t>(tail + size - 3 - at)));
+    if (!at) break;
+    if (std::memcmp(at, kSignature, 4) == 0 && ++found > kEndRecordLimit)
+      throw kverror("archive has too many end records");
+  }
+}
 
 // Package paths: "\" is the separator of some writers, and every path begins with "/".
 void normalize(std::wstring& path) {
@@ -56,9 +76,13 @@ bool isUsablePath(const std::wstring& path) {
   return true;
 }
 
-struct CaseInsensitive {
-  bool operator()(const std::wstring& a, const std::wstring& b) const { return sicmp2(a, b) < 0; }
-};
+// The path with every character lower-cased as the part map's ordering (sicmp2) does, so two
+// paths that map to one part fold to one key.
+std::wstring folded(const std::wstring& path) {
+  std::wstring key(path);
+  for (wchar_t& c : key) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return key;
+}
 
 struct FileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
@@ -86,12 +110,28 @@ ZipReader::ZipReader(std::wstring path, bool) {
     error.sys_err = errno;
     throwZipError(&error);
   }
+  try {
+    std::string tail(std::min<uint64_t>(static_cast<uint64_t>(info.st_size), kEndRecordWindow), '\0');
+    if (FILE* in = std::fopen(file.c_str(), "rb")) {
+      if (std::fseek(in, -static_cast<long>(tail.size()), SEEK_END) == 0)
+        tail.resize(std::fread(&tail[0], 1, tail.size(), in));
+      std::fclose(in);
+    }
+    checkEndRecords(tail.data(), tail.size());
+  } catch (...) {
+    zip_source_free(source);
+    throw;
+  }
   open(source, static_cast<uint64_t>(info.st_size));
 }
 
 ZipReader::ZipReader(const char* data, unsigned int size) {
   zip_error_t error;
   zip_error_init(&error);
+  if (data) {
+    size_t window = std::min<size_t>(size, kEndRecordWindow);
+    checkEndRecords(data + size - window, window);
+  }
   zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
   if (!source) throwZipError(&error);
   zip_error_fini(&error);
@@ -132,7 +172,7 @@ void ZipReader::open(zip_source_t* source, uint64_t archiveSize) {
 void ZipReader::readNames() {
   zip_int64_t count = zip_get_num_entries(archive_, 0);
   if (count < 0) throwZipError(archive_);
-  std::set<std::wstring, CaseInsensitive> seen;
+  std::unordered_set<std::wstring> seen;
   names_.reserve(static_cast<size_t>(count));
   for (zip_int64_t i = 0; i < count; ++i) {
     // libzip hands out names flagged as UTF-8 and valid UTF-8 as they are, and converts
@@ -147,7 +187,7 @@ void ZipReader::readNames() {
     }
     normalize(path);
     if (!isUsablePath(path)) throw kverror("invalid entry name in archive");
-    if (!seen.insert(path).second)
+    if (!seen.insert(folded(path)).second)
       throw kverror("duplicate entry name in archive: " + toUtf8(path));
     names_.push_back(std::move(path));
   }

@@ -98,6 +98,16 @@ TEST(ZipReader, LocalHeaderSizesThatDisagreeWithTheDirectoryStillRead) {
   EXPECT_EQ(entryBytes(zip, 0), std::string(5000, 'w'));
 }
 
+TEST(ZipReader, PackagesStoredInsideThePackageStillOpen) {
+  std::string inner = buildZip({storedEntry("inner.xml", "<inner/>")});
+  std::string middle = buildZip({storedEntry("embedded.xlsx", inner)});
+  std::string archive = buildZip({storedEntry("xl/workbook.xml", "<workbook/>"),
+                                  storedEntry("xl/embeddings/package.xlsx", middle)});
+  ZipReader zip(archive.data(), static_cast<unsigned>(archive.size()));
+  ASSERT_EQ(zip.size(), 2u);
+  EXPECT_EQ(entryBytes(zip, 1), middle);
+}
+
 TEST(ZipReader, ReadsZip64EndRecords) {
   std::string archive = buildZip({storedEntry("a.xml", "zip64")}, -1, 1);
   ZipReader zip(archive.data(), static_cast<unsigned>(archive.size()));
@@ -116,6 +126,9 @@ TEST(ZipReader, RefusesArchivesThatCannotBeOpened) {
                                storedEntry("b.xml", "bbbb")});
   // libzip takes most control bytes for code page 437 symbols, but keeps tab, CR and LF.
   RawEntry control = storedEntry("xl/a\nb.xml", "x");
+  // Copies of the end record after the real one: libzip would weigh each against the others.
+  std::string manyEnds = good;
+  for (int k = 0; k < 2000; ++k) manyEnds += good.substr(good.size() - 22);
   RawEntry marker = deflatedEntry("marker.xml", "some text");
   marker.size = 0xFFFFFFFFu;
   RawEntry badUtf8 = storedEntry("xl/\xff\xfe.xml", "x");
@@ -132,6 +145,7 @@ TEST(ZipReader, RefusesArchivesThatCannotBeOpened) {
       {"more entries claimed than held", buildZip({storedEntry("a", "a")}, 65535), ""},
       {"ZIP64 record claiming 2^40 entries", buildZip({storedEntry("a", "a")}, -1, 1ull << 40), ""},
       {"ZIP64 record claiming 2^64-1 entries", buildZip({storedEntry("a", "a")}, -1, ~0ull), ""},
+      {"many end records", manyEnds, "archive has too many end records"},
       {"duplicate name", buildZip({storedEntry("xl/a.xml", "1"), storedEntry("xl/a.xml", "2")}),
        "duplicate entry name in archive: /xl/a.xml"},
       {"duplicate by case", buildZip({storedEntry("xl/A.xml", "1"), storedEntry("XL/a.XML", "2")}),
