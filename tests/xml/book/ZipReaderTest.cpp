@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 #include "TestUtil.h"
 #include "ZipFixture.h"
@@ -308,4 +309,36 @@ TEST(ZipReader, OverlappingEntriesStopAtTheInflationLimit) {
   }
   EXPECT_EQ(message, "archive inflates beyond its plausible size");
   EXPECT_LT(read, 200u << 20);
+}
+
+// Every truncation and a few thousand single-byte changes of a small package: each must open
+// and read or end in a kverror (run under the sanitizers, also without touching bad memory).
+TEST(ZipReader, DamagedCopiesOfAPackageFailCleanly) {
+  std::string rows;
+  for (int i = 0; i < 300; ++i) rows += "<row r=\"" + std::to_string(i) + "\"/>";
+  std::string archive = buildZip({storedEntry("[Content_Types].xml", "<Types/>"),
+                                  deflatedEntry("xl/worksheets/sheet1.xml", rows),
+                                  deflatedEntry("xl/workbook.xml", "<workbook><sheets/></workbook>"),
+                                  storedEntry("xl/media/image1.png", "\x89PNG....")});
+  auto readAll = [](const std::string& bytes) {
+    try {
+      ZipReader zip(bytes.data(), static_cast<unsigned>(bytes.size()));
+      for (size_t i = 0; i < zip.size(); ++i) {
+        zip.name(i);
+        try {
+          entryBytes(zip, i);
+        } catch (const korvo::kverror&) {
+        }
+      }
+    } catch (const korvo::kverror&) {
+    }
+  };
+  for (size_t n = 0; n < archive.size(); ++n) readAll(archive.substr(0, n));
+  std::mt19937 random(7);
+  for (int k = 0; k < 4000; ++k) {
+    std::string damaged = archive;
+    size_t at = random() % damaged.size();
+    damaged[at] = static_cast<char>(k % 3 == 0 ? 0xFF : k % 3 == 1 ? 0 : random());
+    readAll(damaged);
+  }
 }
