@@ -1,4 +1,4 @@
-// The ZIP reader on archives built byte by byte: names as the package sees them, the spec'd
+// The ZIP reader on archives built byte by byte: names as the package sees them, the
 // size checks, and hostile archives that must end in a kverror, never in a crash, a hang or
 // memory out of proportion to the archive.
 #include <gtest/gtest.h>
