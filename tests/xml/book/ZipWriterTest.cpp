@@ -89,7 +89,8 @@ z = zipfile.ZipFile(sys.argv[1])
 assert z.testzip() is None
 for i in z.infolist():
     assert len(z.read(i)) == i.file_size
-    print('%s|%d|%d|%d' % (i.filename, i.compress_type, i.file_size, i.CRC))
+    line = '%s|%d|%d|%d\n' % (i.filename, i.compress_type, i.file_size, i.CRC)
+    sys.stdout.buffer.write(line.encode('utf-8'))
 )";
 
 std::string listLine(const Part& p) {
