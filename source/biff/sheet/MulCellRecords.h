@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "biff/sheet/CellRecords.h"
 #include "biff/sheet/FixedRecord.h"
 
 namespace korvo {
@@ -68,6 +69,16 @@ class MulRk : public MulCellRecord<C, MulRk<C>, RkRec, 0x00BD, 6> {
 public:
   static constexpr const char* kName = "MulRk";
 
+  // Entry i as a single RK cell in column first column + i (16-bit: the caller checks that the
+  // column lies inside the sheet before filing the cell).
+  RK<C> cell(size_t i) const {
+    RK<C> rk;
+    rk.setRowCol(this->rw_, u16(this->colFirst_ + i));
+    rk.setFormat(this->entries_.at(i).ixfe);
+    rk.setRk(this->entries_.at(i).rk);
+    return rk;
+  }
+
   static long readEntry(Xls<C>& xls, RkRec& e) { return xls.readInt16(&e.ixfe) + xls.readInt32(&e.rk); }
   static long writeEntry(Xls<C>& xls, const RkRec& e) { return xls.writeInt16(e.ixfe) + xls.writeInt32(e.rk); }
 
@@ -82,6 +93,14 @@ template <class C>
 class MulBlank : public MulCellRecord<C, MulBlank<C>, u16, 0x00BE, 2> {
 public:
   static constexpr const char* kName = "MulBlank";
+
+  // Entry i as a single Blank cell in column first column + i (16-bit, as for MulRk).
+  Blank<C> cell(size_t i) const {
+    Blank<C> blank;
+    blank.setRowCol(this->rw_, u16(this->colFirst_ + i));
+    blank.setFormat(this->entries_.at(i));
+    return blank;
+  }
 
   static long readEntry(Xls<C>& xls, u16& ixfe) { return xls.readInt16(&ixfe); }
   static long writeEntry(Xls<C>& xls, u16 ixfe) { return xls.writeInt16(ixfe); }

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <stdexcept>
 
 #include "RecordTestUtil.h"
 #include "biff/sheet/CellRecords.h"
@@ -243,10 +245,20 @@ TEST(MulCellRecords, RunsOfCells) {
   EXPECT_EQ(RkNumber::decode(mulrk.entries()[1].rk), -7.0);
   EXPECT_EQ(RkNumber::decode(mulrk.entries()[2].rk), 0.5);
 
+  RK<char> third = mulrk.cell(2);
+  EXPECT_EQ(third.row(), 6);
+  EXPECT_EQ(third.col(), 2);
+  EXPECT_EQ(third.xf(), 21);
+  EXPECT_EQ(third.value(), 0.5);
+  EXPECT_THROW(mulrk.cell(3), std::out_of_range);
+
   auto mulblank = roundTrip<MulBlank<char>>("be 00 0c 00  00 00 03 00  13 00 14 00 15 00  05 00");
   EXPECT_EQ(mulblank.row(), 0);
   EXPECT_EQ(mulblank.colFirst(), 3);
   EXPECT_EQ(mulblank.entries(), (std::vector<u16>{19, 20, 21}));
+  Blank<char> last = mulblank.cell(2);
+  EXPECT_EQ(last.col(), 5);
+  EXPECT_EQ(last.xf(), 21);
 
   // Size 6 holds no cell; a tail shorter than an entry is dropped.
   auto empty = roundTrip<MulRk<char>>("bd 00 06 00  01 00 02 00 02 00");
@@ -407,6 +419,21 @@ TEST(CellRecords, HugeDeclaredSizesStayBounded) {
       // refusing is as good as reading, as long as it is the library's own error
     }
   }
+}
+
+TEST(CellRecords, DumpPrintsTheFieldsUnderTheirNames) {
+  std::wostringstream captured;
+  std::wstreambuf* old = std::wcout.rdbuf(captured.rdbuf());
+  BoolErr<char> b;
+  b.setRowCol(1, 2);
+  b.setFormat(15);
+  b.setErrCode(7);
+  b.dump();
+  Dimensions<char>().dump();
+  std::wcout.rdbuf(old);
+  EXPECT_EQ(captured.str(),
+            L"[BoolErr rw=1 col=2 ixfe=15 bBoolErr=7 fError=1]\n"
+            L"[Dimensions rwMic=0 rwMac=0 colMic=0 colMac=0 reserved=0]\n");
 }
 
 TEST(CellRecords, ReadWithHeaderChecksTheId) {
