@@ -1,0 +1,72 @@
+#include "biff/book/BiffText.h"
+
+#include <cwchar>
+
+namespace korvo {
+namespace bifftext {
+
+size_t units16(const wchar_t* text) {
+  size_t n = 0;
+  if (!text) return 0;
+  for (; *text; ++text) n += (static_cast<uint32_t>(*text) > 0xFFFF) ? 2 : 1;
+  return n;
+}
+
+static void put16(std::string& out, uint16_t unit) {
+  out.push_back(static_cast<char>(unit & 0xFF));
+  out.push_back(static_cast<char>(unit >> 8));
+}
+
+void encode(const wchar_t* text, bool wide16, std::string& out) {
+  if (!text) return;
+  for (; *text; ++text) {
+    uint32_t cp = static_cast<uint32_t>(*text);
+    if (!wide16) {
+      out.push_back(static_cast<char>(cp & 0xFF));
+    } else if (cp > 0xFFFF && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      put16(out, static_cast<uint16_t>(0xD800 + (cp >> 10)));
+      put16(out, static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      put16(out, static_cast<uint16_t>(cp > 0xFFFF ? 0xFFFD : cp));
+    }
+  }
+}
+
+void appendUnits(const char* bytes, size_t n, bool wide16, std::u16string& units) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+  if (wide16) {
+    for (size_t i = 0; i + 1 < n; i += 2) units.push_back(static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
+  } else {
+    for (size_t i = 0; i < n; ++i) units.push_back(static_cast<char16_t>(b[i]));
+  }
+}
+
+const wchar_t* toPool(const std::u16string& units, MemPool* pool) {
+  wchar_t* text = pool->allocW(static_cast<unsigned>(units.size() + 1));
+  size_t out = 0;
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      u = 0xFFFD;
+    }
+    text[out++] = static_cast<wchar_t>(u);
+  }
+  text[out] = 0;
+  return text;
+}
+
+const wchar_t* copyToPool(const wchar_t* text, MemPool* pool) {
+  size_t n = text ? std::wcslen(text) : 0;
+  wchar_t* copy = pool->allocW(static_cast<unsigned>(n + 1));
+  for (size_t i = 0; i < n; ++i) copy[i] = text[i];
+  copy[n] = 0;
+  return copy;
+}
+
+}  // namespace bifftext
+}  // namespace korvo

@@ -1,0 +1,232 @@
+#include "biff/book/ExtString.h"
+
+#include <cstring>
+
+#include "api/TextConv.h"
+#include "api/kverror.h"
+#include "biff/book/BiffText.h"
+#include "biff/book/RecordIo.h"
+
+namespace korvo {
+
+using namespace recordio;
+
+namespace {
+constexpr const char* kCorrupt = "ExtString: file is corrupt";
+constexpr const char* kUnexpected = "ExtString: unexpected record";
+
+// Enters the Continue record that carries on the string; a record of any other kind ends the
+// table early, which the file does not justify.
+template <class C>
+uint32_t nextRecord(Xls<C>& xls, long& consumed) {
+  uint16_t id = readU16(xls, kCorrupt);
+  uint16_t length = readU16(xls, kCorrupt);
+  if (id != kContinueId) throw kverror(kUnexpected);
+  consumed += 4;
+  return length;
+}
+
+// Takes n header bytes from the current record, which must hold them.
+void take(uint32_t& remaining, uint32_t n) {
+  if (remaining < n) throw kverror(kCorrupt);
+  remaining -= n;
+}
+}  // namespace
+
+template <class C>
+ExtString<C>::ExtString(const C* text, BookContextT<C>* book) : flags_(fHighByte) {
+  if (!text) return;
+  if constexpr (std::is_same_v<C, char>) {
+    text_ = wc<char>(text, book->pool());
+  } else {
+    text_ = bifftext::copyToPool(text, book->pool());
+  }
+}
+
+template <class C>
+long ExtString<C>::read(Xls<C>& xls, uint32_t& remaining, MemPool* pool) {
+  flags_ = 0;
+  format_ = nullptr;
+  text_ = L"";
+  long consumed = 0;
+  if (remaining == 0) remaining = nextRecord(xls, consumed);
+
+  take(remaining, 3);
+  uint16_t cch = readU16(xls, kCorrupt);
+  uint8_t flags = readU8(xls, kCorrupt);
+  consumed += 3;
+  bool wide = flags & fHighByte;
+  // A header that ends its record: the characters begin the next one with their own option
+  // byte. Only when there are characters, so that an empty string at a record's end does not
+  // swallow the first byte of the next string.
+  if (remaining == 0 && cch > 0 && xls.peekInt16() == kContinueId) {
+    remaining = nextRecord(xls, consumed);
+    take(remaining, 1);
+    wide = readU8(xls, kCorrupt) & fHighByte;
+    ++consumed;
+  }
+
+  uint16_t cRun = 0;
+  int32_t cbExtRst = 0;
+  ExtStringFormat<C>* format = nullptr;
+  auto makeFormat = [&] {
+    if (!format) {
+      format = new ExtStringFormat<C>();
+      pool->addPointer(format);
+    }
+  };
+  if (flags & fRichSt) {
+    take(remaining, 2);
+    cRun = readU16(xls, kCorrupt);
+    consumed += 2;
+    makeFormat();
+  }
+  ExtStringPhonetic* phonetic = nullptr;
+  if (flags & fExtSt) {
+    makeFormat();
+    phonetic = new ExtStringPhonetic();
+    pool->addPointer(phonetic);
+    format->phonetic = phonetic;
+    take(remaining, 4);
+    cbExtRst = static_cast<int32_t>(readU32(xls, kCorrupt));
+    phonetic->cb = cbExtRst;
+    consumed += 4;
+  }
+
+  std::u16string units;
+  while (units.size() < cch) {
+    if (remaining == 0) {
+      remaining = nextRecord(xls, consumed);
+      take(remaining, 1);
+      wide = readU8(xls, kCorrupt) & fHighByte;
+      ++consumed;
+    }
+    uint32_t piece = std::min<uint32_t>(remaining, uint32_t(cch - units.size()) * (wide ? 2 : 1));
+    std::string bytes;
+    readPiece(xls, piece, bytes, kCorrupt);
+    bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);  // an odd last byte is lost
+    remaining -= piece;
+    consumed += static_cast<long>(piece);
+  }
+
+  // The runs are kept as they arrive, so a run count from the file reserves nothing.
+  for (uint16_t i = 0; i < cRun; ++i) {
+    if (remaining == 0) remaining = nextRecord(xls, consumed);
+    take(remaining, 4);
+    FormatRun run;
+    run.ich = readU16(xls, kCorrupt);
+    run.ifnt = readU16(xls, kCorrupt);
+    format->runs.push_back(run);
+    consumed += 4;
+  }
+
+  if (cbExtRst >= 1) {
+    std::string block;
+    size_t left = static_cast<size_t>(cbExtRst);
+    while (left > 0) {
+      if (remaining == 0) remaining = nextRecord(xls, consumed);
+      size_t piece = std::min<size_t>(left, remaining);
+      readPiece(xls, piece, block, kCorrupt);
+      remaining -= static_cast<uint32_t>(piece);
+      left -= piece;
+      consumed += static_cast<long>(piece);
+    }
+    char* data = pool->allocA(static_cast<unsigned>(block.size()));
+    std::memcpy(data, block.data(), block.size());
+    phonetic->data = data;
+  }
+
+  flags_ = flags;
+  format_ = format;
+  text_ = bifftext::toPool(units, pool);
+  return consumed;
+}
+
+template <class C>
+long ExtString<C>::write(Xls<C>& xls, uint32_t& remaining,
+                         std::vector<std::pair<uint32_t, uint16_t>>& records) const {
+  long written = 0;
+  auto emit = [&](const char* data, size_t n) {
+    if (n == 0) return;
+    written += xls.write(data, static_cast<long>(n));
+    records.back().second = static_cast<uint16_t>(records.back().second + n);
+  };
+  auto startRecord = [&](uint32_t room) {
+    written += xls.writeInt16(kContinueId);
+    std::streampos at = xls.stream()->tellp();
+    records.emplace_back(at == std::streampos(-1) ? 0xFFFFFFFFu : static_cast<uint32_t>(at), 0);
+    written += xls.writeInt16(0);
+    remaining = room;
+  };
+
+  const bool rich = flags_ & fRichSt;
+  const bool ext = flags_ & fExtSt;
+  const bool wide = flags_ & fHighByte;
+  const uint16_t cRun = (rich && format_) ? static_cast<uint16_t>(format_->runs.size()) : 0;
+  const ExtStringPhonetic* phonetic = (ext && format_) ? format_->phonetic : nullptr;
+  const int32_t cbExtRst = phonetic ? phonetic->cb : 0;
+
+  std::string chars;
+  bifftext::encode(text_, wide, chars);
+  size_t cch = wide ? chars.size() / 2 : chars.size();
+  if (cch > 0xFFFF) throw kverror("string is too long");
+
+  // 1-2. The header (at most 9 bytes) never starts in the last 9 bytes of a record.
+  if (remaining <= 9) startRecord(kMaxRecordData);
+  std::string header;
+  put16(header, static_cast<uint16_t>(cch));
+  put8(header, flags_);
+  if (rich) put16(header, cRun);
+  if (ext) put32(header, static_cast<uint32_t>(cbExtRst));
+  emit(header.data(), header.size());
+  remaining -= static_cast<uint32_t>(header.size());
+
+  // 3. Characters; a continued piece starts a record with its own option byte.
+  if (chars.size() <= remaining) {
+    emit(chars.data(), chars.size());
+    remaining -= static_cast<uint32_t>(chars.size());
+  } else {
+    if (remaining & 1) --remaining;  // never split a 16-bit character
+    const char option = static_cast<char>(flags_ & fHighByte);
+    size_t done = 0;
+    while (done < chars.size()) {
+      if (remaining == 0) {
+        startRecord(8222);
+        emit(&option, 1);
+      }
+      size_t piece = std::min<size_t>(chars.size() - done, remaining);
+      emit(chars.data() + done, piece);
+      remaining -= static_cast<uint32_t>(piece);
+      done += piece;
+    }
+  }
+
+  // 4. Runs, each whole in one record.
+  for (uint16_t i = 0; i < cRun; ++i) {
+    if (remaining < 4) startRecord(kMaxRecordData);
+    std::string run;
+    put16(run, format_->runs[i].ich);
+    put16(run, format_->runs[i].ifnt);
+    emit(run.data(), run.size());
+    remaining -= 4;
+  }
+
+  // 5. The phonetic block may split at any byte.
+  if (phonetic && cbExtRst >= 1 && phonetic->data) {
+    size_t left = static_cast<size_t>(cbExtRst), done = 0;
+    while (left > 0) {
+      if (remaining == 0) startRecord(kMaxRecordData);
+      size_t piece = std::min<size_t>(left, remaining);
+      emit(phonetic->data + done, piece);
+      remaining -= static_cast<uint32_t>(piece);
+      left -= piece;
+      done += piece;
+    }
+  }
+  return written;
+}
+
+template class ExtString<char>;
+template class ExtString<wchar_t>;
+
+}  // namespace korvo

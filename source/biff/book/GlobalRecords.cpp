@@ -1,0 +1,208 @@
+#include "biff/book/GlobalRecords.h"
+
+#include <iostream>
+
+#include "api/kverror.h"
+
+namespace korvo {
+
+// ---- Mms ----
+
+template <class C>
+long Mms<C>::read(Xls<C>& xls, uint16_t size) {
+  if (size == 0) return 0;
+  if (size != 2) throw kverror("Mms size is incorrect");
+  char b[2] = {0, 0};
+  long n = xls.read(b, 2);
+  reserved1 = static_cast<uint8_t>(b[0]);
+  reserved2 = static_cast<uint8_t>(b[1]);
+  return n;
+}
+
+template <class C>
+long Mms<C>::write(Xls<C>& xls) const {
+  const char b[2] = {static_cast<char>(reserved1), static_cast<char>(reserved2)};
+  return xls.write(static_cast<uint16_t>(0x00C1), b, 2);
+}
+
+template <class C>
+void Mms<C>::dump() const {
+  std::wcout << L"[Mms reserved1=" << reserved1 << L" reserved2=" << reserved2 << L"]" << std::endl;
+}
+
+// ---- InterfaceHdr ----
+
+template <class C>
+long InterfaceHdr<C>::read(Xls<C>& xls, uint16_t size) {
+  if (size == 0) return 0;
+  if (size != 2) throw kverror("InterfaceHdr size is incorrect");
+  return xls.readInt16(&codePage);
+}
+
+template <class C>
+long InterfaceHdr<C>::write(Xls<C>& xls) const {
+  return xls.write(static_cast<uint16_t>(0x00E1), static_cast<uint16_t>(2)) + xls.writeInt16(codePage);
+}
+
+template <class C>
+void InterfaceHdr<C>::dump() const {
+  std::wcout << L"[InterfaceHdr codePage=" << codePage << L"]" << std::endl;
+}
+
+// ---- RecalcId ----
+
+template <class C>
+long RecalcId<C>::read(Xls<C>& xls, uint16_t size) {
+  if (size != 8) throw kverror("RecalcId size is incorrect");
+  return xls.readInt16(&rt) + xls.readInt16(&reserved) + xls.readInt32(&dwBuild);
+}
+
+template <class C>
+long RecalcId<C>::write(Xls<C>& xls) const {
+  return xls.write(static_cast<uint16_t>(0x01C1), static_cast<uint16_t>(8)) + xls.writeInt16(rt) +
+         xls.writeInt16(reserved) + xls.writeInt32(dwBuild);
+}
+
+template <class C>
+void RecalcId<C>::dump() const {
+  std::wcout << L"[RecalcId rt=" << rt << L" reserved=" << reserved << L" dwBuild=" << dwBuild << L"]"
+             << std::endl;
+}
+
+// ---- RRTabId ----
+
+template <class C>
+void RRTabId<C>::update(size_t n) {
+  rgtabid.resize(n);
+  for (size_t i = 0; i < n; ++i) rgtabid[i] = static_cast<uint16_t>(i + 1);
+}
+
+template <class C>
+long RRTabId<C>::read(Xls<C>& xls, uint16_t size) {
+  if (size & 1) throw kverror("RRTabId size is incorrect");
+  if (size == 0) return 0;
+  std::vector<uint16_t> ids(size / 2);
+  long n = 0;
+  for (auto& id : ids) n += xls.readInt16(&id);
+  rgtabid.swap(ids);
+  return n;
+}
+
+template <class C>
+long RRTabId<C>::write(Xls<C>& xls) const {
+  long n = xls.write(static_cast<uint16_t>(0x013D), static_cast<uint16_t>(2 * rgtabid.size()));
+  for (uint16_t id : rgtabid) n += xls.writeInt16(id);
+  return n;
+}
+
+template <class C>
+void RRTabId<C>::dump() const {
+  std::wcout << L"[RRTabId rgtabid=(";
+  for (size_t i = 0; i < rgtabid.size(); ++i) std::wcout << (i ? L" " : L"") << rgtabid[i];
+  std::wcout << L")]" << std::endl;
+}
+
+// ---- BookExt ----
+
+template <class C>
+void BookExt<C>::reset() {
+  rt = 0x0863;
+  grbitFrt = 0;
+  reserved1 = reserved2 = 0;
+  cb = 21;
+  flags = 0;
+  grbit1 = 0x9E;
+  grbit2 = 0;
+}
+
+template <class C>
+long BookExt<C>::read(Xls<C>& xls, uint16_t size) {
+  if (size < 20) throw kverror("BookExt size is incorrect");
+  long n = xls.readInt16(&rt) + xls.readInt16(&grbitFrt) + xls.readInt32(&reserved1) +
+           xls.readInt32(&reserved2) + xls.readInt32(&cb) + xls.readInt32(&flags);
+  if (size >= 21) n += xls.read(reinterpret_cast<char*>(&grbit1), 1);
+  if (size >= 22) n += xls.read(reinterpret_cast<char*>(&grbit2), 1);
+  if (size >= 23) throw kverror("BookExt size is incorrect");
+  return n;
+}
+
+template <class C>
+long BookExt<C>::write(Xls<C>& xls) const {
+  long n = xls.write(static_cast<uint16_t>(0x0863), static_cast<uint16_t>(cb)) + xls.writeInt16(rt) +
+           xls.writeInt16(grbitFrt) + xls.writeInt32(reserved1) + xls.writeInt32(reserved2) +
+           xls.writeInt32(cb) + xls.writeInt32(flags);
+  if (cb >= 21) n += xls.write(reinterpret_cast<const char*>(&grbit1), 1);
+  if (cb >= 22) n += xls.write(reinterpret_cast<const char*>(&grbit2), 1);
+  return n;
+}
+
+template <class C>
+void BookExt<C>::dump() const {
+  std::wcout << L"[BookExt rt=" << rt << L" grbitFrt=" << grbitFrt << L" cb=" << cb << L" flags=" << flags
+             << L" grbit1=" << grbit1 << L" grbit2=" << grbit2 << L"]" << std::endl;
+}
+
+// ---- BoundSheet8 ----
+
+template <class C>
+long BoundSheet8<C>::read(Xls<C>& xls, uint16_t size) {
+  if (size < 8) throw kverror("BoundSheet8 size is incorrect");
+  long n = xls.readInt32(&lbPlyPos);
+  char b[2] = {0, 0};
+  n += xls.read(b, 2);
+  hsState = static_cast<uint8_t>(b[0]);
+  dt = static_cast<uint8_t>(b[1]);
+  n += stName.read(xls, book_->biffVersion() <= 0x0500, book_->pool());
+  // The record must hold the name; bytes after it are skipped so the next header is read where
+  // it stands.
+  if (n > size) throw kverror("BoundSheet8 size is incorrect");
+  for (char spare; n < size; ++n) {
+    if (xls.read(&spare, 1) != 1) throw kverror("BoundSheet8 size is incorrect");
+  }
+  return n;
+}
+
+template <class C>
+long BoundSheet8<C>::write(Xls<C>& xls) const {
+  long n = xls.write(static_cast<uint16_t>(0x0085), static_cast<uint16_t>(6 + stName.size()));
+  n += xls.writeInt32(lbPlyPos);
+  const char b[2] = {static_cast<char>(hsState), static_cast<char>(dt)};
+  n += xls.write(b, 2);
+  if (stName.size() != 0) n += stName.write(xls);
+  return n;
+}
+
+// ---- DxGCol ----
+
+template <class C>
+long DxGCol<C>::read(Xls<C>& xls, uint16_t size) {
+  // Reading two bytes of a shorter record would take them from the next record's header.
+  if (size < 2) throw kverror("DxGCol size is incorrect");
+  long n = xls.readInt16(&dxgCol_);
+  for (char spare; n < size; ++n) xls.read(&spare, 1);
+  absent_ = false;
+  return n;
+}
+
+template <class C>
+long DxGCol<C>::write(Xls<C>& xls) const {
+  if (absent_) return 0;
+  return xls.write(static_cast<uint16_t>(0x0099), static_cast<uint16_t>(2)) + xls.writeInt16(dxgCol_);
+}
+
+template class Mms<char>;
+template class Mms<wchar_t>;
+template class InterfaceHdr<char>;
+template class InterfaceHdr<wchar_t>;
+template class RecalcId<char>;
+template class RecalcId<wchar_t>;
+template class RRTabId<char>;
+template class RRTabId<wchar_t>;
+template class BookExt<char>;
+template class BookExt<wchar_t>;
+template class BoundSheet8<char>;
+template class BoundSheet8<wchar_t>;
+template class DxGCol<char>;
+template class DxGCol<wchar_t>;
+
+}  // namespace korvo

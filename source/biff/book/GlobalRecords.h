@@ -1,0 +1,202 @@
+// The small records of the workbook globals that describe the workbook as a whole: code page,
+// window, protection flags, calculation settings, the sheet list and the like.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "api/MemPool.h"
+#include "biff/book/BookContext.h"
+#include "biff/book/Value16Record.h"
+#include "biff/book/XLUnicodeString.h"
+
+namespace korvo {
+
+#define KORVO_VALUE16_RECORD(Name, Id, Field, Fresh)                 \
+  struct Name##Traits {                                              \
+    static constexpr uint16_t id = Id;                               \
+    static constexpr uint16_t value = Fresh;                         \
+    static constexpr const char* name = #Name;                       \
+    static constexpr const wchar_t* field = L## #Field;              \
+  };                                                                 \
+  template <class C>                                                 \
+  using Name = Value16Record<C, Name##Traits>;
+
+KORVO_VALUE16_RECORD(CodePage, 0x0042, cv, 1200)
+KORVO_VALUE16_RECORD(DSF, 0x0161, reserved, 0)
+KORVO_VALUE16_RECORD(BuiltInFnGroupCount, 0x009C, count, 14)
+KORVO_VALUE16_RECORD(Backup, 0x0040, fBackup, 0)
+KORVO_VALUE16_RECORD(HideObj, 0x008D, hideObj, 0)
+KORVO_VALUE16_RECORD(Date1904, 0x0022, f1904DateSystem, 0)
+KORVO_VALUE16_RECORD(CalcPrecision, 0x000E, fFullPrec, 1)
+KORVO_VALUE16_RECORD(RefreshAll, 0x01B7, refreshAll, 0)
+KORVO_VALUE16_RECORD(BookBool, 0x00DA, flags, 0)
+KORVO_VALUE16_RECORD(UsesELFs, 0x0160, useselfs, 0)
+KORVO_VALUE16_RECORD(WinProtect, 0x0019, fLockWn, 0)
+KORVO_VALUE16_RECORD(Prot4Rev, 0x01AF, fRevLock, 0)
+KORVO_VALUE16_RECORD(Prot4RevPass, 0x01BC, protPwdRev, 0)
+
+// Records of a few fixed 16-bit fields, read and written from a table of their field names.
+template <class C, class Traits>
+class Fields16Record {
+public:
+  static constexpr int kCount = sizeof(Traits::fresh) / sizeof(Traits::fresh[0]);
+
+  Fields16Record() { reset(); }
+  void reset() {
+    for (int i = 0; i < kCount; ++i) fields[i] = Traits::fresh[i];
+  }
+  // Exactly 2 × kCount bytes, else "<Name> size is incorrect" before anything is read.
+  long read(Xls<C>& xls, uint16_t size) {
+    if (size != 2 * kCount) throw kverror(std::string(Traits::name) + " size is incorrect");
+    long n = 0;
+    for (int i = 0; i < kCount; ++i) n += xls.readInt16(&fields[i]);
+    return n;
+  }
+  long write(Xls<C>& xls) const {
+    long n = xls.write(Traits::id, static_cast<uint16_t>(2 * kCount));
+    for (int i = 0; i < kCount; ++i) n += xls.writeInt16(fields[i]);
+    return n;
+  }
+  void dump() const {
+    std::wcout << L"[" << Traits::name;
+    for (int i = 0; i < kCount; ++i) std::wcout << L" " << Traits::names[i] << L"=" << fields[i];
+    std::wcout << L"]" << std::endl;
+  }
+
+  uint16_t fields[kCount];
+};
+
+struct Window1Traits {
+  static constexpr uint16_t id = 0x003D;
+  static constexpr const char* name = "Window1";
+  static constexpr const wchar_t* names[9] = {L"xWn",    L"yWn",      L"dxWn",   L"dyWn",     L"flags",
+                                             L"itabCur", L"itabFirst", L"ctabSel", L"wTabRatio"};
+  static constexpr uint16_t fresh[9] = {0, 15, 16155, 10230, 0x0038, 0, 0, 1, 600};
+};
+
+struct CountryTraits {
+  static constexpr uint16_t id = 0x008C;
+  static constexpr const char* name = "Country";
+  static constexpr const wchar_t* names[2] = {L"iCountryDef", L"iCountryWinIni"};
+  static constexpr uint16_t fresh[2] = {1, 1};
+};
+
+template <class C>
+class Window1 : public Fields16Record<C, Window1Traits> {
+public:
+  enum Field { xWn, yWn, dxWn, dyWn, flags, itabCur, itabFirst, ctabSel, wTabRatio };
+};
+
+template <class C>
+class Country : public Fields16Record<C, CountryTraits> {
+public:
+  enum Field { iCountryDef, iCountryWinIni };
+};
+
+// Mms (0x00C1): two reserved bytes; an empty body is accepted and reads nothing.
+template <class C>
+class Mms {
+public:
+  long read(Xls<C>& xls, uint16_t size);
+  long write(Xls<C>& xls) const;
+  void dump() const;
+
+  uint8_t reserved1 = 0;
+  uint8_t reserved2 = 0;
+};
+
+// InterfaceHdr (0x00E1): the code page of the user interface text; an empty body reads nothing.
+template <class C>
+class InterfaceHdr {
+public:
+  void reset() { codePage = 1200; }
+  long read(Xls<C>& xls, uint16_t size);
+  long write(Xls<C>& xls) const;
+  void dump() const;
+
+  uint16_t codePage = 1200;
+};
+
+// RecalcId (0x01C1): the build of the calculation engine that last calculated the workbook.
+template <class C>
+class RecalcId {
+public:
+  void reset() { *this = RecalcId(); }
+  long read(Xls<C>& xls, uint16_t size);
+  long write(Xls<C>& xls) const;
+  void dump() const;
+
+  uint16_t rt = 0x01C1;
+  uint16_t reserved = 0;
+  uint32_t dwBuild = 114210;
+};
+
+// RRTabId (0x013D): the sheet identifiers in tab order, always renumbered 1..n by update.
+template <class C>
+class RRTabId {
+public:
+  RRTabId() { reset(); }
+  void reset() { rgtabid.assign(1, 1); }
+  void update(size_t n);
+  // An odd size is refused; 0 keeps the list.
+  long read(Xls<C>& xls, uint16_t size);
+  long write(Xls<C>& xls) const;
+  void dump() const;
+
+  std::vector<uint16_t> rgtabid;
+};
+
+// BookExt (0x0863): a future record type; read into the book but never written by its save.
+template <class C>
+class BookExt {
+public:
+  BookExt() { reset(); }
+  void reset();
+  // 20 fixed bytes, then grbit1 (size 21+) and grbit2 (size 22+); below 20 or above 22 fails.
+  long read(Xls<C>& xls, uint16_t size);
+  long write(Xls<C>& xls) const;
+  void dump() const;
+
+  uint16_t rt, grbitFrt;
+  uint32_t reserved1, reserved2;
+  uint32_t cb, flags;
+  uint8_t grbit1, grbit2;
+};
+
+// BoundSheet8 (0x0085): one entry of the sheet list.
+template <class C>
+class BoundSheet8 {
+public:
+  explicit BoundSheet8(BookContextT<C>* book) : book_(book) {}
+
+  // A body below 8 bytes fails; the name is read in the BIFF5 form (8-bit characters, no
+  // option byte) when the book's globals BOF is 0x0500 or below.
+  long read(Xls<C>& xls, uint16_t size);
+  long write(Xls<C>& xls) const;
+
+  uint32_t lbPlyPos = 0;
+  uint8_t hsState = 0;
+  uint8_t dt = 0;
+  ShortXLUnicodeString<C> stName;
+
+private:
+  BookContextT<C>* book_;
+};
+
+// DxGCol (0x0099): a worksheet's default column width; written only once read.
+template <class C>
+class DxGCol {
+public:
+  void reset() { absent_ = true; }
+  long read(Xls<C>& xls, uint16_t size);
+  long write(Xls<C>& xls) const;
+  uint16_t dxgCol() const { return dxgCol_; }
+  bool absent() const { return absent_; }
+
+private:
+  uint16_t dxgCol_ = 0xFFFF;
+  bool absent_ = true;
+};
+
+}  // namespace korvo

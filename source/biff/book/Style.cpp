@@ -1,0 +1,130 @@
+#include "biff/book/Format.h"
+#include "biff/book/Style.h"
+
+#include <iostream>
+
+#include "api/kverror.h"
+#include "biff/book/RecordIo.h"
+#include "biff/book/Value16Record.h"
+
+namespace korvo {
+
+using namespace recordio;
+
+// ---- Format ----
+
+template <class C>
+long Format<C>::read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool) {
+  if (length <= 2) throw kverror("Format size is incorrect");
+  uint16_t remaining = length;
+  long n = xls.readInt16(&ifmt, remaining);
+  n += stFormat.read(xls, biff5, biff5, pool, remaining);
+  for (char spare; remaining > 0; --remaining) n += xls.read(&spare, 1);
+  return n;
+}
+
+template <class C>
+long Format<C>::write(Xls<C>& xls) const {
+  const bool hasText = static_cast<const wchar_t*>(stFormat) != nullptr;
+  long n = xls.write(static_cast<uint16_t>(0x041E), static_cast<uint16_t>(2 + (hasText ? stFormat.size() : 0)));
+  n += xls.writeInt16(ifmt);
+  if (hasText) n += stFormat.write(xls);
+  return n;
+}
+
+template <class C>
+void Format<C>::dump() const {
+  const wchar_t* text = stFormat;
+  std::wcout << L"[Format ifmt=" << ifmt << L" stFormat=" << (text ? text : L"") << L"]" << std::endl;
+}
+
+// ---- Style ----
+
+template <class C>
+long Style<C>::read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool) {
+  constexpr const char* kSize = "Style size is incorrect";
+  if (length < 2) throw kverror(kSize);
+  uint16_t remaining = length;
+  long n = xls.readInt16(&word, remaining);
+  if (builtIn()) {
+    if (remaining < 2) throw kverror(kSize);
+    char b[2] = {0, 0};
+    n += xls.read(b, 2);
+    remaining = static_cast<uint16_t>(remaining - 2);
+    istyBuiltIn = static_cast<uint8_t>(b[0]);
+    iLevel = static_cast<uint8_t>(b[1]);
+  } else {
+    n += user.read(xls, biff5, biff5, pool, remaining);
+  }
+  if (remaining == 1) {
+    char spare;
+    n += xls.read(&spare, 1);
+  }
+  if (n != length) throw kverror(kSize);
+  return n;
+}
+
+template <class C>
+long Style<C>::write(Xls<C>& xls) const {
+  long n = xls.write(static_cast<uint16_t>(0x0293), static_cast<uint16_t>(builtIn() ? 4 : 2 + user.size()));
+  n += xls.writeInt16(word);
+  if (builtIn()) {
+    const char b[2] = {static_cast<char>(istyBuiltIn), static_cast<char>(iLevel)};
+    n += xls.write(b, 2);
+  } else {
+    n += user.write(xls);
+  }
+  return n;
+}
+
+template <class C>
+void Style<C>::dump() const {
+  const wchar_t* text = user;
+  std::wcout << L"[Style ixfe=" << ixfe() << L" fBuiltIn=" << builtIn() << L" istyBuiltIn=" << istyBuiltIn
+             << L" iLevel=" << iLevel << L" user=" << (text ? text : L"") << L"]" << std::endl;
+}
+
+// ---- StyleExt ----
+
+template <class C>
+long StyleExt<C>::read(Xls<C>& xls) {
+  constexpr const char* kUnexpected = "StyleExt: unexpected record";
+  uint16_t id = readU16(xls, kUnexpected);
+  if (id != 0x0892) throw kverror(kUnexpected);
+  uint16_t length = readU16(xls, "StyleExt size is incorrect");
+  std::string bytes;
+  readPiece(xls, length, bytes, "StyleExt size is incorrect");
+  data.assign(bytes.begin(), bytes.end());
+  return 4 + length;
+}
+
+template <class C>
+long StyleExt<C>::write(Xls<C>& xls) const {
+  return xls.write(static_cast<uint16_t>(0x0892), data.data(), static_cast<long>(data.size()));
+}
+
+// ---- StyleBlock ----
+
+template <class C>
+long StyleBlock<C>::read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool) {
+  long n = style.read(xls, length, biff5, pool);
+  return n + optRead(xls, styleExt, hasStyleExt);
+}
+
+template <class C>
+long StyleBlock<C>::write(Xls<C>& xls) const {
+  long n = style.write(xls);
+  if (hasStyleExt) n += styleExt.write(xls);
+  return n;
+}
+
+template class Format<char>;
+template class Format<wchar_t>;
+template class Style<char>;
+template class Style<wchar_t>;
+template class StyleExt<char>;
+template class StyleExt<wchar_t>;
+template class StyleBlock<char>;
+template class StyleBlock<wchar_t>;
+
+}  // namespace korvo

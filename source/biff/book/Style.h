@@ -1,0 +1,64 @@
+// Style (0x0293) names a style XF, built-in or user-defined; StyleExt (0x0892) may follow it and
+// is kept as bytes; StyleBlock is the pair as the book keeps and writes it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "api/MemPool.h"
+#include "biff/book/XLUnicodeString.h"
+
+namespace korvo {
+
+template <class C> class Xls;
+
+template <class C>
+class Style {
+public:
+  // Built-in style 4 (Currency) of XF 16.
+  Style() = default;
+  Style(uint16_t word, uint8_t builtInId) : word(word), istyBuiltIn(builtInId) {}
+
+  bool builtIn() const { return word & 0x8000; }
+  uint16_t ixfe() const { return word & 0x0FFF; }
+
+  // The body; one spare byte after it is dropped; any other difference from the length fails
+  // with "Style size is incorrect".
+  long read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool);
+  long write(Xls<C>& xls) const;
+  void dump() const;
+
+  uint16_t word = 0x8010;  // ixfe in bits 0-11, fBuiltIn in bit 15
+  uint8_t istyBuiltIn = 4;
+  uint8_t iLevel = 0xFF;
+  XLUnicodeString<C> user;
+};
+
+template <class C>
+class StyleExt {
+public:
+  bool checkBegin(uint16_t id) const { return id == 0x0892; }
+  // The whole record; "StyleExt: unexpected record" for another identifier.
+  long read(Xls<C>& xls);
+  long write(Xls<C>& xls) const;
+
+  std::vector<char> data;
+};
+
+template <class C>
+class StyleBlock {
+public:
+  StyleBlock() = default;
+  StyleBlock(uint16_t word, uint8_t builtInId) : style(word, builtInId) {}
+
+  bool checkBegin(uint16_t id) const { return id == 0x0293; }
+  // The Style body (its header already read), then a StyleExt record when one follows.
+  long read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool);
+  long write(Xls<C>& xls) const;
+
+  Style<C> style;
+  StyleExt<C> styleExt;
+  bool hasStyleExt = false;
+};
+
+}  // namespace korvo

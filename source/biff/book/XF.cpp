@@ -1,0 +1,149 @@
+#include "biff/book/XF.h"
+
+#include <iostream>
+
+#include "api/Guard.h"
+#include "api/kverror.h"
+#include "biff/book/Font.h"
+#include "biff/book/Xls.h"
+
+namespace korvo {
+
+namespace {
+constexpr const char* kSize = "XF size is incorrect";
+}
+
+template <class C>
+IFontT<C>* FormatImplT<C>::font() const {
+  return guarded<IFontT<C>*>(book_->message(), nullptr, [&]() -> IFontT<C>* {
+    // Font index 4 does not exist in BIFF: indexes above it name the position one lower.
+    if (ifnt_ == 4) {
+      book_->message() = "incorrect font";
+      return nullptr;
+    }
+    size_t position = ifnt_ < 4 ? ifnt_ : ifnt_ - 1u;
+    const auto& fonts = book_->fontList();
+    if (position >= fonts.size()) {
+      book_->message() = "incorrect font";
+      return nullptr;
+    }
+    return fonts[position];
+  });
+}
+
+template <class C>
+bool FormatImplT<C>::setFont(IFontT<C>* font) {
+  return guarded(book_->message(), false, [&] {
+    const auto& fonts = book_->fontList();
+    for (size_t p = 0; p < fonts.size(); ++p) {
+      if (static_cast<IFontT<C>*>(fonts[p]) == font && font) {
+        ifnt_ = static_cast<uint16_t>(p < 4 ? p : p + 1);
+        return true;
+      }
+    }
+    book_->message() = "specified font not found";
+    return false;
+  });
+}
+
+template <class C>
+bool FormatImplT<C>::setRotation(int rotation) {
+  if (rotation < 0 || (rotation > 180 && rotation != 255)) {
+    book_->message() = "rotation must be in range 0-180 or 255";
+    return false;
+  }
+  set(alignment_, 8, 8, static_cast<uint32_t>(rotation));
+  book_->message() = "ok";
+  return true;
+}
+
+template <class C>
+void FormatImplT<C>::setBorder(BorderStyle style) {
+  setBorderLeft(style);
+  setBorderRight(style);
+  setBorderTop(style);
+  setBorderBottom(style);
+}
+
+template <class C>
+void FormatImplT<C>::setBorderColor(Color color) {
+  setBorderLeftColor(color);
+  setBorderRightColor(color);
+  setBorderTopColor(color);
+  setBorderBottomColor(color);
+}
+
+template <class C>
+const C* FormatImplT<C>::customNumFormat() const {
+  if (numFormat() < 164) return nullptr;
+  return book_->customNumFormat(numFormat());
+}
+
+template <class C>
+long FormatImplT<C>::read(Xls<C>& xls, uint16_t length) {
+  long n = 0;
+  // Each field is followed by a look at the length: a record may end after any of them.
+  auto field16 = [&](uint16_t& v) {
+    n += xls.readInt16(&v);
+    if (n > length) throw kverror(kSize);
+    return n == length;
+  };
+  auto field32 = [&](uint32_t& v) {
+    n += xls.readInt32(&v);
+    if (n > length) throw kverror(kSize);
+    return n == length;
+  };
+  if (field16(ifnt_) || field16(ifmt_) || field16(protection_)) return n;
+
+  if (book_->biffVersion() != 0x0500) {
+    if (field32(alignment_) || field32(border1_) || field32(border2_)) return n;
+    field16(fill_);
+    if (n != length) throw kverror(kSize);
+    return n;
+  }
+
+  // BIFF5: the rest of a 16-byte body, converted through the setters.
+  if (length != 16) throw kverror(kSize);
+  unsigned char b[2] = {0, 0};
+  n += xls.read(reinterpret_cast<char*>(b), 2);
+  uint32_t w8 = 0, w12 = 0;
+  n += xls.readInt32(&w8);
+  n += xls.readInt32(&w12);
+  setAlignH(AlignH(b[0] & 0x07));
+  setWrap(b[0] & 0x08);
+  setAlignV(AlignV((b[0] >> 4) & 0x07));
+  static const int kRotation[4] = {0, 255, 90, 180};
+  setRotation(kRotation[b[1] & 0x03]);
+  setPatternForegroundColor(Color(get(w8, 0, 7)));
+  setPatternBackgroundColor(Color(get(w8, 7, 7)));
+  setFillPattern(FillPattern(get(w8, 16, 6)));
+  setBorderBottom(BorderStyle(get(w8, 22, 3)));
+  setBorderBottomColor(Color(get(w8, 25, 7)));
+  setBorderTop(BorderStyle(get(w12, 0, 3)));
+  setBorderLeft(BorderStyle(get(w12, 3, 3)));
+  setBorderRight(BorderStyle(get(w12, 6, 3)));
+  setBorderTopColor(Color(get(w12, 9, 7)));
+  setBorderLeftColor(Color(get(w12, 16, 7)));
+  setBorderRightColor(Color(get(w12, 23, 7)));
+  return n;
+}
+
+template <class C>
+long FormatImplT<C>::write(Xls<C>& xls) const {
+  return xls.write(static_cast<uint16_t>(0x00E0), static_cast<uint16_t>(20)) + xls.writeInt16(ifnt_) +
+         xls.writeInt16(ifmt_) + xls.writeInt16(protection_) + xls.writeInt32(alignment_) +
+         xls.writeInt32(border1_) + xls.writeInt32(border2_) + xls.writeInt16(fill_);
+}
+
+template <class C>
+void FormatImplT<C>::dump() const {
+  std::wcout << std::hex << L"[XF ifnt=" << ifnt_ << L" ifmt=" << ifmt_ << L" fLocked..ixfParent="
+             << protection_ << L" alc..fAtrProt=" << alignment_ << L" dgLeft..grbitDiag=" << border1_
+             << L" icvTop..fls=" << border2_ << L" icvFore..fsxButton=" << fill_ << L"]" << std::dec
+             << std::endl;
+}
+
+template class FormatImplT<char>;
+template class FormatImplT<wchar_t>;
+
+}  // namespace korvo

@@ -1,0 +1,289 @@
+#include "biff/book/XLUnicodeString.h"
+
+#include <cstring>
+#include <cwchar>
+
+#include "api/TextConv.h"
+#include "api/kverror.h"
+#include "biff/book/BiffText.h"
+#include "biff/book/RecordIo.h"
+
+namespace korvo {
+
+using namespace recordio;
+
+namespace {
+
+constexpr const char* kNotContinued = "error in XLUnicodeString record #1";
+constexpr const char* kOddPiece = "error in XLUnicodeString record #2";
+constexpr const char* kShortCorrupt = "ShortXLUnicodeString: file is corrupt";
+
+// The caller's text as wide text in the pool; `limit` applies to the input's bytes (char) or
+// characters (wchar_t), as the structures measure it.
+template <class C>
+const wchar_t* callerText(const C* text, MemPool* pool, size_t limit, const char* tooLong) {
+  if constexpr (std::is_same_v<C, char>) {
+    if (std::strlen(text) >= limit) throw kverror(tooLong);
+    return wc<char>(text, pool);
+  } else {
+    if (std::wcslen(text) >= limit) throw kverror(tooLong);
+    return bifftext::copyToPool(text, pool);
+  }
+}
+
+// Reads `count` units in pieces. The first piece starts in the current record (with an option
+// byte of its own when everyPieceHasOption); each later piece starts a Continue record with a
+// fresh option byte (none in the no-option-byte form). Every byte comes from the input before
+// it is kept, so a count from the file sizes nothing.
+template <class C>
+long readUnits(Xls<C>& xls, size_t count, bool noOptionByte, bool firstHasOption, bool wide,
+               uint16_t& remaining, std::u16string& units) {
+  long consumed = 0;
+  bool first = true;
+  while (units.size() < count) {
+    bool header = false;
+    if (remaining == 0) {
+      remaining = readContinueHeader(xls, kNotContinued);
+      consumed += 4;
+      header = true;
+    }
+    if (!noOptionByte && (header || (first && firstHasOption))) {
+      if (remaining == 0) continue;  // an empty Continue record carries no option byte
+      wide = readU8(xls, kNotContinued) != 0;
+      --remaining;
+      ++consumed;
+    }
+    first = false;
+    size_t missing = count - units.size();
+    size_t piece = std::min<size_t>(remaining, missing * (wide ? 2 : 1));
+    if (wide && (piece & 1)) throw kverror(kOddPiece);
+    std::string bytes;
+    readPiece(xls, piece, bytes, kNotContinued);
+    bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);
+    remaining = static_cast<uint16_t>(remaining - piece);
+    consumed += static_cast<long>(piece);
+  }
+  return consumed;
+}
+
+}  // namespace
+
+// ---- XLUnicodeString ----
+
+template <class C>
+long XLUnicodeString<C>::read(Xls<C>& xls, bool noOptionByte, bool shortCount, MemPool* pool,
+                              uint16_t& remaining) {
+  noOptionByte_ = noOptionByte;
+  shortCount_ = shortCount;
+  long consumed = 0;
+  uint16_t count = 0;
+  if (shortCount) {
+    char b = 0;
+    consumed += xls.readWithContinueRecords(&b, 1, remaining);
+    count = static_cast<uint8_t>(b);
+  } else {
+    consumed += xls.readInt16(&count, remaining);
+  }
+  if (xls.eof()) throw kverror(kNotContinued);
+  count_ = count;
+  option_ = 0;
+  if (count == 0 && remaining == 0) {
+    text_ = bifftext::copyToPool(L"", pool);
+    return consumed;
+  }
+  if (!noOptionByte) {
+    char b = 0;
+    consumed += xls.readWithContinueRecords(&b, 1, remaining);
+    if (xls.eof()) throw kverror(kNotContinued);
+    option_ = static_cast<uint8_t>(b);
+  }
+  std::u16string units;
+  consumed += readUnits(xls, count, noOptionByte, false, wide16(), remaining, units);
+  text_ = bifftext::toPool(units, pool);
+  return consumed;
+}
+
+template <class C>
+long XLUnicodeString<C>::write(Xls<C>& xls) const {
+  std::string out;
+  if (shortCount_) {
+    if (count_ > 255) throw kverror("string is too long");
+    put8(out, static_cast<uint8_t>(count_));
+  } else {
+    put16(out, count_);
+  }
+  if (!noOptionByte_) put8(out, option_);
+  bifftext::encode(text_, wide16(), out);
+  return writeBytes(xls, out);
+}
+
+template <class C>
+long XLUnicodeString<C>::size() const {
+  return (shortCount_ ? 1 : 2) + (noOptionByte_ ? 0 : 1) + long(count_) * (wide16() ? 2 : 1);
+}
+
+template <class C>
+void XLUnicodeString<C>::setString(const C* text, MemPool* pool, bool) {
+  if (!text) return;
+  const wchar_t* wide = callerText(text, pool, 65536, "string is too long");
+  size_t units = bifftext::units16(wide);
+  if (units >= 65536) throw kverror("string is too long");
+  text_ = wide;
+  count_ = static_cast<uint16_t>(units);
+  option_ = 1;
+}
+
+// ---- XLUnicodeStringNoCch ----
+
+template <class C>
+long XLUnicodeStringNoCch<C>::read(Xls<C>& xls, uint32_t count, MemPool* pool, bool noOptionByte,
+                                   uint16_t& remaining) {
+  noOptionByte_ = noOptionByte;
+  count_ = count;
+  option_ = 0;
+  std::u16string units;
+  long consumed = readUnits(xls, count, noOptionByte, true, false, remaining, units);
+  text_ = bifftext::toPool(units, pool);
+  return consumed;
+}
+
+template <class C>
+long XLUnicodeStringNoCch<C>::write(Xls<C>& xls, uint16_t& remaining) const {
+  long written = 0;
+  const char option = static_cast<char>(noOptionByte_ ? 0 : option_);
+  if (!noOptionByte_) {
+    written += xls.write(&option, 1);
+    if (remaining > 0) --remaining;
+  }
+  std::string bytes;
+  bifftext::encode(text_, wide16(), bytes);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    size_t left = bytes.size() - done;
+    size_t piece;
+    if (remaining == 0) {
+      piece = std::min<size_t>(left, noOptionByte_ ? 8223 : 8222);
+      written += xls.write(kContinueId, static_cast<uint16_t>(noOptionByte_ ? piece : piece + 1));
+      if (!noOptionByte_) written += xls.write(&option, 1);
+      remaining = static_cast<uint16_t>(piece);
+    } else {
+      piece = std::min<size_t>(left, remaining);
+    }
+    written += xls.write(bytes.data() + done, static_cast<long>(piece));
+    remaining = static_cast<uint16_t>(remaining - piece);
+    done += piece;
+  }
+  return written;
+}
+
+template <class C>
+long XLUnicodeStringNoCch<C>::size() const {
+  if (noOptionByte_) return static_cast<long>(count_);
+  return 1 + static_cast<long>(count_) * (wide16() ? 2 : 1);
+}
+
+template <class C>
+void XLUnicodeStringNoCch<C>::setString(const C* text, BookContextT<C>* book) {
+  if (!text) return;
+  const wchar_t* wide = callerText(text, book->pool(), static_cast<size_t>(-1), "");
+  text_ = wide;
+  count_ = static_cast<uint32_t>(bifftext::units16(wide));
+  option_ = 1;
+}
+
+// ---- ShortXLUnicodeString ----
+
+template <class C>
+ShortXLUnicodeString<C>::ShortXLUnicodeString(const wchar_t* text, MemPool* pool) {
+  if (!text) throw kverror("ShortXLUnicodeString: incorrect string");
+  setWide(text, pool, false, "ShortXLUnicodeString: string is too long");
+}
+
+template <class C>
+void ShortXLUnicodeString<C>::setWide(const wchar_t* text, MemPool* pool, bool owned,
+                                      const char* tooLong) {
+  if (std::wcslen(text) >= 256) throw kverror(tooLong);
+  size_t units = bifftext::units16(text);
+  if (units >= 256) throw kverror(tooLong);
+  text_ = owned ? text : bifftext::copyToPool(text, pool);
+  count_ = static_cast<uint8_t>(units);
+  option_ = 1;
+}
+
+template <class C>
+long ShortXLUnicodeString<C>::read(Xls<C>& xls, bool noOptionByte, MemPool* pool) {
+  noOptionByte_ = noOptionByte;
+  count_ = readU8(xls, kShortCorrupt);
+  option_ = noOptionByte ? 0 : readU8(xls, kShortCorrupt);
+  std::string bytes;
+  readPiece(xls, size_t(count_) * (wide16() ? 2 : 1), bytes, kShortCorrupt);
+  std::u16string units;
+  bifftext::appendUnits(bytes.data(), bytes.size(), wide16(), units);
+  text_ = bifftext::toPool(units, pool);
+  return static_cast<long>((noOptionByte ? 1 : 2) + bytes.size());
+}
+
+template <class C>
+long ShortXLUnicodeString<C>::read(std::deque<unsigned char>& queue, bool noOptionByte,
+                                   MemPool* pool) {
+  auto take = [&queue]() {
+    if (queue.empty()) throw kverror(kShortCorrupt);
+    unsigned char b = queue.front();
+    queue.pop_front();
+    return b;
+  };
+  noOptionByte_ = noOptionByte;
+  count_ = take();
+  option_ = noOptionByte ? 0 : take();
+  size_t n = size_t(count_) * (wide16() ? 2 : 1);
+  if (queue.size() < n) throw kverror(kShortCorrupt);
+  std::string bytes;
+  for (size_t i = 0; i < n; ++i) bytes.push_back(static_cast<char>(take()));
+  std::u16string units;
+  bifftext::appendUnits(bytes.data(), bytes.size(), wide16(), units);
+  text_ = bifftext::toPool(units, pool);
+  return static_cast<long>((noOptionByte ? 1 : 2) + n);
+}
+
+template <class C>
+std::string ShortXLUnicodeString<C>::encoded() const {
+  std::string out;
+  put8(out, count_);
+  if (!noOptionByte_) put8(out, option_);
+  bifftext::encode(text_, wide16(), out);
+  return out;
+}
+
+template <class C>
+long ShortXLUnicodeString<C>::write(Xls<C>& xls) const {
+  return writeBytes(xls, encoded());
+}
+
+template <class C>
+long ShortXLUnicodeString<C>::write(std::deque<unsigned char>& queue) const {
+  std::string out = encoded();
+  queue.insert(queue.end(), out.begin(), out.end());
+  return static_cast<long>(out.size());
+}
+
+template <class C>
+long ShortXLUnicodeString<C>::size() const {
+  if (noOptionByte_) return 1 + count_;
+  return 2 + long(count_) * (wide16() ? 2 : 1);
+}
+
+template <class C>
+void ShortXLUnicodeString<C>::setString(const C* text, BookContextT<C>* book) {
+  if (!text) return;
+  const wchar_t* wide = callerText(text, book->pool(), 256, "string is too long");
+  setWide(wide, book->pool(), true, "string is too long");
+}
+
+template class XLUnicodeString<char>;
+template class XLUnicodeString<wchar_t>;
+template class XLUnicodeStringNoCch<char>;
+template class XLUnicodeStringNoCch<wchar_t>;
+template class ShortXLUnicodeString<char>;
+template class ShortXLUnicodeString<wchar_t>;
+
+}  // namespace korvo

@@ -1,0 +1,18 @@
+// Password (0x0013): the legacy 16-bit password verifier of a protected sheet or workbook.
+#pragma once
+
+#include "biff/book/Value16Record.h"
+
+namespace korvo {
+
+struct PasswordTraits {
+  static constexpr uint16_t id = 0x0013;
+  static constexpr uint16_t value = 0;
+  static constexpr const char* name = "Password";
+  static constexpr const wchar_t* field = L"wPassword";
+};
+
+template <class C>
+using Password = Value16Record<C, PasswordTraits>;
+
+}  // namespace korvo
