@@ -21,9 +21,9 @@ public:
   void setRowCol(u16 row, u16 col) { rw_ = row; col_ = col; }
   void setFormat(u16 xf) { ixfe_ = xf; }
 
-protected:
+  // The head's fields, for the field walkers of FixedRecord.h; the records list them first.
   template <class Self, class Visit>
-  static void headFields(Self& self, Visit&& visit) {
+  static void fields(Self& self, Visit&& visit) {
     visit("rw", self.rw_);
     visit("col", self.col_);
     visit("ixfe", self.ixfe_);
@@ -43,7 +43,7 @@ public:
   static constexpr const char* kName = "Blank";
 
   template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) { headFields(self, visit); }
+  static void fields(Self& self, Visit&& visit) { CellHead::fields(self, visit); }
 };
 
 // Number (0x0203): a cell holding an IEEE 754 double. Records of 16 and 18 bytes occur in the
@@ -62,7 +62,7 @@ public:
 
   template <class Self, class Visit>
   static void fields(Self& self, Visit&& visit) {
-    headFields(self, visit);
+    CellHead::fields(self, visit);
     visit("num", self.num_);
   }
 
@@ -87,7 +87,7 @@ public:
 
   template <class Self, class Visit>
   static void fields(Self& self, Visit&& visit) {
-    headFields(self, visit);
+    CellHead::fields(self, visit);
     visit("bBoolErr", self.bBoolErr_);
     visit("fError", self.fError_);
   }
@@ -135,7 +135,7 @@ public:
 
   template <class Self, class Visit>
   static void fields(Self& self, Visit&& visit) {
-    headFields(self, visit);
+    CellHead::fields(self, visit);
     visit("RK", self.rk_);
   }
 
@@ -155,7 +155,7 @@ public:
 
   template <class Self, class Visit>
   static void fields(Self& self, Visit&& visit) {
-    headFields(self, visit);
+    CellHead::fields(self, visit);
     visit("isst", self.isst_);
   }
 
