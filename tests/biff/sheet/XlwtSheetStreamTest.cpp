@@ -51,6 +51,8 @@ public:
   }
 
   std::set<u16> seen;
+  // When set, LabelSst cells are written as Label records holding this UTF-8 text.
+  const char* labelText = nullptr;
 
 private:
   template <class Change>
@@ -64,7 +66,9 @@ private:
       case 0x0204: return through<Label<char>>(id, size, change);
       case 0x0205: return through<BoolErr<char>>(id, size, change);
       case 0x027E: return through<RK<char>>(id, size, change);
-      case 0x00FD: return through<LabelSst<char>>(id, size, change);
+      case 0x00FD:
+        if (labelText) return asLabel(size);
+        return through<LabelSst<char>>(id, size, change);
       case 0x00BD: return through<MulRk<char>>(id, size, change);
       case 0x00BE: return through<MulBlank<char>>(id, size, change);
       case 0x00D7: return through<DBCell<char>>(id, size, change);
@@ -112,6 +116,18 @@ private:
     EXPECT_EQ(toHex(writeRecord(record)), toHex(original)) << "record " << std::hex << id;
     change(record);
     record.write(out_);
+    return true;
+  }
+
+  bool asLabel(u16 size) {
+    seen.insert(0x00FD);
+    LabelSst<char> sst;
+    sst.read(in_, size);
+    Label<char> label(false, &pool_);
+    label.setRowCol(sst.row(), sst.col());
+    label.setFormat(sst.xf());
+    label.setString(labelText, true);
+    label.write(out_);
     return true;
   }
 
@@ -172,6 +188,7 @@ TEST(XlwtSheetStream, RecordsSurviveAndChangesReachXlrd) {
   out.setStreamPtr(&outFile);
   out.writeHeader();
   SheetCopier copier(in, out);
+  copier.labelText = "h\xC3\xA9llo \xE2\x82\xAC";
   copier.copy(Changes());
   out.close();
   writeFile(target, outFile.str());
@@ -193,7 +210,7 @@ TEST(XlwtSheetStream, RecordsSurviveAndChangesReachXlrd) {
                                     "cell 1 0 2 1.0",
                                     "cell 1 1 2 -8.0",
                                     "cell 1 2 2 0.5",
-                                    "cell 2 0 1 'hello'",
+                                    "cell 2 0 1 'h\\xe9llo \\u20ac'",
                                     "cell 3 1 6 ''",
                                     "cell 4 3 6 ''",
                                     "cell 4 4 6 ''",

@@ -11,7 +11,7 @@ for r in range(sheet.nrows):
         cell = sheet.cell(r, c)
         if cell.ctype == xlrd.XL_CELL_EMPTY:
             continue
-        print("cell", r, c, cell.ctype, repr(cell.value))
+        print("cell", r, c, cell.ctype, ascii(cell.value))
 for r, info in sorted(sheet.rowinfo_map.items()):
     print("row", r, info.height)
 for c, info in sorted(sheet.colinfo_map.items()):
