@@ -154,3 +154,19 @@ TEST(CellRanges, RefUAndRfxReadAndWriteTheirFields) {
   EXPECT_EQ(toHex(writtenBytes<wchar_t>([](Xls<wchar_t>& xls) { RefU<wchar_t>(7, 8, 9, 10).write(xls); })),
             "07 00 08 00 09 0a");
 }
+
+TEST(SheetSettings, OptionalRecordsThroughOptRead) {
+  // Uncalced is optional: optRead takes it when it comes next and leaves anything else alone.
+  StreamOver<char> in(hexBytes("5e 00 02 00 07 00  55 00 02 00 08 00"));
+  Uncalced<char> uncalced;
+  bool present = false;
+  EXPECT_EQ(optRead(in.xls(), uncalced, present), 6);
+  EXPECT_TRUE(present);
+  EXPECT_EQ(uncalced.value(), 7);
+  EXPECT_EQ(optRead(in.xls(), uncalced, present), 0);
+  EXPECT_FALSE(present);
+  DefColWidth<char> width;
+  EXPECT_EQ(optRead(in.xls(), width, present), 6);
+  EXPECT_TRUE(present);
+  EXPECT_EQ(width.value(), 8);
+}
