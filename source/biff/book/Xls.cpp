@@ -600,11 +600,13 @@ template <class C>
 std::string Xls<C>::readWholeStream(u32 start, u32 size) const {
   if (size > fileSize_) throw kverror(kSectionsCorrupt);
   std::string out(size, '\0');
+  // Streams never pass a sector twice: a repeated sector is a loop.
+  std::vector<bool> seen(sectorsInFile(), false);
   u32 sector = start;
-  u32 steps = 0;
   size_t done = 0;
   while (done < size) {
-    if (!sectorInFile(sector)) throw kverror(kSectionsCorrupt);
+    if (!sectorInFile(sector) || seen[sector]) throw kverror(kSectionsCorrupt);
+    seen[sector] = true;
     stream_->clear();
     stream_->seekg(std::streamoff(sectorSize_) * (std::streamoff(sector) + 1));
     size_t chunk = std::min<size_t>(size - done, sectorSize_);
@@ -615,7 +617,7 @@ std::string Xls<C>::readWholeStream(u32 start, u32 size) const {
     }
     done += chunk;
     if (done < size) {
-      if (sector >= fat_.size() || ++steps > sectorsInFile()) throw kverror(kSectionsCorrupt);
+      if (sector >= fat_.size()) throw kverror(kSectionsCorrupt);
       sector = fat_[sector];
     }
   }
