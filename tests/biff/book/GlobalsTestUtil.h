@@ -1,0 +1,146 @@
+// Helpers for the tests of the workbook-level records: byte builders, a workbook stream to read
+// records from (wrapped in a real compound file), an output that collects written records, and
+// a stand-in for the book the records talk to.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/MemPool.h"
+#include "api/TextConv.h"
+#include "biff/book/BookContext.h"
+#include "biff/book/Font.h"
+#include "biff/book/Xls.h"
+
+namespace korvo_test {
+
+// Little-endian byte builder.
+struct Bytes {
+  std::string s;
+  Bytes& u8(unsigned v) { s.push_back(static_cast<char>(v & 0xFF)); return *this; }
+  Bytes& u16(unsigned v) { return u8(v).u8(v >> 8); }
+  Bytes& u32(uint32_t v) { return u16(v & 0xFFFF).u16(v >> 16); }
+  Bytes& raw(const std::string& b) { s += b; return *this; }
+  Bytes& text8(const std::string& t) { s += t; return *this; }
+  Bytes& text16(const std::u16string& t) { for (char16_t c : t) u16(c); return *this; }
+  Bytes& fill(size_t n, unsigned v) { s.append(n, static_cast<char>(v)); return *this; }
+  // A record: header (id, length) and body.
+  Bytes& record(unsigned id, const std::string& body) { return u16(id).u16(static_cast<unsigned>(body.size())).raw(body); }
+  operator std::string() const { return s; }
+  size_t size() const { return s.size(); }
+};
+
+inline std::string hex(const std::string& b) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : b) { out.push_back(digits[c >> 4]); out.push_back(digits[c & 15]); }
+  return out;
+}
+
+inline std::string unhex(const std::string& h) {
+  std::string out;
+  for (size_t i = 0; i + 1 < h.size(); i += 2) out.push_back(static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+// Collects what records write: the bytes of the workbook stream behind the header placeholder.
+template <class C = char>
+struct RecordOutput {
+  std::stringstream out{std::ios::in | std::ios::out | std::ios::binary};
+  korvo::Xls<C> xls;
+  RecordOutput() {
+    xls.reset(true);
+    xls.setStreamPtr(&out);
+    xls.writeHeader();
+  }
+  std::string bytes() { return out.str().substr(512); }
+};
+
+// A workbook stream holding `stream` (padded by the container to 4096 zero bytes), opened for
+// record reads from its first byte.
+template <class C = char>
+struct RecordInput {
+  std::stringstream in{std::ios::in | std::ios::out | std::ios::binary};
+  korvo::Xls<C> xls;
+  explicit RecordInput(const std::string& stream) {
+    RecordOutput<C> image;
+    image.xls.write(stream.data(), static_cast<long>(stream.size()));
+    image.xls.close();
+    in.str(image.out.str());
+    xls.reset(true);
+    xls.setStreamPtr(&in);
+    xls.calcFileSize();
+    korvo::u32 counter = 0;
+    xls.readHeader(counter);
+  }
+};
+
+// The book as the records see it.
+template <class C = char>
+class TestBook : public korvo::BookContextT<C> {
+public:
+  ~TestBook() override {
+    for (auto* f : fonts) delete f;
+  }
+  std::string& message() override { return msg; }
+  korvo::MemPool* pool() override { return &pool_; }
+  bool utf8Mode() const override { return false; }
+  uint16_t biffVersion() const override { return version; }
+  bool rgbMode() override { return rgb; }
+  void setRgbMode(bool on) override { rgb = on; }
+  const std::vector<korvo::FontImplT<C>*>& fontList() const override { return fonts; }
+  const C* customNumFormat(int id) override {
+    auto it = formats.find(id);
+    if (it == formats.end()) {
+      msg = "custom number format not found";
+      return nullptr;
+    }
+    msg = "ok";
+    return it->second.c_str();
+  }
+  korvo::FontImplT<C>* addFont() {
+    fonts.push_back(new korvo::FontImplT<C>(this));
+    return fonts.back();
+  }
+
+  std::string msg = "ok";
+  korvo::MemPool pool_;
+  uint16_t version = 0x0600;
+  bool rgb = false;
+  std::vector<korvo::FontImplT<C>*> fonts;
+  std::map<int, std::basic_string<C>> formats;
+};
+
+// Splits a workbook stream into (id, body) records.
+inline std::vector<std::pair<unsigned, std::string>> splitRecords(const std::string& stream) {
+  std::vector<std::pair<unsigned, std::string>> out;
+  size_t at = 0;
+  while (at + 4 <= stream.size()) {
+    unsigned id = static_cast<unsigned char>(stream[at]) | (static_cast<unsigned char>(stream[at + 1]) << 8);
+    unsigned len = static_cast<unsigned char>(stream[at + 2]) | (static_cast<unsigned char>(stream[at + 3]) << 8);
+    if (at + 4 + len > stream.size()) break;
+    out.emplace_back(id, stream.substr(at + 4, len));
+    at += 4 + len;
+  }
+  return out;
+}
+
+}  // namespace korvo_test
+
+namespace korvo_test {
+
+// The text of what `work` throws, empty when it throws nothing.
+template <class F>
+std::string errorOf(F&& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace korvo_test

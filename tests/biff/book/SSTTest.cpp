@@ -1,0 +1,324 @@
+// The shared string table: de-duplication and counts, writing across Continue records with the
+// lengths patched, reading what other writers produce, ExtSST, and damaged tables.
+#include <gtest/gtest.h>
+
+#include "GlobalsTestUtil.h"
+#include "TestUtil.h"
+#include "biff/book/SST.h"
+
+using namespace korvo;
+using namespace korvo_test;
+
+namespace {
+
+std::wstring text(const wchar_t* t) { return t ? std::wstring(t) : std::wstring(L"<null>"); }
+
+// Reads an SST record (header included) and its Continue records from the stream's start.
+template <class C>
+void readSST(RecordInput<C>& input, SST<C>& sst, TestBook<C>& book) {
+  u16 id = 0, length = 0;
+  input.xls.readInt16(&id);
+  input.xls.readInt16(&length);
+  ASSERT_EQ(id, 0x00FCu);
+  sst.read(input.xls, length, &book.pool_);
+}
+
+std::string sstBody(int32_t total, int32_t unique, const std::string& strings) {
+  return Bytes().u32(total).u32(unique).raw(strings);
+}
+
+TEST(SSTTest, InsertSharesEqualTextsAndCounts) {
+  TestBook<char> book;
+  SST<char> sst;
+  sst.setBook(&book);
+  EXPECT_EQ(sst.insert("a", false), 0u);
+  EXPECT_EQ(sst.insert("b", false), 1u);
+  EXPECT_EQ(sst.insert("a", false), 0u);
+  EXPECT_EQ(sst.cstTotal(), 3);
+  EXPECT_EQ(sst.cstUnique(), 2);
+  EXPECT_EQ(sst.insert("a", true), 2u);  // forced: a new entry, which the map now names
+  EXPECT_EQ(sst.insert("a", false), 2u);
+  EXPECT_EQ(sst.insert(nullptr, false), 3u);
+  EXPECT_EQ(text(sst.extract(3)), L"");
+
+  // Replacing the text at an index re-points the map and keeps the counts.
+  sst.insert(1u, "c");
+  EXPECT_EQ(text(sst.extract(1)), L"c");
+  EXPECT_EQ(sst.insert("c", false), 1u);
+  EXPECT_EQ(sst.insert("b", false), 4u);  // "b" is gone from index 1
+  EXPECT_EQ(sst.cstUnique(), 5);
+}
+
+TEST(SSTTest, EmptyTableAndNewExtSST) {
+  TestBook<wchar_t> book;
+  SST<wchar_t> sst;
+  sst.setBook(&book);
+  ExtSST<wchar_t> ext;
+  RecordOutput<wchar_t> out;
+  sst.write(out.xls);
+  ext.write(out.xls);
+  EXPECT_EQ(hex(out.bytes()), "fc000800" "00000000" "00000000" "ff000200" "0800");
+}
+
+TEST(SSTTest, WritesLargeTableAcrossContinueRecordsAndReadsItBack) {
+  TestBook<char> book;
+  SST<char> sst;
+  sst.setBook(&book);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("s" + std::to_string(i));
+  texts.push_back(std::string(20000, 'L'));              // spans three records
+  for (int i = 0; i < 700; ++i) texts.push_back("\xE4\xB8\xAD" + std::to_string(i));  // 16-bit
+  texts.push_back("");
+  for (const auto& t : texts) sst.insert(t.c_str(), false);
+  sst.insert("s0", false);
+
+  RecordOutput<> out;
+  sst.write(out.xls);
+  auto records = splitRecords(out.bytes());
+  ASSERT_GE(records.size(), 5u);
+  EXPECT_EQ(records[0].first, 0x00FCu);
+  size_t total = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i > 0) {
+      EXPECT_EQ(records[i].first, 0x003Cu);
+    }
+    EXPECT_LE(records[i].second.size(), 8224u);
+    // A string header never starts in the last 9 bytes, so records end at most 9 bytes short.
+    if (i + 1 < records.size()) {
+      EXPECT_GE(records[i].second.size(), 8224u - 9);
+    }
+    total += 4 + records[i].second.size();
+  }
+  EXPECT_EQ(total, out.bytes().size());  // the patched lengths describe exactly what was written
+  EXPECT_EQ(records[0].second.substr(0, 8), Bytes().u32(texts.size() + 1).u32(texts.size()).s);
+
+  RecordInput<> input(out.bytes());
+  TestBook<char> book2;
+  SST<char> back;
+  back.setBook(&book2);
+  readSST(input, back, book2);
+  ASSERT_EQ(back.count(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(text(back.extract(static_cast<u32>(i))), toWide(texts[i])) << i;
+  }
+  EXPECT_EQ(back.cstTotal(), static_cast<int32_t>(texts.size() + 1));
+
+  // An independent reader sees the same strings.
+  if (!pythonHas("xlrd")) GTEST_SKIP() << "xlrd is not available";
+  std::string bodies;
+  for (const auto& r : records) bodies += hex(r.second) + "\n";
+  auto file = scratchDir("sst_unpack") / "bodies.txt";
+  writeFile(file, bodies);
+  auto result = runPython(readFile(sourcePath("biff/book/xlwt_records.py")),
+                          "unpack " + std::to_string(texts.size()) + " " + file.string());
+  ASSERT_EQ(result.status, 0);
+  std::istringstream lines(result.output);
+  std::string line;
+  size_t i = 0;
+  while (std::getline(lines, line)) {
+    ASSERT_LT(i, texts.size());
+    EXPECT_EQ(unhex(line.substr(4)), texts[i]) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, texts.size());
+}
+
+TEST(SSTTest, ReadsHeadersAtRecordEnds) {
+  // "abc", then a header that ends the SST record: its characters start the Continue record
+  // with their own option byte. Then an empty string that ends a record, followed by a string
+  // that starts the next one: the empty string must not take that string's first byte.
+  std::string stream = Bytes()
+      .record(0x00FC, sstBody(4, 4, Bytes().u16(3).u8(0).text8("abc").u16(2).u8(0)))
+      .record(0x003C, Bytes().u8(1).text16(u"\u0416\u0443").u16(0).u8(1))
+      .record(0x003C, Bytes().u16(2).u8(0).text8("xy"))
+      .record(0x00FF, Bytes().u16(8));
+  RecordInput<> input(stream);
+  TestBook<char> book;
+  SST<char> sst;
+  sst.setBook(&book);
+  readSST(input, sst, book);
+  ASSERT_EQ(sst.count(), 4u);
+  EXPECT_EQ(text(sst.extract(0)), L"abc");
+  EXPECT_EQ(text(sst.extract(1)), L"\u0416\u0443");
+  EXPECT_EQ(text(sst.extract(2)), L"");
+  EXPECT_EQ(text(sst.extract(3)), L"xy");
+  u16 next = 0;
+  input.xls.readInt16(&next);
+  EXPECT_EQ(next, 0x00FFu);  // the table ended where its records end
+}
+
+TEST(SSTTest, KeepsDuplicatesFromFileAndTellsRichFromPlain) {
+  std::string rich = Bytes().u16(3).u8(0x08).u16(2).text8("abc").u16(0).u16(5).u16(2).u16(6);
+  std::string richOtherRuns = Bytes().u16(3).u8(0x08).u16(1).text8("abc").u16(0).u16(5);
+  std::string phonetic = Bytes().u16(2).u8(0x05).u32(3).text16(u"\u65e5\u672c").text8("PHO");
+  std::string strings = Bytes().u16(3).u8(0).text8("dup").u16(3).u8(1).text16(u"dup").raw(rich)
+                            .raw(richOtherRuns).u16(3).u8(0).text8("abc").raw(phonetic);
+  std::string stream = Bytes().record(0x00FC, sstBody(10, 6, strings));
+  RecordInput<> input(stream);
+  TestBook<char> book;
+  SST<char> sst;
+  sst.setBook(&book);
+  readSST(input, sst, book);
+  ASSERT_EQ(sst.count(), 6u);
+  EXPECT_EQ(sst.cstTotal(), 10);
+  EXPECT_EQ(sst.insert("dup", false), 1u);  // the later of two equal strings; width takes no part
+  EXPECT_EQ(sst.insert("abc", false), 4u);  // the plain one, not the rich ones
+  ASSERT_NE(sst.entry(2).format(), nullptr);
+  ASSERT_EQ(sst.entry(2).format()->runs.size(), 2u);
+  EXPECT_EQ(sst.entry(2).format()->runs[1].ich, 2);
+  EXPECT_EQ(sst.entry(2).format()->runs[1].ifnt, 6);
+  const ExtStringPhonetic* ph = sst.entry(5).format()->phonetic;
+  ASSERT_NE(ph, nullptr);
+  EXPECT_EQ(std::string(ph->data, ph->cb), "PHO");
+
+  ExtStringEqual<char> eq;
+  EXPECT_FALSE(eq(sst.entry(2), sst.entry(3)));  // different runs
+  EXPECT_TRUE(eq(sst.entry(2), sst.entry(2)));
+  EXPECT_FALSE(eq(sst.entry(5), sst.entry(5)));  // a phonetic block equals nothing
+
+  // Written back, a table that fits one record keeps every byte of its strings.
+  RecordOutput<> out;
+  sst.write(out.xls);
+  EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x00FC, sstBody(12, 6, strings))));
+}
+
+TEST(SSTTest, PhoneticBlockAtRecordEndStartsRecordWithoutOptionByte) {
+  std::string phonetic = Bytes().u16(3).u8(0x04).u32(5).text8("abc").text8("12345");
+  RecordInput<> input(phonetic);
+  TestBook<char> book;
+  ExtString<char> s;
+  uint32_t remaining = static_cast<uint32_t>(phonetic.size());
+  s.read(input.xls, remaining, &book.pool_);
+
+  RecordOutput<> out;
+  std::vector<std::pair<uint32_t, uint16_t>> records = {{0, 0}};
+  remaining = 10;  // header (7) and characters (3) fill it exactly
+  s.write(out.xls, remaining, records);
+  EXPECT_EQ(hex(out.bytes()), hex(Bytes().u16(3).u8(0x04).u32(5).text8("abc").u16(0x3C).u16(0).text8("12345")));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].second, 10);
+  EXPECT_EQ(records[1].second, 5);  // the placeholder is patched by the table writer
+  EXPECT_EQ(remaining, 8224u - 5);
+
+  // A 16-bit string whose characters do not fit gives up an odd byte and continues in a record
+  // that starts with an option byte.
+  ExtString<char> wide("\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", &book);
+  RecordOutput<> out2;
+  std::vector<std::pair<uint32_t, uint16_t>> records2 = {{0, 0}};
+  remaining = 12;  // 9 after the header: odd, so 8 bytes (4 characters) stay here
+  wide.write(out2.xls, remaining, records2);
+  EXPECT_EQ(hex(out2.bytes()), hex(Bytes().u16(5).u8(1).text16(u"\u4e2d\u4e2d\u4e2d\u4e2d")
+                                       .u16(0x3C).u16(0).u8(1).u16(0x4e2d)));
+  ASSERT_EQ(records2.size(), 2u);
+  EXPECT_EQ(records2[0].second, 11);
+  EXPECT_EQ(records2[1].second, 3);
+  EXPECT_EQ(remaining, 8220u);
+
+  // A header is never started in the last 9 bytes of a record.
+  RecordOutput<> out3;
+  std::vector<std::pair<uint32_t, uint16_t>> records3 = {{0, 0}};
+  remaining = 9;
+  wide.write(out3.xls, remaining, records3);
+  EXPECT_EQ(hex(out3.bytes()).substr(0, 8), "3c000000");
+  EXPECT_EQ(records3.size(), 2u);
+  EXPECT_EQ(records3[1].second, 13);
+}
+
+struct HostileCase {
+  const char* name;
+  std::string stream;
+  std::string error;
+};
+
+TEST(SSTTest, DamagedTablesFailWithMessages) {
+  std::vector<HostileCase> cases = {
+      {"more strings claimed than held",
+       Bytes().record(0x00FC, sstBody(1000000, 1000000, Bytes().u16(1).u8(0).text8("a"))).record(0x00FF, Bytes().u16(8)),
+       "SST: file is corrupt"},
+      {"more strings claimed at the end of the stream",
+       Bytes().record(0x00FC, sstBody(3, 3, Bytes().u16(1).u8(0).text8("a"))), "SST: file is corrupt"},
+      {"a string longer than its record",
+       Bytes().record(0x00FC, sstBody(1, 1, Bytes().u16(60000).u8(0).text8("abcd"))).record(0x00FF, Bytes().u16(8)),
+       "ExtString: unexpected record"},
+      {"a run count the records do not hold",
+       Bytes().record(0x00FC, sstBody(1, 1, Bytes().u16(1).u8(8).u16(65535).text8("a").u16(0).u16(0))),
+       "ExtString: unexpected record"},
+      {"a phonetic block the records do not hold",
+       Bytes().record(0x00FC, sstBody(1, 1, Bytes().u16(1).u8(4).u32(0x7FFFFFFF).text8("a").text8("xyz"))),
+       "ExtString: unexpected record"},
+      {"a string header split over records",
+       Bytes().record(0x00FC, sstBody(1, 1, Bytes().u16(1))).record(0x3C, Bytes().u8(0).text8("a")),
+       "ExtString: file is corrupt"},
+      {"a body too short for the counts", Bytes().record(0x00FC, Bytes().u32(0).u16(0)), "SST size is incorrect"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordInput<> input(c.stream);
+    TestBook<char> book;
+    SST<char> sst;
+    sst.setBook(&book);
+    u16 id = 0, length = 0;
+    input.xls.readInt16(&id);
+    input.xls.readInt16(&length);
+    EXPECT_EQ(errorOf([&] { sst.read(input.xls, length, &book.pool_); }), c.error);
+  }
+}
+
+TEST(ExtSSTTest, ReadsEntriesToRecordEndAndWritesThemBack) {
+  struct Case {
+    std::string body;
+    size_t entries;
+    uint32_t ib;
+    uint16_t cbOffset, reserved;
+  };
+  std::vector<Case> cases = {
+      {Bytes().u16(8).u32(0x1234).u16(12), 1, 0x1234, 12, 0},
+      {Bytes().u16(8).u32(0x1234).u16(12).u16(7), 1, 0x1234, 12, 7},
+      {Bytes().u16(8).u32(1).u16(2).u16(0).u32(0x5678).u16(99).u16(0), 2, 0x5678, 99, 0},
+      {Bytes().u16(16), 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    RecordInput<> input(Bytes().raw(c.body));
+    ExtSST<char> ext;
+    ext.read(input.xls, static_cast<uint16_t>(c.body.size()));
+    ASSERT_EQ(ext.entries().size(), c.entries);
+    if (c.entries) {
+      EXPECT_EQ(ext.entries().back().ib, c.ib);
+      EXPECT_EQ(ext.entries().back().cbOffset, c.cbOffset);
+      EXPECT_EQ(ext.entries().back().reserved, c.reserved);
+    }
+    if (c.body.size() % 8 == 2) {  // complete entries come back byte for byte
+      RecordOutput<> out;
+      ext.write(out.xls);
+      EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x00FF, c.body)));
+    }
+  }
+}
+
+TEST(SSTTest, ReadsTheTableOfAnIndependentWriter) {
+  if (!pythonHas("xlwt") || !pythonHas("xlrd")) GTEST_SKIP() << "xlwt or xlrd is not available";
+  auto result = runPython(readFile(sourcePath("biff/book/xlwt_records.py")));
+  ASSERT_EQ(result.status, 0);
+  std::istringstream lines(result.output);
+  std::string line, sstRaw;
+  std::vector<std::string> expected;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string tag, a, b;
+    words >> tag >> a >> b;
+    if (tag == "sst") sstRaw = unhex(b);
+    if (tag == "str") expected.push_back(unhex(a));
+  }
+  ASSERT_FALSE(sstRaw.empty());
+  ASSERT_GT(splitRecords(sstRaw).size(), 1u);  // the writer needed Continue records
+
+  RecordInput<wchar_t> input(sstRaw);
+  TestBook<wchar_t> book;
+  SST<wchar_t> sst;
+  sst.setBook(&book);
+  readSST(input, sst, book);
+  ASSERT_EQ(sst.count(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(text(sst.extract(static_cast<u32>(i))), toWide(expected[i]));
+}
+
+}  // namespace
