@@ -394,6 +394,27 @@ TEST(CellRecords, SizesOutsideTheLayoutAreRefused) {
   }
 }
 
+TEST(CellRecords, EverySizeIsReadInStepOrRefusedByName) {
+  // Whatever size a header announces, a record either consumes exactly its bytes (readRecord
+  // checks that the next record follows) or fails with its own size message.
+  struct Kind {
+    u16 id;
+    const char* name;
+  } kinds[] = {{0x0208, "Row"},     {0x007D, "ColInfo"},  {0x0200, "Dimensions"}, {0x0201, "Blank"},
+               {0x0203, "Number"},  {0x0205, "BoolErr"},  {0x027E, "RK"},         {0x00FD, "LabelSst"},
+               {0x00BD, "MulRk"},   {0x00BE, "MulBlank"}, {0x00D7, "DBCell"},     {0x020B, "Index"}};
+  for (const Kind& k : kinds) {
+    for (bool biff5 : {false, true}) {
+      for (u16 size = 0; size <= 48; ++size) {
+        std::string message = readAnySize(k.id, size, biff5);
+        if (!message.empty()) {
+          EXPECT_EQ(message, std::string(k.name) + " size is incorrect");
+        }
+      }
+    }
+  }
+}
+
 TEST(CellRecords, HugeDeclaredSizesStayBounded) {
   // Sizes far beyond the record limit, over a stream that ends long before: the entry counts
   // follow the size (at most 65535 bytes' worth), never a count field, and nothing crashes.
