@@ -1,0 +1,71 @@
+// Label (0x0204): a string cell holding its text inline. Only files read have them; the cell
+// writers store strings in the shared string table as LabelSst.
+#pragma once
+
+#include "api/MemPool.h"
+#include "biff/book/XLUnicodeString.h"
+#include "biff/sheet/CellRecords.h"
+#include "biff/sheet/FixedRecord.h"
+
+namespace korvo {
+
+template <class C>
+class Label : public CellHead {
+public:
+  static constexpr u16 kId = 0x0204;
+  static constexpr const char* kName = "Label";
+
+  // The pool keeps the text; BIFF5 labels are byte strings without an option byte.
+  explicit Label(bool biff5 = false, MemPool* pool = nullptr) : biff5_(biff5), pool_(pool) {}
+
+  static bool checkBegin(u16 id) { return id == kId; }
+
+  // The cell head, the string (which may run on into Continue records) and, when two bytes of
+  // the record are left, one dropped word. Any other size: "Label size is incorrect".
+  long read(Xls<C>& xls, u16 size, bool biff5) {
+    biff5_ = biff5;
+    // The head and at least the string's count (and option byte in BIFF8).
+    if (size < 6 + (biff5 ? 2 : 3)) throw sizeError(kName);
+    long n = readFields(xls, static_cast<CellHead&>(*this));
+    u16 remaining = u16(size - 6);
+    n += str_.read(xls, biff5, false, pool_, remaining);
+    if (remaining == 2) {
+      u16 dropped = 0;
+      n += xls.readInt16(&dropped);
+    } else if (remaining != 0) {
+      throw sizeError(kName);
+    }
+    return n;
+  }
+  long read(Xls<C>& xls, u16 size) { return read(xls, size, biff5_); }
+  long read(Xls<C>& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
+
+  // One record of 6 + the string's size; a text too long for one record is refused with
+  // "Label size is incorrect" rather than written with a wrapped length.
+  long write(Xls<C>& xls) const {
+    long n = writeHeader(xls, kId, size(), kName);
+    n += writeFields(xls, static_cast<const CellHead&>(*this));
+    return n + str_.write(xls);
+  }
+  long size() const { return 6 + str_.size(); }
+
+  // Stores the caller's text (UTF-8 for char) in the pool; "string is too long" beyond the
+  // string's count.
+  void setString(const C* text, bool utf8) { str_.setString(text, pool_, utf8); }
+  const wchar_t* text() const { return str_; }
+  bool biff5() const { return biff5_; }
+
+  void dump() const {
+    std::wcout << L'[' << kName;
+    dumpFields(std::wcout, static_cast<const CellHead&>(*this));
+    const wchar_t* t = str_;
+    std::wcout << L" st=" << (t ? t : L"") << L']' << std::endl;
+  }
+
+private:
+  XLUnicodeString<C> str_;
+  bool biff5_;
+  MemPool* pool_;
+};
+
+}  // namespace korvo
