@@ -18,6 +18,9 @@ namespace {
 std::atomic<size_t> largestAllocation{0};
 }
 
+// The replacement pair is malloc/free on both sides; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t n) {
   size_t seen = largestAllocation.load(std::memory_order_relaxed);
   while (n > seen && !largestAllocation.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
