@@ -1,0 +1,38 @@
+// What an .xls sheet needs of the book that owns it: the message, the pool and the text mode
+// (through BookContextT), the cell formats, the shared string table, the other sheets, the
+// R1C1 option and the formula resolver. The .xls book implements it beside IBookT; keeping the
+// link this narrow lets a sheet be built and tested without the whole book.
+#pragma once
+
+#include <vector>
+
+#include "biff/book/BookContext.h"
+#include "biff/book/SST.h"
+#include "korvo/enum.h"
+
+namespace korvo {
+
+class FormulaBook;
+template <class C> class FormatImplT;
+template <class C> class SheetImplT;
+
+template <class C>
+class SheetBookT : public BookContextT<C> {
+public:
+  // The book's cell formats in XF order: a format's position is its XF index.
+  virtual const std::vector<FormatImplT<C>*>& formatList() const = 0;
+  // The shared string table that LabelSst cells index.
+  virtual SST<C>& sst() = 0;
+  // The book's sheets in tab order (a sheet's position is its sheet index).
+  virtual const std::vector<SheetImplT<C>*>& sheetList() const = 0;
+  // True when formulas are shown and taken in R1C1 notation. (Same signature as the book
+  // interface's, so one override serves both; it may set the message to "ok".)
+  virtual bool refR1C1() const = 0;
+  // The resolver through which the formulas of `sheet` are compiled and printed (sheet names,
+  // XTI entries, defined names visible from that sheet, list separator).
+  virtual FormulaBook& formulaBook(const SheetImplT<C>* sheet) = 0;
+  // The visibility of `sheet` from its BoundSheet8 entry; -1 when the book does not hold it.
+  virtual int sheetState(const SheetImplT<C>* sheet) const = 0;
+};
+
+}  // namespace korvo

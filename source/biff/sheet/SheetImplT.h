@@ -1,0 +1,397 @@
+// SheetImplT: one sheet of an .xls book, the sheet interface over the records of one BIFF8
+// sheet substream. Every cell is found through the cell directory (SheetIndex), whose slot names
+// the cell's record by kind and position in that kind's vector. Records are appended, never
+// erased: overwriting a cell with a value of another kind appends a new record and re-points
+// the slot, and the writer walks the directory, so records no slot names are not saved.
+//
+// Records the sheet does not model yet (page setup, protection, view, merges, hyperlinks,
+// drawings, notes, features, conditional formats, ...) are held as bytes together with the
+// place of the written substream they belong to, and are written back there unchanged. A
+// substream that is not a worksheet (chart sheet, macro sheet) is held whole as bytes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "api/XString.h"
+#include "biff/book/Biff.h"
+#include "biff/book/Bof.h"
+#include "biff/book/GlobalRecords.h"
+#include "biff/sheet/CellRecords.h"
+#include "biff/sheet/ColInfo.h"
+#include "biff/sheet/DBCell.h"
+#include "biff/sheet/Dimensions.h"
+#include "biff/sheet/Formula.h"
+#include "biff/sheet/Index.h"
+#include "biff/sheet/Label.h"
+#include "biff/sheet/Row.h"
+#include "biff/sheet/SheetBook.h"
+#include "biff/sheet/SheetIndex.h"
+#include "biff/sheet/SheetSettings.h"
+#include "korvo/ISheetT.h"
+
+namespace korvo {
+
+template <class C> class FormatImplT;
+
+// The message of every interface operation whose records the sheet does not model yet.
+inline constexpr const char* kNotSupportedYet = "not supported yet";
+
+template <class C>
+class SheetImplT : public ISheetT<C> {
+public:
+  // An empty worksheet of `book` named `name` (copied; null is the empty name). It does not add
+  // itself to the book.
+  SheetImplT(const C* name, SheetBookT<C>* book);
+  // A deep copy that still belongs to the source's book.
+  SheetImplT(const SheetImplT& other);
+  SheetImplT& operator=(const SheetImplT&) = delete;
+  ~SheetImplT() override;
+
+  // ---- what the book uses ----
+
+  // Reads one substream from its BOF to the matching EOF. Cells and Row records of row r are
+  // kept only when (firstRow == -1 || r >= firstRow) && (endRow == -1 || r < endRow); every other
+  // record is kept whatever the range. Damage throws kverror with the record's message.
+  void read(Xls<C>& xls, int firstRow, int endRow);
+  // Writes the whole substream, BOF to EOF, in the fixed record order. Also sorts the column
+  // records, refreshes the column default formats, recomputes the used range and adds a Row
+  // record for every row that has cells but none.
+  void write(Xls<C>& xls);
+  // The BOF's substream type (0x0010 worksheet, 0x0020 chart).
+  u16 docType() const { return bof_.docType(); }
+  // The sheet's position in its book's list, 0 when it is not there.
+  int getTab() const;
+  // Sets or clears the selected flag of the sheet's window.
+  void setSelected(bool selected);
+  bool refA1() const { return calcRefMode_.value() != 0; }
+  void setRefA1(bool a1) { calcRefMode_.setValue(a1 ? 1 : 0); }
+  SheetBookT<C>* book() const { return book_; }
+
+  // ---- services of the sheet's own operations (public for the tests) ----
+
+  // "row must be in range 0-65535" / "col must be in range 0-255"; negatives count as too large.
+  static void checkRanges(int row, int col);
+  // The Row record of the row, or null; the records are in the order read or added.
+  Row<C>* findRow(int row);
+  // The XF index a new value takes when no format is given: the cell's own, else its column's
+  // default, else 15.
+  u16 getFormatID(u16 row, u16 col) const;
+  // Recomputes the used range from the cells, the Row records and (later) the merged ranges.
+  void recalcDimensions();
+  static bool isRowInRange(int row, int first, int last) {
+    return !(first != -1 && row < first) && (last == -1 || row < last);
+  }
+  // True when the LabelSst record names this string index, the record `except` excepted.
+  bool usesSstIndex(u32 isst, const LabelSst<C>* except) const;
+  // Hands the master role of a shared formula on when (row, col) is its master cell.
+  void delSharedFormula(u16 row, u16 col);
+  const SheetIndex& cellIndex() const { return index_; }
+  const Dimensions<C>& dimensions() const { return dims_; }
+
+  // ---- ISheetT: cells ----
+  CellType cellType(int row, int col) const override;
+  bool isFormula(int row, int col) const override;
+  IFormatT<C>* cellFormat(int row, int col) const override;
+  void setCellFormat(int row, int col, IFormatT<C>* format) override;
+  const C* readStr(int row, int col, IFormatT<C>** format = 0) override;
+  bool writeStr(int row, int col, const C* value, IFormatT<C>* format = 0,
+                CellType type = CELLTYPE_STRING) override;
+  double readNum(int row, int col, IFormatT<C>** format = 0) const override;
+  bool writeNum(int row, int col, double value, IFormatT<C>* format = 0) override;
+  bool readBool(int row, int col, IFormatT<C>** format = 0) const override;
+  bool writeBool(int row, int col, bool value, IFormatT<C>* format = 0,
+                 int errorCode = ERRORTYPE_NOERROR) override;
+  bool readBlank(int row, int col, IFormatT<C>** format = 0) const override;
+  bool writeBlank(int row, int col, IFormatT<C>* format) override;
+  const C* readFormula(int row, int col, IFormatT<C>** format = 0) override;
+  bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format = 0) override;
+  bool writeFormulaNum(int row, int col, const C* expr, double value,
+                       IFormatT<C>* format = 0) override;
+  bool writeFormulaStr(int row, int col, const C* expr, const C* value,
+                       IFormatT<C>* format = 0) override;
+  bool writeFormulaBool(int row, int col, const C* expr, bool value,
+                        IFormatT<C>* format = 0) override;
+  const C* readComment(int row, int col) const override;
+  void writeComment(int row, int col, const C* value, const C* author, int width,
+                    int height) override;
+  void removeComment(int row, int col) override;
+  bool isDate(int row, int col) const override;
+  ErrorType readError(int row, int col) const override;
+  bool writeError(int row, int col, ErrorType error, IFormatT<C>* format = 0) override;
+
+  // ---- ISheetT: rows and columns ----
+  double colWidth(int col) const override;
+  double rowHeight(int row) const override;
+  bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format = 0,
+              bool hidden = false) override;
+  bool setRow(int row, double height, IFormatT<C>* format = 0, bool hidden = false) override;
+  bool rowHidden(int row) const override;
+  bool setRowHidden(int row, bool hidden) override;
+  bool colHidden(int col) const override;
+  bool setColHidden(int col, bool hidden) override;
+
+  // ---- ISheetT: merged ranges ----
+  bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst,
+                int* colLast) override;
+  bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) override;
+  bool delMerge(int row, int col) override;
+  int mergeSize() const override;
+  bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+  bool delMergeByIndex(int index) override;
+
+  // ---- ISheetT: pictures ----
+  int pictureSize() const override;
+  int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
+                 int* width, int* height, int* offset_x, int* offset_y) const override;
+  void setPicture(int row, int col, int pictureId, double scale = 1.0, int offset_x = 0,
+                  int offset_y = 0, Position pos = POSITION_TWOCELL) override;
+  void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x = 0,
+                   int offset_y = 0, Position pos = POSITION_TWOCELL) override;
+
+  // ---- ISheetT: page breaks ----
+  int getHorPageBreak(int index) const override;
+  int getHorPageBreakSize() const override;
+  int getVerPageBreak(int index) const override;
+  int getVerPageBreakSize() const override;
+  bool setHorPageBreak(int row, bool pageBreak = true) override;
+  bool setVerPageBreak(int col, bool pageBreak = true) override;
+
+  // ---- ISheetT: panes and outline ----
+  void split(int row, int col) override;
+  bool splitInfo(int* row, int* col) const override;
+  bool groupRows(int rowFirst, int rowLast, bool collapsed) override;
+  bool groupCols(int colFirst, int colLast, bool collapsed) override;
+  bool groupSummaryBelow() const override;
+  void setGroupSummaryBelow(bool below) override;
+  bool groupSummaryRight() const override;
+  void setGroupSummaryRight(bool right) override;
+
+  // ---- ISheetT: ranges and the used area ----
+  bool clear(int rowFirst, int rowLast, int colFirst, int colLast) override;
+  bool insertCol(int colFirst, int colLast) override;
+  bool insertRow(int rowFirst, int rowLast) override;
+  bool removeCol(int colFirst, int colLast) override;
+  bool removeRow(int rowFirst, int rowLast) override;
+  bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) override;
+  int firstRow() const override;
+  int lastRow() const override;
+  int firstCol() const override;
+  int lastCol() const override;
+
+  // ---- ISheetT: view and print settings ----
+  bool displayGridlines() const override;
+  void setDisplayGridlines(bool show = true) override;
+  bool printGridlines() const override;
+  void setPrintGridlines(bool print = true) override;
+  int zoom() const override;
+  void setZoom(int zoom) override;
+  int printZoom() const override;
+  void setPrintZoom(int zoom) override;
+  bool getPrintFit(int* wPages, int* hPages) const override;
+  void setPrintFit(int wPages = 1, int hPages = 1) override;
+  bool landscape() const override;
+  void setLandscape(bool landscape = true) override;
+  Paper paper() const override;
+  void setPaper(Paper paper = PAPER_DEFAULT) override;
+  const C* header() const override;
+  bool setHeader(const C* header, double margin) override;
+  double headerMargin() const override;
+  const C* footer() const override;
+  bool setFooter(const C* footer, double margin) override;
+  double footerMargin() const override;
+  bool hCenter() const override;
+  void setHCenter(bool hCenter = true) override;
+  bool vCenter() const override;
+  void setVCenter(bool vCenter = true) override;
+  double marginLeft() const override;
+  void setMarginLeft(double margin) override;
+  double marginRight() const override;
+  void setMarginRight(double margin) override;
+  double marginTop() const override;
+  void setMarginTop(double margin) override;
+  double marginBottom() const override;
+  void setMarginBottom(double margin) override;
+  bool printRowCol() const override;
+  void setPrintRowCol(bool print = true) override;
+  bool printRepeatRows(int* rowFirst, int* rowLast) override;
+  void setPrintRepeatRows(int rowFirst, int rowLast) override;
+  bool printRepeatCols(int* colFirst, int* colLast) override;
+  void setPrintRepeatCols(int colFirst, int colLast) override;
+  bool printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+  void setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) override;
+  void clearPrintRepeats() override;
+  void clearPrintArea() override;
+
+  // ---- ISheetT: defined names and tables ----
+  bool getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                     int scopeId = -2, bool* hidden = 0) override;
+  bool setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst, int colLast,
+                     int scopeId = -2, bool hidden = false) override;
+  bool delNamedRange(const C* name, int scopeId = -2) override;
+  int namedRangeSize() const override;
+  const C* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                      int* scopeId = 0, bool* hidden = 0) override;
+  int tableSize() const override;
+  const C* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                 int* headerRowCount, int* totalsRowCount) override;
+  // The book's form of getNamedRange, with the name's position in the book's list.
+  bool getNamedRangeW(const wchar_t* name, int* rowFirst, int* rowLast, int* colFirst,
+                      int* colLast, int scopeId, bool* hidden, int* index);
+
+  // ---- ISheetT: hyperlinks and filters ----
+  int hyperlinkSize() const override;
+  const C* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst,
+                     int* colLast) override;
+  bool delHyperlink(int index) override;
+  void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst,
+                    int colLast) override;
+  IAutoFilterT<C>* autoFilter() override;
+  void applyFilter() override;
+  void removeFilter() override;
+
+  // ---- ISheetT: the sheet itself ----
+  const C* name() const override;
+  // A null name fails with "incorrect sheet name"; the book cuts names to 31 characters.
+  void setName(const C* name) override;
+  bool protect() const override;
+  void setProtect(bool protect = true, const C* password = 0,
+                  EnhancedProtection enhancedProtection = ENHANCEDPROTECTION_DEFAULT) override;
+  SheetState hidden() const override;
+  bool setHidden(SheetState state = SHEETSTATE_HIDDEN) override;
+  void getTopLeftView(int* row, int* col) const override;
+  void setTopLeftView(int row, int col) override;
+  bool rightToLeft() const override;
+  void setRightToLeft(bool rightToLeft = true) override;
+  void setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) override;
+  void addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative = 0,
+                    bool* colRelative = 0) override;
+  const C* rowColToAddr(int row, int col, bool rowRelative = true,
+                        bool colRelative = true) override;
+  void setTabColor(Color color) override;
+  void setTabColor(int red, int green, int blue) override;
+  bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast,
+                       IgnoredError iError) override;
+
+  // True when a number format text shows a date or time (a d, m, y, h or s outside brackets
+  // and quotes).
+  static bool findDateChars(const C* text);
+
+  // Where an unmodelled record goes in the written substream: the step of the fixed record
+  // order whose records it stands among. Exposed for the tests.
+  enum Place : u8 {
+    PlacePageBreaks = 6,
+    PlacePageSetup = 7,
+    PlaceProtection = 9,
+    PlaceDrawing = 18,
+    PlaceNotes = 19,
+    PlaceWindow2 = 21,
+    PlaceScl = 23,
+    PlacePane = 24,
+    PlaceSelection = 25,
+    PlaceMerge = 27,
+    PlacePhonetic = 28,
+    PlaceHLink = 29,
+    PlaceSheetExt = 31,
+    PlaceOther = 32,
+    PlaceFeat = 33,
+    PlaceFeat11 = 34,
+  };
+
+private:
+  // A record kept as bytes with its place in the written substream.
+  struct RawRecord {
+    u8 place;
+    Biff<C> record;
+  };
+  // One of the optional records kept as bytes (HeaderFooter, Sort, ...).
+  struct OptionalRaw {
+    explicit OptionalRaw(u16 id) : record(id) {}
+    bool present = false;
+    Biff<C> record;
+  };
+
+  bool biff5() const { return book_->bofVersion() < 0x0501; }
+  MemPool* pool() const { return book_->pool(); }
+  std::string& message() const { return book_->message(); }
+
+  // The reading loop's pieces.
+  void resetForRead();
+  void readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow);
+  void readRaw(Xls<C>& xls, u16 id, u16 size, u8 place);
+  void readEmbeddedSubstream(Xls<C>& xls, u16 size, u8 place);
+  OptionalRaw* optionalRaw(u16 id);
+  template <class R>
+  void fileCell(std::vector<R>& records, const R& record, CellKind kind, int firstRow, int endRow);
+  void setColumnDefaults();
+  void writeRaw(Xls<C>& xls, u8 place) const;
+  void writeCell(Xls<C>& xls, u32 slot);
+  void writeLabel(Xls<C>& xls, const Label<C>& label) const;
+
+  // The XF index the format argument names: `fallback` for null, else the format's position in
+  // the book's list; a format the book does not hold throws `notFound`.
+  u16 resolveFormat(IFormatT<C>* format, u16 fallback, const char* notFound) const;
+  // The book's format of an XF index; a range error for an index past the list.
+  IFormatT<C>* formatOf(u16 xf) const;
+  // The slot of a cell (0 when it has none); the caller has checked the range.
+  u32 slotOf(u16 row, u16 col) const { return index_(row, col); }
+  // Points the cell at a new record appended to `records`.
+  template <class R>
+  void appendCell(std::vector<R>& records, const R& record, CellKind kind);
+  // The XF index of the record a slot names.
+  u16 xfOf(u32 slot) const;
+  void setXfOf(u32 slot, u16 xf);
+  // The common tail of every value writer: the used range widens.
+  void cellWritten(u16 row, u16 col) { dims_.update(row, col); }
+  // The cached text of a formula cell: its own String record, else the one kept by the master
+  // of its shared or array formula; null when neither exists.
+  const wchar_t* formulaString(const FormulaBlock<C>& block) const;
+  // The returned text in the caller's form (kept in the sheet's buffer for char).
+  const C* keep(const wchar_t* text) const;
+  bool writeFormulaCom(int row, int col, const C* text, IFormatT<C>* format,
+                       FormulaBlock<C>** block);
+
+  std::basic_string<C> name_;
+  SheetBookT<C>* book_;
+  Bof<C> bof_;
+  Index<C> indexRecord_;
+  CalcMode<C> calcMode_;
+  CalcCount<C> calcCount_;
+  CalcRefMode<C> calcRefMode_;
+  CalcIter<C> calcIter_;
+  CalcDelta<C> calcDelta_;
+  CalcSaveRecalc<C> calcSaveRecalc_;
+  PrintRowCol<C> printRowCol_;
+  PrintGrid<C> printGrid_;
+  GridSet<C> gridSet_;
+  Guts<C> guts_;
+  DefaultRowHeight<C> defaultRowHeight_;
+  WsBool<C> wsBool_;
+  DefColWidth<C> defColWidth_;
+  Dimensions<C> dims_;
+  std::vector<OptionalRaw> optional_;
+  DxGCol<C> dxGCol_;
+
+  std::vector<Row<C>> rows_;
+  std::vector<LabelSst<C>> labelSsts_;
+  std::vector<Label<C>> labels_;
+  std::vector<RK<C>> rks_;
+  std::vector<Number<C>> numbers_;
+  std::vector<DBCell<C>> dbCells_;
+  std::vector<RawRecord> raw_;
+  std::vector<ColInfo<C>> colInfos_;
+  std::vector<Blank<C>> blanks_;
+  std::vector<BoolErr<C>> boolErrs_;
+  std::vector<FormulaBlock<C>> formulas_;
+
+  SheetIndex index_;
+  std::wstring formulaText_;
+  bool uncalcedPresent_ = false;
+  Uncalced<C> uncalced_;
+  mutable XString textBuffer_;
+  mutable std::string keeper_;
+  mutable bool dimsStale_ = false;
+  u32 colXf_[257];
+};
+
+}  // namespace korvo
