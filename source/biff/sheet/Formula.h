@@ -130,6 +130,17 @@ public:
   // Writes the block's records in their order.
   long write(Xls<C>& xls);
   void setFormula(const std::wstring& text, FormulaBook& book) { formula_.set(text, book); }
+  // A new formula for the cell. The records that belonged to the old one go: its shared
+  // formula (handed on before), the 0x005E record and the String record of its old result; an
+  // array or table record stays, since other cells of the group still point at this one.
+  void replaceFormula(const Formula<C>& formula) {
+    formula_ = formula;
+    hasShr_ = false;
+    leading_ = Biff<C>();
+    hasString_ = false;
+    continues_.clear();
+  }
+  void dropShrFmla() { hasShr_ = false; }
 
   Formula<C>& formula() { return formula_; }
   const Formula<C>& formula() const { return formula_; }

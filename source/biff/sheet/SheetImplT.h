@@ -17,6 +17,7 @@
 #include "biff/book/Biff.h"
 #include "biff/book/Bof.h"
 #include "biff/book/GlobalRecords.h"
+#include "biff/book/NotSupported.h"
 #include "biff/sheet/CellRecords.h"
 #include "biff/sheet/ColInfo.h"
 #include "biff/sheet/DBCell.h"
@@ -33,9 +34,6 @@
 namespace korvo {
 
 template <class C> class FormatImplT;
-
-// The message of every interface operation whose records the sheet does not model yet.
-inline constexpr const char* kNotSupportedYet = "not supported yet";
 
 template <class C>
 class SheetImplT : public ISheetT<C> {
@@ -142,8 +140,10 @@ public:
 
   // ---- ISheetT: pictures ----
   int pictureSize() const override;
-  int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
-                 int* width, int* height, int* offset_x, int* offset_y) const override;
+  // The book asks for the picture id alone.
+  int getPicture(int index, int* rowTop = 0, int* colLeft = 0, int* rowBottom = 0,
+                 int* colRight = 0, int* width = 0, int* height = 0, int* offset_x = 0,
+                 int* offset_y = 0) const override;
   void setPicture(int row, int col, int pictureId, double scale = 1.0, int offset_x = 0,
                   int offset_y = 0, Position pos = POSITION_TWOCELL) override;
   void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x = 0,
@@ -317,9 +317,10 @@ private:
 
   // The reading loop's pieces.
   void resetForRead();
-  void readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow);
+  // Reads a record the worksheet models (or one of its optional raw records); false, with
+  // nothing read, for any other record.
+  bool readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow);
   void readRaw(Xls<C>& xls, u16 id, u16 size, u8 place);
-  void readEmbeddedSubstream(Xls<C>& xls, u16 size, u8 place);
   OptionalRaw* optionalRaw(u16 id);
   template <class R>
   void fileCell(std::vector<R>& records, const R& record, CellKind kind, int firstRow, int endRow);
@@ -337,7 +338,16 @@ private:
   u32 slotOf(u16 row, u16 col) const { return index_(row, col); }
   // Points the cell at a new record appended to `records`.
   template <class R>
-  void appendCell(std::vector<R>& records, const R& record, CellKind kind);
+  void appendCell(std::vector<R>& records, const R& record, CellKind kind) {
+    const u32 slot = SheetIndex::makeSlot(kind, u32(records.size()));
+    records.push_back(record);
+    index_(record.row(), record.col()) = slot;
+  }
+  // The common steps of the value writers (range, format, same kind in place or a new record,
+  // used range, "ok"); `set` gives the record its value.
+  template <class R, class Set>
+  bool putCell(int row, int col, IFormatT<C>* format, CellKind kind, std::vector<R>& records,
+               Set&& set, bool alwaysSetXf);
   // The XF index of the record a slot names.
   u16 xfOf(u32 slot) const;
   void setXfOf(u32 slot, u16 xf);

@@ -1,0 +1,294 @@
+#include "biff/sheet/Formula.h"
+
+#include <cstring>
+
+#include "api/kverror.h"
+#include "biff/book/BiffText.h"
+#include "formula/FormulaBook.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr u16 kStringId = 0x0207;
+constexpr u16 kShrFmlaId = 0x04BC;
+constexpr u16 kArrayId = 0x0221;
+constexpr u16 kTableId = 0x0236;
+constexpr u16 kUncalcedId = 0x005E;
+constexpr u8 kPtgErr = 0x1C;
+
+// Reads the header of the next record at a checkpoint; false (and back at the checkpoint) at
+// the end of the stream.
+template <class C>
+bool peekHeader(Xls<C>& xls, u16& id, u16& size) {
+  xls.setCheckPoint(0);
+  id = 0;
+  size = 0;
+  if (xls.readInt16(&id) < 2 || xls.readInt16(&size) < 2) {
+    xls.restoreCheckPoint();
+    return false;
+  }
+  return true;
+}
+
+// Reads the body of a String record: one XLUnicodeString (BIFF5: 8-bit characters without an
+// option byte); bytes after it are skipped.
+template <class C>
+void readStringBody(Xls<C>& xls, u16 size, MemPool* pool, bool biff5, XLUnicodeString<C>& out) {
+  if (size < 2) throw sizeError("String");
+  u16 remaining = size;
+  XLUnicodeString<C> text;
+  text.read(xls, biff5, false, pool, remaining);
+  skipBytes(xls, remaining);
+  out = text;
+}
+
+}  // namespace
+
+// ---- FormulaValue ----
+
+double FormulaValue::number() const {
+  double v;
+  static_assert(sizeof v == sizeof bytes, "IEEE 754 double expected");
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+void FormulaValue::setNumber(double value) { std::memcpy(bytes, &value, sizeof bytes); }
+
+void FormulaValue::setSpecial(u8 type, u8 value) {
+  bytes[0] = type;
+  bytes[2] = value;
+  bytes[6] = 0xFF;
+  bytes[7] = 0xFF;
+}
+
+// ---- Formula ----
+
+template <class C>
+CellType Formula<C>::cellType() const {
+  if (value_.isNumber()) return CELLTYPE_NUMBER;
+  switch (value_.type()) {
+    case 0: return CELLTYPE_STRING;
+    case 1: return CELLTYPE_BOOLEAN;
+    case 2: return CELLTYPE_ERROR;
+    case 3: return CELLTYPE_BLANK;
+    default: return CELLTYPE_EMPTY;
+  }
+}
+
+template <class C>
+void Formula<C>::setDoubleValue(double value) {
+  ownString_ = false;
+  value_.setNumber(value);
+}
+
+template <class C>
+void Formula<C>::setBoolValue(bool value) {
+  ownString_ = false;
+  value_.setSpecial(1, value ? 1 : 0);
+}
+
+template <class C>
+void Formula<C>::setStringValue(const C* text, MemPool* pool, bool utf8) {
+  static const C empty[1] = {0};
+  XLUnicodeString<C> s;
+  s.setString(text ? text : empty, pool, utf8);
+  cached_ = s;
+  ownString_ = true;
+  value_.setSpecial(0, 0);
+}
+
+template <class C>
+void Formula<C>::set(const std::wstring& text, FormulaBook& book) {
+  CellParsedFormula compiled;
+  compiled.set(text, book);  // throws with the engine's message; nothing changed yet
+  parsed_ = compiled;
+  value_ = FormulaValue();
+  grbit_ = 0;
+  if (parsed_.rgceSize() >= 2 && parsed_.rgce(0) == kPtgErr) value_.setSpecial(2, parsed_.rgce(1));
+}
+
+template <class C>
+std::wstring Formula<C>::get(const FormulaBook& book, bool biff5) const {
+  DecodeContext ctx;
+  ctx.biff5 = biff5;
+  return parsed_.get(book, ctx);
+}
+
+template <class C>
+long Formula<C>::read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5) {
+  if (size < 22) throw sizeError(kName);
+  long n = xls.readInt16(&row_);
+  n += xls.readInt16(&col_);
+  n += xls.readInt16(&xf_);
+  n += xls.read(reinterpret_cast<char*>(value_.bytes), 8);
+  n += xls.readInt16(&grbit_);
+  n += xls.readInt32(&chn_);
+  n += parsed_.read(xls, u16(size - 20));
+  ownString_ = false;
+  if (!value_.isNumber() && value_.type() == 0) {
+    u16 id = 0, len = 0;
+    if (peekHeader(xls, id, len)) {
+      if (id == kStringId) {
+        readStringBody(xls, len, pool, biff5, cached_);
+        ownString_ = true;
+      } else {
+        xls.restoreCheckPoint();
+      }
+    }
+  }
+  return n;
+}
+
+template <class C>
+long Formula<C>::write(Xls<C>& xls) {
+  grbit_ |= 1;
+  const long size = 20 + long(parsed_.size());
+  long n = writeHeader(xls, kId, size, kName);
+  n += xls.writeInt16(row_);
+  n += xls.writeInt16(col_);
+  n += xls.writeInt16(xf_);
+  n += xls.write(reinterpret_cast<const char*>(value_.bytes), 8);
+  n += xls.writeInt16(grbit_);
+  n += xls.writeInt32(chn_);
+  n += parsed_.write(xls);
+  if (!value_.isNumber() && value_.type() == 0 && ownString_)
+    n += writeStringRecord(xls, static_cast<const wchar_t*>(cached_));
+  return n;
+}
+
+// ---- ShrFmla ----
+
+template <class C>
+long ShrFmla<C>::read(Xls<C>& xls, u16 size) {
+  if (size < 10) throw sizeError(kName);
+  long n = ref_.read(xls);
+  n += xls.read(reinterpret_cast<char*>(&reserved_), 1);
+  n += xls.read(reinterpret_cast<char*>(&cUse_), 1);
+  n += parsed_.read(xls, u16(size - 8));
+  return n;
+}
+
+template <class C>
+long ShrFmla<C>::write(Xls<C>& xls) const {
+  long n = writeHeader(xls, kId, 8 + long(parsed_.size()), kName);
+  n += ref_.write(xls);
+  n += xls.write(reinterpret_cast<const char*>(&reserved_), 1);
+  n += xls.write(reinterpret_cast<const char*>(&cUse_), 1);
+  return n + parsed_.write(xls);
+}
+
+template <class C>
+std::wstring ShrFmla<C>::get(const FormulaBook& book, bool biff5, u16 row, u16 col) const {
+  DecodeContext ctx;
+  ctx.biff5 = biff5;
+  ctx.shared = true;
+  ctx.row = row;
+  ctx.col = col;
+  return parsed_.get(book, ctx);
+}
+
+// ---- String record ----
+
+template <class C>
+long writeStringRecord(Xls<C>& xls, const wchar_t* text) {
+  std::string units;
+  bifftext::encode(text, true, units);
+  // The first record holds the count, the option byte and as many whole characters as fit;
+  // each Continue record starts with its own option byte.
+  const size_t firstRoom = (kMaxRecordData - 3) & ~size_t(1);
+  size_t piece = std::min(units.size(), firstRoom);
+  long n = xls.write(kStringId, u16(3 + piece));
+  n += xls.writeInt16(u16(units.size() / 2));
+  const char option = 1;
+  n += xls.write(&option, 1);
+  if (piece) n += xls.write(units.data(), long(piece));
+  size_t at = piece;
+  while (at < units.size()) {
+    piece = std::min(units.size() - at, size_t(kMaxRecordData - 1) & ~size_t(1));
+    n += xls.write(kContinueId, u16(1 + piece));
+    n += xls.write(&option, 1);
+    n += xls.write(units.data() + at, long(piece));
+    at += piece;
+  }
+  return n;
+}
+
+// ---- FormulaBlock ----
+
+template <class C>
+long FormulaBlock<C>::read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5) {
+  long n = 0;
+  if (size == 2) {
+    leading_ = Biff<C>(kUncalcedId);
+    n += leading_.read(xls, size);
+    u16 id = 0;
+    xls.readInt16(&id);
+    xls.readInt16(&size);
+    if (id != Formula<C>::kId) throw kverror("error in record FormulaBlock");
+  }
+  n += formula_.read(xls, size, pool, biff5);
+
+  u16 id = 0, len = 0;
+  if (peekHeader(xls, id, len)) {
+    if (id == kArrayId || id == kTableId) {
+      arrayOrTable_ = Biff<C>(id);
+      n += arrayOrTable_.read(xls, len);
+    } else if (id == kShrFmlaId) {
+      n += shr_.read(xls, len);
+      hasShr_ = true;
+    } else {
+      xls.restoreCheckPoint();
+    }
+  }
+
+  hasString_ = false;
+  if (!peekHeader(xls, id, len)) return n;
+  if (id != kStringId) {
+    xls.restoreCheckPoint();
+    return n;
+  }
+  readStringBody(xls, len, pool, biff5, string_);
+  hasString_ = true;
+
+  long continued = 0;
+  while (peekHeader(xls, id, len)) {
+    if (len == 0) throw kverror("FormulaBlock: file is corrupt");
+    if (id != kContinueId) {
+      xls.restoreCheckPoint();
+      break;
+    }
+    Biff<C> more(id);
+    if (more.read(xls, len) != len) throw kverror("FormulaBlock: file is corrupt");
+    continued += 4 + len;
+    if (continued > long(xls.fileSize())) throw kverror("FormulaBlock: file is corrupt");
+    continues_.push_back(std::move(more));
+  }
+  return n;
+}
+
+template <class C>
+long FormulaBlock<C>::write(Xls<C>& xls) {
+  long n = 0;
+  if (leading_.id() == kUncalcedId) n += leading_.write(xls);
+  n += formula_.write(xls);
+  if (arrayOrTable_.id() != 0) n += arrayOrTable_.write(xls);
+  if (hasShr_) n += shr_.write(xls);
+  if (hasString_) {
+    n += writeStringRecord(xls, static_cast<const wchar_t*>(string_));
+    for (const Biff<C>& c : continues_) n += c.write(xls);
+  }
+  return n;
+}
+
+template class Formula<char>;
+template class Formula<wchar_t>;
+template class ShrFmla<char>;
+template class ShrFmla<wchar_t>;
+template class FormulaBlock<char>;
+template class FormulaBlock<wchar_t>;
+template long writeStringRecord<char>(Xls<char>&, const wchar_t*);
+template long writeStringRecord<wchar_t>(Xls<wchar_t>&, const wchar_t*);
+
+}  // namespace korvo

@@ -1,0 +1,735 @@
+// The sheet object itself: construction, the cell directory services, the used range, and the
+// reading and writing of a sheet substream.
+#include <algorithm>
+#include <set>
+
+#include "api/Guard.h"
+#include "api/TextConv.h"
+#include "biff/book/BiffText.h"
+#include "biff/sheet/MulCellRecords.h"
+#include "biff/sheet/SheetImplT.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr u16 kEofId = 0x000A;
+constexpr u16 kBofId = 0x0809;
+constexpr u16 kWindow2Id = 0x023E;
+constexpr u16 kDefaultXf = 15;
+constexpr u32 kNoXf = 0xFFFFFFFFu;
+
+// The optional records kept as bytes, one of each; a later one replaces an earlier one.
+constexpr u16 kHeaderFooter = 0x089C, kSort = 0x0090, kDropDownObjIds = 0x0874,
+              kAutoFilterInfo = 0x009D, kEntExU2 = 0x01C2, kDCon = 0x0050, kPLV = 0x088B,
+              kCodeName = 0x01BA;
+constexpr u16 kOptionalIds[] = {kHeaderFooter, kSort, kDropDownObjIds, kAutoFilterInfo,
+                                kEntExU2, kDCon, kPLV, kCodeName};
+
+// A new sheet's window: gridlines, headings and zeros shown, default header colour, outline
+// symbols; not selected (the book selects its active sheet).
+const char kNewWindow2[18] = {char(0xB6), 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// The place among the written records of a record the sheet keeps as bytes, by identifier;
+// `previous` is the place of the record before it, which Continue records and the pieces of
+// drawings follow.
+template <class C>
+u8 placeOf(u16 id, u8 previous) {
+  using S = SheetImplT<C>;
+  switch (id) {
+    case 0x003C:  // Continue
+    case 0x0812:  // ContinueFrt
+    case 0x0875:  // ContinueFrt11
+    case 0x087F:  // ContinueFrt12
+      return previous;
+    case 0x001A: case 0x001B:
+      return S::PlacePageBreaks;
+    case 0x0014: case 0x0015: case 0x0083: case 0x0084: case 0x00A1: case 0x004D:
+    case 0x0026: case 0x0027: case 0x0028: case 0x0029:
+      return S::PlacePageSetup;
+    case 0x0012: case 0x0013: case 0x0063: case 0x00DD: case 0x00E9:
+      return S::PlaceProtection;
+    case 0x009B: case 0x009E:  // FilterMode, AutoFilter: with AutoFilterInfo
+      return 12;
+    case 0x00EC: case 0x005D: case 0x01B6: case 0x00ED: case 0x007F:
+      return S::PlaceDrawing;
+    case 0x001C:
+      return S::PlaceNotes;
+    case kWindow2Id:
+      return S::PlaceWindow2;
+    case 0x00A0:
+      return S::PlaceScl;
+    case 0x0041:
+      return S::PlacePane;
+    case 0x001D:
+      return S::PlaceSelection;
+    case 0x00E5:
+      return S::PlaceMerge;
+    case 0x00EF:
+      return S::PlacePhonetic;
+    case 0x01B8: case 0x0800:
+      return S::PlaceHLink;
+    case 0x0862:
+      return S::PlaceSheetExt;
+    case 0x0867: case 0x0868:
+      return S::PlaceFeat;
+    case 0x0871: case 0x0872: case 0x0877: case 0x0878: case 0x087E: case 0x0895:
+      return S::PlaceFeat11;
+    default:
+      return S::PlaceOther;
+  }
+}
+
+kverror recordError(const char* name) { return kverror(std::string("error in record ") + name); }
+
+}  // namespace
+
+// ---- construction ----
+
+template <class C>
+SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book) : book_(book) {
+  bof_.setDocType(DocTypeWorksheet);
+  indexRecord_.setRows(0, 3);
+  for (u16 id : kOptionalIds) optional_.emplace_back(id);
+  std::fill(std::begin(colXf_), std::end(colXf_), kNoXf);
+  dims_ = Dimensions<C>(book_ && biff5());
+  RawRecord window{PlaceWindow2, Biff<C>(kWindow2Id)};
+  window.record.data().assign(kNewWindow2, kNewWindow2 + sizeof kNewWindow2);
+  raw_.push_back(window);
+  if (name) name_ = name;
+}
+
+template <class C>
+SheetImplT<C>::SheetImplT(const SheetImplT& other) = default;
+
+template <class C>
+SheetImplT<C>::~SheetImplT() = default;
+
+// ---- what the book uses ----
+
+template <class C>
+int SheetImplT<C>::getTab() const {
+  const auto& sheets = book_->sheetList();
+  for (size_t i = 0; i < sheets.size(); ++i)
+    if (sheets[i] == this) return int(i);
+  return 0;
+}
+
+template <class C>
+void SheetImplT<C>::setSelected(bool selected) {
+  for (RawRecord& r : raw_) {
+    if (r.record.id() != kWindow2Id || r.record.data().size() < 2) continue;
+    std::vector<char>& d = r.record.data();
+    u16 grbit = u16(u8(d[0]) | (u8(d[1]) << 8));
+    grbit = selected ? u16(grbit | 0x0200) : u16(grbit & ~0x0200);
+    d[0] = char(grbit & 0xFF);
+    d[1] = char(grbit >> 8);
+  }
+}
+
+template <class C>
+const C* SheetImplT<C>::name() const {
+  message() = kOk;
+  return name_.c_str();
+}
+
+template <class C>
+void SheetImplT<C>::setName(const C* name) {
+  guardedVoid(message(), [&] {
+    if (!name) throw kverror("incorrect sheet name");
+    name_ = name;
+  });
+}
+
+template <class C>
+SheetState SheetImplT<C>::hidden() const {
+  return guarded(message(), SHEETSTATE_VISIBLE, [&] {
+    int state = book_->sheetState(this);
+    if (state < 0) throw kverror("book not found");
+    return SheetState(state & 3);
+  });
+}
+
+// ---- settings held as records ----
+
+template <class C>
+bool SheetImplT<C>::printGridlines() const {
+  message() = kOk;
+  return printGrid_.value() != 0;
+}
+
+template <class C>
+void SheetImplT<C>::setPrintGridlines(bool print) {
+  message() = kOk;
+  printGrid_.setValue(print ? 1 : 0);
+}
+
+template <class C>
+bool SheetImplT<C>::printRowCol() const {
+  message() = kOk;
+  return printRowCol_.value() != 0;
+}
+
+template <class C>
+void SheetImplT<C>::setPrintRowCol(bool print) {
+  message() = kOk;
+  printRowCol_.setValue(print ? 1 : 0);
+}
+
+template <class C>
+bool SheetImplT<C>::groupSummaryBelow() const {
+  return (wsBool_.value() & WsBool<C>::kRowSumsBelow) != 0;
+}
+
+template <class C>
+void SheetImplT<C>::setGroupSummaryBelow(bool below) {
+  u16 v = wsBool_.value();
+  wsBool_.setValue(below ? u16(v | WsBool<C>::kRowSumsBelow) : u16(v & ~WsBool<C>::kRowSumsBelow));
+}
+
+template <class C>
+bool SheetImplT<C>::groupSummaryRight() const {
+  return (wsBool_.value() & WsBool<C>::kColSumsRight) != 0;
+}
+
+template <class C>
+void SheetImplT<C>::setGroupSummaryRight(bool right) {
+  u16 v = wsBool_.value();
+  wsBool_.setValue(right ? u16(v | WsBool<C>::kColSumsRight) : u16(v & ~WsBool<C>::kColSumsRight));
+}
+
+// ---- directory services ----
+
+template <class C>
+void SheetImplT<C>::checkRanges(int row, int col) {
+  if (unsigned(row) >= SheetIndex::kRows) throw kverror("row must be in range 0-65535");
+  if (unsigned(col) >= SheetIndex::kCols) throw kverror("col must be in range 0-255");
+}
+
+template <class C>
+Row<C>* SheetImplT<C>::findRow(int row) {
+  for (Row<C>& r : rows_)
+    if (int(r.row()) == row) return &r;
+  return nullptr;
+}
+
+template <class C>
+u16 SheetImplT<C>::xfOf(u32 slot) const {
+  const u32 pos = SheetIndex::positionOf(slot);
+  switch (SheetIndex::kindOf(slot)) {
+    case CellKind::RK: return rks_.at(pos).xf();
+    case CellKind::Number: return numbers_.at(pos).xf();
+    case CellKind::LabelSst: return labelSsts_.at(pos).xf();
+    case CellKind::Blank: return blanks_.at(pos).xf();
+    case CellKind::BoolErr: return boolErrs_.at(pos).xf();
+    case CellKind::Formula: return formulas_.at(pos).formula().XFIndex();
+    case CellKind::Label: return labels_.at(pos).xf();
+    default: throw kverror("unknown type of cell");
+  }
+}
+
+template <class C>
+void SheetImplT<C>::setXfOf(u32 slot, u16 xf) {
+  const u32 pos = SheetIndex::positionOf(slot);
+  switch (SheetIndex::kindOf(slot)) {
+    case CellKind::RK: rks_.at(pos).setFormat(xf); break;
+    case CellKind::Number: numbers_.at(pos).setFormat(xf); break;
+    case CellKind::LabelSst: labelSsts_.at(pos).setFormat(xf); break;
+    case CellKind::Blank: blanks_.at(pos).setFormat(xf); break;
+    case CellKind::BoolErr: boolErrs_.at(pos).setFormat(xf); break;
+    case CellKind::Formula: formulas_.at(pos).formula().setXFIndex(xf); break;
+    case CellKind::Label: labels_.at(pos).setFormat(xf); break;
+    default: throw kverror("unknown type of cell");
+  }
+}
+
+template <class C>
+u16 SheetImplT<C>::getFormatID(u16 row, u16 col) const {
+  u32 slot = index_(row, col);
+  if (SheetIndex::isCell(slot)) return xfOf(slot);
+  if (col > 256) return kDefaultXf;
+  return colXf_[col] == kNoXf ? kDefaultXf : u16(colXf_[col] & 0xFFFF);
+}
+
+template <class C>
+void SheetImplT<C>::recalcDimensions() {
+  u32 rowFirst = 0, rowEnd = 0;
+  u16 colFirst = 0, colEnd = 0;
+  bool anyCell = false;
+  for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
+    if (!index_(r)) continue;
+    bool rowHasCell = false;
+    for (unsigned c = 0; c < SheetIndex::kCols; ++c) {
+      if (!(index_(r, c) & 1)) continue;
+      if (!anyCell || c < colFirst) colFirst = u16(c);
+      if (!anyCell || c + 1 > colEnd) colEnd = u16(c + 1);
+      if (!anyCell) rowFirst = r;
+      anyCell = true;
+      rowHasCell = true;
+    }
+    if (rowHasCell) rowEnd = r + 1;
+  }
+  for (const Row<C>& row : rows_)
+    if (u32(row.row()) + 1 > rowEnd) rowEnd = u32(row.row()) + 1;
+  dims_.set(rowFirst, rowEnd, colFirst, colEnd);
+}
+
+template <class C>
+int SheetImplT<C>::firstRow() const {
+  return guarded(message(), -1, [&] {
+    if (dimsStale_) {
+      const_cast<SheetImplT*>(this)->recalcDimensions();
+      dimsStale_ = false;
+    }
+    return int(dims_.firstRow());
+  });
+}
+
+template <class C>
+int SheetImplT<C>::lastRow() const {
+  return guarded(message(), -1, [&] {
+    if (dimsStale_) {
+      const_cast<SheetImplT*>(this)->recalcDimensions();
+      dimsStale_ = false;
+    }
+    return int(dims_.lastRow());
+  });
+}
+
+template <class C>
+int SheetImplT<C>::firstCol() const {
+  return guarded(message(), -1, [&] {
+    if (dimsStale_) {
+      const_cast<SheetImplT*>(this)->recalcDimensions();
+      dimsStale_ = false;
+    }
+    return int(dims_.firstCol());
+  });
+}
+
+template <class C>
+int SheetImplT<C>::lastCol() const {
+  return guarded(message(), -1, [&] {
+    if (dimsStale_) {
+      const_cast<SheetImplT*>(this)->recalcDimensions();
+      dimsStale_ = false;
+    }
+    return int(dims_.lastCol());
+  });
+}
+
+// ---- reading ----
+
+template <class C>
+void SheetImplT<C>::resetForRead() {
+  labelSsts_.clear();
+  rows_.clear();
+  blanks_.clear();
+  labels_.clear();
+  rks_.clear();
+  numbers_.clear();
+  dbCells_.clear();
+  raw_.clear();
+  boolErrs_.clear();
+  formulas_.clear();
+  colInfos_.clear();
+  index_.clear();
+  std::fill(std::begin(colXf_), std::end(colXf_), kNoXf);
+  dxGCol_.reset();
+  for (OptionalRaw& o : optional_) o.present = false;
+  uncalcedPresent_ = false;
+}
+
+template <class C>
+typename SheetImplT<C>::OptionalRaw* SheetImplT<C>::optionalRaw(u16 id) {
+  for (OptionalRaw& o : optional_)
+    if (o.record.id() == id) return &o;
+  return nullptr;
+}
+
+template <class C>
+void SheetImplT<C>::readRaw(Xls<C>& xls, u16 id, u16 size, u8 place) {
+  RawRecord r{place, Biff<C>(id)};
+  r.record.read(xls, size);
+  raw_.push_back(std::move(r));
+}
+
+template <class C>
+template <class R>
+void SheetImplT<C>::fileCell(std::vector<R>& records, const R& record, CellKind kind,
+                             int firstRow, int endRow) {
+  if (!isRowInRange(record.row(), firstRow, endRow)) return;
+  u32& slot = index_(record.row(), record.col());
+  slot = SheetIndex::makeSlot(kind, u32(records.size()));
+  records.push_back(record);
+}
+
+template <class C>
+void SheetImplT<C>::setColumnDefaults() {
+  std::fill(std::begin(colXf_), std::end(colXf_), kNoXf);
+  for (const ColInfo<C>& ci : colInfos_)
+    for (unsigned c = ci.colFirst(); c <= ci.colLast() && c <= 256; ++c) colXf_[c] = ci.xf();
+}
+
+// A cell record's column must have a slot: a record naming a column past 255 is damage.
+template <class R>
+static void checkCellColumn(const R& record, const char* name) {
+  if (record.col() >= SheetIndex::kCols) throw recordError(name);
+}
+
+template <class C>
+bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow) {
+  const bool b5 = biff5();
+  switch (id) {
+    case 0x0006: {
+      FormulaBlock<C> block;
+      block.read(xls, size, pool(), b5);
+      const Formula<C>& f = block.formula();
+      if (f.col() >= SheetIndex::kCols) throw recordError("Formula");
+      if (!isRowInRange(f.row(), firstRow, endRow)) return true;
+      index_(f.row(), f.col()) = SheetIndex::makeSlot(CellKind::Formula, u32(formulas_.size()));
+      formulas_.push_back(std::move(block));
+      return true;
+    }
+    case 0x000C: calcCount_.read(xls, size); return true;
+    case 0x000D: calcMode_.read(xls, size); return true;
+    case 0x000F: calcRefMode_.read(xls, size); return true;
+    case 0x0010: calcDelta_.read(xls, size); return true;
+    case 0x0011: calcIter_.read(xls, size); return true;
+    case 0x002A: printRowCol_.read(xls, size); return true;
+    case 0x002B: printGrid_.read(xls, size); return true;
+    case 0x0055: defColWidth_.read(xls, size); return true;
+    case 0x005F: calcSaveRecalc_.read(xls, size); return true;
+    case 0x0080: guts_.read(xls, size); return true;
+    case 0x0081: wsBool_.read(xls, size); return true;
+    case 0x0082: gridSet_.read(xls, size); return true;
+    case 0x0099: dxGCol_.read(xls, size); return true;
+    case 0x0225: defaultRowHeight_.read(xls, size); return true;
+    case 0x0200: dims_.read(xls, size, b5); return true;
+    case 0x020B: indexRecord_.read(xls, size, b5); return true;
+    case 0x007D: {
+      ColInfo<C> ci;
+      ci.read(xls, size);
+      colInfos_.push_back(ci);
+      for (unsigned c = ci.colFirst(); c <= ci.colLast() && c <= 256; ++c) colXf_[c] = ci.xf();
+      return true;
+    }
+    case 0x00BD: {
+      MulRk<C> run;
+      run.read(xls, size);
+      if (!isRowInRange(run.row(), firstRow, endRow)) return true;
+      for (size_t i = 0; i < run.entries().size(); ++i) {
+        if (run.colFirst() + i >= SheetIndex::kCols) throw recordError("MulRk");
+        fileCell(rks_, run.cell(i), CellKind::RK, firstRow, endRow);
+      }
+      return true;
+    }
+    case 0x00BE: {
+      MulBlank<C> run;
+      run.read(xls, size);
+      if (!isRowInRange(run.row(), firstRow, endRow)) return true;
+      for (size_t i = 0; i < run.entries().size(); ++i) {
+        if (run.colFirst() + i >= SheetIndex::kCols) throw recordError("MulBlank");
+        fileCell(blanks_, run.cell(i), CellKind::Blank, firstRow, endRow);
+      }
+      return true;
+    }
+    case 0x00D7: {
+      DBCell<C> db;
+      db.read(xls, size);
+      dbCells_.push_back(db);
+      return true;
+    }
+    case 0x00FD: {
+      LabelSst<C> cell;
+      cell.read(xls, size);
+      checkCellColumn(cell, "LabelSst");
+      // The table was read with the globals: an index past it is damage, found here rather
+      // than at every later read of the cell.
+      if (cell.isst() >= book_->sst().count()) throw recordError("LabelSst");
+      fileCell(labelSsts_, cell, CellKind::LabelSst, firstRow, endRow);
+      return true;
+    }
+    case 0x0201: {
+      Blank<C> cell;
+      cell.read(xls, size);
+      checkCellColumn(cell, "Blank");
+      fileCell(blanks_, cell, CellKind::Blank, firstRow, endRow);
+      return true;
+    }
+    case 0x0203: {
+      Number<C> cell;
+      cell.read(xls, size);
+      checkCellColumn(cell, "Number");
+      fileCell(numbers_, cell, CellKind::Number, firstRow, endRow);
+      return true;
+    }
+    case 0x0204: {
+      Label<C> cell(b5, pool());
+      cell.read(xls, size, b5);
+      checkCellColumn(cell, "Label");
+      fileCell(labels_, cell, CellKind::Label, firstRow, endRow);
+      return true;
+    }
+    case 0x0205: {
+      BoolErr<C> cell;
+      cell.read(xls, size);
+      checkCellColumn(cell, "BoolErr");
+      fileCell(boolErrs_, cell, CellKind::BoolErr, firstRow, endRow);
+      return true;
+    }
+    case 0x027E: {
+      RK<C> cell;
+      cell.read(xls, size);
+      checkCellColumn(cell, "RK");
+      fileCell(rks_, cell, CellKind::RK, firstRow, endRow);
+      return true;
+    }
+    case 0x0208: {
+      Row<C> row;
+      row.read(xls, size);
+      if (isRowInRange(row.row(), firstRow, endRow)) rows_.push_back(row);
+      return true;
+    }
+    default:
+      break;
+  }
+  if (OptionalRaw* o = optionalRaw(id)) {
+    o->record.read(xls, size);
+    o->present = true;
+    return true;
+  }
+  return false;
+}
+
+template <class C>
+void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
+  resetForRead();
+  formulas_.reserve(1100);
+  raw_.reserve(600);
+  const bool b5 = biff5();
+  dims_ = Dimensions<C>(b5);
+  bof_ = Bof<C>();
+  bof_.setDocType(DocTypeWorksheet);
+
+  int depth = 0;    // BOFs met minus EOFs met: 1 inside the sheet's own substream
+  int nested = 0;   // open substreams embedded in a worksheet (charts of its drawing)
+  u8 place = PlaceOther;  // place of the last record kept as bytes
+  bool lastWasRaw = false;
+  bool endedAtEof = false;
+  while (!xls.eof()) {
+    u16 id = 0, size = 0;
+    if (xls.readInt16(&id) < 2) break;
+    if (id == 0) throw kverror("read error: record id can't be 0");
+    if (xls.readInt16(&size) < 2) break;
+
+    const bool worksheet = bof_.docType() == DocTypeWorksheet;
+    if (worksheet && nested > 0) {
+      // An embedded chart travels whole with the drawing records before it.
+      if (id == kBofId) ++nested;
+      if (id == kEofId) --nested;
+      readRaw(xls, id, size, place);
+      continue;
+    }
+    if (id == kEofId) {
+      if (--depth <= 0) {
+        if (size != 0) skipBytes(xls, size);
+        endedAtEof = true;
+        break;
+      }
+      if (!worksheet) {
+        readRaw(xls, id, size, PlaceOther);
+        continue;
+      }
+    }
+    if (id == kBofId) {
+      if (depth == 0) {
+        ++depth;
+        xls.setCheckPoint(size);
+        bof_.read(xls, size);
+        if (bof_.docType() != DocTypeWorksheet) {
+          xls.restoreCheckPoint();
+          readRaw(xls, id, size, PlaceOther);
+        }
+        continue;
+      }
+      ++depth;
+      if (worksheet) {
+        --depth;  // counted by `nested` instead
+        ++nested;
+        readRaw(xls, id, size, lastWasRaw ? place : u8(PlaceDrawing));
+        place = raw_.back().place;
+        lastWasRaw = true;
+      } else {
+        readRaw(xls, id, size, PlaceOther);
+      }
+      continue;
+    }
+    if (!worksheet) {
+      readRaw(xls, id, size, PlaceOther);
+      continue;
+    }
+    if (id == Uncalced<C>::kId) {
+      uncalced_.read(xls, size);
+      uncalcedPresent_ = true;
+      lastWasRaw = false;
+      continue;
+    }
+    if (readWorksheetRecord(xls, id, size, firstRow, endRow)) {
+      lastWasRaw = false;
+      continue;
+    }
+    place = placeOf<C>(id, lastWasRaw ? place : u8(PlaceOther));
+    readRaw(xls, id, size, place);
+    lastWasRaw = true;
+  }
+
+  if (endedAtEof && bof_.docType() != DocTypeWorksheet) raw_.push_back(RawRecord{PlaceOther, Biff<C>(kEofId)});
+  formulas_.shrink_to_fit();
+  raw_.shrink_to_fit();
+  rows_.shrink_to_fit();
+  labelSsts_.shrink_to_fit();
+  rks_.shrink_to_fit();
+  blanks_.shrink_to_fit();
+  dimsStale_ = true;
+}
+
+// ---- writing ----
+
+template <class C>
+void SheetImplT<C>::writeRaw(Xls<C>& xls, u8 place) const {
+  for (const RawRecord& r : raw_)
+    if (r.place == place) r.record.write(xls);
+}
+
+// A Label read from a BIFF5 file holds a byte string; the output is BIFF8, so the text goes
+// out as 16-bit characters. Texts too long for one record are refused rather than cut.
+template <class C>
+void SheetImplT<C>::writeLabel(Xls<C>& xls, const Label<C>& label) const {
+  if (!label.biff5()) {
+    label.write(xls);
+    return;
+  }
+  std::string units;
+  bifftext::encode(label.text(), true, units);
+  const long size = 6 + 3 + long(units.size());
+  writeHeader(xls, Label<C>::kId, size, Label<C>::kName);
+  xls.writeInt16(label.row());
+  xls.writeInt16(label.col());
+  xls.writeInt16(label.xf());
+  xls.writeInt16(u16(units.size() / 2));
+  const char option = 1;
+  xls.write(&option, 1);
+  if (!units.empty()) xls.write(units.data(), long(units.size()));
+}
+
+template <class C>
+void SheetImplT<C>::writeCell(Xls<C>& xls, u32 slot) {
+  const u32 pos = SheetIndex::positionOf(slot);
+  switch (SheetIndex::kindOf(slot)) {
+    case CellKind::RK: rks_.at(pos).write(xls); break;
+    case CellKind::Number: numbers_.at(pos).write(xls); break;
+    case CellKind::LabelSst: labelSsts_.at(pos).write(xls); break;
+    case CellKind::Blank: blanks_.at(pos).write(xls); break;
+    case CellKind::BoolErr: boolErrs_.at(pos).write(xls); break;
+    case CellKind::Formula: formulas_.at(pos).write(xls); break;
+    case CellKind::Label: writeLabel(xls, labels_.at(pos)); break;
+    default: break;
+  }
+}
+
+template <class C>
+void SheetImplT<C>::write(Xls<C>& xls) {
+  if (bof_.docType() != DocTypeWorksheet) {
+    for (const RawRecord& r : raw_) r.record.write(xls);
+    return;
+  }
+  recalcDimensions();
+
+  // The output is BIFF8 whatever was read.
+  Bof<C> bof = bof_;
+  if (bof.vers < 0x0600) {
+    Bof<C> fresh;
+    bof.vers = 0x0600;
+    bof.fields1 = fresh.fields1;
+    bof.fields2 = fresh.fields2;
+  }
+  bof.write(xls);
+  if (uncalcedPresent_) uncalced_.write(xls);
+  // The writer lays out no row blocks: the Index names the rows and no DBCell positions, so it
+  // never points into the wrong records.
+  Index<C> index;
+  index.setRows(dims_.firstRow(), dims_.lastRow());
+  index.write(xls);
+  calcMode_.write(xls);
+  calcCount_.write(xls);
+  calcRefMode_.write(xls);
+  calcIter_.write(xls);
+  calcDelta_.write(xls);
+  calcSaveRecalc_.write(xls);
+  printRowCol_.write(xls);
+  printGrid_.write(xls);
+  gridSet_.write(xls);
+  guts_.write(xls);
+  defaultRowHeight_.write(xls);
+  wsBool_.write(xls);
+  writeRaw(xls, PlacePageBreaks);
+  writeRaw(xls, PlacePageSetup);
+  if (optionalRaw(kHeaderFooter)->present) optionalRaw(kHeaderFooter)->record.write(xls);
+  writeRaw(xls, PlaceProtection);
+  defColWidth_.write(xls);
+
+  std::stable_sort(colInfos_.begin(), colInfos_.end());
+  for (const ColInfo<C>& ci : colInfos_) ci.write(xls);
+  setColumnDefaults();
+
+  for (u16 id : {kSort, kDropDownObjIds, kAutoFilterInfo})
+    if (optionalRaw(id)->present) optionalRaw(id)->record.write(xls);
+  writeRaw(xls, 12);
+  dims_.write(xls);
+
+  std::set<u16> rowsHeld;
+  for (const Row<C>& r : rows_) rowsHeld.insert(r.row());
+  for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
+    if (!index_(r) || rowsHeld.count(u16(r))) continue;
+    Row<C> row;
+    row.setRow(u16(r));
+    rows_.push_back(row);
+  }
+  for (Row<C>& r : rows_) {
+    r.setCols(u16(index_.firstCol(r.row())), u16(index_.lastCol(r.row())));
+    r.write(xls);
+  }
+  for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
+    if (!index_(r)) continue;
+    for (unsigned c = 0; c < SheetIndex::kCols; ++c) {
+      u32 slot = index_(r, c);
+      if (SheetIndex::isCell(slot)) writeCell(xls, slot);
+    }
+  }
+
+  if (optionalRaw(kEntExU2)->present) optionalRaw(kEntExU2)->record.write(xls);
+  writeRaw(xls, PlaceDrawing);
+  writeRaw(xls, PlaceNotes);
+  if (optionalRaw(kDCon)->present) optionalRaw(kDCon)->record.write(xls);
+  writeRaw(xls, PlaceWindow2);
+  if (optionalRaw(kPLV)->present) optionalRaw(kPLV)->record.write(xls);
+  writeRaw(xls, PlaceScl);
+  writeRaw(xls, PlacePane);
+  writeRaw(xls, PlaceSelection);
+  dxGCol_.write(xls);
+  writeRaw(xls, PlaceMerge);
+  writeRaw(xls, PlacePhonetic);
+  writeRaw(xls, PlaceHLink);
+  if (optionalRaw(kCodeName)->present) optionalRaw(kCodeName)->record.write(xls);
+  writeRaw(xls, PlaceSheetExt);
+  writeRaw(xls, PlaceOther);
+  writeRaw(xls, PlaceFeat);
+  writeRaw(xls, PlaceFeat11);
+  xls.write(kEofId, u16(0));
+}
+
+template class SheetImplT<char>;
+template class SheetImplT<wchar_t>;
+
+}  // namespace korvo

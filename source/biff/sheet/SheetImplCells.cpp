@@ -1,0 +1,442 @@
+// The value operations of an .xls sheet: numbers, strings, booleans, errors and blanks, the
+// format of a cell, date cells, and A1 addresses.
+#include <cstring>
+#include <cwchar>
+
+#include "api/ExcelUtil.h"
+#include "api/Guard.h"
+#include "api/TextConv.h"
+#include "biff/book/XF.h"
+#include "biff/sheet/SheetImplT.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr const char* kFormatNotFound = "specified format not found";
+
+// The error protocol for operations that must leave the message as it was when they succeed
+// (the work sets "ok" itself where it should).
+template <class R, class Work>
+R guardedKeep(std::string& message, R failValue, Work&& work) {
+  const std::string saved = message;
+  return guarded(message, failValue, [&]() -> R {
+    message = saved;
+    return work();
+  });
+}
+
+// A number goes out as RK when its low 34 bits are 0: the RK number is then the high word of the
+// double unchanged, with both flag bits clear.
+bool fitsRk(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return (bits & ((uint64_t(1) << 34) - 1)) == 0;
+}
+
+template <class C>
+size_t textLength(const C* text) {
+  if (!text) return 0;
+  if constexpr (std::is_same_v<C, char>) return std::strlen(text);
+  else return std::wcslen(text);
+}
+
+template <class C>
+std::wstring wideText(const C* text) {
+  if (!text) return std::wstring();
+  if constexpr (std::is_same_v<C, char>) return toWide(std::string(text));
+  else return std::wstring(text);
+}
+
+}  // namespace
+
+// ---- shared pieces ----
+
+template <class C>
+u16 SheetImplT<C>::resolveFormat(IFormatT<C>* format, u16 fallback, const char* notFound) const {
+  if (!format) return fallback;
+  const auto& formats = book_->formatList();
+  for (size_t i = 0; i < formats.size(); ++i)
+    if (static_cast<IFormatT<C>*>(formats[i]) == format) return u16(i);
+  throw kverror(notFound);
+}
+
+template <class C>
+IFormatT<C>* SheetImplT<C>::formatOf(u16 xf) const {
+  const auto& formats = book_->formatList();
+  if (xf >= formats.size()) throw kverror("format not found");
+  return formats[xf];
+}
+
+template <class C>
+const C* SheetImplT<C>::keep(const wchar_t* text) const {
+  if constexpr (std::is_same_v<C, char>) {
+    if (!text) return nullptr;
+    keeper_ = toUtf8(text);
+    return keeper_.c_str();
+  } else {
+    return text;
+  }
+}
+
+template <class C>
+bool SheetImplT<C>::usesSstIndex(u32 isst, const LabelSst<C>* except) const {
+  for (const LabelSst<C>& r : labelSsts_)
+    if (&r != except && r.isst() == isst) return true;
+  return false;
+}
+
+template <class C>
+const wchar_t* SheetImplT<C>::formulaString(const FormulaBlock<C>& block) const {
+  if (block.formula().hasOwnString()) return block.formula().stringValue();
+  u16 r = 0, c = 0;
+  if (block.formula().isExp(r, c)) {
+    u32 slot = index_(r, c);
+    if (SheetIndex::kindOf(slot) == CellKind::Formula && SheetIndex::isCell(slot))
+      return formulas_.at(SheetIndex::positionOf(slot)).blockString();
+  }
+  return block.blockString();
+}
+
+// The common steps of the value writers: the range, the format, the record of the same kind
+// changed in place or a new record, the used range. `set` gives a record its value.
+template <class C>
+template <class R, class Set>
+bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind,
+                            std::vector<R>& records, Set&& set, bool alwaysSetXf) {
+  checkRanges(row, col);
+  const u16 r = u16(row), c = u16(col);
+  const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);
+  const bool rowExisted = index_(r);
+  const u32 slot = index_(r, c);
+  if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == kind) {
+    R& record = records.at(SheetIndex::positionOf(slot));
+    set(record);
+    if (format || alwaysSetXf) record.setFormat(xf);
+  } else {
+    if (rowExisted) delSharedFormula(r, c);
+    R record;
+    record.setRowCol(r, c);
+    record.setFormat(xf);
+    set(record);
+    appendCell(records, record, kind);
+  }
+  cellWritten(r, c);
+  message() = kOk;
+  return true;
+}
+
+// ---- cell kind and format ----
+
+template <class C>
+CellType SheetImplT<C>::cellType(int row, int col) const {
+  return guardedKeep(message(), CELLTYPE_EMPTY, [&] {
+    checkRanges(row, col);
+    const u32 slot = index_(u16(row), u16(col));
+    if (SheetIndex::isCell(slot)) {
+      const u32 pos = SheetIndex::positionOf(slot);
+      switch (SheetIndex::kindOf(slot)) {
+        case CellKind::RK:
+        case CellKind::Number: return CELLTYPE_NUMBER;
+        case CellKind::LabelSst:
+        case CellKind::Label: return CELLTYPE_STRING;
+        case CellKind::Blank: return CELLTYPE_BLANK;
+        case CellKind::BoolErr: return boolErrs_.at(pos).isError() ? CELLTYPE_ERROR : CELLTYPE_BOOLEAN;
+        case CellKind::Formula: return formulas_.at(pos).formula().cellType();
+        default: break;
+      }
+    }
+    message() = kOk;
+    return CELLTYPE_EMPTY;
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::isFormula(int row, int col) const {
+  // No range check: a position outside the sheet has no slot.
+  const u32 slot = index_(unsigned(row) & 0xFFFF, unsigned(col) & 0xFFFF);
+  return SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::Formula;
+}
+
+template <class C>
+IFormatT<C>* SheetImplT<C>::cellFormat(int row, int col) const {
+  return guardedKeep(message(), static_cast<IFormatT<C>*>(nullptr), [&]() -> IFormatT<C>* {
+    checkRanges(row, col);
+    const u32 slot = index_(u16(row), u16(col));
+    if (slot & 1) {
+      if (!SheetIndex::isCell(slot)) throw kverror("unknown type of cell");
+      message() = kOk;
+      return formatOf(xfOf(slot));
+    }
+    const auto& formats = book_->formatList();
+    const Row<C>* rowRecord = const_cast<SheetImplT*>(this)->findRow(row);
+    if (rowRecord && rowRecord->isFormatted()) return formatOf(rowRecord->xfe());
+    if (colXf_[col] != 0xFFFFFFFFu) return formatOf(u16(colXf_[col]));
+    if (formats.empty()) throw kverror("formats are not found");
+    return formats[0];
+  });
+}
+
+template <class C>
+void SheetImplT<C>::setCellFormat(int row, int col, IFormatT<C>* format) {
+  guardedVoid(message(), [&] {
+    checkRanges(row, col);
+    if (!format) throw kverror("specified format is not found");
+    const u16 xf = resolveFormat(format, 0, "specified format is not found");
+    const u32 slot = index_(u16(row), u16(col));
+    if (SheetIndex::isCell(slot)) {
+      setXfOf(slot, xf);
+    } else {
+      this->writeBlank(row, col, format);
+    }
+    message() = kOk;
+  });
+}
+
+// ---- numbers ----
+
+template <class C>
+double SheetImplT<C>::readNum(int row, int col, IFormatT<C>** format) const {
+  if (format) *format = nullptr;
+  return guarded(message(), 0.0, [&] {
+    checkRanges(row, col);
+    const u32 slot = index_(u16(row), u16(col));
+    const u32 pos = SheetIndex::positionOf(slot);
+    double value = 0;
+    if (!SheetIndex::isCell(slot)) throw kverror("this cell doesn't contain a number");
+    switch (SheetIndex::kindOf(slot)) {
+      case CellKind::RK: value = rks_.at(pos).value(); break;
+      case CellKind::Number: value = numbers_.at(pos).value(); break;
+      case CellKind::Formula:
+        if (!formulas_.at(pos).formula().isNumber()) throw kverror("this cell doesn't contain a number");
+        value = formulas_.at(pos).formula().doubleValue();
+        break;
+      default: throw kverror("this cell doesn't contain a number");
+    }
+    IFormatT<C>* f = formatOf(xfOf(slot));
+    if (format) *format = f;
+    return value;
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::writeNum(int row, int col, double value, IFormatT<C>* format) {
+  return guarded(message(), false, [&] {
+    if (fitsRk(value))
+      return putCell(row, col, format, CellKind::RK, rks_, [&](RK<C>& r) { r.setValue(value); }, false);
+    return putCell(row, col, format, CellKind::Number, numbers_,
+                   [&](Number<C>& r) { r.setValue(value); }, false);
+  });
+}
+
+// ---- strings ----
+
+template <class C>
+const C* SheetImplT<C>::readStr(int row, int col, IFormatT<C>** format) {
+  if (format) *format = nullptr;
+  return guarded(message(), static_cast<const C*>(nullptr), [&]() -> const C* {
+    checkRanges(row, col);
+    const u32 slot = index_(u16(row), u16(col));
+    const u32 pos = SheetIndex::positionOf(slot);
+    const wchar_t* text = nullptr;
+    if (!SheetIndex::isCell(slot)) throw kverror("this cell doesn't contain a string");
+    switch (SheetIndex::kindOf(slot)) {
+      case CellKind::LabelSst: text = book_->sst().extract(labelSsts_.at(pos).isst()); break;
+      case CellKind::Label: text = labels_.at(pos).text(); break;
+      case CellKind::Formula:
+        if (formulas_.at(pos).formula().cellType() != CELLTYPE_STRING)
+          throw kverror("this cell doesn't contain a string");
+        text = formulaString(formulas_.at(pos));
+        break;
+      default: throw kverror("this cell doesn't contain a string");
+    }
+    IFormatT<C>* f = formatOf(xfOf(slot));
+    if (format) *format = f;
+    return keep(text);
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* format, CellType) {
+  return guarded(message(), false, [&] {
+    checkRanges(row, col);
+    // A null text is the empty text.
+    static const C empty[1] = {0};
+    if (!value) value = empty;
+    if (textLength(value) >= 32768) throw kverror("string is too long");
+    const u16 r = u16(row), c = u16(col);
+    const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);
+    // Converting first refuses bad UTF-8 before anything changes.
+    (void)wideText(value);
+    SST<C>& sst = book_->sst();
+    const bool rowExisted = index_(r);
+    const u32 slot = index_(r, c);
+    if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::LabelSst) {
+      LabelSst<C>& record = labelSsts_.at(SheetIndex::positionOf(slot));
+      bool shared = usesSstIndex(record.isst(), &record);
+      for (const SheetImplT<C>* other : book_->sheetList())
+        if (!shared && other != this) shared = other->usesSstIndex(record.isst(), nullptr);
+      if (shared) record.setIsst(sst.insert(value, false));
+      else sst.insert(record.isst(), value);
+      if (format) record.setFormat(xf);
+    } else {
+      if (rowExisted) delSharedFormula(r, c);
+      LabelSst<C> record;
+      record.setRowCol(r, c);
+      record.setFormat(xf);
+      record.setIsst(sst.insert(value, false));
+      appendCell(labelSsts_, record, CellKind::LabelSst);
+    }
+    cellWritten(r, c);
+    message() = kOk;
+    return true;
+  });
+}
+
+// ---- booleans, errors, blanks ----
+
+template <class C>
+bool SheetImplT<C>::readBool(int row, int col, IFormatT<C>** format) const {
+  if (format) *format = nullptr;
+  return guarded(message(), false, [&] {
+    checkRanges(row, col);
+    const u32 slot = index_(u16(row), u16(col));
+    const u32 pos = SheetIndex::positionOf(slot);
+    bool value = false;
+    const CellKind kind = SheetIndex::isCell(slot) ? SheetIndex::kindOf(slot) : CellKind::None;
+    if (kind == CellKind::BoolErr && !boolErrs_.at(pos).isError()) {
+      value = boolErrs_.at(pos).value();
+    } else if (kind == CellKind::Formula &&
+               formulas_.at(pos).formula().cellType() == CELLTYPE_BOOLEAN) {
+      value = formulas_.at(pos).formula().boolValue();
+    } else {
+      throw kverror("this cell doesn't contain a bool");
+    }
+    IFormatT<C>* f = formatOf(xfOf(slot));
+    if (format) *format = f;
+    return value;
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::writeBool(int row, int col, bool value, IFormatT<C>* format, int errorCode) {
+  return guarded(message(), false, [&] {
+    return putCell(row, col, format, CellKind::BoolErr, boolErrs_, [&](BoolErr<C>& r) {
+      if (errorCode == ERRORTYPE_NOERROR) r.setValue(value);
+      else r.setErrCode(u8(errorCode));
+    }, false);
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::writeError(int row, int col, ErrorType error, IFormatT<C>* format) {
+  return this->writeBool(row, col, false, format, error);
+}
+
+template <class C>
+ErrorType SheetImplT<C>::readError(int row, int col) const {
+  return guardedKeep(message(), ERRORTYPE_NOERROR, [&] {
+    checkRanges(row, col);
+    const u32 slot = index_(u16(row), u16(col));
+    const u32 pos = SheetIndex::positionOf(slot);
+    const CellKind kind = SheetIndex::isCell(slot) ? SheetIndex::kindOf(slot) : CellKind::None;
+    if (kind == CellKind::BoolErr && boolErrs_.at(pos).isError())
+      return ErrorType(boolErrs_.at(pos).errCode());
+    if (kind == CellKind::Formula && formulas_.at(pos).formula().cellType() == CELLTYPE_ERROR)
+      return ErrorType(formulas_.at(pos).formula().errorValue());
+    message() = kOk;
+    return ERRORTYPE_NOERROR;
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::readBlank(int row, int col, IFormatT<C>** format) const {
+  if (format) *format = nullptr;
+  return guarded(message(), false, [&] {
+    if (!format) throw kverror("format mustn't be NULL");
+    checkRanges(row, col);
+    const u32 slot = index_(u16(row), u16(col));
+    const u32 pos = SheetIndex::positionOf(slot);
+    const CellKind kind = SheetIndex::isCell(slot) ? SheetIndex::kindOf(slot) : CellKind::None;
+    const bool blank = kind == CellKind::Blank ||
+                       (kind == CellKind::Formula && formulas_.at(pos).formula().cellType() == CELLTYPE_BLANK);
+    if (!blank) throw kverror("this cell doesn't contain a blank");
+    *format = formatOf(xfOf(slot));
+    return true;
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::writeBlank(int row, int col, IFormatT<C>* format) {
+  return guarded(message(), false, [&] {
+    return putCell(row, col, format, CellKind::Blank, blanks_, [](Blank<C>&) {}, true);
+  });
+}
+
+// ---- dates ----
+
+template <class C>
+bool SheetImplT<C>::findDateChars(const C* text) {
+  if (!text) return false;
+  bool bracket = false, quote = false;
+  for (const C* p = text; *p; ++p) {
+    const C ch = *p;
+    if (bracket) {
+      if (ch != C(']')) continue;
+      bracket = false;  // the ']' itself is examined below
+    } else if (!quote && ch == C('[')) {
+      bracket = true;
+      continue;
+    }
+    if (ch == C('"')) {
+      quote = !quote;
+      continue;
+    }
+    if (quote) continue;
+    switch (ch) {
+      case C('D'): case C('H'): case C('M'): case C('S'): case C('Y'):
+      case C('d'): case C('h'): case C('m'): case C('s'): case C('y'):
+        return true;
+      default:
+        break;
+    }
+  }
+  return false;
+}
+
+template <class C>
+bool SheetImplT<C>::isDate(int row, int col) const {
+  if (this->cellType(row, col) != CELLTYPE_NUMBER) return false;
+  IFormatT<C>* format = nullptr;
+  this->readNum(row, col, &format);
+  if (!format) return false;
+  const int id = format->numFormat();
+  if (id < 50) {
+    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
+    if (id <= 13 || id >= 37) return false;
+  }
+  return findDateChars(book_->customNumFormat(id));
+}
+
+// ---- addresses ----
+
+template <class C>
+void SheetImplT<C>::addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative,
+                                 bool* colRelative) {
+  guardedVoid(message(), [&] {
+    ExcelUtil::addrToRowCol(wideText(addr), row, col, rowRelative, colRelative);
+  });
+}
+
+template <class C>
+const C* SheetImplT<C>::rowColToAddr(int row, int col, bool rowRelative, bool colRelative) {
+  return guarded(message(), static_cast<const C*>(nullptr), [&] {
+    textBuffer_.assign(ExcelUtil::rowColToAddr(row, col, rowRelative, colRelative).c_str());
+    return textBuffer_.template c_str<C>();
+  });
+}
+
+template class SheetImplT<char>;
+template class SheetImplT<wchar_t>;
+
+}  // namespace korvo
