@@ -5,6 +5,12 @@
 namespace korvo {
 namespace bifftext {
 
+bool needsWide(const wchar_t* text) {
+  for (const wchar_t* p = text; p && *p; ++p)
+    if (static_cast<unsigned long>(*p) > 0xFF) return true;
+  return false;
+}
+
 size_t units16(const wchar_t* text) {
   size_t n = 0;
   if (!text) return 0;

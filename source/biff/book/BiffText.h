@@ -15,6 +15,8 @@ namespace bifftext {
 
 // Number of 16-bit units the text takes (0 for null).
 size_t units16(const wchar_t* text);
+// True when a character of the text does not fit 8 bits (null: false).
+bool needsWide(const wchar_t* text);
 
 // Appends the text's units: 16-bit little-endian when wide16, else the low 8 bits of each code
 // point (only used for texts that were read as 8-bit units).

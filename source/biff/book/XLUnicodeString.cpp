@@ -37,7 +37,7 @@ const wchar_t* callerText(const C* text, MemPool* pool, size_t limit, const char
 // it is kept, so a count from the file sizes nothing.
 template <class C>
 long readUnits(Xls<C>& xls, size_t count, bool noOptionByte, bool firstHasOption, bool wide,
-               uint16_t& remaining, std::u16string& units) {
+               uint16_t& remaining, std::u16string& units, uint8_t* firstOption = nullptr) {
   long consumed = 0;
   bool first = true;
   while (units.size() < count) {
@@ -49,7 +49,9 @@ long readUnits(Xls<C>& xls, size_t count, bool noOptionByte, bool firstHasOption
     }
     if (!noOptionByte && (header || (first && firstHasOption))) {
       if (remaining == 0) continue;  // an empty Continue record carries no option byte
-      wide = readU8(xls, kNotContinued) != 0;
+      const uint8_t option = readU8(xls, kNotContinued);
+      if (first && firstOption) *firstOption = option;
+      wide = option != 0;
       --remaining;
       ++consumed;
     }
@@ -133,16 +135,25 @@ void XLUnicodeString<C>::setString(const C* text, MemPool* pool, bool) {
   option_ = 1;
 }
 
+template <class C>
+void XLUnicodeString<C>::toBiff8() {
+  noOptionByte_ = false;
+  shortCount_ = false;
+  option_ = bifftext::needsWide(text_) ? 1 : 0;
+}
+
 // ---- XLUnicodeStringNoCch ----
 
 template <class C>
 long XLUnicodeStringNoCch<C>::read(Xls<C>& xls, uint32_t count, MemPool* pool, bool noOptionByte,
                                    uint16_t& remaining) {
   std::u16string units;
-  long consumed = readUnits(xls, count, noOptionByte, true, false, remaining, units);
+  uint8_t option = 0;
+  long consumed = readUnits(xls, count, noOptionByte, true, false, remaining, units, &option);
   text_ = bifftext::toPool(units, pool);
   count_ = count;
-  option_ = 0;
+  // Kept so that the name is written back in the form it was read (16-bit characters stay so).
+  option_ = option;
   noOptionByte_ = noOptionByte;
   return consumed;
 }
@@ -189,6 +200,13 @@ void XLUnicodeStringNoCch<C>::setString(const C* text, BookContextT<C>* book) {
   text_ = wide;
   count_ = static_cast<uint32_t>(bifftext::units16(wide));
   option_ = 1;
+  noOptionByte_ = false;
+}
+
+template <class C>
+void XLUnicodeStringNoCch<C>::toBiff8() {
+  noOptionByte_ = false;
+  option_ = bifftext::needsWide(text_) ? 1 : 0;
 }
 
 // ---- ShortXLUnicodeString ----
@@ -208,6 +226,13 @@ void ShortXLUnicodeString<C>::setWide(const wchar_t* text, MemPool* pool, bool o
   text_ = owned ? text : bifftext::copyToPool(text, pool);
   count_ = static_cast<uint8_t>(units);
   option_ = 1;
+  noOptionByte_ = false;
+}
+
+template <class C>
+void ShortXLUnicodeString<C>::toBiff8() {
+  noOptionByte_ = false;
+  option_ = bifftext::needsWide(text_) ? 1 : 0;
 }
 
 template <class C>

@@ -33,6 +33,9 @@ public:
   // bytes (char) or characters (wchar_t) or more and leaves the string as it was. Null changes
   // nothing.
   void setString(const C* text, MemPool* pool, bool utf8);
+  // Switches a string read in the BIFF5 form (8-bit count or characters without option byte)
+  // to the BIFF8 form, 16-bit characters only where a character needs them.
+  void toBiff8();
 
   operator const wchar_t*() const { return text_; }
   uint16_t count() const { return count_; }
@@ -60,6 +63,9 @@ public:
   long size() const;
   // Sets the caller's text as 16-bit characters; null changes nothing.
   void setString(const C* text, BookContextT<C>* book);
+  // Switches a string read in the BIFF5 form (8-bit count or characters without option byte)
+  // to the BIFF8 form, 16-bit characters only where a character needs them.
+  void toBiff8();
 
   operator const wchar_t*() const { return text_; }
   uint32_t count() const { return count_; }
@@ -91,6 +97,9 @@ public:
   long size() const;
   // Refuses ("string is too long") 256 input bytes (char) or characters (wchar_t) or more.
   void setString(const C* text, BookContextT<C>* book);
+  // Switches a string read in the BIFF5 form (8-bit count or characters without option byte)
+  // to the BIFF8 form, 16-bit characters only where a character needs them.
+  void toBiff8();
 
   operator const wchar_t*() const { return text_; }
   uint8_t count() const { return count_; }

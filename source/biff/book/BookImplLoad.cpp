@@ -1,0 +1,320 @@
+// Loading an .xls book: the four load operations share one reader that walks the workbook
+// globals up to their EOF, keeps every record it does not model as bytes, and then lets one
+// sheet per sheet entry read its substream in file order.
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "api/Guard.h"
+#include "api/TextConv.h"
+#include "biff/book/BookImplT.h"
+#include "biff/sheet/SheetImplT.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr u16 kEofId = 0x000A;
+
+// Reads a raw record body of `length` bytes; a body cut short by the end of the stream fails.
+template <class C>
+void readRaw(Xls<C>& xls, Biff<C>& record, u16 length) {
+  if (record.read(xls, length) != length) throw kverror("read error: unexpected end of file");
+}
+
+template <class C>
+void readOptional(Xls<C>& xls, OptionalBiff<C>& slot, u16 length) {
+  readRaw(xls, slot.record, length);
+  slot.absent = false;
+}
+
+// The rows a sheet keeps: start and end (exclusive) as the sheet reader takes them.
+struct RowRange {
+  int start;
+  int end;
+};
+
+RowRange rangeFor(int sheet, int sheetIndex, int firstRow, int endRow) {
+  if (sheetIndex == -1 || sheetIndex == sheet) return {firstRow, endRow};
+  return {0, 0};
+}
+
+}  // namespace
+
+template <class C>
+bool BookImplT<C>::load(const C* filename, const C* /*tempFile*/) {
+  return loadFile(filename, -1, -1, -1);
+}
+
+template <class C>
+bool BookImplT<C>::loadSheet(const C* filename, int sheetIndex, const C* /*tempFile*/) {
+  return loadFile(filename, sheetIndex, -1, -1);
+}
+
+template <class C>
+bool BookImplT<C>::loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,
+                                 const C* /*tempFile*/) {
+  return loadFile(filename, sheetIndex, firstRow, lastRow);
+}
+
+template <class C>
+bool BookImplT<C>::loadFile(const C* filename, int sheetIndex, int firstRow, int lastRow) {
+  std::fstream file;
+  bool ok = guarded(message_, false, [&] {
+    free1();
+    reset();
+    if (!filename) throw kverror("can't open file for reading");
+    streamopen(file, filename, std::ios::in | std::ios::binary, &pool_, true);
+    if (!file.is_open()) throw kverror("can't open file for reading");
+    xls_.setStreamPtr(&file);
+    readStream(sheetIndex, firstRow, lastRow);
+    return true;
+  });
+  xls_.setStreamPtr(nullptr);
+  if (!ok) {
+    // A failed load leaves a new book; the message stays the failure's.
+    const std::string failure = message_;
+    clear();
+    message_ = failure;
+  }
+  return ok;
+}
+
+template <class C>
+bool BookImplT<C>::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow,
+                           int lastRow) {
+  std::stringstream memory(std::ios::in | std::ios::out | std::ios::binary);
+  bool ok = guarded(message_, false, [&] {
+    free1();
+    reset();
+    if (!data && size) throw kverror("invalid memory block");
+    memory.str(std::string(data ? data : "", size));
+    xls_.setStreamPtr(&memory);
+    readStream(sheetIndex, firstRow, lastRow);
+    return true;
+  });
+  xls_.setStreamPtr(nullptr);
+  if (!ok) {
+    const std::string failure = message_;
+    clear();
+    message_ = failure;
+  }
+  return ok;
+}
+
+template <class C>
+void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
+  const int endRow = lastRow >= 0 ? lastRow + 1 : lastRow;
+  xls_.calcFileSize();
+  u32 counter = 0;
+  xls_.readHeader(counter);
+  readGlobals();
+
+  // A selected sheet that the file does not have is a caller's error, not an empty selection.
+  if (sheetIndex >= int(_boundSheets.size()))
+    throw kverror("sheet index is out of range");
+
+  for (size_t i = 0; i < _boundSheets.size(); ++i) {
+    const wchar_t* name = _boundSheets[i].stName;
+    std::unique_ptr<SheetImplT<C>> sheet(new SheetImplT<C>(tc(name ? name : L""), this));
+    const RowRange range = rangeFor(int(i), sheetIndex, firstRow, endRow);
+    sheet->read(xls_, range.start, range.end);
+    _sheets.push_back(sheet.release());
+  }
+  xls_.readSections();
+  if (isBiff5()) toBiff8Strings();
+  calcMaxDigWidth();
+  autoFit_.calcMaxWidth(utf8Mode_, this);
+}
+
+template <class C>
+void BookImplT<C>::readGlobals() {
+  unmodelled_.reserve(100000);
+  bool sawEof = false;
+  while (!sawEof) {
+    u16 id = 0, length = 0;
+    if (xls_.readInt16(&id) != 2 || xls_.eof() || xls_.readInt16(&length) != 2)
+      throw kverror("read error: workbook globals end before their EOF record");
+    const bool biff5 = bof_.vers < 0x0501;
+    switch (id) {
+      case 0x0000:
+        throw kverror("read error: record id can't be 0");
+      case kEofId:
+        if (length) {
+          Biff<C> rest(id);
+          readRaw(xls_, rest, length);
+        }
+        sawEof = true;
+        break;
+      case 0x0809:
+        bof_.read(xls_, length);
+        if (bof_.vers != 0x0500 && bof_.vers != 0x0600) throw kverror("This file format isn't supported");
+        break;
+      case 0x002F:
+        throw kverror("workbook is encrypted");
+      case 0x00E1: interfaceHdr_.read(xls_, length); break;
+      case 0x00C1: mms_.read(xls_, length); break;
+      case 0x0042: codePage_.read(xls_, length); break;
+      case 0x0161: dsf_.read(xls_, length); break;
+      case 0x013D: rrTabId_.read(xls_, length); break;
+      case 0x009C: fnGroupCount_.read(xls_, length); break;
+      case 0x0019: winProtect_.read(xls_, length); break;
+      case 0x01AF: prot4Rev_.read(xls_, length); break;
+      case 0x01BC: prot4RevPass_.read(xls_, length); break;
+      case 0x003D: window1_.read(xls_, length); break;
+      case 0x0040: backup_.read(xls_, length); break;
+      case 0x008D: hideObj_.read(xls_, length); break;
+      case 0x0022: date1904_.read(xls_, length); break;
+      case 0x000E: calcPrecision_.read(xls_, length); break;
+      case 0x01B7: refreshAll_.read(xls_, length); break;
+      case 0x00DA: bookBool_.read(xls_, length); break;
+      case 0x0160: usesELFs_.read(xls_, length); break;
+      case 0x008C: country_.read(xls_, length); break;
+      case 0x01C1: recalcId_.read(xls_, length); break;
+      case 0x0863:
+        bookExt_.read(xls_, length);
+        bookExtPresent_ = true;
+        break;
+      case 0x0012: protect_.read(xls_, length); break;
+      case 0x0013: password_.read(xls_, length); break;
+      case 0x005C: {
+        // The block keeps 112 bytes; a longer record's surplus is read and dropped.
+        Biff<C> record(id);
+        readRaw(xls_, record, length);
+        const std::vector<char>& d = record.data();
+        writeAccess_.replace(0, std::min<size_t>(d.size(), 112), d.data(), std::min<size_t>(d.size(), 112));
+        break;
+      }
+      case 0x00E2: {
+        if (length != 0 && length != 2) throw kverror("InterfaceEnd size is incorrect");
+        Biff<C> record(id);
+        readRaw(xls_, record, length);
+        break;
+      }
+      case 0x0060: {
+        template_ = true;
+        Biff<C> record(id);
+        readRaw(xls_, record, length);
+        break;
+      }
+      case 0x01C0:
+        if (length != 0) throw kverror("Excel9File size is incorrect");
+        excel9File_.absent = false;
+        break;
+      case 0x0031: {
+        fonts_.push_back(nullptr);
+        fonts_.back() = new FontImplT<C>(this);
+        fonts_.back()->read(xls_, length);
+        break;
+      }
+      case 0x041E: {
+        Format<C> record;
+        record.read(xls_, length, biff5, &pool_);
+        numFormats_.push_back(record);
+        break;
+      }
+      case 0x00E0: {
+        formats_.push_back(nullptr);
+        formats_.back() = new FormatImplT<C>(this);
+        formats_.back()->read(xls_, length);
+        break;
+      }
+      case 0x0293: {
+        StyleBlock<C> block;
+        block.read(xls_, length, biff5, &pool_);
+        styles_.push_back(block);
+        break;
+      }
+      case 0x0092:
+        paletteInUse_ = true;
+        palette_.read(xls_, length);
+        break;
+      case 0x0085: {
+        BoundSheet8<C> entry(this);
+        entry.read(xls_, length);
+        _boundSheets.push_back(entry);
+        break;
+      }
+      case 0x01AE: {
+        SupBookBlock<C> block;
+        block.read(xls_, length);
+        supBooks_.push_back(std::move(block));
+        break;
+      }
+      case 0x0018: {
+        Lbl<C> name;
+        name.read(xls_, length, &pool_, biff5);
+        lbls_.push_back(std::move(name));
+        break;
+      }
+      case 0x00FC: sst_.read(xls_, length, &pool_); break;
+      case 0x00FF: extSst_.read(xls_, length); break;
+      case 0x00EB: {
+        // Kept raw with its Continue records until the drawing layer models it.
+        Biff<C> record(id);
+        readRaw(xls_, record, length);
+        drawingGroup_.push_back(std::move(record));
+        while (!xls_.eof() && xls_.peekInt16() == kContinueId) {
+          u16 cid = 0, clen = 0;
+          xls_.readInt16(&cid);
+          xls_.readInt16(&clen);
+          Biff<C> piece(cid);
+          readRaw(xls_, piece, clen);
+          drawingGroup_.push_back(std::move(piece));
+        }
+        break;
+      }
+      case 0x0866: {
+        Biff<C> record(id);
+        readRaw(xls_, record, length);
+        hfPictures_.push_back(std::move(record));
+        break;
+      }
+      case 0x087D: {
+        Biff<C> record(id);
+        readRaw(xls_, record, length);
+        xfExts_.push_back(std::move(record));
+        break;
+      }
+      case 0x0086: readOptional(xls_, writeProtect_, length); break;
+      case 0x005B: readOptional(xls_, fileSharing_, length); break;
+      case 0x00D3: readOptional(xls_, obProj_, length); break;
+      case 0x01BD: readOptional(xls_, obNoMacros_, length); break;
+      case 0x01BA: readOptional(xls_, codeName_, length); break;
+      case 0x087C: readOptional(xls_, xfCrc_, length); break;
+      case 0x088E: readOptional(xls_, tableStyles_, length); break;
+      case 0x105C: readOptional(xls_, clrtClient_, length); break;
+      case 0x089A: readOptional(xls_, mtrSettings_, length); break;
+      case 0x08A3: readOptional(xls_, forceFullCalculation_, length); break;
+      case 0x0896: readOptional(xls_, theme_, length); break;
+      case 0x089B: readOptional(xls_, compressPictures_, length); break;
+      case 0x088C: readOptional(xls_, compat12_, length); break;
+      default: {
+        Biff<C> record(id);
+        readRaw(xls_, record, length);
+        unmodelled_.push_back(std::move(record));
+        break;
+      }
+    }
+  }
+  unmodelled_.shrink_to_fit();
+}
+
+// A book read from a BIFF5 file is written as BIFF8: its texts take the BIFF8 string forms.
+template <class C>
+void BookImplT<C>::toBiff8Strings() {
+  for (Format<C>& f : numFormats_) f.stFormat.toBiff8();
+  for (StyleBlock<C>& s : styles_) s.style.user.toBiff8();
+  for (BoundSheet8<C>& b : _boundSheets) b.stName.toBiff8();
+  for (Lbl<C>& l : lbls_) l.name.toBiff8();
+  for (FontImplT<C>* font : fonts_) {
+    const std::wstring name = font->wideName();
+    font->setName(tc(name.c_str()));
+  }
+}
+
+template class BookImplT<char>;
+template class BookImplT<wchar_t>;
+
+}  // namespace korvo

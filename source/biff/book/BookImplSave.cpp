@@ -1,0 +1,208 @@
+// Saving an .xls book: the workbook globals in their fixed order, each sheet's substream, the
+// sheet offsets patched into the BoundSheet8 records, and the compound file laid out around the
+// workbook stream.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "api/Guard.h"
+#include "api/TextConv.h"
+#include "biff/book/BookImplT.h"
+#include "biff/sheet/SheetImplT.h"
+
+namespace korvo {
+
+namespace {
+
+template <class C>
+void writeOptional(Xls<C>& xls, const OptionalBiff<C>& slot) {
+  if (!slot.absent) slot.record.write(xls);
+}
+
+// The file name as the file system takes it: UTF-8, checked.
+std::string fileSystemName(const char* name) { return toUtf8(toWide(name)); }
+std::string fileSystemName(const wchar_t* name) { return toUtf8(name); }
+
+// A file created exclusively next to `target`, removed again unless `keep` is called: a save
+// writes into it and renames it over the target only when everything is written.
+class SiblingFile {
+public:
+  explicit SiblingFile(const std::string& target) {
+    std::string pattern = target + ".korvo-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const int fd = mkstemp(buffer.data());
+    if (fd < 0) throw kverror("can't open file for writing");
+    ::close(fd);
+    path_ = buffer.data();
+  }
+  ~SiblingFile() {
+    if (!kept_) std::remove(path_.c_str());
+  }
+  SiblingFile(const SiblingFile&) = delete;
+  SiblingFile& operator=(const SiblingFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Puts the finished file in the target's place.
+  void renameTo(const std::string& target) {
+    if (std::rename(path_.c_str(), target.c_str()) != 0) throw kverror("can't open file for writing");
+    kept_ = true;
+  }
+
+private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+template <class C>
+bool BookImplT<C>::save(const C* filename, bool /*useTempFile*/) {
+  bool ok = guarded(message_, false, [&] {
+    if (!filename) throw kverror("can't open file for writing");
+    const std::string target = fileSystemName(filename);
+    xls_.reset(false);
+    SiblingFile temp(target);
+    {
+      std::fstream file(temp.path(), std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
+      if (!file.is_open()) throw kverror("can't open file for writing");
+      xls_.setStreamPtr(&file);
+      writeStream();
+      file.flush();
+      if (!file) throw kverror("stream error, perhaps it's too small writing buffer");
+      xls_.setStreamPtr(nullptr);
+    }
+    temp.renameTo(target);
+    return true;
+  });
+  xls_.setStreamPtr(nullptr);
+  return ok;
+}
+
+template <class C>
+bool BookImplT<C>::saveRaw(const char** data, unsigned* size) {
+  bool ok = guarded(message_, false, [&] {
+    if (!data || !size) throw kverror("data and size must not be null");
+    xls_.reset(false);
+    std::stringstream memory(std::ios::in | std::ios::out | std::ios::binary);
+    xls_.setStreamPtr(&memory);
+    writeStream();
+    xls_.setStreamPtr(nullptr);
+    std::string image = memory.str();
+    if (image.size() > 0xFFFFFFFFu) throw kverror("workbook is too large for memory");
+    rawSave_.swap(image);
+    *data = rawSave_.data();
+    *size = static_cast<unsigned>(rawSave_.size());
+    return true;
+  });
+  xls_.setStreamPtr(nullptr);
+  return ok;
+}
+
+template <class C>
+void BookImplT<C>::writeStream() {
+  if (_boundSheets.size() != _sheets.size())
+    throw kverror("integrity error: _boundSheets.size() != _sheets.size()");
+  xls_.writeHeader();
+  std::vector<u32> boundSheetPos;
+  writeGlobals(boundSheetPos);
+
+  std::vector<u32> sheetPos;
+  for (SheetImplT<C>* sheet : _sheets) {
+    sheetPos.push_back(xls_.writePos());
+    sheet->write(xls_);
+  }
+
+  // Each BoundSheet8's lbPlyPos, 4 bytes after the start of its record, learns where its
+  // substream begins. Positions are inside the workbook stream, which starts after the header.
+  std::iostream* out = xls_.stream();
+  const std::streampos end = out->tellp();
+  for (size_t i = 0; i < boundSheetPos.size(); ++i) {
+    out->seekp(std::streamoff(512) + std::streamoff(boundSheetPos[i]) + 4);
+    const u32 v = sheetPos[i];
+    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    out->write(bytes, 4);
+  }
+  out->seekp(end);
+  if (!*out) throw kverror("stream error, perhaps it's too small writing buffer");
+  xls_.close();
+}
+
+template <class C>
+void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
+  Xls<C>& x = xls_;
+  // Whatever version was read, the book is written as BIFF8.
+  Bof<C> bof = bof_;
+  if (bof.vers != 0x0600) {
+    Bof<C> fresh;
+    bof = fresh;
+  }
+  bof.write(x);
+  // WriteProtect stands before everything but the BOF.
+  writeOptional(x, writeProtect_);
+  if (template_) x.write(0x0060, u16(0));
+  interfaceHdr_.write(x);
+  mms_.write(x);
+  x.write(0x00E2, u16(0));
+  x.write(0x005C, writeAccess_.data(), long(writeAccess_.size()));
+  writeOptional(x, fileSharing_);
+  codePage_.write(x);
+  dsf_.write(x);
+  writeOptional(x, excel9File_);
+  rrTabId_.write(x);
+  writeOptional(x, obProj_);
+  writeOptional(x, obNoMacros_);
+  writeOptional(x, codeName_);
+  if (bookExtPresent_) bookExt_.write(x);
+  fnGroupCount_.write(x);
+  winProtect_.write(x);
+  protect_.write(x);
+  password_.write(x);
+  prot4Rev_.write(x);
+  prot4RevPass_.write(x);
+  window1_.write(x);
+  backup_.write(x);
+  hideObj_.write(x);
+  date1904_.write(x);
+  calcPrecision_.write(x);
+  refreshAll_.write(x);
+  bookBool_.write(x);
+  for (const FontImplT<C>* font : fonts_) font->write(x);
+  for (const Format<C>& f : numFormats_) f.write(x);
+  for (const FormatImplT<C>* xf : formats_) xf->write(x);
+  writeOptional(x, xfCrc_);
+  for (const Biff<C>& r : xfExts_) r.write(x);
+  for (const StyleBlock<C>& s : styles_) s.write(x);
+  writeOptional(x, tableStyles_);
+  if (paletteInUse_) palette_.write(x);
+  writeOptional(x, clrtClient_);
+  usesELFs_.write(x);
+  for (size_t i = 0; i < _boundSheets.size(); ++i) {
+    _boundSheets[i].stName = ShortXLUnicodeString<C>(sheetName(i).c_str(), &pool_);
+    boundSheetPos.push_back(x.writePos());
+    _boundSheets[i].write(x);
+  }
+  writeOptional(x, mtrSettings_);
+  writeOptional(x, forceFullCalculation_);
+  country_.write(x);
+  for (const SupBookBlock<C>& block : supBooks_) block.write(x);
+  for (const Lbl<C>& name : lbls_) name.write(x);
+  recalcId_.write(x);
+  for (const Biff<C>& r : hfPictures_) r.write(x);
+  for (const Biff<C>& r : drawingGroup_) r.write(x);
+  sst_.write(x);
+  extSst_.write(x);
+  writeOptional(x, theme_);
+  writeOptional(x, compressPictures_);
+  writeOptional(x, compat12_);
+  for (const Biff<C>& r : unmodelled_) r.write(x);
+  x.write(0x000A, u16(0));
+}
+
+template class BookImplT<char>;
+template class BookImplT<wchar_t>;
+
+}  // namespace korvo

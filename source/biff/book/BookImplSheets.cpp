@@ -1,0 +1,498 @@
+// Sheets of the .xls book: adding, inserting (new or as a copy), deleting, the active sheet, and
+// keeping defined names and own-book references (XTI) in step with the tab order. Also the
+// formula engine's resolver over the book.
+#include <algorithm>
+
+#include "api/Guard.h"
+#include "api/StrUtil.h"
+#include "api/TextConv.h"
+#include "biff/book/BookImplT.h"
+#include "biff/sheet/SheetImplT.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr size_t kMaxSheetName = 31;
+
+// Text of a caller's C string as wide characters (char is UTF-8 and is checked).
+std::wstring wideOf(const char* text) { return toWide(text); }
+std::wstring wideOf(const wchar_t* text) { return text; }
+
+// The resolver of a book in which one sheet's references print under another name: decoding a
+// copied name's formula with it and compiling the text again moves its references from the
+// copied sheet to the copy, token by token.
+template <class C>
+class RenamingFormulaBook : public BookFormulaT<C> {
+public:
+  RenamingFormulaBook(BookImplT<C>& book, int scope, int from, std::wstring to)
+      : BookFormulaT<C>(book, scope), from_(from), to_(std::move(to)) {}
+  std::wstring sheetName(int index) const override {
+    return index == from_ ? to_ : BookFormulaT<C>::sheetName(index);
+  }
+
+private:
+  int from_;
+  std::wstring to_;
+};
+
+}  // namespace
+
+template <class C>
+std::wstring BookImplT<C>::sheetName(size_t i) const {
+  const C* name = _sheets.at(i)->name();
+  return name ? wideOf(name) : std::wstring();
+}
+
+template <class C>
+int BookImplT<C>::sheetIndexByName(const std::wstring& name) const {
+  for (size_t i = 0; i < _sheets.size(); ++i)
+    if (sicmp(sheetName(i), name)) return int(i);
+  return -1;
+}
+
+template <class C>
+ISheetT<C>* BookImplT<C>::addSheet(const C* name, ISheetT<C>* initSheet) {
+  return guarded<ISheetT<C>*>(message_, nullptr, [&]() -> ISheetT<C>* {
+    if (_boundSheets.size() != _sheets.size())
+      throw kverror("integrity error: _boundSheets.size() != _sheets.size()");
+    return insertSheetImpl(int(_sheets.size()), name, initSheet);
+  });
+}
+
+template <class C>
+ISheetT<C>* BookImplT<C>::insertSheet(int index, const C* name, ISheetT<C>* initSheet) {
+  return guarded<ISheetT<C>*>(message_, nullptr, [&] { return insertSheetImpl(index, name, initSheet); });
+}
+
+template <class C>
+ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* initSheet) {
+  if (index < 0 || index > int(_boundSheets.size()) || index > int(_sheets.size()))
+    throw kverror("index is out of range");
+  if (!name) throw kverror("incorrect sheet name");
+
+  // Names are cut to 31 characters, counted as code points, so no UTF-8 sequence is split.
+  std::wstring wide = wideOf(name);
+  std::string outcome = kOk;
+  if (wide.size() > kMaxSheetName) {
+    wide.resize(kMaxSheetName);
+    outcome = "warning: sheet's name is cut to 31 characters";
+  }
+  for (size_t i = 0; i < _sheets.size(); ++i)
+    if (sicmp(sheetName(i), wide)) throw kverror("book already contains such sheet name");
+
+  SheetImplT<C>* source = nullptr;
+  if (initSheet) {
+    for (SheetImplT<C>* sheet : _sheets)
+      if (static_cast<ISheetT<C>*>(sheet) == initSheet) source = sheet;
+    if (!source) throw kverror("the sheet to copy must be a sheet of this book");
+  }
+
+  // Everything that follows either completes or is undone, so a failed insertion leaves the
+  // book as it was.
+  const std::vector<Lbl<C>> lblsBefore = lbls_;
+  const std::vector<SupBookBlock<C>> supBooksBefore = supBooks_;
+  const Window1<C> windowBefore = window1_;
+  const RRTabId<C> tabIdsBefore = rrTabId_;
+  std::vector<bool> selectedBefore;
+  std::unique_ptr<SheetImplT<C>> sheet;
+  const std::basic_string<C> cutName = [&] {
+    textBuffer_.assign(wide.c_str());
+    return std::basic_string<C>(textBuffer_.template c_str<C>(utf8Mode_));
+  }();
+  bool inserted = false;
+  try {
+    if (source) {
+      sheet.reset(new SheetImplT<C>(*source));
+      sheet->setName(cutName.c_str());
+      if (message_ != kOk) throw kverror(message_);
+      const int pictures = source->pictureSize();
+      for (int k = 0; k < pictures; ++k) addPicRef(source->getPicture(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) + 1);
+      sheet->setSelected(false);
+    } else {
+      sheet.reset(new SheetImplT<C>(cutName.c_str(), this));
+    }
+    sheet->setRefA1(!refR1C1_);
+
+    _boundSheets.insert(_boundSheets.begin() + index, BoundSheet8<C>(this));
+    BoundSheet8<C>& entry = _boundSheets[size_t(index)];
+    entry.stName = ShortXLUnicodeString<C>(wide.c_str(), &pool_);
+    _sheets.insert(_sheets.begin() + index, sheet.get());
+    inserted = true;
+    SheetImplT<C>* made = sheet.release();
+
+    if (_sheets.size() == 1) {
+      setActiveSheet(0);
+    } else if (activeSheet() >= index) {
+      setActiveSheet(activeSheet() + 1);
+    }
+    if (message_ != kOk) throw kverror(message_);
+
+    for (Lbl<C>& l : lbls_)
+      if (l.itab >= index + 1) ++l.itab;
+    for (size_t b = 0; b < supBooks_.size(); ++b) {
+      if (!supBooks_[b].isSelfRef()) continue;
+      supBooks_[b].supBook.data()[0] = char(_sheets.size() & 0xFF);
+      supBooks_[b].supBook.data()[1] = char((_sheets.size() >> 8) & 0xFF);
+    }
+    if (ExternSheet<C>* es = externSheetMutable()) {
+      const int self = selfRefIndex();
+      for (XTI<C>& x : es->xtis) {
+        if (int(x.iSupBook) != self) continue;  // sheets of other workbooks are not ours to move
+        if (x.itabFirst >= index) {
+          ++x.itabFirst;
+          ++x.itabLast;
+        } else if (x.itabLast >= index) {
+          ++x.itabLast;
+        }
+      }
+    }
+
+    if (source) {
+      // Local names of the copied sheet get copies local to the new one, their references
+      // moved from the copied sheet to the copy.
+      const int sourceTab = getTabIndex(source);
+      const size_t count = lbls_.size();
+      for (size_t i = 0; i < count; ++i) {
+        if (lbls_[i].itab != sourceTab + 1) continue;
+        Lbl<C> copy = lbls_[i];
+        copy.itab = static_cast<uint16_t>(index + 1);
+        DecodeContext ctx;
+        ctx.biff5 = isBiff5();
+        RenamingFormulaBook<C> from(*this, sourceTab, sourceTab, wide);
+        const std::wstring text = copy.formula.get(from, ctx);
+        BookFormulaT<C> to(*this, index);
+        copy.formula.set(text, to);
+        copy.cce = static_cast<uint16_t>(copy.formula.rgceSize());
+        lbls_.push_back(std::move(copy));
+      }
+    }
+    renumberTabIds();
+    message_ = outcome;
+    return made;
+  } catch (...) {
+    if (inserted) {
+      delete _sheets[size_t(index)];
+      _sheets.erase(_sheets.begin() + index);
+      _boundSheets.erase(_boundSheets.begin() + index);
+    }
+    lbls_ = lblsBefore;
+    supBooks_ = supBooksBefore;
+    window1_ = windowBefore;
+    rrTabId_ = tabIdsBefore;
+    for (size_t i = 0; i < _sheets.size(); ++i)
+      _sheets[i]->setSelected(int(i) == window1_.fields[Window1<C>::itabCur]);
+    throw;
+  }
+}
+
+template <class C>
+ISheetT<C>* BookImplT<C>::getSheet(int index) const {
+  return guarded<ISheetT<C>*>(message_, nullptr, [&]() -> ISheetT<C>* {
+    if (index < 0 || index >= int(_sheets.size())) throw kverror("index is out of range");
+    return _sheets[size_t(index)];
+  });
+}
+
+template <class C>
+SheetType BookImplT<C>::sheetType(int index) const {
+  return guarded(message_, SHEETTYPE_OTHER, [&] {
+    if (index < 0 || index >= int(_sheets.size())) throw kverror("index is out of range");
+    switch (_sheets[size_t(index)]->docType()) {
+      case DocTypeWorksheet: return SHEETTYPE_SHEET;
+      case DocTypeChart: return SHEETTYPE_CHART;
+      default: return SHEETTYPE_OTHER;
+    }
+  });
+}
+
+template <class C>
+bool BookImplT<C>::delSheet(int index) {
+  return guarded(message_, false, [&] {
+    if (index < 0 || index >= int(_sheets.size())) throw kverror("index is out of range");
+    if (_sheets.size() == 1) throw kverror("can't remove the last sheet in workbook");
+
+    std::vector<Lbl<C>> kept;
+    for (Lbl<C>& l : lbls_) {
+      if (l.itab == index + 1) continue;
+      if (l.itab > index + 1) --l.itab;
+      kept.push_back(std::move(l));
+    }
+    lbls_.swap(kept);
+
+    const int self = selfRefIndex();
+    if (self >= 0) {
+      std::vector<char>& d = supBooks_[size_t(self)].supBook.data();
+      d[0] = char((_sheets.size() - 1) & 0xFF);
+      d[1] = char(((_sheets.size() - 1) >> 8) & 0xFF);
+      if (ExternSheet<C>* es = externSheetMutable()) {
+        for (XTI<C>& x : es->xtis) {
+          if (int(x.iSupBook) != self) continue;
+          if (x.itabFirst <= index && index <= x.itabLast) {
+            x.itabFirst = -1;
+            x.itabLast = -1;
+          }
+          if (x.itabFirst > index) --x.itabFirst;
+          if (x.itabLast > index) --x.itabLast;
+        }
+      }
+    }
+
+    deletedSheets_.push_back(_sheets[size_t(index)]);
+    _sheets.erase(_sheets.begin() + index);
+    _boundSheets.erase(_boundSheets.begin() + index);
+
+    const int count = int(_sheets.size());
+    setActiveSheet(activeSheet() >= count ? count - 1 : activeSheet());
+    renumberTabIds();
+    message_ = kOk;
+    return true;
+  });
+}
+
+template <class C>
+int BookImplT<C>::sheetCount() const {
+  message_ = kOk;
+  return int(_sheets.size());
+}
+
+template <class C>
+int BookImplT<C>::activeSheet() const {
+  return window1_.fields[Window1<C>::itabCur];
+}
+
+template <class C>
+void BookImplT<C>::setActiveSheet(int index) {
+  guardedVoid(message_, [&] {
+    if (index < 0 || index >= int(_sheets.size())) throw kverror("index is out of range");
+    window1_.fields[Window1<C>::itabCur] = static_cast<uint16_t>(index);
+    for (size_t k = 0; k < _sheets.size(); ++k) _sheets[k]->setSelected(int(k) == index);
+  });
+}
+
+template <class C>
+void BookImplT<C>::renumberTabIds() {
+  rrTabId_.update(_sheets.size());
+}
+
+template <class C>
+int BookImplT<C>::visibleSheetCount() const {
+  int n = 0;
+  for (const BoundSheet8<C>& b : _boundSheets)
+    if ((b.hsState & 3) == 0) ++n;
+  return n;
+}
+
+template <class C>
+int BookImplT<C>::getTabIndex(const SheetImplT<C>* sheet) const {
+  for (size_t i = 0; i < _sheets.size(); ++i)
+    if (_sheets[i] == sheet) return int(i);
+  return 0;
+}
+
+template <class C>
+int BookImplT<C>::sheetState(const SheetImplT<C>* sheet) const {
+  for (size_t i = 0; i < _sheets.size() && i < _boundSheets.size(); ++i)
+    if (_sheets[i] == sheet) return _boundSheets[i].hsState & 3;
+  return -1;
+}
+
+template <class C>
+void BookImplT<C>::calcFirstTab() {
+  for (size_t i = 0; i < _boundSheets.size(); ++i) {
+    if ((_boundSheets[i].hsState & 3) == 0) {
+      window1_.fields[Window1<C>::itabFirst] = static_cast<uint16_t>(i);
+      return;
+    }
+  }
+}
+
+template <class C>
+void BookImplT<C>::calcActiveSheet() {
+  const int active = activeSheet();
+  if (active >= 0 && active < int(_boundSheets.size()) && (_boundSheets[size_t(active)].hsState & 3) != 0)
+    setActiveSheet(getNextVisibleSheet(active));
+}
+
+template <class C>
+int BookImplT<C>::getNextVisibleSheet(int index) const {
+  const int n = int(_boundSheets.size());
+  if (index < 0 || index >= n) return index;
+  for (int step = 1; step < n; ++step) {
+    const int k = (index + step) % n;
+    if ((_boundSheets[size_t(k)].hsState & 3) == 0) return k;
+  }
+  return index;
+}
+
+template <class C>
+void BookImplT<C>::getIndexesByName(const std::wstring& text, short& first, short& last) const {
+  first = last = -1;
+  const std::wstring name = StrUtil::unquote(text);
+  std::wstring a, b;
+  if (StrUtil::split(name, L":", a, b)) {
+    for (size_t i = 0; i < _sheets.size(); ++i) {
+      const std::wstring s = sheetName(i);
+      if (sicmp(s, a)) first = short(i);
+      if (sicmp(s, b)) last = short(i);
+    }
+    if (first == -1 || last == -1) throw kverror("sheet is not found");
+    return;
+  }
+  const int i = sheetIndexByName(name);
+  if (i < 0) throw kverror("sheet is not found");
+  first = last = short(i);
+}
+
+// ---- own-book references ----
+
+template <class C>
+int BookImplT<C>::selfRefIndex() const {
+  for (size_t i = 0; i < supBooks_.size(); ++i)
+    if (supBooks_[i].isSelfRef()) return int(i);
+  return -1;
+}
+
+template <class C>
+ExternSheet<C>* BookImplT<C>::externSheetMutable() {
+  for (SupBookBlock<C>& block : supBooks_)
+    if (block.hasExternSheet) return &block.externSheet;
+  return nullptr;
+}
+
+template <class C>
+const ExternSheet<C>* BookImplT<C>::externSheet() const {
+  for (const SupBookBlock<C>& block : supBooks_)
+    if (block.hasExternSheet) return &block.externSheet;
+  return nullptr;
+}
+
+template <class C>
+uint16_t BookImplT<C>::makeXti(int first, int last) {
+  int self = selfRefIndex();
+  if (self < 0) {
+    SupBookBlock<C> block = SupBookBlock<C>::selfRef();
+    block.supBook.data()[0] = char(_sheets.size() & 0xFF);
+    block.supBook.data()[1] = char((_sheets.size() >> 8) & 0xFF);
+    // The ExternSheet follows the last SupBook block in the file: move it to the new one.
+    for (SupBookBlock<C>& other : supBooks_) {
+      if (other.hasExternSheet) {
+        block.externSheet = other.externSheet;
+        other.hasExternSheet = false;
+        other.externSheet = ExternSheet<C>();
+      }
+    }
+    supBooks_.push_back(std::move(block));
+    self = int(supBooks_.size() - 1);
+  }
+  ExternSheet<C>* es = externSheetMutable();
+  if (!es) {
+    supBooks_.back().hasExternSheet = true;
+    es = &supBooks_.back().externSheet;
+  }
+  const XTI<C> wanted(static_cast<uint16_t>(self), static_cast<short>(first), static_cast<short>(last));
+  for (size_t i = 0; i < es->xtis.size(); ++i)
+    if (es->xtis[i] == wanted) return static_cast<uint16_t>(i);
+  if (es->xtis.size() >= 0xFFFF) throw kverror("too many external sheet references");
+  es->xtis.push_back(wanted);
+  es->cXTI = static_cast<uint16_t>(es->xtis.size());
+  return static_cast<uint16_t>(es->xtis.size() - 1);
+}
+
+template <class C>
+FormulaBook& BookImplT<C>::formulaBook(const SheetImplT<C>* sheet) {
+  int scope = -1;
+  for (size_t i = 0; i < _sheets.size(); ++i)
+    if (_sheets[i] == sheet) scope = int(i);
+  formulaBook_.setScope(scope);
+  return formulaBook_;
+}
+
+// ---- BookFormulaT ----
+
+template <class C>
+const FuncMap& BookFormulaT<C>::funcMap() const {
+  return book_.funcMap();
+}
+
+template <class C>
+wchar_t BookFormulaT<C>::listSeparator() const {
+  return book_.listSep();
+}
+
+template <class C>
+int BookFormulaT<C>::sheetIndex(const std::wstring& name) const {
+  return book_.sheetIndexByName(name);
+}
+
+template <class C>
+uint16_t BookFormulaT<C>::makeXti(int first, int last) {
+  return book_.makeXti(first, last);
+}
+
+template <class C>
+bool BookFormulaT<C>::nameIndex(const std::wstring& name, int& index) const {
+  // A name local to the formula's sheet hides a workbook name of the same text.
+  const std::vector<Lbl<C>>& names = book_.lblRef();
+  int global = -1;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].isContains(name)) continue;
+    if (scope_ >= 0 && names[i].itab == scope_ + 1) {
+      index = int(i);
+      return true;
+    }
+    if (names[i].itab == 0 && global < 0) global = int(i);
+  }
+  if (global < 0) return false;
+  index = global;
+  return true;
+}
+
+template <class C>
+int BookFormulaT<C>::sheetCount() const {
+  return int(book_.sheetList().size());
+}
+
+template <class C>
+std::wstring BookFormulaT<C>::sheetName(int index) const {
+  if (index < 0 || index >= sheetCount()) throw kverror("sheet is not found");
+  return book_.sheetName(size_t(index));
+}
+
+template <class C>
+bool BookFormulaT<C>::hasXtiList() const {
+  return book_.externSheet() != nullptr;
+}
+
+template <class C>
+size_t BookFormulaT<C>::xtiCount() const {
+  const ExternSheet<C>* es = book_.externSheet();
+  return es ? es->xtis.size() : 0;
+}
+
+template <class C>
+XtiEntry BookFormulaT<C>::xti(size_t index) const {
+  const ExternSheet<C>* es = book_.externSheet();
+  if (!es || index >= es->xtis.size()) throw kverror("error in XTI");
+  const XTI<C>& x = es->xtis[index];
+  return XtiEntry{x.iSupBook, x.itabFirst, x.itabLast};
+}
+
+template <class C>
+size_t BookFormulaT<C>::nameCount() const {
+  return book_.lblRef().size();
+}
+
+template <class C>
+std::wstring BookFormulaT<C>::nameText(size_t index) const {
+  const std::vector<Lbl<C>>& names = book_.lblRef();
+  if (index >= names.size()) throw kverror("name is not found");
+  return names[index].nameText();
+}
+
+template class BookFormulaT<char>;
+template class BookFormulaT<wchar_t>;
+template class BookImplT<char>;
+template class BookImplT<wchar_t>;
+
+}  // namespace korvo

@@ -1,0 +1,303 @@
+// The .xls workbook: the object behind kvCreateBookA/W. It owns the record stream over the
+// compound file, every workbook-global record (modelled ones as record classes, the rest as raw
+// bytes written back), the shared strings, fonts, cell formats, number formats, styles, the
+// palette, defined names, external references and the sheets.
+//
+// Public operations follow the error protocol through `guarded`: "ok" or the failure's text in
+// the one message, and the failure value of the interface table. Internal operations used by
+// the sheets and the formula engine throw `kverror` instead.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/AutoFit.h"
+#include "api/MemPool.h"
+#include "api/XString.h"
+#include "biff/book/Biff.h"
+#include "biff/book/Bof.h"
+#include "biff/book/BookContext.h"
+#include "biff/book/BookFormula.h"
+#include "biff/book/Font.h"
+#include "biff/book/Format.h"
+#include "biff/book/GlobalRecords.h"
+#include "biff/book/Lbl.h"
+#include "biff/book/Palette.h"
+#include "biff/book/SST.h"
+#include "biff/book/Style.h"
+#include "biff/book/SupBookBlock.h"
+#include "biff/book/XF.h"
+#include "biff/book/Xls.h"
+#include "biff/sheet/Password.h"
+#include "biff/sheet/Protect.h"
+#include "biff/sheet/SheetBook.h"
+#include "formula/FuncMap.h"
+#include "korvo/IBookT.h"
+
+namespace korvo {
+
+template <class C> class SheetImplT;
+
+// A raw record with a fixed identifier that a file may or may not hold; written only when read.
+template <class C>
+struct OptionalBiff {
+  explicit OptionalBiff(u16 id) : record(id) {}
+  void reset() {
+    record.data().clear();
+    absent = true;
+  }
+  Biff<C> record;
+  bool absent = true;
+};
+
+template <class C>
+class BookImplT : public IBookT<C>, public SheetBookT<C> {
+public:
+  BookImplT();
+  ~BookImplT() override;
+  BookImplT(const BookImplT&) = delete;
+  BookImplT& operator=(const BookImplT&) = delete;
+
+  // ---- IBookT ----
+  bool load(const C* filename, const C* tempFile = 0) override;
+  // An index outside the book's sheets fails the load with a message (the book is then new).
+  bool loadSheet(const C* filename, int sheetIndex, const C* tempFile = 0) override;
+  bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,
+                     const C* tempFile = 0) override;
+  // Writes to a new file beside the target and renames it over the target when complete, so a
+  // failed save leaves the old file as it was.
+  bool save(const C* filename, bool useTempFile = false) override;
+  bool loadRaw(const char* data, unsigned size, int sheetIndex = -1, int firstRow = -1,
+               int lastRow = -1) override;
+  bool saveRaw(const char** data, unsigned* size) override;
+
+  ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet = 0) override;
+  ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet = 0) override;
+  ISheetT<C>* getSheet(int index) const override;
+  SheetType sheetType(int index) const override;
+  bool delSheet(int index) override;
+  int sheetCount() const override;
+
+  IFormatT<C>* addFormat(IFormatT<C>* initFormat = 0) override;
+  IFontT<C>* addFont(IFontT<C>* initFont = 0) override;
+  int addCustomNumFormat(const C* customNumFormat) override;
+  const C* customNumFormat(int fmt) override;
+  IFormatT<C>* format(int index) override;
+  int formatSize() override;
+  IFontT<C>* font(int index) override;
+  int fontSize() override;
+
+  double datePack(int year, int month, int day, int hour = 0, int min = 0, int sec = 0,
+                  int msec = 0) override;
+  bool dateUnpack(double value, int* year, int* month, int* day, int* hour = 0, int* min = 0,
+                  int* sec = 0, int* msec = 0) override;
+  Color colorPack(int red, int green, int blue) override;
+  void colorUnpack(Color color, int* red, int* green, int* blue) override;
+
+  int activeSheet() const override;
+  void setActiveSheet(int index) override;
+
+  // Pictures of the book's store need the drawing layer: a book without a drawing group has
+  // none; with one, the operations fail with "not supported yet".
+  int pictureSize() const override;
+  PictureType getPicture(int index, const char** data, unsigned* size) const override;
+  int addPicture(const C* filename) override;
+  int addPicture2(const char* data, unsigned size) override;
+
+  const C* defaultFont(int* fontSize) override;
+  void setDefaultFont(const C* fontName, int fontSize) override;
+  // Also the sheets' view of the option (SheetBookT).
+  bool refR1C1() const override;
+  void setRefR1C1(bool refR1C1 = true) override;
+  bool rgbMode() override;
+  void setRgbMode(bool rgbMode = true) override;
+  int version() const override;
+  int biffVersion() const override;
+  bool isDate1904() const override;
+  void setDate1904(bool date1904 = true) override;
+  bool isTemplate() const override;
+  void setTemplate(bool tmpl = true) override;
+  bool setLocale(const char* locale) override;
+  const char* errorMessage() const override { return message_.c_str(); }
+  void release() override { delete this; }
+
+  // ---- BookContextT ----
+  std::string& message() override { return message_; }
+  MemPool* pool() override { return &pool_; }
+  bool utf8Mode() const override { return utf8Mode_; }
+  uint16_t bofVersion() const override { return bof_.vers; }
+  const std::vector<FontImplT<C>*>& fontList() const override { return fonts_; }
+
+  // ---- what the sheets and the formula engine use ----
+
+  // The message as a const book's operations set it (the interface's getters are const).
+  std::string& messageRef() const { return message_; }
+  // Converts a wide text to the caller's type (UTF-8 for char) in the book's text buffer; valid
+  // until the next call. Null gives null.
+  const C* tc(const wchar_t* text);
+  bool isBiff5() const { return bof_.vers < 0x0501; }
+
+  // ---- SheetBookT ----
+  const std::vector<FormatImplT<C>*>& formatList() const override { return formats_; }
+  SST<C>& sst() override { return sst_; }
+  const std::vector<SheetImplT<C>*>& sheetList() const override { return _sheets; }
+  FormulaBook& formulaBook(const SheetImplT<C>* sheet) override;
+  int sheetState(const SheetImplT<C>* sheet) const override;
+
+
+  // XF index of a format handed out by this book; "specified format not found" otherwise.
+  int xfIndex(const IFormatT<C>* format) const;
+  std::vector<SheetImplT<C>*>& sheetsRef() { return _sheets; }
+  std::vector<Lbl<C>>& lblRef() { return lbls_; }
+  std::vector<SupBookBlock<C>>& supBookBlocksRef() { return supBooks_; }
+  std::vector<BoundSheet8<C>>& boundSheetsRef() { return _boundSheets; }
+  const FuncMap& funcMap() const { return funcMap_; }
+  wchar_t listSep() const { return listSep_; }
+  unsigned maxDigWidth() const { return maxDigWidth_; }
+  void calcMaxDigWidth();
+
+  // Number of sheets whose visibility state is 0.
+  int visibleSheetCount() const;
+  // Position of the sheet in the sheet list, 0 when it is not there.
+  int getTabIndex(const SheetImplT<C>* sheet) const;
+  // itabFirst of Window1 becomes the first visible sheet (unchanged when none is visible).
+  void calcFirstTab();
+  // A hidden active sheet hands the active role to the next visible one.
+  void calcActiveSheet();
+  // The first visible sheet after `index`, wrapping round; `index` itself when none is, or
+  // when it is outside the sheet list.
+  int getNextVisibleSheet(int index) const;
+  // Sheet indexes of 'Name' or First:Last for 3-D references; "sheet is not found" throws.
+  void getIndexesByName(const std::wstring& text, short& first, short& last) const;
+  // The current name of sheet i as wide text.
+  std::wstring sheetName(size_t i) const;
+  // Index of the sheet named `name` (sicmp), -1 when none is.
+  int sheetIndexByName(const std::wstring& name) const;
+  // The own-book XTI for sheets first..last, adding it (and the self-reference block) when
+  // missing; returns its position in the ExternSheet.
+  uint16_t makeXti(int first, int last);
+  // The ExternSheet that 3-D references count in (null when the book has none).
+  const ExternSheet<C>* externSheet() const;
+
+  // Drawing group services of the sheets: not available until the drawing layer exists.
+  void initMsoDrawingGroup();
+  void addPicRef(int number);
+
+  // Builds a new book's content again: `free1`, `reset`, `init`.
+  void clear();
+  // Prints the main global records to the wide standard output (debugging only).
+  void dump() const;
+
+private:
+  friend class BookTestAccess;
+
+  void free1();
+  void reset();
+  void init();
+  bool setLocaleImpl(const char* locale, bool wide);
+
+  // Loading: the shared reader behind the four load operations.
+  bool loadFile(const C* filename, int sheetIndex, int firstRow, int lastRow);
+  void readStream(int sheetIndex, int firstRow, int lastRow);
+  void readGlobals();
+  void toBiff8Strings();
+  // Saving.
+  void writeStream();
+  void writeGlobals(std::vector<u32>& boundSheetPos);
+
+  // Sheets.
+  ISheetT<C>* insertSheetImpl(int index, const C* name, ISheetT<C>* initSheet);
+  void renumberTabIds();
+  // Position of the first self-reference SupBook block, -1 when there is none.
+  int selfRefIndex() const;
+  ExternSheet<C>* externSheetMutable();
+
+  // Formats and fonts.
+  FontImplT<C>* newFont();
+  FormatImplT<C>* newFormat();
+  // The book's own font copied from any book's font, palette indexes for colours.
+  FontImplT<C>* copyFont(IFontT<C>* source);
+
+  mutable std::string message_ = "ok";
+  wchar_t listSep_ = L';';
+  XString textBuffer_;
+  Xls<C> xls_;
+  std::vector<SheetImplT<C>*> _sheets;
+  // Sheets removed by delSheet: kept alive for callers still holding them until the book is
+  // released or loads another file.
+  std::vector<SheetImplT<C>*> deletedSheets_;
+
+  Bof<C> bof_;
+  InterfaceHdr<C> interfaceHdr_;
+  Mms<C> mms_;
+  std::string writeAccess_;  // the 112 bytes of WriteAccess
+  CodePage<C> codePage_;
+  DSF<C> dsf_;
+  RRTabId<C> rrTabId_;
+  BuiltInFnGroupCount<C> fnGroupCount_;
+  WinProtect<C> winProtect_;
+  Protect<C> protect_;
+  Password<C> password_;
+  Prot4Rev<C> prot4Rev_;
+  Prot4RevPass<C> prot4RevPass_;
+  Window1<C> window1_;
+  Backup<C> backup_;
+  HideObj<C> hideObj_;
+  Date1904<C> date1904_;
+  CalcPrecision<C> calcPrecision_;
+  RefreshAll<C> refreshAll_;
+  BookBool<C> bookBool_;
+  UsesELFs<C> usesELFs_;
+  Country<C> country_;
+  RecalcId<C> recalcId_;
+  SST<C> sst_;
+  ExtSST<C> extSst_;
+  BookExt<C> bookExt_;
+  bool bookExtPresent_ = false;
+  // The drawing group (0x00EB) with its Continue records, kept raw until the drawing layer
+  // models it; empty when the book has none.
+  std::vector<Biff<C>> drawingGroup_;
+  std::vector<SupBookBlock<C>> supBooks_;
+  std::vector<FontImplT<C>*> fonts_;
+  std::vector<Format<C>> numFormats_;
+  std::vector<FormatImplT<C>*> formats_;
+  std::vector<StyleBlock<C>> styles_;
+  std::vector<BoundSheet8<C>> _boundSheets;
+  std::vector<Biff<C>> unmodelled_;
+  std::vector<Lbl<C>> lbls_;
+  std::vector<Biff<C>> hfPictures_;
+  std::vector<Biff<C>> xfExts_;
+  // Optional raw records, each written at its fixed place when a file held it.
+  OptionalBiff<C> writeProtect_{0x0086};
+  OptionalBiff<C> fileSharing_{0x005B};
+  OptionalBiff<C> excel9File_{0x01C0};
+  OptionalBiff<C> obProj_{0x00D3};
+  OptionalBiff<C> obNoMacros_{0x01BD};
+  OptionalBiff<C> codeName_{0x01BA};
+  OptionalBiff<C> xfCrc_{0x087C};
+  OptionalBiff<C> tableStyles_{0x088E};
+  OptionalBiff<C> clrtClient_{0x105C};
+  OptionalBiff<C> mtrSettings_{0x089A};
+  OptionalBiff<C> forceFullCalculation_{0x08A3};
+  OptionalBiff<C> theme_{0x0896};
+  OptionalBiff<C> compressPictures_{0x089B};
+  OptionalBiff<C> compat12_{0x088C};
+
+  MemPool pool_;
+  std::string rawSave_;
+  bool rgbMode_ = false;
+  bool utf8Mode_ = false;
+  bool template_ = false;
+  bool paletteInUse_ = false;
+  Palette<C> palette_;
+  std::string savedLocale_;
+  bool refR1C1_ = false;
+  FuncMap funcMap_;
+  unsigned maxDigWidth_ = 7;
+  AutoFit<C> autoFit_;
+  BookFormulaT<C> formulaBook_{*this, -1};
+};
+
+}  // namespace korvo
