@@ -310,8 +310,10 @@ bool BookImplT<C>::dateUnpack(double value, int* year, int* month, int* day, int
   double f = value - static_cast<double>(ip) + 1e-11;
   if (f >= 1.0) f -= 1e-11;
 
-  if (ip > 0) {
-    const bool is1904 = isDate1904();
+  const bool is1904 = isDate1904();
+  // Serials of dates from 1 January 1900 on name a date in both systems (in the 1904 system
+  // they start at -1460); serial 0 and below of the 1900 system are pure times.
+  if (is1904 ? ip >= -1460 : ip > 0) {
     if (!is1904 && ip == 60) {
       *year = 1900;
       *month = 2;

@@ -140,6 +140,7 @@ IFormatT<C>* BookImplT<C>::addFormat(IFormatT<C>* initFormat) {
 
 template <class C>
 int BookImplT<C>::addCustomNumFormat(const C* customNumFormat) {
+  const std::string previous = message_;
   return guarded(message_, 0, [&] {
     if (!customNumFormat) throw kverror("custom number format is null");
     const XString text(customNumFormat);
@@ -149,6 +150,7 @@ int BookImplT<C>::addCustomNumFormat(const C* customNumFormat) {
       const wchar_t* existing = f.stFormat;
       if ((existing ? std::wstring(existing) : std::wstring()) == wide) {
         // An equal text answers with its id and leaves the message as it was.
+        message_ = previous;
         return int(f.ifmt);
       }
       used.insert(f.ifmt);

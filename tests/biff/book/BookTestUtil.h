@@ -1,0 +1,89 @@
+// Helpers of the .xls book tests: books that release themselves, and the records of a workbook
+// stream written by the book (read back through the library's own compound-file reader).
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "biff/book/BookImplT.h"
+#include "biff/book/Xls.h"
+#include "korvo.h"
+
+namespace korvo_test {
+
+template <class C>
+struct BookReleaser {
+  void operator()(korvo::IBookT<C>* book) const {
+    if (book) book->release();
+  }
+};
+template <class C = char>
+using BookPtr = std::unique_ptr<korvo::IBookT<C>, BookReleaser<C>>;
+
+inline BookPtr<char> newBook() { return BookPtr<char>(kvCreateBookA()); }
+inline BookPtr<wchar_t> newWideBook() { return BookPtr<wchar_t>(kvCreateBookW()); }
+
+struct Record {
+  uint16_t id = 0;
+  std::string data;
+};
+
+// The workbook stream of a compound-file image, cut into records.
+inline std::vector<Record> workbookRecords(const std::string& image) {
+  std::stringstream in(image, std::ios::in | std::ios::out | std::ios::binary);
+  korvo::Xls<char> xls;
+  xls.reset(true);
+  xls.setStreamPtr(&in);
+  xls.calcFileSize();
+  korvo::u32 counter = 0;
+  xls.readHeader(counter);
+  std::vector<Record> records;
+  for (;;) {
+    korvo::u16 id = 0, length = 0;
+    if (xls.readInt16(&id) != 2 || xls.eof()) break;
+    if (xls.readInt16(&length) != 2) break;
+    if (id == 0 && length == 0) break;  // the zero padding after the last substream
+    Record r;
+    r.id = id;
+    r.data.resize(length);
+    if (length && xls.read(&r.data[0], length) != length) break;
+    records.push_back(r);
+  }
+  return records;
+}
+
+// The records of a book saved to memory.
+template <class C>
+std::vector<Record> savedRecords(korvo::IBookT<C>* book) {
+  const char* data = nullptr;
+  unsigned size = 0;
+  if (!book->saveRaw(&data, &size)) return {};
+  return workbookRecords(std::string(data, size));
+}
+
+// The records up to and including the first EOF (the globals).
+inline std::vector<Record> globals(const std::vector<Record>& records) {
+  std::vector<Record> out;
+  for (const Record& r : records) {
+    out.push_back(r);
+    if (r.id == 0x000A) break;
+  }
+  return out;
+}
+
+inline std::vector<uint16_t> ids(const std::vector<Record>& records) {
+  std::vector<uint16_t> out;
+  for (const Record& r : records) out.push_back(r.id);
+  return out;
+}
+
+inline uint16_t u16At(const std::string& s, size_t i) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(s.at(i)) | (static_cast<unsigned char>(s.at(i + 1)) << 8));
+}
+inline uint32_t u32At(const std::string& s, size_t i) {
+  return u16At(s, i) | (static_cast<uint32_t>(u16At(s, i + 2)) << 16);
+}
+
+}  // namespace korvo_test
