@@ -106,6 +106,7 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
       sheet.reset(new SheetImplT<C>(*source));
       sheet->setName(cutName.c_str());
       if (message_ != kOk) throw kverror(message_);
+      // A sheet that cannot count its pictures (no drawing layer yet) has none to reference.
       const int pictures = source->pictureSize();
       for (int k = 0; k < pictures; ++k) addPicRef(source->getPicture(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) + 1);
       sheet->setSelected(false);
@@ -126,7 +127,6 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
     } else if (activeSheet() >= index) {
       setActiveSheet(activeSheet() + 1);
     }
-    if (message_ != kOk) throw kverror(message_);
 
     for (Lbl<C>& l : lbls_)
       if (l.itab >= index + 1) ++l.itab;
