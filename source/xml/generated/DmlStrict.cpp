@@ -2058,8 +2058,8 @@ const xml::TypeInfo c_CT_TextSpacingPercent::typeInfo = {"CT_TextSpacingPercent"
 const xml::TypeInfo c_CT_TextSpacingPoint::typeInfo = {"CT_TextSpacingPoint", &namespaces, CT_TextSpacingPoint_attrs, 1, nullptr, 0, nullptr, 0, false, create_CT_TextSpacingPoint};
 const xml::TypeInfo c_CT_TextTabStop::typeInfo = {"CT_TextTabStop", &namespaces, CT_TextTabStop_attrs, 2, nullptr, 0, nullptr, 0, false, create_CT_TextTabStop};
 
-static const uint8_t wsDr_declare[] = {1, 2};
-const xml::RootInfo c_wsDr::rootInfo = {"wsDr", 1, &c_CT_Drawing::typeInfo, wsDr_declare, 2};
+static const uint8_t wsDr_declare[] = {1, 2, 3};
+const xml::RootInfo c_wsDr::rootInfo = {"wsDr", 1, &c_CT_Drawing::typeInfo, wsDr_declare, 3};
 
 c_CT_TwoCellAnchor& c_CT_Drawing::get_twoCellAnchor(size_t i) { return static_cast<c_CT_TwoCellAnchor&>(nthOf(0, i)); }
 const c_CT_TwoCellAnchor& c_CT_Drawing::get_twoCellAnchor(size_t i) const { return static_cast<const c_CT_TwoCellAnchor&>(nthOf(0, i)); }
