@@ -20,6 +20,13 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+// XML allows a leading '+', from_chars does not: drop it, but only before a digit or a point.
+bool dropPlus(std::string_view& text) {
+  if (text.empty() || text.front() != '+') return true;
+  text.remove_prefix(1);
+  return !text.empty() && (text.front() == '.' || (text.front() >= '0' && text.front() <= '9'));
+}
+
 }  // namespace
 
 std::string formatDouble(double value) {
@@ -58,7 +65,7 @@ bool parseDouble(std::string_view text, double& value) {
     value = std::numeric_limits<double>::quiet_NaN();
     return true;
   }
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (!dropPlus(text)) return false;
   // from_chars also takes "inf"/"nan" spellings and hexadecimal forms; XML numbers are plain
   // decimal, so everything else is refused here.
   for (char c : text)
@@ -70,16 +77,14 @@ bool parseDouble(std::string_view text, double& value) {
 
 bool parseInt64(std::string_view text, int64_t& value) {
   text = trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return false;
+  if (!dropPlus(text) || text.empty()) return false;
   auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
 bool parseUInt64(std::string_view text, uint64_t& value) {
   text = trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+  if (!dropPlus(text) || text.empty() || text.front() == '-') return false;
   auto r = std::from_chars(text.data(), text.data() + text.size(), value);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
