@@ -330,6 +330,14 @@ const std::wstring& Element::childText(unsigned child, size_t k) const {
   return nthOf(child, k).text();
 }
 
+bool Element::childValue(unsigned child, size_t k, Value& value) const {
+  const AttrInfo* type = info_->children[child].value;
+  if (!type || countOf(child) <= k) return false;
+  std::string utf8 = toUtf8Text(nthOf(child, k).text());
+  value.u = 0;
+  return parseAttrValue(*type, utf8, value);
+}
+
 void Element::adopt(unsigned child, std::unique_ptr<Element> element) {
   element->child_ = static_cast<uint16_t>(child);
   slots_[info_->children[child].slot].push_back(std::move(element));

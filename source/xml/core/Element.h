@@ -125,6 +125,9 @@ public:
   Element& appendCopy(unsigned child, const Element& source);
   // Text of a simple-typed child.
   const std::wstring& childText(unsigned child, size_t k = 0) const;
+  // Value of the k-th simple-typed child of a name, read as its schema type; false when there is
+  // no such child or its text is not a value of the type.
+  bool childValue(unsigned child, size_t k, Value& value) const;
 
   // Which child name of its parent this element was read or made as.
   uint16_t childIndex() const { return child_; }

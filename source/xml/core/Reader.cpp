@@ -98,9 +98,10 @@ const WriteHook* Hooks::writeHook(const TypeInfo* type) const {
 // Binds the content of one modelled element through its TypeInfo.
 class Reader::ElementSink : public Sink {
 public:
-  void reset(Element* element, std::function<void(Element&)> done) {
+  void reset(Element* element, std::function<void(Element&)> done, const AttrInfo* valueType = nullptr) {
     element_ = element;
     done_ = std::move(done);
+    valueType_ = valueType;
     lastSlot_ = -1;
     text_.clear();
   }
@@ -125,7 +126,7 @@ public:
         if (const ReadHook* hook = reader.hooks_->readHook(child.type))
           if (Sink* custom = (*hook)(reader, *target)) return custom;
       ElementSink& sink = reader.sinkAt(reader.stack_.size());
-      sink.reset(target, {});
+      sink.reset(target, {}, child.value);
       return &sink;
     }
     // Not a modelled child: xsd:any content, foreign content, or an error.
@@ -156,7 +157,18 @@ public:
     else Sink::text(reader, data, size);
   }
 
-  void end(Reader&) override {
+  void end(Reader& reader) override {
+    if (valueType_ && valueType_->kind != Kind::String) {
+      // A simple-typed element: its text must be a value of its type, as an attribute's.
+      Value probe;
+      probe.u = 0;
+      bool ok = parseAttrValue(*valueType_, text_, probe);
+      if (valueType_->kind == Kind::Hex) delete probe.s;
+      if (!ok) {
+        reader.fail(Errc::badValue, "<" + std::string(valueType_->local) + ">" + text_);
+        return;
+      }
+    }
     if (element_->typeInfo().hasText) {
       std::wstring wide;
       appendWide(wide, text_.data(), text_.size());
@@ -171,6 +183,7 @@ public:
 
 private:
   Element* element_ = nullptr;
+  const AttrInfo* valueType_ = nullptr;
   std::function<void(Element&)> done_;
   int lastSlot_ = -1;
   std::string text_;

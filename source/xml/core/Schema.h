@@ -66,7 +66,8 @@ struct ChildInfo {
   const char* local;
   uint8_t ns;
   uint16_t slot;
-  const TypeInfo* type;  // the element's class; the text type for simple-typed elements
+  const TypeInfo* type;   // the element's class; textTypeInfo for simple-typed elements
+  const AttrInfo* value;  // simple-typed elements: the type of their text, checked when read
 };
 
 struct TypeInfo {

@@ -209,6 +209,8 @@ void formatAttrValue(const AttrInfo& attr, const Value& value, std::string& out)
   }
 }
 
+std::wstring wideText(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
 std::string toUtf8Text(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) {

@@ -42,6 +42,9 @@ bool parseAttrValue(const AttrInfo& attr, std::string_view text, Value& value);
 // Appends the text of a value.
 void formatAttrValue(const AttrInfo& attr, const Value& value, std::string& out);
 
+// Wide form of an ASCII text (number texts).
+std::wstring wideText(const std::string& ascii);
+
 // UTF-8 of wide text; code points that are not Unicode scalar values become U+FFFD (the writer
 // checks texts before it writes them, this form is for messages).
 std::string toUtf8Text(const std::wstring& text);

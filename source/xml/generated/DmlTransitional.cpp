@@ -2,6 +2,8 @@
 // Do not edit: change the generator and run it again.
 #include "xml/generated/DmlTransitional.h"
 
+#include "xml/core/ValueText.h"
+
 namespace korvo {
 namespace drawing {
 
@@ -98,9 +100,9 @@ const xml::EnumInfo ST_TextTabAlignType_info = {"ST_TextTabAlignType", ST_TextTa
 
 const xml::SlotInfo CT_Drawing_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_Drawing_children[] = {
-    {"twoCellAnchor", 1, 0, &c_CT_TwoCellAnchor::typeInfo},
-    {"oneCellAnchor", 1, 0, &c_CT_OneCellAnchor::typeInfo},
-    {"absoluteAnchor", 1, 0, &c_CT_AbsoluteAnchor::typeInfo},
+    {"twoCellAnchor", 1, 0, &c_CT_TwoCellAnchor::typeInfo, nullptr},
+    {"oneCellAnchor", 1, 0, &c_CT_OneCellAnchor::typeInfo, nullptr},
+    {"absoluteAnchor", 1, 0, &c_CT_AbsoluteAnchor::typeInfo, nullptr},
 };
 xml::Element* create_CT_Drawing() { return new c_CT_Drawing; }
 
@@ -109,52 +111,58 @@ const xml::AttrInfo CT_TwoCellAnchor_attrs[] = {
 };
 const xml::SlotInfo CT_TwoCellAnchor_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 1, 0}, {xml::SlotKind::Single, 1, 1}, {xml::SlotKind::Single, 1, 2}, {xml::SlotKind::Single, 1, 3}, {xml::SlotKind::Single, 1, 4}, {xml::SlotKind::Single, 1, 5}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_TwoCellAnchor_children[] = {
-    {"from", 1, 0, &c_CT_Marker::typeInfo},
-    {"to", 1, 1, &c_CT_Marker::typeInfo},
-    {"sp", 1, 2, &c_CT_Shape::typeInfo},
-    {"grpSp", 1, 3, &c_CT_GroupShape::typeInfo},
-    {"graphicFrame", 1, 4, &c_CT_GraphicalObjectFrame::typeInfo},
-    {"cxnSp", 1, 5, &c_CT_Connector::typeInfo},
-    {"pic", 1, 6, &c_CT_Picture::typeInfo},
-    {"contentPart", 1, 7, &c_CT_Rel::typeInfo},
-    {"clientData", 1, 8, &c_CT_AnchorClientData::typeInfo},
+    {"from", 1, 0, &c_CT_Marker::typeInfo, nullptr},
+    {"to", 1, 1, &c_CT_Marker::typeInfo, nullptr},
+    {"sp", 1, 2, &c_CT_Shape::typeInfo, nullptr},
+    {"grpSp", 1, 3, &c_CT_GroupShape::typeInfo, nullptr},
+    {"graphicFrame", 1, 4, &c_CT_GraphicalObjectFrame::typeInfo, nullptr},
+    {"cxnSp", 1, 5, &c_CT_Connector::typeInfo, nullptr},
+    {"pic", 1, 6, &c_CT_Picture::typeInfo, nullptr},
+    {"contentPart", 1, 7, &c_CT_Rel::typeInfo, nullptr},
+    {"clientData", 1, 8, &c_CT_AnchorClientData::typeInfo, nullptr},
 };
 xml::Element* create_CT_TwoCellAnchor() { return new c_CT_TwoCellAnchor; }
 
 const xml::SlotInfo CT_OneCellAnchor_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 2, 0}, {xml::SlotKind::Single, 2, 1}, {xml::SlotKind::Single, 2, 2}, {xml::SlotKind::Single, 2, 3}, {xml::SlotKind::Single, 2, 4}, {xml::SlotKind::Single, 2, 5}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_OneCellAnchor_children[] = {
-    {"from", 1, 0, &c_CT_Marker::typeInfo},
-    {"ext", 1, 1, &c_CT_PositiveSize2D::typeInfo},
-    {"sp", 1, 2, &c_CT_Shape::typeInfo},
-    {"grpSp", 1, 3, &c_CT_GroupShape::typeInfo},
-    {"graphicFrame", 1, 4, &c_CT_GraphicalObjectFrame::typeInfo},
-    {"cxnSp", 1, 5, &c_CT_Connector::typeInfo},
-    {"pic", 1, 6, &c_CT_Picture::typeInfo},
-    {"contentPart", 1, 7, &c_CT_Rel::typeInfo},
-    {"clientData", 1, 8, &c_CT_AnchorClientData::typeInfo},
+    {"from", 1, 0, &c_CT_Marker::typeInfo, nullptr},
+    {"ext", 1, 1, &c_CT_PositiveSize2D::typeInfo, nullptr},
+    {"sp", 1, 2, &c_CT_Shape::typeInfo, nullptr},
+    {"grpSp", 1, 3, &c_CT_GroupShape::typeInfo, nullptr},
+    {"graphicFrame", 1, 4, &c_CT_GraphicalObjectFrame::typeInfo, nullptr},
+    {"cxnSp", 1, 5, &c_CT_Connector::typeInfo, nullptr},
+    {"pic", 1, 6, &c_CT_Picture::typeInfo, nullptr},
+    {"contentPart", 1, 7, &c_CT_Rel::typeInfo, nullptr},
+    {"clientData", 1, 8, &c_CT_AnchorClientData::typeInfo, nullptr},
 };
 xml::Element* create_CT_OneCellAnchor() { return new c_CT_OneCellAnchor; }
 
 const xml::SlotInfo CT_AbsoluteAnchor_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 3, 0}, {xml::SlotKind::Single, 3, 1}, {xml::SlotKind::Single, 3, 2}, {xml::SlotKind::Single, 3, 3}, {xml::SlotKind::Single, 3, 4}, {xml::SlotKind::Single, 3, 5}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_AbsoluteAnchor_children[] = {
-    {"pos", 1, 0, &c_CT_Point2D::typeInfo},
-    {"ext", 1, 1, &c_CT_PositiveSize2D::typeInfo},
-    {"sp", 1, 2, &c_CT_Shape::typeInfo},
-    {"grpSp", 1, 3, &c_CT_GroupShape::typeInfo},
-    {"graphicFrame", 1, 4, &c_CT_GraphicalObjectFrame::typeInfo},
-    {"cxnSp", 1, 5, &c_CT_Connector::typeInfo},
-    {"pic", 1, 6, &c_CT_Picture::typeInfo},
-    {"contentPart", 1, 7, &c_CT_Rel::typeInfo},
-    {"clientData", 1, 8, &c_CT_AnchorClientData::typeInfo},
+    {"pos", 1, 0, &c_CT_Point2D::typeInfo, nullptr},
+    {"ext", 1, 1, &c_CT_PositiveSize2D::typeInfo, nullptr},
+    {"sp", 1, 2, &c_CT_Shape::typeInfo, nullptr},
+    {"grpSp", 1, 3, &c_CT_GroupShape::typeInfo, nullptr},
+    {"graphicFrame", 1, 4, &c_CT_GraphicalObjectFrame::typeInfo, nullptr},
+    {"cxnSp", 1, 5, &c_CT_Connector::typeInfo, nullptr},
+    {"pic", 1, 6, &c_CT_Picture::typeInfo, nullptr},
+    {"contentPart", 1, 7, &c_CT_Rel::typeInfo, nullptr},
+    {"clientData", 1, 8, &c_CT_AnchorClientData::typeInfo, nullptr},
 };
 xml::Element* create_CT_AbsoluteAnchor() { return new c_CT_AbsoluteAnchor; }
 
 const xml::SlotInfo CT_Marker_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_Marker_values[] = {
+    {"col", 0, xml::Kind::Int, nullptr, true, false, 0.0, 0.0},
+    {"colOff", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"row", 0, xml::Kind::Int, nullptr, true, false, 0.0, 0.0},
+    {"rowOff", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_Marker_children[] = {
-    {"col", 1, 0, &xml::textTypeInfo},
-    {"colOff", 1, 1, &xml::textTypeInfo},
-    {"row", 1, 2, &xml::textTypeInfo},
-    {"rowOff", 1, 3, &xml::textTypeInfo},
+    {"col", 1, 0, &xml::textTypeInfo, &CT_Marker_values[0]},
+    {"colOff", 1, 1, &xml::textTypeInfo, &CT_Marker_values[1]},
+    {"row", 1, 2, &xml::textTypeInfo, &CT_Marker_values[2]},
+    {"rowOff", 1, 3, &xml::textTypeInfo, &CT_Marker_values[3]},
 };
 xml::Element* create_CT_Marker() { return new c_CT_Marker; }
 
@@ -166,22 +174,22 @@ const xml::AttrInfo CT_Shape_attrs[] = {
 };
 const xml::SlotInfo CT_Shape_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Shape_children[] = {
-    {"nvSpPr", 1, 0, &c_CT_ShapeNonVisual::typeInfo},
-    {"spPr", 1, 1, &c_CT_ShapeProperties::typeInfo},
-    {"style", 1, 2, &c_CT_ShapeStyle::typeInfo},
-    {"txBody", 1, 3, &c_CT_TextBody::typeInfo},
+    {"nvSpPr", 1, 0, &c_CT_ShapeNonVisual::typeInfo, nullptr},
+    {"spPr", 1, 1, &c_CT_ShapeProperties::typeInfo, nullptr},
+    {"style", 1, 2, &c_CT_ShapeStyle::typeInfo, nullptr},
+    {"txBody", 1, 3, &c_CT_TextBody::typeInfo, nullptr},
 };
 xml::Element* create_CT_Shape() { return new c_CT_Shape; }
 
 const xml::SlotInfo CT_GroupShape_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_GroupShape_children[] = {
-    {"nvGrpSpPr", 1, 0, &c_CT_GroupShapeNonVisual::typeInfo},
-    {"grpSpPr", 1, 1, &c_CT_GroupShapeProperties::typeInfo},
-    {"sp", 1, 2, &c_CT_Shape::typeInfo},
-    {"grpSp", 1, 2, &c_CT_GroupShape::typeInfo},
-    {"graphicFrame", 1, 2, &c_CT_GraphicalObjectFrame::typeInfo},
-    {"cxnSp", 1, 2, &c_CT_Connector::typeInfo},
-    {"pic", 1, 2, &c_CT_Picture::typeInfo},
+    {"nvGrpSpPr", 1, 0, &c_CT_GroupShapeNonVisual::typeInfo, nullptr},
+    {"grpSpPr", 1, 1, &c_CT_GroupShapeProperties::typeInfo, nullptr},
+    {"sp", 1, 2, &c_CT_Shape::typeInfo, nullptr},
+    {"grpSp", 1, 2, &c_CT_GroupShape::typeInfo, nullptr},
+    {"graphicFrame", 1, 2, &c_CT_GraphicalObjectFrame::typeInfo, nullptr},
+    {"cxnSp", 1, 2, &c_CT_Connector::typeInfo, nullptr},
+    {"pic", 1, 2, &c_CT_Picture::typeInfo, nullptr},
 };
 xml::Element* create_CT_GroupShape() { return new c_CT_GroupShape; }
 
@@ -191,9 +199,9 @@ const xml::AttrInfo CT_GraphicalObjectFrame_attrs[] = {
 };
 const xml::SlotInfo CT_GraphicalObjectFrame_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GraphicalObjectFrame_children[] = {
-    {"nvGraphicFramePr", 1, 0, &c_CT_GraphicalObjectFrameNonVisual::typeInfo},
-    {"xfrm", 1, 1, &c_CT_Transform2D::typeInfo},
-    {"graphic", 2, 2, &c_CT_GraphicalObject::typeInfo},
+    {"nvGraphicFramePr", 1, 0, &c_CT_GraphicalObjectFrameNonVisual::typeInfo, nullptr},
+    {"xfrm", 1, 1, &c_CT_Transform2D::typeInfo, nullptr},
+    {"graphic", 2, 2, &c_CT_GraphicalObject::typeInfo, nullptr},
 };
 xml::Element* create_CT_GraphicalObjectFrame() { return new c_CT_GraphicalObjectFrame; }
 
@@ -203,9 +211,9 @@ const xml::AttrInfo CT_Connector_attrs[] = {
 };
 const xml::SlotInfo CT_Connector_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Connector_children[] = {
-    {"nvCxnSpPr", 1, 0, &c_CT_ConnectorNonVisual::typeInfo},
-    {"spPr", 1, 1, &c_CT_ShapeProperties::typeInfo},
-    {"style", 1, 2, &c_CT_ShapeStyle::typeInfo},
+    {"nvCxnSpPr", 1, 0, &c_CT_ConnectorNonVisual::typeInfo, nullptr},
+    {"spPr", 1, 1, &c_CT_ShapeProperties::typeInfo, nullptr},
+    {"style", 1, 2, &c_CT_ShapeStyle::typeInfo, nullptr},
 };
 xml::Element* create_CT_Connector() { return new c_CT_Connector; }
 
@@ -215,10 +223,10 @@ const xml::AttrInfo CT_Picture_attrs[] = {
 };
 const xml::SlotInfo CT_Picture_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Picture_children[] = {
-    {"nvPicPr", 1, 0, &c_CT_PictureNonVisual::typeInfo},
-    {"blipFill", 1, 1, &c_CT_BlipFillProperties::typeInfo},
-    {"spPr", 1, 2, &c_CT_ShapeProperties::typeInfo},
-    {"style", 1, 3, &c_CT_ShapeStyle::typeInfo},
+    {"nvPicPr", 1, 0, &c_CT_PictureNonVisual::typeInfo, nullptr},
+    {"blipFill", 1, 1, &c_CT_BlipFillProperties::typeInfo, nullptr},
+    {"spPr", 1, 2, &c_CT_ShapeProperties::typeInfo, nullptr},
+    {"style", 1, 3, &c_CT_ShapeStyle::typeInfo, nullptr},
 };
 xml::Element* create_CT_Picture() { return new c_CT_Picture; }
 
@@ -247,8 +255,8 @@ xml::Element* create_CT_Point2D() { return new c_CT_Point2D; }
 
 const xml::SlotInfo CT_ShapeNonVisual_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ShapeNonVisual_children[] = {
-    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo},
-    {"cNvSpPr", 1, 1, &c_CT_NonVisualDrawingShapeProps::typeInfo},
+    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo, nullptr},
+    {"cNvSpPr", 1, 1, &c_CT_NonVisualDrawingShapeProps::typeInfo, nullptr},
 };
 xml::Element* create_CT_ShapeNonVisual() { return new c_CT_ShapeNonVisual; }
 
@@ -257,45 +265,45 @@ const xml::AttrInfo CT_ShapeProperties_attrs[] = {
 };
 const xml::SlotInfo CT_ShapeProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 4, 0}, {xml::SlotKind::Single, 4, 1}, {xml::SlotKind::Single, 5, 0}, {xml::SlotKind::Single, 5, 1}, {xml::SlotKind::Single, 5, 2}, {xml::SlotKind::Single, 5, 3}, {xml::SlotKind::Single, 5, 4}, {xml::SlotKind::Single, 5, 5}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 6, 0}, {xml::SlotKind::Single, 6, 1}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ShapeProperties_children[] = {
-    {"xfrm", 2, 0, &c_CT_Transform2D::typeInfo},
-    {"custGeom", 2, 1, &c_CT_CustomGeometry2D::typeInfo},
-    {"prstGeom", 2, 2, &c_CT_PresetGeometry2D::typeInfo},
-    {"noFill", 2, 3, &c_CT_NoFillProperties::typeInfo},
-    {"solidFill", 2, 4, &c_CT_SolidColorFillProperties::typeInfo},
-    {"gradFill", 2, 5, &c_CT_GradientFillProperties::typeInfo},
-    {"blipFill", 2, 6, &c_CT_BlipFillProperties::typeInfo},
-    {"pattFill", 2, 7, &c_CT_PatternFillProperties::typeInfo},
-    {"grpFill", 2, 8, &c_CT_GroupFillProperties::typeInfo},
-    {"ln", 2, 9, &c_CT_LineProperties::typeInfo},
-    {"effectLst", 2, 10, &c_CT_EffectList::typeInfo},
-    {"effectDag", 2, 11, &c_CT_EffectContainer::typeInfo},
-    {"scene3d", 2, 12, &c_CT_Scene3D::typeInfo},
-    {"sp3d", 2, 13, &c_CT_Shape3D::typeInfo},
-    {"extLst", 2, 14, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"xfrm", 2, 0, &c_CT_Transform2D::typeInfo, nullptr},
+    {"custGeom", 2, 1, &c_CT_CustomGeometry2D::typeInfo, nullptr},
+    {"prstGeom", 2, 2, &c_CT_PresetGeometry2D::typeInfo, nullptr},
+    {"noFill", 2, 3, &c_CT_NoFillProperties::typeInfo, nullptr},
+    {"solidFill", 2, 4, &c_CT_SolidColorFillProperties::typeInfo, nullptr},
+    {"gradFill", 2, 5, &c_CT_GradientFillProperties::typeInfo, nullptr},
+    {"blipFill", 2, 6, &c_CT_BlipFillProperties::typeInfo, nullptr},
+    {"pattFill", 2, 7, &c_CT_PatternFillProperties::typeInfo, nullptr},
+    {"grpFill", 2, 8, &c_CT_GroupFillProperties::typeInfo, nullptr},
+    {"ln", 2, 9, &c_CT_LineProperties::typeInfo, nullptr},
+    {"effectLst", 2, 10, &c_CT_EffectList::typeInfo, nullptr},
+    {"effectDag", 2, 11, &c_CT_EffectContainer::typeInfo, nullptr},
+    {"scene3d", 2, 12, &c_CT_Scene3D::typeInfo, nullptr},
+    {"sp3d", 2, 13, &c_CT_Shape3D::typeInfo, nullptr},
+    {"extLst", 2, 14, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_ShapeProperties() { return new c_CT_ShapeProperties; }
 
 const xml::SlotInfo CT_ShapeStyle_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ShapeStyle_children[] = {
-    {"lnRef", 2, 0, &c_CT_StyleMatrixReference::typeInfo},
-    {"fillRef", 2, 1, &c_CT_StyleMatrixReference::typeInfo},
-    {"effectRef", 2, 2, &c_CT_StyleMatrixReference::typeInfo},
-    {"fontRef", 2, 3, &c_CT_FontReference::typeInfo},
+    {"lnRef", 2, 0, &c_CT_StyleMatrixReference::typeInfo, nullptr},
+    {"fillRef", 2, 1, &c_CT_StyleMatrixReference::typeInfo, nullptr},
+    {"effectRef", 2, 2, &c_CT_StyleMatrixReference::typeInfo, nullptr},
+    {"fontRef", 2, 3, &c_CT_FontReference::typeInfo, nullptr},
 };
 xml::Element* create_CT_ShapeStyle() { return new c_CT_ShapeStyle; }
 
 const xml::SlotInfo CT_TextBody_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_TextBody_children[] = {
-    {"bodyPr", 2, 0, &c_CT_TextBodyProperties::typeInfo},
-    {"lstStyle", 2, 1, &c_CT_TextListStyle::typeInfo},
-    {"p", 2, 2, &c_CT_TextParagraph::typeInfo},
+    {"bodyPr", 2, 0, &c_CT_TextBodyProperties::typeInfo, nullptr},
+    {"lstStyle", 2, 1, &c_CT_TextListStyle::typeInfo, nullptr},
+    {"p", 2, 2, &c_CT_TextParagraph::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextBody() { return new c_CT_TextBody; }
 
 const xml::SlotInfo CT_GroupShapeNonVisual_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GroupShapeNonVisual_children[] = {
-    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo},
-    {"cNvGrpSpPr", 1, 1, &c_CT_NonVisualGroupDrawingShapeProps::typeInfo},
+    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo, nullptr},
+    {"cNvGrpSpPr", 1, 1, &c_CT_NonVisualGroupDrawingShapeProps::typeInfo, nullptr},
 };
 xml::Element* create_CT_GroupShapeNonVisual() { return new c_CT_GroupShapeNonVisual; }
 
@@ -304,24 +312,24 @@ const xml::AttrInfo CT_GroupShapeProperties_attrs[] = {
 };
 const xml::SlotInfo CT_GroupShapeProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 7, 0}, {xml::SlotKind::Single, 7, 1}, {xml::SlotKind::Single, 7, 2}, {xml::SlotKind::Single, 7, 3}, {xml::SlotKind::Single, 7, 4}, {xml::SlotKind::Single, 7, 5}, {xml::SlotKind::Single, 8, 0}, {xml::SlotKind::Single, 8, 1}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GroupShapeProperties_children[] = {
-    {"xfrm", 2, 0, &c_CT_GroupTransform2D::typeInfo},
-    {"noFill", 2, 1, &c_CT_NoFillProperties::typeInfo},
-    {"solidFill", 2, 2, &c_CT_SolidColorFillProperties::typeInfo},
-    {"gradFill", 2, 3, &c_CT_GradientFillProperties::typeInfo},
-    {"blipFill", 2, 4, &c_CT_BlipFillProperties::typeInfo},
-    {"pattFill", 2, 5, &c_CT_PatternFillProperties::typeInfo},
-    {"grpFill", 2, 6, &c_CT_GroupFillProperties::typeInfo},
-    {"effectLst", 2, 7, &c_CT_EffectList::typeInfo},
-    {"effectDag", 2, 8, &c_CT_EffectContainer::typeInfo},
-    {"scene3d", 2, 9, &c_CT_Scene3D::typeInfo},
-    {"extLst", 2, 10, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"xfrm", 2, 0, &c_CT_GroupTransform2D::typeInfo, nullptr},
+    {"noFill", 2, 1, &c_CT_NoFillProperties::typeInfo, nullptr},
+    {"solidFill", 2, 2, &c_CT_SolidColorFillProperties::typeInfo, nullptr},
+    {"gradFill", 2, 3, &c_CT_GradientFillProperties::typeInfo, nullptr},
+    {"blipFill", 2, 4, &c_CT_BlipFillProperties::typeInfo, nullptr},
+    {"pattFill", 2, 5, &c_CT_PatternFillProperties::typeInfo, nullptr},
+    {"grpFill", 2, 6, &c_CT_GroupFillProperties::typeInfo, nullptr},
+    {"effectLst", 2, 7, &c_CT_EffectList::typeInfo, nullptr},
+    {"effectDag", 2, 8, &c_CT_EffectContainer::typeInfo, nullptr},
+    {"scene3d", 2, 9, &c_CT_Scene3D::typeInfo, nullptr},
+    {"extLst", 2, 10, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_GroupShapeProperties() { return new c_CT_GroupShapeProperties; }
 
 const xml::SlotInfo CT_GraphicalObjectFrameNonVisual_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GraphicalObjectFrameNonVisual_children[] = {
-    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo},
-    {"cNvGraphicFramePr", 1, 1, &c_CT_NonVisualGraphicFrameProperties::typeInfo},
+    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo, nullptr},
+    {"cNvGraphicFramePr", 1, 1, &c_CT_NonVisualGraphicFrameProperties::typeInfo, nullptr},
 };
 xml::Element* create_CT_GraphicalObjectFrameNonVisual() { return new c_CT_GraphicalObjectFrameNonVisual; }
 
@@ -332,28 +340,28 @@ const xml::AttrInfo CT_Transform2D_attrs[] = {
 };
 const xml::SlotInfo CT_Transform2D_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Transform2D_children[] = {
-    {"off", 2, 0, &c_CT_Point2D::typeInfo},
-    {"ext", 2, 1, &c_CT_PositiveSize2D::typeInfo},
+    {"off", 2, 0, &c_CT_Point2D::typeInfo, nullptr},
+    {"ext", 2, 1, &c_CT_PositiveSize2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_Transform2D() { return new c_CT_Transform2D; }
 
 const xml::SlotInfo CT_GraphicalObject_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GraphicalObject_children[] = {
-    {"graphicData", 2, 0, &c_CT_GraphicalObjectData::typeInfo},
+    {"graphicData", 2, 0, &c_CT_GraphicalObjectData::typeInfo, nullptr},
 };
 xml::Element* create_CT_GraphicalObject() { return new c_CT_GraphicalObject; }
 
 const xml::SlotInfo CT_ConnectorNonVisual_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ConnectorNonVisual_children[] = {
-    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo},
-    {"cNvCxnSpPr", 1, 1, &c_CT_NonVisualConnectorProperties::typeInfo},
+    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo, nullptr},
+    {"cNvCxnSpPr", 1, 1, &c_CT_NonVisualConnectorProperties::typeInfo, nullptr},
 };
 xml::Element* create_CT_ConnectorNonVisual() { return new c_CT_ConnectorNonVisual; }
 
 const xml::SlotInfo CT_PictureNonVisual_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PictureNonVisual_children[] = {
-    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo},
-    {"cNvPicPr", 1, 1, &c_CT_NonVisualPictureProperties::typeInfo},
+    {"cNvPr", 1, 0, &c_CT_NonVisualDrawingProps::typeInfo, nullptr},
+    {"cNvPicPr", 1, 1, &c_CT_NonVisualPictureProperties::typeInfo, nullptr},
 };
 xml::Element* create_CT_PictureNonVisual() { return new c_CT_PictureNonVisual; }
 
@@ -363,10 +371,10 @@ const xml::AttrInfo CT_BlipFillProperties_attrs[] = {
 };
 const xml::SlotInfo CT_BlipFillProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 9, 0}, {xml::SlotKind::Single, 9, 1}};
 const xml::ChildInfo CT_BlipFillProperties_children[] = {
-    {"blip", 2, 0, &c_CT_Blip::typeInfo},
-    {"srcRect", 2, 1, &c_CT_RelativeRect::typeInfo},
-    {"tile", 2, 2, &c_CT_TileInfoProperties::typeInfo},
-    {"stretch", 2, 3, &c_CT_StretchInfoProperties::typeInfo},
+    {"blip", 2, 0, &c_CT_Blip::typeInfo, nullptr},
+    {"srcRect", 2, 1, &c_CT_RelativeRect::typeInfo, nullptr},
+    {"tile", 2, 2, &c_CT_TileInfoProperties::typeInfo, nullptr},
+    {"stretch", 2, 3, &c_CT_StretchInfoProperties::typeInfo, nullptr},
 };
 xml::Element* create_CT_BlipFillProperties() { return new c_CT_BlipFillProperties; }
 
@@ -379,9 +387,9 @@ const xml::AttrInfo CT_NonVisualDrawingProps_attrs[] = {
 };
 const xml::SlotInfo CT_NonVisualDrawingProps_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_NonVisualDrawingProps_children[] = {
-    {"hlinkClick", 2, 0, &c_CT_Hyperlink::typeInfo},
-    {"hlinkHover", 2, 1, &c_CT_Hyperlink::typeInfo},
-    {"extLst", 2, 2, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"hlinkClick", 2, 0, &c_CT_Hyperlink::typeInfo, nullptr},
+    {"hlinkHover", 2, 1, &c_CT_Hyperlink::typeInfo, nullptr},
+    {"extLst", 2, 2, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_NonVisualDrawingProps() { return new c_CT_NonVisualDrawingProps; }
 
@@ -390,19 +398,19 @@ const xml::AttrInfo CT_NonVisualDrawingShapeProps_attrs[] = {
 };
 const xml::SlotInfo CT_NonVisualDrawingShapeProps_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_NonVisualDrawingShapeProps_children[] = {
-    {"spLocks", 2, 0, &c_CT_ShapeLocking::typeInfo},
-    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"spLocks", 2, 0, &c_CT_ShapeLocking::typeInfo, nullptr},
+    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_NonVisualDrawingShapeProps() { return new c_CT_NonVisualDrawingShapeProps; }
 
 const xml::SlotInfo CT_CustomGeometry2D_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_CustomGeometry2D_children[] = {
-    {"avLst", 2, 0, &c_CT_GeomGuideList::typeInfo},
-    {"gdLst", 2, 1, &c_CT_GeomGuideList::typeInfo},
-    {"ahLst", 2, 2, &c_CT_AdjustHandleList::typeInfo},
-    {"cxnLst", 2, 3, &c_CT_ConnectionSiteList::typeInfo},
-    {"rect", 2, 4, &c_CT_GeomRect::typeInfo},
-    {"pathLst", 2, 5, &c_CT_Path2DList::typeInfo},
+    {"avLst", 2, 0, &c_CT_GeomGuideList::typeInfo, nullptr},
+    {"gdLst", 2, 1, &c_CT_GeomGuideList::typeInfo, nullptr},
+    {"ahLst", 2, 2, &c_CT_AdjustHandleList::typeInfo, nullptr},
+    {"cxnLst", 2, 3, &c_CT_ConnectionSiteList::typeInfo, nullptr},
+    {"rect", 2, 4, &c_CT_GeomRect::typeInfo, nullptr},
+    {"pathLst", 2, 5, &c_CT_Path2DList::typeInfo, nullptr},
 };
 xml::Element* create_CT_CustomGeometry2D() { return new c_CT_CustomGeometry2D; }
 
@@ -411,7 +419,7 @@ const xml::AttrInfo CT_PresetGeometry2D_attrs[] = {
 };
 const xml::SlotInfo CT_PresetGeometry2D_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PresetGeometry2D_children[] = {
-    {"avLst", 2, 0, &c_CT_GeomGuideList::typeInfo},
+    {"avLst", 2, 0, &c_CT_GeomGuideList::typeInfo, nullptr},
 };
 xml::Element* create_CT_PresetGeometry2D() { return new c_CT_PresetGeometry2D; }
 
@@ -419,12 +427,12 @@ xml::Element* create_CT_NoFillProperties() { return new c_CT_NoFillProperties; }
 
 const xml::SlotInfo CT_SolidColorFillProperties_slots[] = {{xml::SlotKind::Single, 10, 0}, {xml::SlotKind::Single, 10, 1}, {xml::SlotKind::Single, 10, 2}, {xml::SlotKind::Single, 10, 3}, {xml::SlotKind::Single, 10, 4}, {xml::SlotKind::Single, 10, 5}};
 const xml::ChildInfo CT_SolidColorFillProperties_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_SolidColorFillProperties() { return new c_CT_SolidColorFillProperties; }
 
@@ -434,10 +442,10 @@ const xml::AttrInfo CT_GradientFillProperties_attrs[] = {
 };
 const xml::SlotInfo CT_GradientFillProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 11, 0}, {xml::SlotKind::Single, 11, 1}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GradientFillProperties_children[] = {
-    {"gsLst", 2, 0, &c_CT_GradientStopList::typeInfo},
-    {"lin", 2, 1, &c_CT_LinearShadeProperties::typeInfo},
-    {"path", 2, 2, &c_CT_PathShadeProperties::typeInfo},
-    {"tileRect", 2, 3, &c_CT_RelativeRect::typeInfo},
+    {"gsLst", 2, 0, &c_CT_GradientStopList::typeInfo, nullptr},
+    {"lin", 2, 1, &c_CT_LinearShadeProperties::typeInfo, nullptr},
+    {"path", 2, 2, &c_CT_PathShadeProperties::typeInfo, nullptr},
+    {"tileRect", 2, 3, &c_CT_RelativeRect::typeInfo, nullptr},
 };
 xml::Element* create_CT_GradientFillProperties() { return new c_CT_GradientFillProperties; }
 
@@ -446,8 +454,8 @@ const xml::AttrInfo CT_PatternFillProperties_attrs[] = {
 };
 const xml::SlotInfo CT_PatternFillProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PatternFillProperties_children[] = {
-    {"fgClr", 2, 0, &c_CT_Color::typeInfo},
-    {"bgClr", 2, 1, &c_CT_Color::typeInfo},
+    {"fgClr", 2, 0, &c_CT_Color::typeInfo, nullptr},
+    {"bgClr", 2, 1, &c_CT_Color::typeInfo, nullptr},
 };
 xml::Element* create_CT_PatternFillProperties() { return new c_CT_PatternFillProperties; }
 
@@ -461,31 +469,31 @@ const xml::AttrInfo CT_LineProperties_attrs[] = {
 };
 const xml::SlotInfo CT_LineProperties_slots[] = {{xml::SlotKind::Single, 12, 0}, {xml::SlotKind::Single, 12, 1}, {xml::SlotKind::Single, 12, 2}, {xml::SlotKind::Single, 12, 3}, {xml::SlotKind::Single, 13, 0}, {xml::SlotKind::Single, 13, 1}, {xml::SlotKind::Single, 14, 0}, {xml::SlotKind::Single, 14, 1}, {xml::SlotKind::Single, 14, 2}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_LineProperties_children[] = {
-    {"noFill", 2, 0, &c_CT_NoFillProperties::typeInfo},
-    {"solidFill", 2, 1, &c_CT_SolidColorFillProperties::typeInfo},
-    {"gradFill", 2, 2, &c_CT_GradientFillProperties::typeInfo},
-    {"pattFill", 2, 3, &c_CT_PatternFillProperties::typeInfo},
-    {"prstDash", 2, 4, &c_CT_PresetLineDashProperties::typeInfo},
-    {"custDash", 2, 5, &c_CT_DashStopList::typeInfo},
-    {"round", 2, 6, &c_CT_LineJoinRound::typeInfo},
-    {"bevel", 2, 7, &c_CT_LineJoinBevel::typeInfo},
-    {"miter", 2, 8, &c_CT_LineJoinMiterProperties::typeInfo},
-    {"headEnd", 2, 9, &c_CT_LineEndProperties::typeInfo},
-    {"tailEnd", 2, 10, &c_CT_LineEndProperties::typeInfo},
-    {"extLst", 2, 11, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"noFill", 2, 0, &c_CT_NoFillProperties::typeInfo, nullptr},
+    {"solidFill", 2, 1, &c_CT_SolidColorFillProperties::typeInfo, nullptr},
+    {"gradFill", 2, 2, &c_CT_GradientFillProperties::typeInfo, nullptr},
+    {"pattFill", 2, 3, &c_CT_PatternFillProperties::typeInfo, nullptr},
+    {"prstDash", 2, 4, &c_CT_PresetLineDashProperties::typeInfo, nullptr},
+    {"custDash", 2, 5, &c_CT_DashStopList::typeInfo, nullptr},
+    {"round", 2, 6, &c_CT_LineJoinRound::typeInfo, nullptr},
+    {"bevel", 2, 7, &c_CT_LineJoinBevel::typeInfo, nullptr},
+    {"miter", 2, 8, &c_CT_LineJoinMiterProperties::typeInfo, nullptr},
+    {"headEnd", 2, 9, &c_CT_LineEndProperties::typeInfo, nullptr},
+    {"tailEnd", 2, 10, &c_CT_LineEndProperties::typeInfo, nullptr},
+    {"extLst", 2, 11, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_LineProperties() { return new c_CT_LineProperties; }
 
 const xml::SlotInfo CT_EffectList_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_EffectList_children[] = {
-    {"blur", 2, 0, &c_CT_BlurEffect::typeInfo},
-    {"fillOverlay", 2, 1, &c_CT_FillOverlayEffect::typeInfo},
-    {"glow", 2, 2, &c_CT_GlowEffect::typeInfo},
-    {"innerShdw", 2, 3, &c_CT_InnerShadowEffect::typeInfo},
-    {"outerShdw", 2, 4, &c_CT_OuterShadowEffect::typeInfo},
-    {"prstShdw", 2, 5, &c_CT_PresetShadowEffect::typeInfo},
-    {"reflection", 2, 6, &c_CT_ReflectionEffect::typeInfo},
-    {"softEdge", 2, 7, &c_CT_SoftEdgesEffect::typeInfo},
+    {"blur", 2, 0, &c_CT_BlurEffect::typeInfo, nullptr},
+    {"fillOverlay", 2, 1, &c_CT_FillOverlayEffect::typeInfo, nullptr},
+    {"glow", 2, 2, &c_CT_GlowEffect::typeInfo, nullptr},
+    {"innerShdw", 2, 3, &c_CT_InnerShadowEffect::typeInfo, nullptr},
+    {"outerShdw", 2, 4, &c_CT_OuterShadowEffect::typeInfo, nullptr},
+    {"prstShdw", 2, 5, &c_CT_PresetShadowEffect::typeInfo, nullptr},
+    {"reflection", 2, 6, &c_CT_ReflectionEffect::typeInfo, nullptr},
+    {"softEdge", 2, 7, &c_CT_SoftEdgesEffect::typeInfo, nullptr},
 };
 xml::Element* create_CT_EffectList() { return new c_CT_EffectList; }
 
@@ -495,45 +503,45 @@ const xml::AttrInfo CT_EffectContainer_attrs[] = {
 };
 const xml::SlotInfo CT_EffectContainer_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_EffectContainer_children[] = {
-    {"cont", 2, 0, &c_CT_EffectContainer::typeInfo},
-    {"effect", 2, 0, &c_CT_EffectReference::typeInfo},
-    {"alphaBiLevel", 2, 0, &c_CT_AlphaBiLevelEffect::typeInfo},
-    {"alphaCeiling", 2, 0, &c_CT_AlphaCeilingEffect::typeInfo},
-    {"alphaFloor", 2, 0, &c_CT_AlphaFloorEffect::typeInfo},
-    {"alphaInv", 2, 0, &c_CT_AlphaInverseEffect::typeInfo},
-    {"alphaMod", 2, 0, &c_CT_AlphaModulateEffect::typeInfo},
-    {"alphaModFix", 2, 0, &c_CT_AlphaModulateFixedEffect::typeInfo},
-    {"alphaOutset", 2, 0, &c_CT_AlphaOutsetEffect::typeInfo},
-    {"alphaRepl", 2, 0, &c_CT_AlphaReplaceEffect::typeInfo},
-    {"biLevel", 2, 0, &c_CT_BiLevelEffect::typeInfo},
-    {"blend", 2, 0, &c_CT_BlendEffect::typeInfo},
-    {"blur", 2, 0, &c_CT_BlurEffect::typeInfo},
-    {"clrChange", 2, 0, &c_CT_ColorChangeEffect::typeInfo},
-    {"clrRepl", 2, 0, &c_CT_ColorReplaceEffect::typeInfo},
-    {"duotone", 2, 0, &c_CT_DuotoneEffect::typeInfo},
-    {"fill", 2, 0, &c_CT_FillEffect::typeInfo},
-    {"fillOverlay", 2, 0, &c_CT_FillOverlayEffect::typeInfo},
-    {"glow", 2, 0, &c_CT_GlowEffect::typeInfo},
-    {"grayscl", 2, 0, &c_CT_GrayscaleEffect::typeInfo},
-    {"hsl", 2, 0, &c_CT_HSLEffect::typeInfo},
-    {"innerShdw", 2, 0, &c_CT_InnerShadowEffect::typeInfo},
-    {"lum", 2, 0, &c_CT_LuminanceEffect::typeInfo},
-    {"outerShdw", 2, 0, &c_CT_OuterShadowEffect::typeInfo},
-    {"prstShdw", 2, 0, &c_CT_PresetShadowEffect::typeInfo},
-    {"reflection", 2, 0, &c_CT_ReflectionEffect::typeInfo},
-    {"relOff", 2, 0, &c_CT_RelativeOffsetEffect::typeInfo},
-    {"softEdge", 2, 0, &c_CT_SoftEdgesEffect::typeInfo},
-    {"tint", 2, 0, &c_CT_TintEffect::typeInfo},
-    {"xfrm", 2, 0, &c_CT_TransformEffect::typeInfo},
+    {"cont", 2, 0, &c_CT_EffectContainer::typeInfo, nullptr},
+    {"effect", 2, 0, &c_CT_EffectReference::typeInfo, nullptr},
+    {"alphaBiLevel", 2, 0, &c_CT_AlphaBiLevelEffect::typeInfo, nullptr},
+    {"alphaCeiling", 2, 0, &c_CT_AlphaCeilingEffect::typeInfo, nullptr},
+    {"alphaFloor", 2, 0, &c_CT_AlphaFloorEffect::typeInfo, nullptr},
+    {"alphaInv", 2, 0, &c_CT_AlphaInverseEffect::typeInfo, nullptr},
+    {"alphaMod", 2, 0, &c_CT_AlphaModulateEffect::typeInfo, nullptr},
+    {"alphaModFix", 2, 0, &c_CT_AlphaModulateFixedEffect::typeInfo, nullptr},
+    {"alphaOutset", 2, 0, &c_CT_AlphaOutsetEffect::typeInfo, nullptr},
+    {"alphaRepl", 2, 0, &c_CT_AlphaReplaceEffect::typeInfo, nullptr},
+    {"biLevel", 2, 0, &c_CT_BiLevelEffect::typeInfo, nullptr},
+    {"blend", 2, 0, &c_CT_BlendEffect::typeInfo, nullptr},
+    {"blur", 2, 0, &c_CT_BlurEffect::typeInfo, nullptr},
+    {"clrChange", 2, 0, &c_CT_ColorChangeEffect::typeInfo, nullptr},
+    {"clrRepl", 2, 0, &c_CT_ColorReplaceEffect::typeInfo, nullptr},
+    {"duotone", 2, 0, &c_CT_DuotoneEffect::typeInfo, nullptr},
+    {"fill", 2, 0, &c_CT_FillEffect::typeInfo, nullptr},
+    {"fillOverlay", 2, 0, &c_CT_FillOverlayEffect::typeInfo, nullptr},
+    {"glow", 2, 0, &c_CT_GlowEffect::typeInfo, nullptr},
+    {"grayscl", 2, 0, &c_CT_GrayscaleEffect::typeInfo, nullptr},
+    {"hsl", 2, 0, &c_CT_HSLEffect::typeInfo, nullptr},
+    {"innerShdw", 2, 0, &c_CT_InnerShadowEffect::typeInfo, nullptr},
+    {"lum", 2, 0, &c_CT_LuminanceEffect::typeInfo, nullptr},
+    {"outerShdw", 2, 0, &c_CT_OuterShadowEffect::typeInfo, nullptr},
+    {"prstShdw", 2, 0, &c_CT_PresetShadowEffect::typeInfo, nullptr},
+    {"reflection", 2, 0, &c_CT_ReflectionEffect::typeInfo, nullptr},
+    {"relOff", 2, 0, &c_CT_RelativeOffsetEffect::typeInfo, nullptr},
+    {"softEdge", 2, 0, &c_CT_SoftEdgesEffect::typeInfo, nullptr},
+    {"tint", 2, 0, &c_CT_TintEffect::typeInfo, nullptr},
+    {"xfrm", 2, 0, &c_CT_TransformEffect::typeInfo, nullptr},
 };
 xml::Element* create_CT_EffectContainer() { return new c_CT_EffectContainer; }
 
 const xml::SlotInfo CT_Scene3D_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Scene3D_children[] = {
-    {"camera", 2, 0, &c_CT_Camera::typeInfo},
-    {"lightRig", 2, 1, &c_CT_LightRig::typeInfo},
-    {"backdrop", 2, 2, &c_CT_Backdrop::typeInfo},
-    {"extLst", 2, 3, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"camera", 2, 0, &c_CT_Camera::typeInfo, nullptr},
+    {"lightRig", 2, 1, &c_CT_LightRig::typeInfo, nullptr},
+    {"backdrop", 2, 2, &c_CT_Backdrop::typeInfo, nullptr},
+    {"extLst", 2, 3, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Scene3D() { return new c_CT_Scene3D; }
 
@@ -545,17 +553,17 @@ const xml::AttrInfo CT_Shape3D_attrs[] = {
 };
 const xml::SlotInfo CT_Shape3D_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Shape3D_children[] = {
-    {"bevelT", 2, 0, &c_CT_Bevel::typeInfo},
-    {"bevelB", 2, 1, &c_CT_Bevel::typeInfo},
-    {"extrusionClr", 2, 2, &c_CT_Color::typeInfo},
-    {"contourClr", 2, 3, &c_CT_Color::typeInfo},
-    {"extLst", 2, 4, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"bevelT", 2, 0, &c_CT_Bevel::typeInfo, nullptr},
+    {"bevelB", 2, 1, &c_CT_Bevel::typeInfo, nullptr},
+    {"extrusionClr", 2, 2, &c_CT_Color::typeInfo, nullptr},
+    {"contourClr", 2, 3, &c_CT_Color::typeInfo, nullptr},
+    {"extLst", 2, 4, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Shape3D() { return new c_CT_Shape3D; }
 
 const xml::SlotInfo CT_OfficeArtExtensionList_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_OfficeArtExtensionList_children[] = {
-    {"ext", 2, 0, &c_CT_OfficeArtExtension::typeInfo},
+    {"ext", 2, 0, &c_CT_OfficeArtExtension::typeInfo, nullptr},
 };
 xml::Element* create_CT_OfficeArtExtensionList() { return new c_CT_OfficeArtExtensionList; }
 
@@ -564,12 +572,12 @@ const xml::AttrInfo CT_StyleMatrixReference_attrs[] = {
 };
 const xml::SlotInfo CT_StyleMatrixReference_slots[] = {{xml::SlotKind::Single, 15, 0}, {xml::SlotKind::Single, 15, 1}, {xml::SlotKind::Single, 15, 2}, {xml::SlotKind::Single, 15, 3}, {xml::SlotKind::Single, 15, 4}, {xml::SlotKind::Single, 15, 5}};
 const xml::ChildInfo CT_StyleMatrixReference_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_StyleMatrixReference() { return new c_CT_StyleMatrixReference; }
 
@@ -578,12 +586,12 @@ const xml::AttrInfo CT_FontReference_attrs[] = {
 };
 const xml::SlotInfo CT_FontReference_slots[] = {{xml::SlotKind::Single, 16, 0}, {xml::SlotKind::Single, 16, 1}, {xml::SlotKind::Single, 16, 2}, {xml::SlotKind::Single, 16, 3}, {xml::SlotKind::Single, 16, 4}, {xml::SlotKind::Single, 16, 5}};
 const xml::ChildInfo CT_FontReference_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_FontReference() { return new c_CT_FontReference; }
 
@@ -610,47 +618,47 @@ const xml::AttrInfo CT_TextBodyProperties_attrs[] = {
 };
 const xml::SlotInfo CT_TextBodyProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 17, 0}, {xml::SlotKind::Single, 17, 1}, {xml::SlotKind::Single, 17, 2}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 18, 0}, {xml::SlotKind::Single, 18, 1}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_TextBodyProperties_children[] = {
-    {"prstTxWarp", 2, 0, &c_CT_PresetTextShape::typeInfo},
-    {"noAutofit", 2, 1, &c_CT_TextNoAutofit::typeInfo},
-    {"normAutofit", 2, 2, &c_CT_TextNormalAutofit::typeInfo},
-    {"spAutoFit", 2, 3, &c_CT_TextShapeAutofit::typeInfo},
-    {"scene3d", 2, 4, &c_CT_Scene3D::typeInfo},
-    {"sp3d", 2, 5, &c_CT_Shape3D::typeInfo},
-    {"flatTx", 2, 6, &c_CT_FlatText::typeInfo},
-    {"extLst", 2, 7, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"prstTxWarp", 2, 0, &c_CT_PresetTextShape::typeInfo, nullptr},
+    {"noAutofit", 2, 1, &c_CT_TextNoAutofit::typeInfo, nullptr},
+    {"normAutofit", 2, 2, &c_CT_TextNormalAutofit::typeInfo, nullptr},
+    {"spAutoFit", 2, 3, &c_CT_TextShapeAutofit::typeInfo, nullptr},
+    {"scene3d", 2, 4, &c_CT_Scene3D::typeInfo, nullptr},
+    {"sp3d", 2, 5, &c_CT_Shape3D::typeInfo, nullptr},
+    {"flatTx", 2, 6, &c_CT_FlatText::typeInfo, nullptr},
+    {"extLst", 2, 7, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextBodyProperties() { return new c_CT_TextBodyProperties; }
 
 const xml::SlotInfo CT_TextListStyle_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_TextListStyle_children[] = {
-    {"defPPr", 2, 0, &c_CT_TextParagraphProperties::typeInfo},
-    {"lvl1pPr", 2, 1, &c_CT_TextParagraphProperties::typeInfo},
-    {"lvl2pPr", 2, 2, &c_CT_TextParagraphProperties::typeInfo},
-    {"lvl3pPr", 2, 3, &c_CT_TextParagraphProperties::typeInfo},
-    {"lvl4pPr", 2, 4, &c_CT_TextParagraphProperties::typeInfo},
-    {"lvl5pPr", 2, 5, &c_CT_TextParagraphProperties::typeInfo},
-    {"lvl6pPr", 2, 6, &c_CT_TextParagraphProperties::typeInfo},
-    {"lvl7pPr", 2, 7, &c_CT_TextParagraphProperties::typeInfo},
-    {"lvl8pPr", 2, 8, &c_CT_TextParagraphProperties::typeInfo},
-    {"lvl9pPr", 2, 9, &c_CT_TextParagraphProperties::typeInfo},
-    {"extLst", 2, 10, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"defPPr", 2, 0, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"lvl1pPr", 2, 1, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"lvl2pPr", 2, 2, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"lvl3pPr", 2, 3, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"lvl4pPr", 2, 4, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"lvl5pPr", 2, 5, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"lvl6pPr", 2, 6, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"lvl7pPr", 2, 7, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"lvl8pPr", 2, 8, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"lvl9pPr", 2, 9, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"extLst", 2, 10, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextListStyle() { return new c_CT_TextListStyle; }
 
 const xml::SlotInfo CT_TextParagraph_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Mixed, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_TextParagraph_children[] = {
-    {"pPr", 2, 0, &c_CT_TextParagraphProperties::typeInfo},
-    {"r", 2, 1, &c_CT_RegularTextRun::typeInfo},
-    {"br", 2, 1, &c_CT_TextLineBreak::typeInfo},
-    {"fld", 2, 1, &c_CT_TextField::typeInfo},
-    {"endParaRPr", 2, 2, &c_CT_TextCharacterProperties::typeInfo},
+    {"pPr", 2, 0, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"r", 2, 1, &c_CT_RegularTextRun::typeInfo, nullptr},
+    {"br", 2, 1, &c_CT_TextLineBreak::typeInfo, nullptr},
+    {"fld", 2, 1, &c_CT_TextField::typeInfo, nullptr},
+    {"endParaRPr", 2, 2, &c_CT_TextCharacterProperties::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextParagraph() { return new c_CT_TextParagraph; }
 
 const xml::SlotInfo CT_NonVisualGroupDrawingShapeProps_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_NonVisualGroupDrawingShapeProps_children[] = {
-    {"grpSpLocks", 2, 0, &c_CT_GroupLocking::typeInfo},
-    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"grpSpLocks", 2, 0, &c_CT_GroupLocking::typeInfo, nullptr},
+    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_NonVisualGroupDrawingShapeProps() { return new c_CT_NonVisualGroupDrawingShapeProps; }
 
@@ -661,17 +669,17 @@ const xml::AttrInfo CT_GroupTransform2D_attrs[] = {
 };
 const xml::SlotInfo CT_GroupTransform2D_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GroupTransform2D_children[] = {
-    {"off", 2, 0, &c_CT_Point2D::typeInfo},
-    {"ext", 2, 1, &c_CT_PositiveSize2D::typeInfo},
-    {"chOff", 2, 2, &c_CT_Point2D::typeInfo},
-    {"chExt", 2, 3, &c_CT_PositiveSize2D::typeInfo},
+    {"off", 2, 0, &c_CT_Point2D::typeInfo, nullptr},
+    {"ext", 2, 1, &c_CT_PositiveSize2D::typeInfo, nullptr},
+    {"chOff", 2, 2, &c_CT_Point2D::typeInfo, nullptr},
+    {"chExt", 2, 3, &c_CT_PositiveSize2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_GroupTransform2D() { return new c_CT_GroupTransform2D; }
 
 const xml::SlotInfo CT_NonVisualGraphicFrameProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_NonVisualGraphicFrameProperties_children[] = {
-    {"graphicFrameLocks", 2, 0, &c_CT_GraphicalObjectFrameLocking::typeInfo},
-    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"graphicFrameLocks", 2, 0, &c_CT_GraphicalObjectFrameLocking::typeInfo, nullptr},
+    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_NonVisualGraphicFrameProperties() { return new c_CT_NonVisualGraphicFrameProperties; }
 
@@ -683,10 +691,10 @@ xml::Element* create_CT_GraphicalObjectData() { return new c_CT_GraphicalObjectD
 
 const xml::SlotInfo CT_NonVisualConnectorProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_NonVisualConnectorProperties_children[] = {
-    {"cxnSpLocks", 2, 0, &c_CT_ConnectorLocking::typeInfo},
-    {"stCxn", 2, 1, &c_CT_Connection::typeInfo},
-    {"endCxn", 2, 2, &c_CT_Connection::typeInfo},
-    {"extLst", 2, 3, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"cxnSpLocks", 2, 0, &c_CT_ConnectorLocking::typeInfo, nullptr},
+    {"stCxn", 2, 1, &c_CT_Connection::typeInfo, nullptr},
+    {"endCxn", 2, 2, &c_CT_Connection::typeInfo, nullptr},
+    {"extLst", 2, 3, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_NonVisualConnectorProperties() { return new c_CT_NonVisualConnectorProperties; }
 
@@ -695,8 +703,8 @@ const xml::AttrInfo CT_NonVisualPictureProperties_attrs[] = {
 };
 const xml::SlotInfo CT_NonVisualPictureProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_NonVisualPictureProperties_children[] = {
-    {"picLocks", 2, 0, &c_CT_PictureLocking::typeInfo},
-    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"picLocks", 2, 0, &c_CT_PictureLocking::typeInfo, nullptr},
+    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_NonVisualPictureProperties() { return new c_CT_NonVisualPictureProperties; }
 
@@ -707,24 +715,24 @@ const xml::AttrInfo CT_Blip_attrs[] = {
 };
 const xml::SlotInfo CT_Blip_slots[] = {{xml::SlotKind::Mixed, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Blip_children[] = {
-    {"alphaBiLevel", 2, 0, &c_CT_AlphaBiLevelEffect::typeInfo},
-    {"alphaCeiling", 2, 0, &c_CT_AlphaCeilingEffect::typeInfo},
-    {"alphaFloor", 2, 0, &c_CT_AlphaFloorEffect::typeInfo},
-    {"alphaInv", 2, 0, &c_CT_AlphaInverseEffect::typeInfo},
-    {"alphaMod", 2, 0, &c_CT_AlphaModulateEffect::typeInfo},
-    {"alphaModFix", 2, 0, &c_CT_AlphaModulateFixedEffect::typeInfo},
-    {"alphaRepl", 2, 0, &c_CT_AlphaReplaceEffect::typeInfo},
-    {"biLevel", 2, 0, &c_CT_BiLevelEffect::typeInfo},
-    {"blur", 2, 0, &c_CT_BlurEffect::typeInfo},
-    {"clrChange", 2, 0, &c_CT_ColorChangeEffect::typeInfo},
-    {"clrRepl", 2, 0, &c_CT_ColorReplaceEffect::typeInfo},
-    {"duotone", 2, 0, &c_CT_DuotoneEffect::typeInfo},
-    {"fillOverlay", 2, 0, &c_CT_FillOverlayEffect::typeInfo},
-    {"grayscl", 2, 0, &c_CT_GrayscaleEffect::typeInfo},
-    {"hsl", 2, 0, &c_CT_HSLEffect::typeInfo},
-    {"lum", 2, 0, &c_CT_LuminanceEffect::typeInfo},
-    {"tint", 2, 0, &c_CT_TintEffect::typeInfo},
-    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"alphaBiLevel", 2, 0, &c_CT_AlphaBiLevelEffect::typeInfo, nullptr},
+    {"alphaCeiling", 2, 0, &c_CT_AlphaCeilingEffect::typeInfo, nullptr},
+    {"alphaFloor", 2, 0, &c_CT_AlphaFloorEffect::typeInfo, nullptr},
+    {"alphaInv", 2, 0, &c_CT_AlphaInverseEffect::typeInfo, nullptr},
+    {"alphaMod", 2, 0, &c_CT_AlphaModulateEffect::typeInfo, nullptr},
+    {"alphaModFix", 2, 0, &c_CT_AlphaModulateFixedEffect::typeInfo, nullptr},
+    {"alphaRepl", 2, 0, &c_CT_AlphaReplaceEffect::typeInfo, nullptr},
+    {"biLevel", 2, 0, &c_CT_BiLevelEffect::typeInfo, nullptr},
+    {"blur", 2, 0, &c_CT_BlurEffect::typeInfo, nullptr},
+    {"clrChange", 2, 0, &c_CT_ColorChangeEffect::typeInfo, nullptr},
+    {"clrRepl", 2, 0, &c_CT_ColorReplaceEffect::typeInfo, nullptr},
+    {"duotone", 2, 0, &c_CT_DuotoneEffect::typeInfo, nullptr},
+    {"fillOverlay", 2, 0, &c_CT_FillOverlayEffect::typeInfo, nullptr},
+    {"grayscl", 2, 0, &c_CT_GrayscaleEffect::typeInfo, nullptr},
+    {"hsl", 2, 0, &c_CT_HSLEffect::typeInfo, nullptr},
+    {"lum", 2, 0, &c_CT_LuminanceEffect::typeInfo, nullptr},
+    {"tint", 2, 0, &c_CT_TintEffect::typeInfo, nullptr},
+    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Blip() { return new c_CT_Blip; }
 
@@ -748,7 +756,7 @@ xml::Element* create_CT_TileInfoProperties() { return new c_CT_TileInfoPropertie
 
 const xml::SlotInfo CT_StretchInfoProperties_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_StretchInfoProperties_children[] = {
-    {"fillRect", 2, 0, &c_CT_RelativeRect::typeInfo},
+    {"fillRect", 2, 0, &c_CT_RelativeRect::typeInfo, nullptr},
 };
 xml::Element* create_CT_StretchInfoProperties() { return new c_CT_StretchInfoProperties; }
 
@@ -764,8 +772,8 @@ const xml::AttrInfo CT_Hyperlink_attrs[] = {
 };
 const xml::SlotInfo CT_Hyperlink_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Hyperlink_children[] = {
-    {"snd", 2, 0, &c_CT_EmbeddedWAVAudioFile::typeInfo},
-    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"snd", 2, 0, &c_CT_EmbeddedWAVAudioFile::typeInfo, nullptr},
+    {"extLst", 2, 1, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Hyperlink() { return new c_CT_Hyperlink; }
 
@@ -784,26 +792,26 @@ const xml::AttrInfo CT_ShapeLocking_attrs[] = {
 };
 const xml::SlotInfo CT_ShapeLocking_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ShapeLocking_children[] = {
-    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_ShapeLocking() { return new c_CT_ShapeLocking; }
 
 const xml::SlotInfo CT_GeomGuideList_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_GeomGuideList_children[] = {
-    {"gd", 2, 0, &c_CT_GeomGuide::typeInfo},
+    {"gd", 2, 0, &c_CT_GeomGuide::typeInfo, nullptr},
 };
 xml::Element* create_CT_GeomGuideList() { return new c_CT_GeomGuideList; }
 
 const xml::SlotInfo CT_AdjustHandleList_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_AdjustHandleList_children[] = {
-    {"ahXY", 2, 0, &c_CT_XYAdjustHandle::typeInfo},
-    {"ahPolar", 2, 0, &c_CT_PolarAdjustHandle::typeInfo},
+    {"ahXY", 2, 0, &c_CT_XYAdjustHandle::typeInfo, nullptr},
+    {"ahPolar", 2, 0, &c_CT_PolarAdjustHandle::typeInfo, nullptr},
 };
 xml::Element* create_CT_AdjustHandleList() { return new c_CT_AdjustHandleList; }
 
 const xml::SlotInfo CT_ConnectionSiteList_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_ConnectionSiteList_children[] = {
-    {"cxn", 2, 0, &c_CT_ConnectionSite::typeInfo},
+    {"cxn", 2, 0, &c_CT_ConnectionSite::typeInfo, nullptr},
 };
 xml::Element* create_CT_ConnectionSiteList() { return new c_CT_ConnectionSiteList; }
 
@@ -817,7 +825,7 @@ xml::Element* create_CT_GeomRect() { return new c_CT_GeomRect; }
 
 const xml::SlotInfo CT_Path2DList_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Path2DList_children[] = {
-    {"path", 2, 0, &c_CT_Path2D::typeInfo},
+    {"path", 2, 0, &c_CT_Path2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_Path2DList() { return new c_CT_Path2DList; }
 
@@ -828,34 +836,34 @@ const xml::AttrInfo CT_ScRgbColor_attrs[] = {
 };
 const xml::SlotInfo CT_ScRgbColor_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_ScRgbColor_children[] = {
-    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo},
-    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo},
-    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo},
-    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo},
-    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo},
-    {"hueOff", 2, 0, &c_CT_Angle::typeInfo},
-    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"sat", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lum", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"red", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"green", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blue", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo},
-    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo},
+    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo, nullptr},
+    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo, nullptr},
+    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo, nullptr},
+    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo, nullptr},
+    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo, nullptr},
+    {"hueOff", 2, 0, &c_CT_Angle::typeInfo, nullptr},
+    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"sat", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lum", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"red", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"green", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blue", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo, nullptr},
+    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo, nullptr},
 };
 xml::Element* create_CT_ScRgbColor() { return new c_CT_ScRgbColor; }
 
@@ -864,34 +872,34 @@ const xml::AttrInfo CT_SRgbColor_attrs[] = {
 };
 const xml::SlotInfo CT_SRgbColor_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_SRgbColor_children[] = {
-    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo},
-    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo},
-    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo},
-    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo},
-    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo},
-    {"hueOff", 2, 0, &c_CT_Angle::typeInfo},
-    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"sat", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lum", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"red", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"green", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blue", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo},
-    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo},
+    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo, nullptr},
+    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo, nullptr},
+    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo, nullptr},
+    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo, nullptr},
+    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo, nullptr},
+    {"hueOff", 2, 0, &c_CT_Angle::typeInfo, nullptr},
+    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"sat", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lum", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"red", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"green", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blue", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo, nullptr},
+    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo, nullptr},
 };
 xml::Element* create_CT_SRgbColor() { return new c_CT_SRgbColor; }
 
@@ -902,34 +910,34 @@ const xml::AttrInfo CT_HslColor_attrs[] = {
 };
 const xml::SlotInfo CT_HslColor_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_HslColor_children[] = {
-    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo},
-    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo},
-    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo},
-    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo},
-    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo},
-    {"hueOff", 2, 0, &c_CT_Angle::typeInfo},
-    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"sat", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lum", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"red", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"green", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blue", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo},
-    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo},
+    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo, nullptr},
+    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo, nullptr},
+    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo, nullptr},
+    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo, nullptr},
+    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo, nullptr},
+    {"hueOff", 2, 0, &c_CT_Angle::typeInfo, nullptr},
+    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"sat", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lum", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"red", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"green", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blue", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo, nullptr},
+    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo, nullptr},
 };
 xml::Element* create_CT_HslColor() { return new c_CT_HslColor; }
 
@@ -939,34 +947,34 @@ const xml::AttrInfo CT_SystemColor_attrs[] = {
 };
 const xml::SlotInfo CT_SystemColor_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_SystemColor_children[] = {
-    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo},
-    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo},
-    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo},
-    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo},
-    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo},
-    {"hueOff", 2, 0, &c_CT_Angle::typeInfo},
-    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"sat", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lum", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"red", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"green", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blue", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo},
-    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo},
+    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo, nullptr},
+    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo, nullptr},
+    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo, nullptr},
+    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo, nullptr},
+    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo, nullptr},
+    {"hueOff", 2, 0, &c_CT_Angle::typeInfo, nullptr},
+    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"sat", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lum", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"red", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"green", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blue", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo, nullptr},
+    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo, nullptr},
 };
 xml::Element* create_CT_SystemColor() { return new c_CT_SystemColor; }
 
@@ -975,34 +983,34 @@ const xml::AttrInfo CT_SchemeColor_attrs[] = {
 };
 const xml::SlotInfo CT_SchemeColor_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_SchemeColor_children[] = {
-    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo},
-    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo},
-    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo},
-    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo},
-    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo},
-    {"hueOff", 2, 0, &c_CT_Angle::typeInfo},
-    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"sat", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lum", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"red", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"green", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blue", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo},
-    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo},
+    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo, nullptr},
+    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo, nullptr},
+    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo, nullptr},
+    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo, nullptr},
+    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo, nullptr},
+    {"hueOff", 2, 0, &c_CT_Angle::typeInfo, nullptr},
+    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"sat", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lum", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"red", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"green", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blue", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo, nullptr},
+    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo, nullptr},
 };
 xml::Element* create_CT_SchemeColor() { return new c_CT_SchemeColor; }
 
@@ -1011,40 +1019,40 @@ const xml::AttrInfo CT_PresetColor_attrs[] = {
 };
 const xml::SlotInfo CT_PresetColor_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_PresetColor_children[] = {
-    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo},
-    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo},
-    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo},
-    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo},
-    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo},
-    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo},
-    {"hueOff", 2, 0, &c_CT_Angle::typeInfo},
-    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo},
-    {"sat", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"satMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lum", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"red", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"redMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"green", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blue", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo},
-    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo},
-    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo},
-    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo},
+    {"tint", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"shade", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"comp", 2, 0, &c_CT_ComplementTransform::typeInfo, nullptr},
+    {"inv", 2, 0, &c_CT_InverseTransform::typeInfo, nullptr},
+    {"gray", 2, 0, &c_CT_GrayscaleTransform::typeInfo, nullptr},
+    {"alpha", 2, 0, &c_CT_PositiveFixedPercentage::typeInfo, nullptr},
+    {"alphaOff", 2, 0, &c_CT_FixedPercentage::typeInfo, nullptr},
+    {"alphaMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"hue", 2, 0, &c_CT_PositiveFixedAngle::typeInfo, nullptr},
+    {"hueOff", 2, 0, &c_CT_Angle::typeInfo, nullptr},
+    {"hueMod", 2, 0, &c_CT_PositivePercentage::typeInfo, nullptr},
+    {"sat", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"satMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lum", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"lumMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"red", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"redMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"green", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"greenMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blue", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueOff", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"blueMod", 2, 0, &c_CT_Percentage::typeInfo, nullptr},
+    {"gamma", 2, 0, &c_CT_GammaTransform::typeInfo, nullptr},
+    {"invGamma", 2, 0, &c_CT_InverseGammaTransform::typeInfo, nullptr},
 };
 xml::Element* create_CT_PresetColor() { return new c_CT_PresetColor; }
 
 const xml::SlotInfo CT_GradientStopList_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_GradientStopList_children[] = {
-    {"gs", 2, 0, &c_CT_GradientStop::typeInfo},
+    {"gs", 2, 0, &c_CT_GradientStop::typeInfo, nullptr},
 };
 xml::Element* create_CT_GradientStopList() { return new c_CT_GradientStopList; }
 
@@ -1059,18 +1067,18 @@ const xml::AttrInfo CT_PathShadeProperties_attrs[] = {
 };
 const xml::SlotInfo CT_PathShadeProperties_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PathShadeProperties_children[] = {
-    {"fillToRect", 2, 0, &c_CT_RelativeRect::typeInfo},
+    {"fillToRect", 2, 0, &c_CT_RelativeRect::typeInfo, nullptr},
 };
 xml::Element* create_CT_PathShadeProperties() { return new c_CT_PathShadeProperties; }
 
 const xml::SlotInfo CT_Color_slots[] = {{xml::SlotKind::Single, 19, 0}, {xml::SlotKind::Single, 19, 1}, {xml::SlotKind::Single, 19, 2}, {xml::SlotKind::Single, 19, 3}, {xml::SlotKind::Single, 19, 4}, {xml::SlotKind::Single, 19, 5}};
 const xml::ChildInfo CT_Color_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_Color() { return new c_CT_Color; }
 
@@ -1081,7 +1089,7 @@ xml::Element* create_CT_PresetLineDashProperties() { return new c_CT_PresetLineD
 
 const xml::SlotInfo CT_DashStopList_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_DashStopList_children[] = {
-    {"ds", 2, 0, &c_CT_DashStop::typeInfo},
+    {"ds", 2, 0, &c_CT_DashStop::typeInfo, nullptr},
 };
 xml::Element* create_CT_DashStopList() { return new c_CT_DashStopList; }
 
@@ -1112,12 +1120,12 @@ const xml::AttrInfo CT_FillOverlayEffect_attrs[] = {
 };
 const xml::SlotInfo CT_FillOverlayEffect_slots[] = {{xml::SlotKind::Single, 20, 0}, {xml::SlotKind::Single, 20, 1}, {xml::SlotKind::Single, 20, 2}, {xml::SlotKind::Single, 20, 3}, {xml::SlotKind::Single, 20, 4}, {xml::SlotKind::Single, 20, 5}};
 const xml::ChildInfo CT_FillOverlayEffect_children[] = {
-    {"noFill", 2, 0, &c_CT_NoFillProperties::typeInfo},
-    {"solidFill", 2, 1, &c_CT_SolidColorFillProperties::typeInfo},
-    {"gradFill", 2, 2, &c_CT_GradientFillProperties::typeInfo},
-    {"blipFill", 2, 3, &c_CT_BlipFillProperties::typeInfo},
-    {"pattFill", 2, 4, &c_CT_PatternFillProperties::typeInfo},
-    {"grpFill", 2, 5, &c_CT_GroupFillProperties::typeInfo},
+    {"noFill", 2, 0, &c_CT_NoFillProperties::typeInfo, nullptr},
+    {"solidFill", 2, 1, &c_CT_SolidColorFillProperties::typeInfo, nullptr},
+    {"gradFill", 2, 2, &c_CT_GradientFillProperties::typeInfo, nullptr},
+    {"blipFill", 2, 3, &c_CT_BlipFillProperties::typeInfo, nullptr},
+    {"pattFill", 2, 4, &c_CT_PatternFillProperties::typeInfo, nullptr},
+    {"grpFill", 2, 5, &c_CT_GroupFillProperties::typeInfo, nullptr},
 };
 xml::Element* create_CT_FillOverlayEffect() { return new c_CT_FillOverlayEffect; }
 
@@ -1126,12 +1134,12 @@ const xml::AttrInfo CT_GlowEffect_attrs[] = {
 };
 const xml::SlotInfo CT_GlowEffect_slots[] = {{xml::SlotKind::Single, 21, 0}, {xml::SlotKind::Single, 21, 1}, {xml::SlotKind::Single, 21, 2}, {xml::SlotKind::Single, 21, 3}, {xml::SlotKind::Single, 21, 4}, {xml::SlotKind::Single, 21, 5}};
 const xml::ChildInfo CT_GlowEffect_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_GlowEffect() { return new c_CT_GlowEffect; }
 
@@ -1142,12 +1150,12 @@ const xml::AttrInfo CT_InnerShadowEffect_attrs[] = {
 };
 const xml::SlotInfo CT_InnerShadowEffect_slots[] = {{xml::SlotKind::Single, 22, 0}, {xml::SlotKind::Single, 22, 1}, {xml::SlotKind::Single, 22, 2}, {xml::SlotKind::Single, 22, 3}, {xml::SlotKind::Single, 22, 4}, {xml::SlotKind::Single, 22, 5}};
 const xml::ChildInfo CT_InnerShadowEffect_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_InnerShadowEffect() { return new c_CT_InnerShadowEffect; }
 
@@ -1164,12 +1172,12 @@ const xml::AttrInfo CT_OuterShadowEffect_attrs[] = {
 };
 const xml::SlotInfo CT_OuterShadowEffect_slots[] = {{xml::SlotKind::Single, 23, 0}, {xml::SlotKind::Single, 23, 1}, {xml::SlotKind::Single, 23, 2}, {xml::SlotKind::Single, 23, 3}, {xml::SlotKind::Single, 23, 4}, {xml::SlotKind::Single, 23, 5}};
 const xml::ChildInfo CT_OuterShadowEffect_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_OuterShadowEffect() { return new c_CT_OuterShadowEffect; }
 
@@ -1180,12 +1188,12 @@ const xml::AttrInfo CT_PresetShadowEffect_attrs[] = {
 };
 const xml::SlotInfo CT_PresetShadowEffect_slots[] = {{xml::SlotKind::Single, 24, 0}, {xml::SlotKind::Single, 24, 1}, {xml::SlotKind::Single, 24, 2}, {xml::SlotKind::Single, 24, 3}, {xml::SlotKind::Single, 24, 4}, {xml::SlotKind::Single, 24, 5}};
 const xml::ChildInfo CT_PresetShadowEffect_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_PresetShadowEffect() { return new c_CT_PresetShadowEffect; }
 
@@ -1228,18 +1236,18 @@ xml::Element* create_CT_AlphaFloorEffect() { return new c_CT_AlphaFloorEffect; }
 
 const xml::SlotInfo CT_AlphaInverseEffect_slots[] = {{xml::SlotKind::Single, 25, 0}, {xml::SlotKind::Single, 25, 1}, {xml::SlotKind::Single, 25, 2}, {xml::SlotKind::Single, 25, 3}, {xml::SlotKind::Single, 25, 4}, {xml::SlotKind::Single, 25, 5}};
 const xml::ChildInfo CT_AlphaInverseEffect_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_AlphaInverseEffect() { return new c_CT_AlphaInverseEffect; }
 
 const xml::SlotInfo CT_AlphaModulateEffect_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_AlphaModulateEffect_children[] = {
-    {"cont", 2, 0, &c_CT_EffectContainer::typeInfo},
+    {"cont", 2, 0, &c_CT_EffectContainer::typeInfo, nullptr},
 };
 xml::Element* create_CT_AlphaModulateEffect() { return new c_CT_AlphaModulateEffect; }
 
@@ -1268,7 +1276,7 @@ const xml::AttrInfo CT_BlendEffect_attrs[] = {
 };
 const xml::SlotInfo CT_BlendEffect_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_BlendEffect_children[] = {
-    {"cont", 2, 0, &c_CT_EffectContainer::typeInfo},
+    {"cont", 2, 0, &c_CT_EffectContainer::typeInfo, nullptr},
 };
 xml::Element* create_CT_BlendEffect() { return new c_CT_BlendEffect; }
 
@@ -1277,41 +1285,41 @@ const xml::AttrInfo CT_ColorChangeEffect_attrs[] = {
 };
 const xml::SlotInfo CT_ColorChangeEffect_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ColorChangeEffect_children[] = {
-    {"clrFrom", 2, 0, &c_CT_Color::typeInfo},
-    {"clrTo", 2, 1, &c_CT_Color::typeInfo},
+    {"clrFrom", 2, 0, &c_CT_Color::typeInfo, nullptr},
+    {"clrTo", 2, 1, &c_CT_Color::typeInfo, nullptr},
 };
 xml::Element* create_CT_ColorChangeEffect() { return new c_CT_ColorChangeEffect; }
 
 const xml::SlotInfo CT_ColorReplaceEffect_slots[] = {{xml::SlotKind::Single, 26, 0}, {xml::SlotKind::Single, 26, 1}, {xml::SlotKind::Single, 26, 2}, {xml::SlotKind::Single, 26, 3}, {xml::SlotKind::Single, 26, 4}, {xml::SlotKind::Single, 26, 5}};
 const xml::ChildInfo CT_ColorReplaceEffect_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_ColorReplaceEffect() { return new c_CT_ColorReplaceEffect; }
 
 const xml::SlotInfo CT_DuotoneEffect_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_DuotoneEffect_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 0, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 0, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 0, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 0, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 0, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 0, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 0, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 0, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 0, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 0, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_DuotoneEffect() { return new c_CT_DuotoneEffect; }
 
 const xml::SlotInfo CT_FillEffect_slots[] = {{xml::SlotKind::Single, 27, 0}, {xml::SlotKind::Single, 27, 1}, {xml::SlotKind::Single, 27, 2}, {xml::SlotKind::Single, 27, 3}, {xml::SlotKind::Single, 27, 4}, {xml::SlotKind::Single, 27, 5}};
 const xml::ChildInfo CT_FillEffect_children[] = {
-    {"noFill", 2, 0, &c_CT_NoFillProperties::typeInfo},
-    {"solidFill", 2, 1, &c_CT_SolidColorFillProperties::typeInfo},
-    {"gradFill", 2, 2, &c_CT_GradientFillProperties::typeInfo},
-    {"blipFill", 2, 3, &c_CT_BlipFillProperties::typeInfo},
-    {"pattFill", 2, 4, &c_CT_PatternFillProperties::typeInfo},
-    {"grpFill", 2, 5, &c_CT_GroupFillProperties::typeInfo},
+    {"noFill", 2, 0, &c_CT_NoFillProperties::typeInfo, nullptr},
+    {"solidFill", 2, 1, &c_CT_SolidColorFillProperties::typeInfo, nullptr},
+    {"gradFill", 2, 2, &c_CT_GradientFillProperties::typeInfo, nullptr},
+    {"blipFill", 2, 3, &c_CT_BlipFillProperties::typeInfo, nullptr},
+    {"pattFill", 2, 4, &c_CT_PatternFillProperties::typeInfo, nullptr},
+    {"grpFill", 2, 5, &c_CT_GroupFillProperties::typeInfo, nullptr},
 };
 xml::Element* create_CT_FillEffect() { return new c_CT_FillEffect; }
 
@@ -1359,7 +1367,7 @@ const xml::AttrInfo CT_Camera_attrs[] = {
 };
 const xml::SlotInfo CT_Camera_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Camera_children[] = {
-    {"rot", 2, 0, &c_CT_SphereCoords::typeInfo},
+    {"rot", 2, 0, &c_CT_SphereCoords::typeInfo, nullptr},
 };
 xml::Element* create_CT_Camera() { return new c_CT_Camera; }
 
@@ -1369,16 +1377,16 @@ const xml::AttrInfo CT_LightRig_attrs[] = {
 };
 const xml::SlotInfo CT_LightRig_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_LightRig_children[] = {
-    {"rot", 2, 0, &c_CT_SphereCoords::typeInfo},
+    {"rot", 2, 0, &c_CT_SphereCoords::typeInfo, nullptr},
 };
 xml::Element* create_CT_LightRig() { return new c_CT_LightRig; }
 
 const xml::SlotInfo CT_Backdrop_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Backdrop_children[] = {
-    {"anchor", 2, 0, &c_CT_Point3D::typeInfo},
-    {"norm", 2, 1, &c_CT_Vector3D::typeInfo},
-    {"up", 2, 2, &c_CT_Vector3D::typeInfo},
-    {"extLst", 2, 3, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"anchor", 2, 0, &c_CT_Point3D::typeInfo, nullptr},
+    {"norm", 2, 1, &c_CT_Vector3D::typeInfo, nullptr},
+    {"up", 2, 2, &c_CT_Vector3D::typeInfo, nullptr},
+    {"extLst", 2, 3, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Backdrop() { return new c_CT_Backdrop; }
 
@@ -1400,7 +1408,7 @@ const xml::AttrInfo CT_PresetTextShape_attrs[] = {
 };
 const xml::SlotInfo CT_PresetTextShape_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PresetTextShape_children[] = {
-    {"avLst", 2, 0, &c_CT_GeomGuideList::typeInfo},
+    {"avLst", 2, 0, &c_CT_GeomGuideList::typeInfo, nullptr},
 };
 xml::Element* create_CT_PresetTextShape() { return new c_CT_PresetTextShape; }
 
@@ -1434,36 +1442,39 @@ const xml::AttrInfo CT_TextParagraphProperties_attrs[] = {
 };
 const xml::SlotInfo CT_TextParagraphProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 28, 0}, {xml::SlotKind::Single, 28, 1}, {xml::SlotKind::Single, 29, 0}, {xml::SlotKind::Single, 29, 1}, {xml::SlotKind::Single, 29, 2}, {xml::SlotKind::Single, 30, 0}, {xml::SlotKind::Single, 30, 1}, {xml::SlotKind::Single, 31, 0}, {xml::SlotKind::Single, 31, 1}, {xml::SlotKind::Single, 31, 2}, {xml::SlotKind::Single, 31, 3}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_TextParagraphProperties_children[] = {
-    {"lnSpc", 2, 0, &c_CT_TextSpacing::typeInfo},
-    {"spcBef", 2, 1, &c_CT_TextSpacing::typeInfo},
-    {"spcAft", 2, 2, &c_CT_TextSpacing::typeInfo},
-    {"buClrTx", 2, 3, &c_CT_TextBulletColorFollowText::typeInfo},
-    {"buClr", 2, 4, &c_CT_Color::typeInfo},
-    {"buSzTx", 2, 5, &c_CT_TextBulletSizeFollowText::typeInfo},
-    {"buSzPct", 2, 6, &c_CT_TextBulletSizePercent::typeInfo},
-    {"buSzPts", 2, 7, &c_CT_TextBulletSizePoint::typeInfo},
-    {"buFontTx", 2, 8, &c_CT_TextBulletTypefaceFollowText::typeInfo},
-    {"buFont", 2, 9, &c_CT_TextFont::typeInfo},
-    {"buNone", 2, 10, &c_CT_TextNoBullet::typeInfo},
-    {"buAutoNum", 2, 11, &c_CT_TextAutonumberBullet::typeInfo},
-    {"buChar", 2, 12, &c_CT_TextCharBullet::typeInfo},
-    {"buBlip", 2, 13, &c_CT_TextBlipBullet::typeInfo},
-    {"tabLst", 2, 14, &c_CT_TextTabStopList::typeInfo},
-    {"defRPr", 2, 15, &c_CT_TextCharacterProperties::typeInfo},
-    {"extLst", 2, 16, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"lnSpc", 2, 0, &c_CT_TextSpacing::typeInfo, nullptr},
+    {"spcBef", 2, 1, &c_CT_TextSpacing::typeInfo, nullptr},
+    {"spcAft", 2, 2, &c_CT_TextSpacing::typeInfo, nullptr},
+    {"buClrTx", 2, 3, &c_CT_TextBulletColorFollowText::typeInfo, nullptr},
+    {"buClr", 2, 4, &c_CT_Color::typeInfo, nullptr},
+    {"buSzTx", 2, 5, &c_CT_TextBulletSizeFollowText::typeInfo, nullptr},
+    {"buSzPct", 2, 6, &c_CT_TextBulletSizePercent::typeInfo, nullptr},
+    {"buSzPts", 2, 7, &c_CT_TextBulletSizePoint::typeInfo, nullptr},
+    {"buFontTx", 2, 8, &c_CT_TextBulletTypefaceFollowText::typeInfo, nullptr},
+    {"buFont", 2, 9, &c_CT_TextFont::typeInfo, nullptr},
+    {"buNone", 2, 10, &c_CT_TextNoBullet::typeInfo, nullptr},
+    {"buAutoNum", 2, 11, &c_CT_TextAutonumberBullet::typeInfo, nullptr},
+    {"buChar", 2, 12, &c_CT_TextCharBullet::typeInfo, nullptr},
+    {"buBlip", 2, 13, &c_CT_TextBlipBullet::typeInfo, nullptr},
+    {"tabLst", 2, 14, &c_CT_TextTabStopList::typeInfo, nullptr},
+    {"defRPr", 2, 15, &c_CT_TextCharacterProperties::typeInfo, nullptr},
+    {"extLst", 2, 16, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextParagraphProperties() { return new c_CT_TextParagraphProperties; }
 
 const xml::SlotInfo CT_RegularTextRun_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_RegularTextRun_values[] = {
+    {"t", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_RegularTextRun_children[] = {
-    {"rPr", 2, 0, &c_CT_TextCharacterProperties::typeInfo},
-    {"t", 2, 1, &xml::textTypeInfo},
+    {"rPr", 2, 0, &c_CT_TextCharacterProperties::typeInfo, nullptr},
+    {"t", 2, 1, &xml::textTypeInfo, &CT_RegularTextRun_values[0]},
 };
 xml::Element* create_CT_RegularTextRun() { return new c_CT_RegularTextRun; }
 
 const xml::SlotInfo CT_TextLineBreak_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_TextLineBreak_children[] = {
-    {"rPr", 2, 0, &c_CT_TextCharacterProperties::typeInfo},
+    {"rPr", 2, 0, &c_CT_TextCharacterProperties::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextLineBreak() { return new c_CT_TextLineBreak; }
 
@@ -1472,10 +1483,13 @@ const xml::AttrInfo CT_TextField_attrs[] = {
     {"type", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
 };
 const xml::SlotInfo CT_TextField_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_TextField_values[] = {
+    {"t", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_TextField_children[] = {
-    {"rPr", 2, 0, &c_CT_TextCharacterProperties::typeInfo},
-    {"pPr", 2, 1, &c_CT_TextParagraphProperties::typeInfo},
-    {"t", 2, 2, &xml::textTypeInfo},
+    {"rPr", 2, 0, &c_CT_TextCharacterProperties::typeInfo, nullptr},
+    {"pPr", 2, 1, &c_CT_TextParagraphProperties::typeInfo, nullptr},
+    {"t", 2, 2, &xml::textTypeInfo, &CT_TextField_values[0]},
 };
 xml::Element* create_CT_TextField() { return new c_CT_TextField; }
 
@@ -1502,28 +1516,28 @@ const xml::AttrInfo CT_TextCharacterProperties_attrs[] = {
 };
 const xml::SlotInfo CT_TextCharacterProperties_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 32, 0}, {xml::SlotKind::Single, 32, 1}, {xml::SlotKind::Single, 32, 2}, {xml::SlotKind::Single, 32, 3}, {xml::SlotKind::Single, 32, 4}, {xml::SlotKind::Single, 32, 5}, {xml::SlotKind::Single, 33, 0}, {xml::SlotKind::Single, 33, 1}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, 34, 0}, {xml::SlotKind::Single, 34, 1}, {xml::SlotKind::Single, 35, 0}, {xml::SlotKind::Single, 35, 1}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_TextCharacterProperties_children[] = {
-    {"ln", 2, 0, &c_CT_LineProperties::typeInfo},
-    {"noFill", 2, 1, &c_CT_NoFillProperties::typeInfo},
-    {"solidFill", 2, 2, &c_CT_SolidColorFillProperties::typeInfo},
-    {"gradFill", 2, 3, &c_CT_GradientFillProperties::typeInfo},
-    {"blipFill", 2, 4, &c_CT_BlipFillProperties::typeInfo},
-    {"pattFill", 2, 5, &c_CT_PatternFillProperties::typeInfo},
-    {"grpFill", 2, 6, &c_CT_GroupFillProperties::typeInfo},
-    {"effectLst", 2, 7, &c_CT_EffectList::typeInfo},
-    {"effectDag", 2, 8, &c_CT_EffectContainer::typeInfo},
-    {"highlight", 2, 9, &c_CT_Color::typeInfo},
-    {"uLnTx", 2, 10, &c_CT_TextUnderlineLineFollowText::typeInfo},
-    {"uLn", 2, 11, &c_CT_LineProperties::typeInfo},
-    {"uFillTx", 2, 12, &c_CT_TextUnderlineFillFollowText::typeInfo},
-    {"uFill", 2, 13, &c_CT_TextUnderlineFillGroupWrapper::typeInfo},
-    {"latin", 2, 14, &c_CT_TextFont::typeInfo},
-    {"ea", 2, 15, &c_CT_TextFont::typeInfo},
-    {"cs", 2, 16, &c_CT_TextFont::typeInfo},
-    {"sym", 2, 17, &c_CT_TextFont::typeInfo},
-    {"hlinkClick", 2, 18, &c_CT_Hyperlink::typeInfo},
-    {"hlinkMouseOver", 2, 19, &c_CT_Hyperlink::typeInfo},
-    {"rtl", 2, 20, &c_CT_Boolean::typeInfo},
-    {"extLst", 2, 21, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"ln", 2, 0, &c_CT_LineProperties::typeInfo, nullptr},
+    {"noFill", 2, 1, &c_CT_NoFillProperties::typeInfo, nullptr},
+    {"solidFill", 2, 2, &c_CT_SolidColorFillProperties::typeInfo, nullptr},
+    {"gradFill", 2, 3, &c_CT_GradientFillProperties::typeInfo, nullptr},
+    {"blipFill", 2, 4, &c_CT_BlipFillProperties::typeInfo, nullptr},
+    {"pattFill", 2, 5, &c_CT_PatternFillProperties::typeInfo, nullptr},
+    {"grpFill", 2, 6, &c_CT_GroupFillProperties::typeInfo, nullptr},
+    {"effectLst", 2, 7, &c_CT_EffectList::typeInfo, nullptr},
+    {"effectDag", 2, 8, &c_CT_EffectContainer::typeInfo, nullptr},
+    {"highlight", 2, 9, &c_CT_Color::typeInfo, nullptr},
+    {"uLnTx", 2, 10, &c_CT_TextUnderlineLineFollowText::typeInfo, nullptr},
+    {"uLn", 2, 11, &c_CT_LineProperties::typeInfo, nullptr},
+    {"uFillTx", 2, 12, &c_CT_TextUnderlineFillFollowText::typeInfo, nullptr},
+    {"uFill", 2, 13, &c_CT_TextUnderlineFillGroupWrapper::typeInfo, nullptr},
+    {"latin", 2, 14, &c_CT_TextFont::typeInfo, nullptr},
+    {"ea", 2, 15, &c_CT_TextFont::typeInfo, nullptr},
+    {"cs", 2, 16, &c_CT_TextFont::typeInfo, nullptr},
+    {"sym", 2, 17, &c_CT_TextFont::typeInfo, nullptr},
+    {"hlinkClick", 2, 18, &c_CT_Hyperlink::typeInfo, nullptr},
+    {"hlinkMouseOver", 2, 19, &c_CT_Hyperlink::typeInfo, nullptr},
+    {"rtl", 2, 20, &c_CT_Boolean::typeInfo, nullptr},
+    {"extLst", 2, 21, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextCharacterProperties() { return new c_CT_TextCharacterProperties; }
 
@@ -1538,7 +1552,7 @@ const xml::AttrInfo CT_GroupLocking_attrs[] = {
 };
 const xml::SlotInfo CT_GroupLocking_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GroupLocking_children[] = {
-    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_GroupLocking() { return new c_CT_GroupLocking; }
 
@@ -1552,7 +1566,7 @@ const xml::AttrInfo CT_GraphicalObjectFrameLocking_attrs[] = {
 };
 const xml::SlotInfo CT_GraphicalObjectFrameLocking_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GraphicalObjectFrameLocking_children[] = {
-    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_GraphicalObjectFrameLocking() { return new c_CT_GraphicalObjectFrameLocking; }
 
@@ -1570,7 +1584,7 @@ const xml::AttrInfo CT_ConnectorLocking_attrs[] = {
 };
 const xml::SlotInfo CT_ConnectorLocking_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ConnectorLocking_children[] = {
-    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_ConnectorLocking() { return new c_CT_ConnectorLocking; }
 
@@ -1595,7 +1609,7 @@ const xml::AttrInfo CT_PictureLocking_attrs[] = {
 };
 const xml::SlotInfo CT_PictureLocking_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PictureLocking_children[] = {
-    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo},
+    {"extLst", 2, 0, &c_CT_OfficeArtExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_PictureLocking() { return new c_CT_PictureLocking; }
 
@@ -1621,7 +1635,7 @@ const xml::AttrInfo CT_XYAdjustHandle_attrs[] = {
 };
 const xml::SlotInfo CT_XYAdjustHandle_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_XYAdjustHandle_children[] = {
-    {"pos", 2, 0, &c_CT_AdjPoint2D::typeInfo},
+    {"pos", 2, 0, &c_CT_AdjPoint2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_XYAdjustHandle() { return new c_CT_XYAdjustHandle; }
 
@@ -1635,7 +1649,7 @@ const xml::AttrInfo CT_PolarAdjustHandle_attrs[] = {
 };
 const xml::SlotInfo CT_PolarAdjustHandle_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PolarAdjustHandle_children[] = {
-    {"pos", 2, 0, &c_CT_AdjPoint2D::typeInfo},
+    {"pos", 2, 0, &c_CT_AdjPoint2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_PolarAdjustHandle() { return new c_CT_PolarAdjustHandle; }
 
@@ -1644,7 +1658,7 @@ const xml::AttrInfo CT_ConnectionSite_attrs[] = {
 };
 const xml::SlotInfo CT_ConnectionSite_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ConnectionSite_children[] = {
-    {"pos", 2, 0, &c_CT_AdjPoint2D::typeInfo},
+    {"pos", 2, 0, &c_CT_AdjPoint2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_ConnectionSite() { return new c_CT_ConnectionSite; }
 
@@ -1657,12 +1671,12 @@ const xml::AttrInfo CT_Path2D_attrs[] = {
 };
 const xml::SlotInfo CT_Path2D_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_Path2D_children[] = {
-    {"close", 2, 0, &c_CT_Path2DClose::typeInfo},
-    {"moveTo", 2, 0, &c_CT_Path2DMoveTo::typeInfo},
-    {"lnTo", 2, 0, &c_CT_Path2DLineTo::typeInfo},
-    {"arcTo", 2, 0, &c_CT_Path2DArcTo::typeInfo},
-    {"quadBezTo", 2, 0, &c_CT_Path2DQuadBezierTo::typeInfo},
-    {"cubicBezTo", 2, 0, &c_CT_Path2DCubicBezierTo::typeInfo},
+    {"close", 2, 0, &c_CT_Path2DClose::typeInfo, nullptr},
+    {"moveTo", 2, 0, &c_CT_Path2DMoveTo::typeInfo, nullptr},
+    {"lnTo", 2, 0, &c_CT_Path2DLineTo::typeInfo, nullptr},
+    {"arcTo", 2, 0, &c_CT_Path2DArcTo::typeInfo, nullptr},
+    {"quadBezTo", 2, 0, &c_CT_Path2DQuadBezierTo::typeInfo, nullptr},
+    {"cubicBezTo", 2, 0, &c_CT_Path2DCubicBezierTo::typeInfo, nullptr},
 };
 xml::Element* create_CT_Path2D() { return new c_CT_Path2D; }
 
@@ -1711,12 +1725,12 @@ const xml::AttrInfo CT_GradientStop_attrs[] = {
 };
 const xml::SlotInfo CT_GradientStop_slots[] = {{xml::SlotKind::Single, 36, 0}, {xml::SlotKind::Single, 36, 1}, {xml::SlotKind::Single, 36, 2}, {xml::SlotKind::Single, 36, 3}, {xml::SlotKind::Single, 36, 4}, {xml::SlotKind::Single, 36, 5}};
 const xml::ChildInfo CT_GradientStop_children[] = {
-    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo},
-    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo},
-    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo},
-    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo},
-    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo},
-    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo},
+    {"scrgbClr", 2, 0, &c_CT_ScRgbColor::typeInfo, nullptr},
+    {"srgbClr", 2, 1, &c_CT_SRgbColor::typeInfo, nullptr},
+    {"hslClr", 2, 2, &c_CT_HslColor::typeInfo, nullptr},
+    {"sysClr", 2, 3, &c_CT_SystemColor::typeInfo, nullptr},
+    {"schemeClr", 2, 4, &c_CT_SchemeColor::typeInfo, nullptr},
+    {"prstClr", 2, 5, &c_CT_PresetColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_GradientStop() { return new c_CT_GradientStop; }
 
@@ -1749,8 +1763,8 @@ xml::Element* create_CT_Vector3D() { return new c_CT_Vector3D; }
 
 const xml::SlotInfo CT_TextSpacing_slots[] = {{xml::SlotKind::Single, 37, 0}, {xml::SlotKind::Single, 37, 1}};
 const xml::ChildInfo CT_TextSpacing_children[] = {
-    {"spcPct", 2, 0, &c_CT_TextSpacingPercent::typeInfo},
-    {"spcPts", 2, 1, &c_CT_TextSpacingPoint::typeInfo},
+    {"spcPct", 2, 0, &c_CT_TextSpacingPercent::typeInfo, nullptr},
+    {"spcPts", 2, 1, &c_CT_TextSpacingPoint::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextSpacing() { return new c_CT_TextSpacing; }
 
@@ -1793,13 +1807,13 @@ xml::Element* create_CT_TextCharBullet() { return new c_CT_TextCharBullet; }
 
 const xml::SlotInfo CT_TextBlipBullet_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_TextBlipBullet_children[] = {
-    {"blip", 2, 0, &c_CT_Blip::typeInfo},
+    {"blip", 2, 0, &c_CT_Blip::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextBlipBullet() { return new c_CT_TextBlipBullet; }
 
 const xml::SlotInfo CT_TextTabStopList_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_TextTabStopList_children[] = {
-    {"tab", 2, 0, &c_CT_TextTabStop::typeInfo},
+    {"tab", 2, 0, &c_CT_TextTabStop::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextTabStopList() { return new c_CT_TextTabStopList; }
 
@@ -1809,12 +1823,12 @@ xml::Element* create_CT_TextUnderlineFillFollowText() { return new c_CT_TextUnde
 
 const xml::SlotInfo CT_TextUnderlineFillGroupWrapper_slots[] = {{xml::SlotKind::Single, 38, 0}, {xml::SlotKind::Single, 38, 1}, {xml::SlotKind::Single, 38, 2}, {xml::SlotKind::Single, 38, 3}, {xml::SlotKind::Single, 38, 4}, {xml::SlotKind::Single, 38, 5}};
 const xml::ChildInfo CT_TextUnderlineFillGroupWrapper_children[] = {
-    {"noFill", 2, 0, &c_CT_NoFillProperties::typeInfo},
-    {"solidFill", 2, 1, &c_CT_SolidColorFillProperties::typeInfo},
-    {"gradFill", 2, 2, &c_CT_GradientFillProperties::typeInfo},
-    {"blipFill", 2, 3, &c_CT_BlipFillProperties::typeInfo},
-    {"pattFill", 2, 4, &c_CT_PatternFillProperties::typeInfo},
-    {"grpFill", 2, 5, &c_CT_GroupFillProperties::typeInfo},
+    {"noFill", 2, 0, &c_CT_NoFillProperties::typeInfo, nullptr},
+    {"solidFill", 2, 1, &c_CT_SolidColorFillProperties::typeInfo, nullptr},
+    {"gradFill", 2, 2, &c_CT_GradientFillProperties::typeInfo, nullptr},
+    {"blipFill", 2, 3, &c_CT_BlipFillProperties::typeInfo, nullptr},
+    {"pattFill", 2, 4, &c_CT_PatternFillProperties::typeInfo, nullptr},
+    {"grpFill", 2, 5, &c_CT_GroupFillProperties::typeInfo, nullptr},
 };
 xml::Element* create_CT_TextUnderlineFillGroupWrapper() { return new c_CT_TextUnderlineFillGroupWrapper; }
 
@@ -1833,13 +1847,13 @@ xml::Element* create_CT_Path2DClose() { return new c_CT_Path2DClose; }
 
 const xml::SlotInfo CT_Path2DMoveTo_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Path2DMoveTo_children[] = {
-    {"pt", 2, 0, &c_CT_AdjPoint2D::typeInfo},
+    {"pt", 2, 0, &c_CT_AdjPoint2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_Path2DMoveTo() { return new c_CT_Path2DMoveTo; }
 
 const xml::SlotInfo CT_Path2DLineTo_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Path2DLineTo_children[] = {
-    {"pt", 2, 0, &c_CT_AdjPoint2D::typeInfo},
+    {"pt", 2, 0, &c_CT_AdjPoint2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_Path2DLineTo() { return new c_CT_Path2DLineTo; }
 
@@ -1853,13 +1867,13 @@ xml::Element* create_CT_Path2DArcTo() { return new c_CT_Path2DArcTo; }
 
 const xml::SlotInfo CT_Path2DQuadBezierTo_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Path2DQuadBezierTo_children[] = {
-    {"pt", 2, 0, &c_CT_AdjPoint2D::typeInfo},
+    {"pt", 2, 0, &c_CT_AdjPoint2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_Path2DQuadBezierTo() { return new c_CT_Path2DQuadBezierTo; }
 
 const xml::SlotInfo CT_Path2DCubicBezierTo_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Path2DCubicBezierTo_children[] = {
-    {"pt", 2, 0, &c_CT_AdjPoint2D::typeInfo},
+    {"pt", 2, 0, &c_CT_AdjPoint2D::typeInfo, nullptr},
 };
 xml::Element* create_CT_Path2DCubicBezierTo() { return new c_CT_Path2DCubicBezierTo; }
 
@@ -2246,6 +2260,16 @@ const c_CT_AnchorClientData& c_CT_AbsoluteAnchor::get_clientData() const {
 }
 c_CT_AnchorClientData& c_CT_AbsoluteAnchor::assign_clientData(const c_CT_AnchorClientData& value) { return static_cast<c_CT_AnchorClientData&>(assignCopy(8, value)); }
 
+int32_t c_CT_Marker::get_col() const {
+  xml::Value v;
+  return childValue(0, 0, v) ? static_cast<int32_t>(v.i) : int32_t{};
+}
+void c_CT_Marker::set_col(int32_t value) { ensure(0).setText(xml::wideText(xml::formatInt(value))); }
+int32_t c_CT_Marker::get_row() const {
+  xml::Value v;
+  return childValue(2, 0, v) ? static_cast<int32_t>(v.i) : int32_t{};
+}
+void c_CT_Marker::set_row(int32_t value) { ensure(2).setText(xml::wideText(xml::formatInt(value))); }
 
 const std::wstring& c_CT_Shape::get_macro() const { return textValue(0); }
 void c_CT_Shape::set_macro(const std::wstring& value) { setTextValue(0, value); }

@@ -436,8 +436,8 @@ public:
   c_CT_Marker() : xml::Element(typeInfo) {}
   c_CT_Marker* clone() const override { return new c_CT_Marker(*this); }
   bool isset_col() const { return firstOf(0) != nullptr; }
-  const std::wstring& get_col() const { return childText(0); }
-  void set_col(const std::wstring& value) { ensure(0).setText(value); }
+  int32_t get_col() const;  // 0 when absent
+  void set_col(int32_t value);
   xml::Element& getelem_col() { return ensure(0); }
   void unset_col() { clearOf(0); }
   bool isset_colOff() const { return firstOf(1) != nullptr; }
@@ -446,8 +446,8 @@ public:
   xml::Element& getelem_colOff() { return ensure(1); }
   void unset_colOff() { clearOf(1); }
   bool isset_row() const { return firstOf(2) != nullptr; }
-  const std::wstring& get_row() const { return childText(2); }
-  void set_row(const std::wstring& value) { ensure(2).setText(value); }
+  int32_t get_row() const;  // 0 when absent
+  void set_row(int32_t value);
   xml::Element& getelem_row() { return ensure(2); }
   void unset_row() { clearOf(2); }
   bool isset_rowOff() const { return firstOf(3) != nullptr; }

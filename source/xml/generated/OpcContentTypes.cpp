@@ -2,6 +2,8 @@
 // Do not edit: change the generator and run it again.
 #include "xml/generated/OpcContentTypes.h"
 
+#include "xml/core/ValueText.h"
+
 namespace korvo {
 namespace contentypes {
 
@@ -14,8 +16,8 @@ const xml::NamespaceTable namespaces = {nsUris, nsPrefixes, 2};
 
 const xml::SlotInfo CT_Types_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_Types_children[] = {
-    {"Default", 1, 0, &c_CT_Default::typeInfo},
-    {"Override", 1, 0, &c_CT_Override::typeInfo},
+    {"Default", 1, 0, &c_CT_Default::typeInfo, nullptr},
+    {"Override", 1, 0, &c_CT_Override::typeInfo, nullptr},
 };
 xml::Element* create_CT_Types() { return new c_CT_Types; }
 

@@ -2,6 +2,8 @@
 // Do not edit: change the generator and run it again.
 #include "xml/generated/OpcRelationships.h"
 
+#include "xml/core/ValueText.h"
+
 namespace korvo {
 namespace relationships {
 
@@ -16,7 +18,7 @@ const xml::EnumInfo ST_TargetMode_info = {"ST_TargetMode", ST_TargetMode_values,
 
 const xml::SlotInfo CT_Relationships_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Relationships_children[] = {
-    {"Relationship", 1, 0, &c_CT_Relationship::typeInfo},
+    {"Relationship", 1, 0, &c_CT_Relationship::typeInfo, nullptr},
 };
 xml::Element* create_CT_Relationships() { return new c_CT_Relationships; }
 

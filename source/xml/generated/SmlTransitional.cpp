@@ -2,6 +2,8 @@
 // Do not edit: change the generator and run it again.
 #include "xml/generated/SmlTransitional.h"
 
+#include "xml/core/ValueText.h"
+
 namespace korvo {
 namespace sheet {
 
@@ -120,45 +122,45 @@ const xml::EnumInfo ST_CfvoType_info = {"ST_CfvoType", ST_CfvoType_values, 6};
 
 const xml::SlotInfo CT_Worksheet_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Worksheet_children[] = {
-    {"sheetPr", 1, 0, &c_CT_SheetPr::typeInfo},
-    {"dimension", 1, 1, &c_CT_SheetDimension::typeInfo},
-    {"sheetViews", 1, 2, &c_CT_SheetViews::typeInfo},
-    {"sheetFormatPr", 1, 3, &c_CT_SheetFormatPr::typeInfo},
-    {"cols", 1, 4, &c_CT_Cols::typeInfo},
-    {"sheetData", 1, 5, &c_CT_SheetData::typeInfo},
-    {"sheetCalcPr", 1, 6, &c_CT_SheetCalcPr::typeInfo},
-    {"sheetProtection", 1, 7, &c_CT_SheetProtection::typeInfo},
-    {"protectedRanges", 1, 8, &c_CT_ProtectedRanges::typeInfo},
-    {"scenarios", 1, 9, &c_CT_Scenarios::typeInfo},
-    {"autoFilter", 1, 10, &c_CT_AutoFilter::typeInfo},
-    {"sortState", 1, 11, &c_CT_SortState::typeInfo},
-    {"dataConsolidate", 1, 12, &c_CT_DataConsolidate::typeInfo},
-    {"customSheetViews", 1, 13, &c_CT_CustomSheetViews::typeInfo},
-    {"mergeCells", 1, 14, &c_CT_MergeCells::typeInfo},
-    {"phoneticPr", 1, 15, &c_CT_PhoneticPr::typeInfo},
-    {"conditionalFormatting", 1, 16, &c_CT_ConditionalFormatting::typeInfo},
-    {"dataValidations", 1, 17, &c_CT_DataValidations::typeInfo},
-    {"hyperlinks", 1, 18, &c_CT_Hyperlinks::typeInfo},
-    {"printOptions", 1, 19, &c_CT_PrintOptions::typeInfo},
-    {"pageMargins", 1, 20, &c_CT_PageMargins::typeInfo},
-    {"pageSetup", 1, 21, &c_CT_PageSetup::typeInfo},
-    {"headerFooter", 1, 22, &c_CT_HeaderFooter::typeInfo},
-    {"rowBreaks", 1, 23, &c_CT_PageBreak::typeInfo},
-    {"colBreaks", 1, 24, &c_CT_PageBreak::typeInfo},
-    {"customProperties", 1, 25, &c_CT_CustomProperties::typeInfo},
-    {"cellWatches", 1, 26, &c_CT_CellWatches::typeInfo},
-    {"ignoredErrors", 1, 27, &c_CT_IgnoredErrors::typeInfo},
-    {"smartTags", 1, 28, &c_CT_SmartTags::typeInfo},
-    {"drawing", 1, 29, &c_CT_Drawing::typeInfo},
-    {"legacyDrawing", 1, 30, &c_CT_LegacyDrawing::typeInfo},
-    {"legacyDrawingHF", 1, 31, &c_CT_LegacyDrawing::typeInfo},
-    {"drawingHF", 1, 32, &c_CT_DrawingHF::typeInfo},
-    {"picture", 1, 33, &c_CT_SheetBackgroundPicture::typeInfo},
-    {"oleObjects", 1, 34, &c_CT_OleObjects::typeInfo},
-    {"controls", 1, 35, &c_CT_Controls::typeInfo},
-    {"webPublishItems", 1, 36, &c_CT_WebPublishItems::typeInfo},
-    {"tableParts", 1, 37, &c_CT_TableParts::typeInfo},
-    {"extLst", 1, 38, &c_CT_ExtensionList::typeInfo},
+    {"sheetPr", 1, 0, &c_CT_SheetPr::typeInfo, nullptr},
+    {"dimension", 1, 1, &c_CT_SheetDimension::typeInfo, nullptr},
+    {"sheetViews", 1, 2, &c_CT_SheetViews::typeInfo, nullptr},
+    {"sheetFormatPr", 1, 3, &c_CT_SheetFormatPr::typeInfo, nullptr},
+    {"cols", 1, 4, &c_CT_Cols::typeInfo, nullptr},
+    {"sheetData", 1, 5, &c_CT_SheetData::typeInfo, nullptr},
+    {"sheetCalcPr", 1, 6, &c_CT_SheetCalcPr::typeInfo, nullptr},
+    {"sheetProtection", 1, 7, &c_CT_SheetProtection::typeInfo, nullptr},
+    {"protectedRanges", 1, 8, &c_CT_ProtectedRanges::typeInfo, nullptr},
+    {"scenarios", 1, 9, &c_CT_Scenarios::typeInfo, nullptr},
+    {"autoFilter", 1, 10, &c_CT_AutoFilter::typeInfo, nullptr},
+    {"sortState", 1, 11, &c_CT_SortState::typeInfo, nullptr},
+    {"dataConsolidate", 1, 12, &c_CT_DataConsolidate::typeInfo, nullptr},
+    {"customSheetViews", 1, 13, &c_CT_CustomSheetViews::typeInfo, nullptr},
+    {"mergeCells", 1, 14, &c_CT_MergeCells::typeInfo, nullptr},
+    {"phoneticPr", 1, 15, &c_CT_PhoneticPr::typeInfo, nullptr},
+    {"conditionalFormatting", 1, 16, &c_CT_ConditionalFormatting::typeInfo, nullptr},
+    {"dataValidations", 1, 17, &c_CT_DataValidations::typeInfo, nullptr},
+    {"hyperlinks", 1, 18, &c_CT_Hyperlinks::typeInfo, nullptr},
+    {"printOptions", 1, 19, &c_CT_PrintOptions::typeInfo, nullptr},
+    {"pageMargins", 1, 20, &c_CT_PageMargins::typeInfo, nullptr},
+    {"pageSetup", 1, 21, &c_CT_PageSetup::typeInfo, nullptr},
+    {"headerFooter", 1, 22, &c_CT_HeaderFooter::typeInfo, nullptr},
+    {"rowBreaks", 1, 23, &c_CT_PageBreak::typeInfo, nullptr},
+    {"colBreaks", 1, 24, &c_CT_PageBreak::typeInfo, nullptr},
+    {"customProperties", 1, 25, &c_CT_CustomProperties::typeInfo, nullptr},
+    {"cellWatches", 1, 26, &c_CT_CellWatches::typeInfo, nullptr},
+    {"ignoredErrors", 1, 27, &c_CT_IgnoredErrors::typeInfo, nullptr},
+    {"smartTags", 1, 28, &c_CT_SmartTags::typeInfo, nullptr},
+    {"drawing", 1, 29, &c_CT_Drawing::typeInfo, nullptr},
+    {"legacyDrawing", 1, 30, &c_CT_LegacyDrawing::typeInfo, nullptr},
+    {"legacyDrawingHF", 1, 31, &c_CT_LegacyDrawing::typeInfo, nullptr},
+    {"drawingHF", 1, 32, &c_CT_DrawingHF::typeInfo, nullptr},
+    {"picture", 1, 33, &c_CT_SheetBackgroundPicture::typeInfo, nullptr},
+    {"oleObjects", 1, 34, &c_CT_OleObjects::typeInfo, nullptr},
+    {"controls", 1, 35, &c_CT_Controls::typeInfo, nullptr},
+    {"webPublishItems", 1, 36, &c_CT_WebPublishItems::typeInfo, nullptr},
+    {"tableParts", 1, 37, &c_CT_TableParts::typeInfo, nullptr},
+    {"extLst", 1, 38, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Worksheet() { return new c_CT_Worksheet; }
 
@@ -167,41 +169,41 @@ const xml::AttrInfo CT_Workbook_attrs[] = {
 };
 const xml::SlotInfo CT_Workbook_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Workbook_children[] = {
-    {"fileVersion", 1, 0, &c_CT_FileVersion::typeInfo},
-    {"fileSharing", 1, 1, &c_CT_FileSharing::typeInfo},
-    {"workbookPr", 1, 2, &c_CT_WorkbookPr::typeInfo},
-    {"workbookProtection", 1, 3, &c_CT_WorkbookProtection::typeInfo},
-    {"bookViews", 1, 4, &c_CT_BookViews::typeInfo},
-    {"sheets", 1, 5, &c_CT_Sheets::typeInfo},
-    {"functionGroups", 1, 6, &c_CT_FunctionGroups::typeInfo},
-    {"externalReferences", 1, 7, &c_CT_ExternalReferences::typeInfo},
-    {"definedNames", 1, 8, &c_CT_DefinedNames::typeInfo},
-    {"calcPr", 1, 9, &c_CT_CalcPr::typeInfo},
-    {"oleSize", 1, 10, &c_CT_OleSize::typeInfo},
-    {"customWorkbookViews", 1, 11, &c_CT_CustomWorkbookViews::typeInfo},
-    {"pivotCaches", 1, 12, &c_CT_PivotCaches::typeInfo},
-    {"smartTagPr", 1, 13, &c_CT_SmartTagPr::typeInfo},
-    {"smartTagTypes", 1, 14, &c_CT_SmartTagTypes::typeInfo},
-    {"webPublishing", 1, 15, &c_CT_WebPublishing::typeInfo},
-    {"fileRecoveryPr", 1, 16, &c_CT_FileRecoveryPr::typeInfo},
-    {"webPublishObjects", 1, 17, &c_CT_WebPublishObjects::typeInfo},
-    {"extLst", 1, 18, &c_CT_ExtensionList::typeInfo},
+    {"fileVersion", 1, 0, &c_CT_FileVersion::typeInfo, nullptr},
+    {"fileSharing", 1, 1, &c_CT_FileSharing::typeInfo, nullptr},
+    {"workbookPr", 1, 2, &c_CT_WorkbookPr::typeInfo, nullptr},
+    {"workbookProtection", 1, 3, &c_CT_WorkbookProtection::typeInfo, nullptr},
+    {"bookViews", 1, 4, &c_CT_BookViews::typeInfo, nullptr},
+    {"sheets", 1, 5, &c_CT_Sheets::typeInfo, nullptr},
+    {"functionGroups", 1, 6, &c_CT_FunctionGroups::typeInfo, nullptr},
+    {"externalReferences", 1, 7, &c_CT_ExternalReferences::typeInfo, nullptr},
+    {"definedNames", 1, 8, &c_CT_DefinedNames::typeInfo, nullptr},
+    {"calcPr", 1, 9, &c_CT_CalcPr::typeInfo, nullptr},
+    {"oleSize", 1, 10, &c_CT_OleSize::typeInfo, nullptr},
+    {"customWorkbookViews", 1, 11, &c_CT_CustomWorkbookViews::typeInfo, nullptr},
+    {"pivotCaches", 1, 12, &c_CT_PivotCaches::typeInfo, nullptr},
+    {"smartTagPr", 1, 13, &c_CT_SmartTagPr::typeInfo, nullptr},
+    {"smartTagTypes", 1, 14, &c_CT_SmartTagTypes::typeInfo, nullptr},
+    {"webPublishing", 1, 15, &c_CT_WebPublishing::typeInfo, nullptr},
+    {"fileRecoveryPr", 1, 16, &c_CT_FileRecoveryPr::typeInfo, nullptr},
+    {"webPublishObjects", 1, 17, &c_CT_WebPublishObjects::typeInfo, nullptr},
+    {"extLst", 1, 18, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Workbook() { return new c_CT_Workbook; }
 
 const xml::SlotInfo CT_Stylesheet_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Stylesheet_children[] = {
-    {"numFmts", 1, 0, &c_CT_NumFmts::typeInfo},
-    {"fonts", 1, 1, &c_CT_Fonts::typeInfo},
-    {"fills", 1, 2, &c_CT_Fills::typeInfo},
-    {"borders", 1, 3, &c_CT_Borders::typeInfo},
-    {"cellStyleXfs", 1, 4, &c_CT_CellStyleXfs::typeInfo},
-    {"cellXfs", 1, 5, &c_CT_CellXfs::typeInfo},
-    {"cellStyles", 1, 6, &c_CT_CellStyles::typeInfo},
-    {"dxfs", 1, 7, &c_CT_Dxfs::typeInfo},
-    {"tableStyles", 1, 8, &c_CT_TableStyles::typeInfo},
-    {"colors", 1, 9, &c_CT_Colors::typeInfo},
-    {"extLst", 1, 10, &c_CT_ExtensionList::typeInfo},
+    {"numFmts", 1, 0, &c_CT_NumFmts::typeInfo, nullptr},
+    {"fonts", 1, 1, &c_CT_Fonts::typeInfo, nullptr},
+    {"fills", 1, 2, &c_CT_Fills::typeInfo, nullptr},
+    {"borders", 1, 3, &c_CT_Borders::typeInfo, nullptr},
+    {"cellStyleXfs", 1, 4, &c_CT_CellStyleXfs::typeInfo, nullptr},
+    {"cellXfs", 1, 5, &c_CT_CellXfs::typeInfo, nullptr},
+    {"cellStyles", 1, 6, &c_CT_CellStyles::typeInfo, nullptr},
+    {"dxfs", 1, 7, &c_CT_Dxfs::typeInfo, nullptr},
+    {"tableStyles", 1, 8, &c_CT_TableStyles::typeInfo, nullptr},
+    {"colors", 1, 9, &c_CT_Colors::typeInfo, nullptr},
+    {"extLst", 1, 10, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Stylesheet() { return new c_CT_Stylesheet; }
 
@@ -211,8 +213,8 @@ const xml::AttrInfo CT_Sst_attrs[] = {
 };
 const xml::SlotInfo CT_Sst_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Sst_children[] = {
-    {"si", 1, 0, &c_CT_Rst::typeInfo},
-    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo},
+    {"si", 1, 0, &c_CT_Rst::typeInfo, nullptr},
+    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Sst() { return new c_CT_Sst; }
 
@@ -242,11 +244,11 @@ const xml::AttrInfo CT_Table_attrs[] = {
 };
 const xml::SlotInfo CT_Table_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Table_children[] = {
-    {"autoFilter", 1, 0, &c_CT_AutoFilter::typeInfo},
-    {"sortState", 1, 1, &c_CT_SortState::typeInfo},
-    {"tableColumns", 1, 2, &c_CT_TableColumns::typeInfo},
-    {"tableStyleInfo", 1, 3, &c_CT_TableStyleInfo::typeInfo},
-    {"extLst", 1, 4, &c_CT_ExtensionList::typeInfo},
+    {"autoFilter", 1, 0, &c_CT_AutoFilter::typeInfo, nullptr},
+    {"sortState", 1, 1, &c_CT_SortState::typeInfo, nullptr},
+    {"tableColumns", 1, 2, &c_CT_TableColumns::typeInfo, nullptr},
+    {"tableStyleInfo", 1, 3, &c_CT_TableStyleInfo::typeInfo, nullptr},
+    {"extLst", 1, 4, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Table() { return new c_CT_Table; }
 
@@ -263,9 +265,9 @@ const xml::AttrInfo CT_SheetPr_attrs[] = {
 };
 const xml::SlotInfo CT_SheetPr_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_SheetPr_children[] = {
-    {"tabColor", 1, 0, &c_CT_Color::typeInfo},
-    {"outlinePr", 1, 1, &c_CT_OutlinePr::typeInfo},
-    {"pageSetUpPr", 1, 2, &c_CT_PageSetUpPr::typeInfo},
+    {"tabColor", 1, 0, &c_CT_Color::typeInfo, nullptr},
+    {"outlinePr", 1, 1, &c_CT_OutlinePr::typeInfo, nullptr},
+    {"pageSetUpPr", 1, 2, &c_CT_PageSetUpPr::typeInfo, nullptr},
 };
 xml::Element* create_CT_SheetPr() { return new c_CT_SheetPr; }
 
@@ -276,8 +278,8 @@ xml::Element* create_CT_SheetDimension() { return new c_CT_SheetDimension; }
 
 const xml::SlotInfo CT_SheetViews_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_SheetViews_children[] = {
-    {"sheetView", 1, 0, &c_CT_SheetView::typeInfo},
-    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo},
+    {"sheetView", 1, 0, &c_CT_SheetView::typeInfo, nullptr},
+    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_SheetViews() { return new c_CT_SheetViews; }
 
@@ -296,13 +298,13 @@ xml::Element* create_CT_SheetFormatPr() { return new c_CT_SheetFormatPr; }
 
 const xml::SlotInfo CT_Cols_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Cols_children[] = {
-    {"col", 1, 0, &c_CT_Col::typeInfo},
+    {"col", 1, 0, &c_CT_Col::typeInfo, nullptr},
 };
 xml::Element* create_CT_Cols() { return new c_CT_Cols; }
 
 const xml::SlotInfo CT_SheetData_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_SheetData_children[] = {
-    {"row", 1, 0, &c_CT_Row::typeInfo},
+    {"row", 1, 0, &c_CT_Row::typeInfo, nullptr},
 };
 xml::Element* create_CT_SheetData() { return new c_CT_SheetData; }
 
@@ -338,7 +340,7 @@ xml::Element* create_CT_SheetProtection() { return new c_CT_SheetProtection; }
 
 const xml::SlotInfo CT_ProtectedRanges_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_ProtectedRanges_children[] = {
-    {"protectedRange", 1, 0, &c_CT_ProtectedRange::typeInfo},
+    {"protectedRange", 1, 0, &c_CT_ProtectedRange::typeInfo, nullptr},
 };
 xml::Element* create_CT_ProtectedRanges() { return new c_CT_ProtectedRanges; }
 
@@ -349,7 +351,7 @@ const xml::AttrInfo CT_Scenarios_attrs[] = {
 };
 const xml::SlotInfo CT_Scenarios_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Scenarios_children[] = {
-    {"scenario", 1, 0, &c_CT_Scenario::typeInfo},
+    {"scenario", 1, 0, &c_CT_Scenario::typeInfo, nullptr},
 };
 xml::Element* create_CT_Scenarios() { return new c_CT_Scenarios; }
 
@@ -358,9 +360,9 @@ const xml::AttrInfo CT_AutoFilter_attrs[] = {
 };
 const xml::SlotInfo CT_AutoFilter_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_AutoFilter_children[] = {
-    {"filterColumn", 1, 0, &c_CT_FilterColumn::typeInfo},
-    {"sortState", 1, 1, &c_CT_SortState::typeInfo},
-    {"extLst", 1, 2, &c_CT_ExtensionList::typeInfo},
+    {"filterColumn", 1, 0, &c_CT_FilterColumn::typeInfo, nullptr},
+    {"sortState", 1, 1, &c_CT_SortState::typeInfo, nullptr},
+    {"extLst", 1, 2, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_AutoFilter() { return new c_CT_AutoFilter; }
 
@@ -372,8 +374,8 @@ const xml::AttrInfo CT_SortState_attrs[] = {
 };
 const xml::SlotInfo CT_SortState_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_SortState_children[] = {
-    {"sortCondition", 1, 0, &c_CT_SortCondition::typeInfo},
-    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo},
+    {"sortCondition", 1, 0, &c_CT_SortCondition::typeInfo, nullptr},
+    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_SortState() { return new c_CT_SortState; }
 
@@ -386,13 +388,13 @@ const xml::AttrInfo CT_DataConsolidate_attrs[] = {
 };
 const xml::SlotInfo CT_DataConsolidate_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_DataConsolidate_children[] = {
-    {"dataRefs", 1, 0, &c_CT_DataRefs::typeInfo},
+    {"dataRefs", 1, 0, &c_CT_DataRefs::typeInfo, nullptr},
 };
 xml::Element* create_CT_DataConsolidate() { return new c_CT_DataConsolidate; }
 
 const xml::SlotInfo CT_CustomSheetViews_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CustomSheetViews_children[] = {
-    {"customSheetView", 1, 0, &c_CT_CustomSheetView::typeInfo},
+    {"customSheetView", 1, 0, &c_CT_CustomSheetView::typeInfo, nullptr},
 };
 xml::Element* create_CT_CustomSheetViews() { return new c_CT_CustomSheetViews; }
 
@@ -401,7 +403,7 @@ const xml::AttrInfo CT_MergeCells_attrs[] = {
 };
 const xml::SlotInfo CT_MergeCells_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_MergeCells_children[] = {
-    {"mergeCell", 1, 0, &c_CT_MergeCell::typeInfo},
+    {"mergeCell", 1, 0, &c_CT_MergeCell::typeInfo, nullptr},
 };
 xml::Element* create_CT_MergeCells() { return new c_CT_MergeCells; }
 
@@ -418,8 +420,8 @@ const xml::AttrInfo CT_ConditionalFormatting_attrs[] = {
 };
 const xml::SlotInfo CT_ConditionalFormatting_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ConditionalFormatting_children[] = {
-    {"cfRule", 1, 0, &c_CT_CfRule::typeInfo},
-    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo},
+    {"cfRule", 1, 0, &c_CT_CfRule::typeInfo, nullptr},
+    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_ConditionalFormatting() { return new c_CT_ConditionalFormatting; }
 
@@ -431,13 +433,13 @@ const xml::AttrInfo CT_DataValidations_attrs[] = {
 };
 const xml::SlotInfo CT_DataValidations_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_DataValidations_children[] = {
-    {"dataValidation", 1, 0, &c_CT_DataValidation::typeInfo},
+    {"dataValidation", 1, 0, &c_CT_DataValidation::typeInfo, nullptr},
 };
 xml::Element* create_CT_DataValidations() { return new c_CT_DataValidations; }
 
 const xml::SlotInfo CT_Hyperlinks_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Hyperlinks_children[] = {
-    {"hyperlink", 1, 0, &c_CT_Hyperlink::typeInfo},
+    {"hyperlink", 1, 0, &c_CT_Hyperlink::typeInfo, nullptr},
 };
 xml::Element* create_CT_Hyperlinks() { return new c_CT_Hyperlinks; }
 
@@ -490,13 +492,21 @@ const xml::AttrInfo CT_HeaderFooter_attrs[] = {
     {"alignWithMargins", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
 };
 const xml::SlotInfo CT_HeaderFooter_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_HeaderFooter_values[] = {
+    {"oddHeader", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"oddFooter", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"evenHeader", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"evenFooter", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"firstHeader", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"firstFooter", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_HeaderFooter_children[] = {
-    {"oddHeader", 1, 0, &xml::textTypeInfo},
-    {"oddFooter", 1, 1, &xml::textTypeInfo},
-    {"evenHeader", 1, 2, &xml::textTypeInfo},
-    {"evenFooter", 1, 3, &xml::textTypeInfo},
-    {"firstHeader", 1, 4, &xml::textTypeInfo},
-    {"firstFooter", 1, 5, &xml::textTypeInfo},
+    {"oddHeader", 1, 0, &xml::textTypeInfo, &CT_HeaderFooter_values[0]},
+    {"oddFooter", 1, 1, &xml::textTypeInfo, &CT_HeaderFooter_values[1]},
+    {"evenHeader", 1, 2, &xml::textTypeInfo, &CT_HeaderFooter_values[2]},
+    {"evenFooter", 1, 3, &xml::textTypeInfo, &CT_HeaderFooter_values[3]},
+    {"firstHeader", 1, 4, &xml::textTypeInfo, &CT_HeaderFooter_values[4]},
+    {"firstFooter", 1, 5, &xml::textTypeInfo, &CT_HeaderFooter_values[5]},
 };
 xml::Element* create_CT_HeaderFooter() { return new c_CT_HeaderFooter; }
 
@@ -506,32 +516,32 @@ const xml::AttrInfo CT_PageBreak_attrs[] = {
 };
 const xml::SlotInfo CT_PageBreak_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_PageBreak_children[] = {
-    {"brk", 1, 0, &c_CT_Break::typeInfo},
+    {"brk", 1, 0, &c_CT_Break::typeInfo, nullptr},
 };
 xml::Element* create_CT_PageBreak() { return new c_CT_PageBreak; }
 
 const xml::SlotInfo CT_CustomProperties_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CustomProperties_children[] = {
-    {"customPr", 1, 0, &c_CT_CustomProperty::typeInfo},
+    {"customPr", 1, 0, &c_CT_CustomProperty::typeInfo, nullptr},
 };
 xml::Element* create_CT_CustomProperties() { return new c_CT_CustomProperties; }
 
 const xml::SlotInfo CT_CellWatches_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CellWatches_children[] = {
-    {"cellWatch", 1, 0, &c_CT_CellWatch::typeInfo},
+    {"cellWatch", 1, 0, &c_CT_CellWatch::typeInfo, nullptr},
 };
 xml::Element* create_CT_CellWatches() { return new c_CT_CellWatches; }
 
 const xml::SlotInfo CT_IgnoredErrors_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_IgnoredErrors_children[] = {
-    {"ignoredError", 1, 0, &c_CT_IgnoredError::typeInfo},
-    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo},
+    {"ignoredError", 1, 0, &c_CT_IgnoredError::typeInfo, nullptr},
+    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_IgnoredErrors() { return new c_CT_IgnoredErrors; }
 
 const xml::SlotInfo CT_SmartTags_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_SmartTags_children[] = {
-    {"cellSmartTags", 1, 0, &c_CT_CellSmartTags::typeInfo},
+    {"cellSmartTags", 1, 0, &c_CT_CellSmartTags::typeInfo, nullptr},
 };
 xml::Element* create_CT_SmartTags() { return new c_CT_SmartTags; }
 
@@ -575,13 +585,13 @@ xml::Element* create_CT_SheetBackgroundPicture() { return new c_CT_SheetBackgrou
 
 const xml::SlotInfo CT_OleObjects_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_OleObjects_children[] = {
-    {"oleObject", 1, 0, &c_CT_OleObject::typeInfo},
+    {"oleObject", 1, 0, &c_CT_OleObject::typeInfo, nullptr},
 };
 xml::Element* create_CT_OleObjects() { return new c_CT_OleObjects; }
 
 const xml::SlotInfo CT_Controls_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Controls_children[] = {
-    {"control", 1, 0, &c_CT_Control::typeInfo},
+    {"control", 1, 0, &c_CT_Control::typeInfo, nullptr},
 };
 xml::Element* create_CT_Controls() { return new c_CT_Controls; }
 
@@ -590,7 +600,7 @@ const xml::AttrInfo CT_WebPublishItems_attrs[] = {
 };
 const xml::SlotInfo CT_WebPublishItems_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_WebPublishItems_children[] = {
-    {"webPublishItem", 1, 0, &c_CT_WebPublishItem::typeInfo},
+    {"webPublishItem", 1, 0, &c_CT_WebPublishItem::typeInfo, nullptr},
 };
 xml::Element* create_CT_WebPublishItems() { return new c_CT_WebPublishItems; }
 
@@ -599,13 +609,13 @@ const xml::AttrInfo CT_TableParts_attrs[] = {
 };
 const xml::SlotInfo CT_TableParts_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_TableParts_children[] = {
-    {"tablePart", 1, 0, &c_CT_TablePart::typeInfo},
+    {"tablePart", 1, 0, &c_CT_TablePart::typeInfo, nullptr},
 };
 xml::Element* create_CT_TableParts() { return new c_CT_TableParts; }
 
 const xml::SlotInfo CT_ExtensionList_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_ExtensionList_children[] = {
-    {"ext", 1, 0, &c_CT_Extension::typeInfo},
+    {"ext", 1, 0, &c_CT_Extension::typeInfo, nullptr},
 };
 xml::Element* create_CT_ExtensionList() { return new c_CT_ExtensionList; }
 
@@ -672,13 +682,13 @@ xml::Element* create_CT_WorkbookProtection() { return new c_CT_WorkbookProtectio
 
 const xml::SlotInfo CT_BookViews_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_BookViews_children[] = {
-    {"workbookView", 1, 0, &c_CT_BookView::typeInfo},
+    {"workbookView", 1, 0, &c_CT_BookView::typeInfo, nullptr},
 };
 xml::Element* create_CT_BookViews() { return new c_CT_BookViews; }
 
 const xml::SlotInfo CT_Sheets_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Sheets_children[] = {
-    {"sheet", 1, 0, &c_CT_Sheet::typeInfo},
+    {"sheet", 1, 0, &c_CT_Sheet::typeInfo, nullptr},
 };
 xml::Element* create_CT_Sheets() { return new c_CT_Sheets; }
 
@@ -687,19 +697,19 @@ const xml::AttrInfo CT_FunctionGroups_attrs[] = {
 };
 const xml::SlotInfo CT_FunctionGroups_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_FunctionGroups_children[] = {
-    {"functionGroup", 1, 0, &c_CT_FunctionGroup::typeInfo},
+    {"functionGroup", 1, 0, &c_CT_FunctionGroup::typeInfo, nullptr},
 };
 xml::Element* create_CT_FunctionGroups() { return new c_CT_FunctionGroups; }
 
 const xml::SlotInfo CT_ExternalReferences_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_ExternalReferences_children[] = {
-    {"externalReference", 1, 0, &c_CT_ExternalReference::typeInfo},
+    {"externalReference", 1, 0, &c_CT_ExternalReference::typeInfo, nullptr},
 };
 xml::Element* create_CT_ExternalReferences() { return new c_CT_ExternalReferences; }
 
 const xml::SlotInfo CT_DefinedNames_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_DefinedNames_children[] = {
-    {"definedName", 1, 0, &c_CT_DefinedName::typeInfo},
+    {"definedName", 1, 0, &c_CT_DefinedName::typeInfo, nullptr},
 };
 xml::Element* create_CT_DefinedNames() { return new c_CT_DefinedNames; }
 
@@ -727,13 +737,13 @@ xml::Element* create_CT_OleSize() { return new c_CT_OleSize; }
 
 const xml::SlotInfo CT_CustomWorkbookViews_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CustomWorkbookViews_children[] = {
-    {"customWorkbookView", 1, 0, &c_CT_CustomWorkbookView::typeInfo},
+    {"customWorkbookView", 1, 0, &c_CT_CustomWorkbookView::typeInfo, nullptr},
 };
 xml::Element* create_CT_CustomWorkbookViews() { return new c_CT_CustomWorkbookViews; }
 
 const xml::SlotInfo CT_PivotCaches_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_PivotCaches_children[] = {
-    {"pivotCache", 1, 0, &c_CT_PivotCache::typeInfo},
+    {"pivotCache", 1, 0, &c_CT_PivotCache::typeInfo, nullptr},
 };
 xml::Element* create_CT_PivotCaches() { return new c_CT_PivotCaches; }
 
@@ -745,7 +755,7 @@ xml::Element* create_CT_SmartTagPr() { return new c_CT_SmartTagPr; }
 
 const xml::SlotInfo CT_SmartTagTypes_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_SmartTagTypes_children[] = {
-    {"smartTagType", 1, 0, &c_CT_SmartTagType::typeInfo},
+    {"smartTagType", 1, 0, &c_CT_SmartTagType::typeInfo, nullptr},
 };
 xml::Element* create_CT_SmartTagTypes() { return new c_CT_SmartTagTypes; }
 
@@ -775,7 +785,7 @@ const xml::AttrInfo CT_WebPublishObjects_attrs[] = {
 };
 const xml::SlotInfo CT_WebPublishObjects_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_WebPublishObjects_children[] = {
-    {"webPublishObject", 1, 0, &c_CT_WebPublishObject::typeInfo},
+    {"webPublishObject", 1, 0, &c_CT_WebPublishObject::typeInfo, nullptr},
 };
 xml::Element* create_CT_WebPublishObjects() { return new c_CT_WebPublishObjects; }
 
@@ -784,7 +794,7 @@ const xml::AttrInfo CT_NumFmts_attrs[] = {
 };
 const xml::SlotInfo CT_NumFmts_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_NumFmts_children[] = {
-    {"numFmt", 1, 0, &c_CT_NumFmt::typeInfo},
+    {"numFmt", 1, 0, &c_CT_NumFmt::typeInfo, nullptr},
 };
 xml::Element* create_CT_NumFmts() { return new c_CT_NumFmts; }
 
@@ -793,7 +803,7 @@ const xml::AttrInfo CT_Fonts_attrs[] = {
 };
 const xml::SlotInfo CT_Fonts_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Fonts_children[] = {
-    {"font", 1, 0, &c_CT_Font::typeInfo},
+    {"font", 1, 0, &c_CT_Font::typeInfo, nullptr},
 };
 xml::Element* create_CT_Fonts() { return new c_CT_Fonts; }
 
@@ -802,7 +812,7 @@ const xml::AttrInfo CT_Fills_attrs[] = {
 };
 const xml::SlotInfo CT_Fills_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Fills_children[] = {
-    {"fill", 1, 0, &c_CT_Fill::typeInfo},
+    {"fill", 1, 0, &c_CT_Fill::typeInfo, nullptr},
 };
 xml::Element* create_CT_Fills() { return new c_CT_Fills; }
 
@@ -811,7 +821,7 @@ const xml::AttrInfo CT_Borders_attrs[] = {
 };
 const xml::SlotInfo CT_Borders_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Borders_children[] = {
-    {"border", 1, 0, &c_CT_Border::typeInfo},
+    {"border", 1, 0, &c_CT_Border::typeInfo, nullptr},
 };
 xml::Element* create_CT_Borders() { return new c_CT_Borders; }
 
@@ -820,7 +830,7 @@ const xml::AttrInfo CT_CellStyleXfs_attrs[] = {
 };
 const xml::SlotInfo CT_CellStyleXfs_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CellStyleXfs_children[] = {
-    {"xf", 1, 0, &c_CT_Xf::typeInfo},
+    {"xf", 1, 0, &c_CT_Xf::typeInfo, nullptr},
 };
 xml::Element* create_CT_CellStyleXfs() { return new c_CT_CellStyleXfs; }
 
@@ -829,7 +839,7 @@ const xml::AttrInfo CT_CellXfs_attrs[] = {
 };
 const xml::SlotInfo CT_CellXfs_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CellXfs_children[] = {
-    {"xf", 1, 0, &c_CT_Xf::typeInfo},
+    {"xf", 1, 0, &c_CT_Xf::typeInfo, nullptr},
 };
 xml::Element* create_CT_CellXfs() { return new c_CT_CellXfs; }
 
@@ -838,7 +848,7 @@ const xml::AttrInfo CT_CellStyles_attrs[] = {
 };
 const xml::SlotInfo CT_CellStyles_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CellStyles_children[] = {
-    {"cellStyle", 1, 0, &c_CT_CellStyle::typeInfo},
+    {"cellStyle", 1, 0, &c_CT_CellStyle::typeInfo, nullptr},
 };
 xml::Element* create_CT_CellStyles() { return new c_CT_CellStyles; }
 
@@ -847,7 +857,7 @@ const xml::AttrInfo CT_Dxfs_attrs[] = {
 };
 const xml::SlotInfo CT_Dxfs_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Dxfs_children[] = {
-    {"dxf", 1, 0, &c_CT_Dxf::typeInfo},
+    {"dxf", 1, 0, &c_CT_Dxf::typeInfo, nullptr},
 };
 xml::Element* create_CT_Dxfs() { return new c_CT_Dxfs; }
 
@@ -858,23 +868,26 @@ const xml::AttrInfo CT_TableStyles_attrs[] = {
 };
 const xml::SlotInfo CT_TableStyles_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_TableStyles_children[] = {
-    {"tableStyle", 1, 0, &c_CT_TableStyle::typeInfo},
+    {"tableStyle", 1, 0, &c_CT_TableStyle::typeInfo, nullptr},
 };
 xml::Element* create_CT_TableStyles() { return new c_CT_TableStyles; }
 
 const xml::SlotInfo CT_Colors_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Colors_children[] = {
-    {"indexedColors", 1, 0, &c_CT_IndexedColors::typeInfo},
-    {"mruColors", 1, 1, &c_CT_MRUColors::typeInfo},
+    {"indexedColors", 1, 0, &c_CT_IndexedColors::typeInfo, nullptr},
+    {"mruColors", 1, 1, &c_CT_MRUColors::typeInfo, nullptr},
 };
 xml::Element* create_CT_Colors() { return new c_CT_Colors; }
 
 const xml::SlotInfo CT_Rst_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::List, -1, 0}, {xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_Rst_values[] = {
+    {"t", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_Rst_children[] = {
-    {"t", 1, 0, &xml::textTypeInfo},
-    {"r", 1, 1, &c_CT_RElt::typeInfo},
-    {"rPh", 1, 2, &c_CT_PhoneticRun::typeInfo},
-    {"phoneticPr", 1, 3, &c_CT_PhoneticPr::typeInfo},
+    {"t", 1, 0, &xml::textTypeInfo, &CT_Rst_values[0]},
+    {"r", 1, 1, &c_CT_RElt::typeInfo, nullptr},
+    {"rPh", 1, 2, &c_CT_PhoneticRun::typeInfo, nullptr},
+    {"phoneticPr", 1, 3, &c_CT_PhoneticPr::typeInfo, nullptr},
 };
 xml::Element* create_CT_Rst() { return new c_CT_Rst; }
 
@@ -883,7 +896,7 @@ const xml::AttrInfo CT_TableColumns_attrs[] = {
 };
 const xml::SlotInfo CT_TableColumns_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_TableColumns_children[] = {
-    {"tableColumn", 1, 0, &c_CT_TableColumn::typeInfo},
+    {"tableColumn", 1, 0, &c_CT_TableColumn::typeInfo, nullptr},
 };
 xml::Element* create_CT_TableColumns() { return new c_CT_TableColumns; }
 
@@ -942,10 +955,10 @@ const xml::AttrInfo CT_SheetView_attrs[] = {
 };
 const xml::SlotInfo CT_SheetView_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::List, -1, 0}, {xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_SheetView_children[] = {
-    {"pane", 1, 0, &c_CT_Pane::typeInfo},
-    {"selection", 1, 1, &c_CT_Selection::typeInfo},
-    {"pivotSelection", 1, 2, &c_CT_PivotSelection::typeInfo},
-    {"extLst", 1, 3, &c_CT_ExtensionList::typeInfo},
+    {"pane", 1, 0, &c_CT_Pane::typeInfo, nullptr},
+    {"selection", 1, 1, &c_CT_Selection::typeInfo, nullptr},
+    {"pivotSelection", 1, 2, &c_CT_PivotSelection::typeInfo, nullptr},
+    {"extLst", 1, 3, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_SheetView() { return new c_CT_SheetView; }
 
@@ -979,8 +992,8 @@ const xml::AttrInfo CT_Row_attrs[] = {
 };
 const xml::SlotInfo CT_Row_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Row_children[] = {
-    {"c", 1, 0, &c_CT_Cell_Worker::typeInfo},
-    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo},
+    {"c", 1, 0, &c_CT_Cell_Worker::typeInfo, nullptr},
+    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Row() { return new c_CT_Row; }
 
@@ -995,8 +1008,11 @@ const xml::AttrInfo CT_ProtectedRange_attrs[] = {
     {"spinCount", 0, xml::Kind::UInt, nullptr, false, false, 0.0, 0.0},
 };
 const xml::SlotInfo CT_ProtectedRange_slots[] = {{xml::SlotKind::List, -1, 0}};
+const xml::AttrInfo CT_ProtectedRange_values[] = {
+    {"securityDescriptor", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_ProtectedRange_children[] = {
-    {"securityDescriptor", 1, 0, &xml::textTypeInfo},
+    {"securityDescriptor", 1, 0, &xml::textTypeInfo, &CT_ProtectedRange_values[0]},
 };
 xml::Element* create_CT_ProtectedRange() { return new c_CT_ProtectedRange; }
 
@@ -1010,7 +1026,7 @@ const xml::AttrInfo CT_Scenario_attrs[] = {
 };
 const xml::SlotInfo CT_Scenario_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Scenario_children[] = {
-    {"inputCells", 1, 0, &c_CT_InputCells::typeInfo},
+    {"inputCells", 1, 0, &c_CT_InputCells::typeInfo, nullptr},
 };
 xml::Element* create_CT_Scenario() { return new c_CT_Scenario; }
 
@@ -1021,13 +1037,13 @@ const xml::AttrInfo CT_FilterColumn_attrs[] = {
 };
 const xml::SlotInfo CT_FilterColumn_slots[] = {{xml::SlotKind::Single, 1, 0}, {xml::SlotKind::Single, 1, 1}, {xml::SlotKind::Single, 1, 2}, {xml::SlotKind::Single, 1, 3}, {xml::SlotKind::Single, 1, 4}, {xml::SlotKind::Single, 1, 5}, {xml::SlotKind::Single, 1, 6}};
 const xml::ChildInfo CT_FilterColumn_children[] = {
-    {"filters", 1, 0, &c_CT_Filters::typeInfo},
-    {"top10", 1, 1, &c_CT_Top10::typeInfo},
-    {"customFilters", 1, 2, &c_CT_CustomFilters::typeInfo},
-    {"dynamicFilter", 1, 3, &c_CT_DynamicFilter::typeInfo},
-    {"colorFilter", 1, 4, &c_CT_ColorFilter::typeInfo},
-    {"iconFilter", 1, 5, &c_CT_IconFilter::typeInfo},
-    {"extLst", 1, 6, &c_CT_ExtensionList::typeInfo},
+    {"filters", 1, 0, &c_CT_Filters::typeInfo, nullptr},
+    {"top10", 1, 1, &c_CT_Top10::typeInfo, nullptr},
+    {"customFilters", 1, 2, &c_CT_CustomFilters::typeInfo, nullptr},
+    {"dynamicFilter", 1, 3, &c_CT_DynamicFilter::typeInfo, nullptr},
+    {"colorFilter", 1, 4, &c_CT_ColorFilter::typeInfo, nullptr},
+    {"iconFilter", 1, 5, &c_CT_IconFilter::typeInfo, nullptr},
+    {"extLst", 1, 6, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_FilterColumn() { return new c_CT_FilterColumn; }
 
@@ -1047,7 +1063,7 @@ const xml::AttrInfo CT_DataRefs_attrs[] = {
 };
 const xml::SlotInfo CT_DataRefs_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_DataRefs_children[] = {
-    {"dataRef", 1, 0, &c_CT_DataRef::typeInfo},
+    {"dataRef", 1, 0, &c_CT_DataRef::typeInfo, nullptr},
 };
 xml::Element* create_CT_DataRefs() { return new c_CT_DataRefs; }
 
@@ -1075,16 +1091,16 @@ const xml::AttrInfo CT_CustomSheetView_attrs[] = {
 };
 const xml::SlotInfo CT_CustomSheetView_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_CustomSheetView_children[] = {
-    {"pane", 1, 0, &c_CT_Pane::typeInfo},
-    {"selection", 1, 1, &c_CT_Selection::typeInfo},
-    {"rowBreaks", 1, 2, &c_CT_PageBreak::typeInfo},
-    {"colBreaks", 1, 3, &c_CT_PageBreak::typeInfo},
-    {"pageMargins", 1, 4, &c_CT_PageMargins::typeInfo},
-    {"printOptions", 1, 5, &c_CT_PrintOptions::typeInfo},
-    {"pageSetup", 1, 6, &c_CT_PageSetup::typeInfo},
-    {"headerFooter", 1, 7, &c_CT_HeaderFooter::typeInfo},
-    {"autoFilter", 1, 8, &c_CT_AutoFilter::typeInfo},
-    {"extLst", 1, 9, &c_CT_ExtensionList::typeInfo},
+    {"pane", 1, 0, &c_CT_Pane::typeInfo, nullptr},
+    {"selection", 1, 1, &c_CT_Selection::typeInfo, nullptr},
+    {"rowBreaks", 1, 2, &c_CT_PageBreak::typeInfo, nullptr},
+    {"colBreaks", 1, 3, &c_CT_PageBreak::typeInfo, nullptr},
+    {"pageMargins", 1, 4, &c_CT_PageMargins::typeInfo, nullptr},
+    {"printOptions", 1, 5, &c_CT_PrintOptions::typeInfo, nullptr},
+    {"pageSetup", 1, 6, &c_CT_PageSetup::typeInfo, nullptr},
+    {"headerFooter", 1, 7, &c_CT_HeaderFooter::typeInfo, nullptr},
+    {"autoFilter", 1, 8, &c_CT_AutoFilter::typeInfo, nullptr},
+    {"extLst", 1, 9, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_CustomSheetView() { return new c_CT_CustomSheetView; }
 
@@ -1109,12 +1125,15 @@ const xml::AttrInfo CT_CfRule_attrs[] = {
     {"equalAverage", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
 };
 const xml::SlotInfo CT_CfRule_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_CfRule_values[] = {
+    {"formula", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_CfRule_children[] = {
-    {"formula", 1, 0, &xml::textTypeInfo},
-    {"colorScale", 1, 1, &c_CT_ColorScale::typeInfo},
-    {"dataBar", 1, 2, &c_CT_DataBar::typeInfo},
-    {"iconSet", 1, 3, &c_CT_IconSet::typeInfo},
-    {"extLst", 1, 4, &c_CT_ExtensionList::typeInfo},
+    {"formula", 1, 0, &xml::textTypeInfo, &CT_CfRule_values[0]},
+    {"colorScale", 1, 1, &c_CT_ColorScale::typeInfo, nullptr},
+    {"dataBar", 1, 2, &c_CT_DataBar::typeInfo, nullptr},
+    {"iconSet", 1, 3, &c_CT_IconSet::typeInfo, nullptr},
+    {"extLst", 1, 4, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_CfRule() { return new c_CT_CfRule; }
 
@@ -1134,9 +1153,13 @@ const xml::AttrInfo CT_DataValidation_attrs[] = {
     {"sqref", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
 };
 const xml::SlotInfo CT_DataValidation_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_DataValidation_values[] = {
+    {"formula1", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"formula2", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_DataValidation_children[] = {
-    {"formula1", 1, 0, &xml::textTypeInfo},
-    {"formula2", 1, 1, &xml::textTypeInfo},
+    {"formula1", 1, 0, &xml::textTypeInfo, &CT_DataValidation_values[0]},
+    {"formula2", 1, 1, &xml::textTypeInfo, &CT_DataValidation_values[1]},
 };
 xml::Element* create_CT_DataValidation() { return new c_CT_DataValidation; }
 
@@ -1188,7 +1211,7 @@ const xml::AttrInfo CT_CellSmartTags_attrs[] = {
 };
 const xml::SlotInfo CT_CellSmartTags_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CellSmartTags_children[] = {
-    {"cellSmartTag", 1, 0, &c_CT_CellSmartTag::typeInfo},
+    {"cellSmartTag", 1, 0, &c_CT_CellSmartTag::typeInfo, nullptr},
 };
 xml::Element* create_CT_CellSmartTags() { return new c_CT_CellSmartTags; }
 
@@ -1203,7 +1226,7 @@ const xml::AttrInfo CT_OleObject_attrs[] = {
 };
 const xml::SlotInfo CT_OleObject_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_OleObject_children[] = {
-    {"objectPr", 1, 0, &c_CT_ObjectPr::typeInfo},
+    {"objectPr", 1, 0, &c_CT_ObjectPr::typeInfo, nullptr},
 };
 xml::Element* create_CT_OleObject() { return new c_CT_OleObject; }
 
@@ -1214,7 +1237,7 @@ const xml::AttrInfo CT_Control_attrs[] = {
 };
 const xml::SlotInfo CT_Control_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Control_children[] = {
-    {"controlPr", 1, 0, &c_CT_ControlPr::typeInfo},
+    {"controlPr", 1, 0, &c_CT_ControlPr::typeInfo, nullptr},
 };
 xml::Element* create_CT_Control() { return new c_CT_Control; }
 
@@ -1258,7 +1281,7 @@ const xml::AttrInfo CT_BookView_attrs[] = {
 };
 const xml::SlotInfo CT_BookView_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_BookView_children[] = {
-    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo},
+    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_BookView() { return new c_CT_BookView; }
 
@@ -1327,7 +1350,7 @@ const xml::AttrInfo CT_CustomWorkbookView_attrs[] = {
 };
 const xml::SlotInfo CT_CustomWorkbookView_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_CustomWorkbookView_children[] = {
-    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo},
+    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_CustomWorkbookView() { return new c_CT_CustomWorkbookView; }
 
@@ -1362,28 +1385,28 @@ xml::Element* create_CT_NumFmt() { return new c_CT_NumFmt; }
 
 const xml::SlotInfo CT_Font_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_Font_children[] = {
-    {"name", 1, 0, &c_CT_FontName::typeInfo},
-    {"charset", 1, 0, &c_CT_IntProperty::typeInfo},
-    {"family", 1, 0, &c_CT_FontFamily::typeInfo},
-    {"b", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"i", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"strike", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"outline", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"shadow", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"condense", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"extend", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"color", 1, 0, &c_CT_Color::typeInfo},
-    {"sz", 1, 0, &c_CT_FontSize::typeInfo},
-    {"u", 1, 0, &c_CT_UnderlineProperty::typeInfo},
-    {"vertAlign", 1, 0, &c_CT_VerticalAlignFontProperty::typeInfo},
-    {"scheme", 1, 0, &c_CT_FontScheme::typeInfo},
+    {"name", 1, 0, &c_CT_FontName::typeInfo, nullptr},
+    {"charset", 1, 0, &c_CT_IntProperty::typeInfo, nullptr},
+    {"family", 1, 0, &c_CT_FontFamily::typeInfo, nullptr},
+    {"b", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"i", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"strike", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"outline", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"shadow", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"condense", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"extend", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"color", 1, 0, &c_CT_Color::typeInfo, nullptr},
+    {"sz", 1, 0, &c_CT_FontSize::typeInfo, nullptr},
+    {"u", 1, 0, &c_CT_UnderlineProperty::typeInfo, nullptr},
+    {"vertAlign", 1, 0, &c_CT_VerticalAlignFontProperty::typeInfo, nullptr},
+    {"scheme", 1, 0, &c_CT_FontScheme::typeInfo, nullptr},
 };
 xml::Element* create_CT_Font() { return new c_CT_Font; }
 
 const xml::SlotInfo CT_Fill_slots[] = {{xml::SlotKind::Single, 2, 0}, {xml::SlotKind::Single, 2, 1}};
 const xml::ChildInfo CT_Fill_children[] = {
-    {"patternFill", 1, 0, &c_CT_PatternFill::typeInfo},
-    {"gradientFill", 1, 1, &c_CT_GradientFill::typeInfo},
+    {"patternFill", 1, 0, &c_CT_PatternFill::typeInfo, nullptr},
+    {"gradientFill", 1, 1, &c_CT_GradientFill::typeInfo, nullptr},
 };
 xml::Element* create_CT_Fill() { return new c_CT_Fill; }
 
@@ -1394,15 +1417,15 @@ const xml::AttrInfo CT_Border_attrs[] = {
 };
 const xml::SlotInfo CT_Border_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Border_children[] = {
-    {"start", 1, 0, &c_CT_BorderPr::typeInfo},
-    {"end", 1, 1, &c_CT_BorderPr::typeInfo},
-    {"left", 1, 2, &c_CT_BorderPr::typeInfo},
-    {"right", 1, 3, &c_CT_BorderPr::typeInfo},
-    {"top", 1, 4, &c_CT_BorderPr::typeInfo},
-    {"bottom", 1, 5, &c_CT_BorderPr::typeInfo},
-    {"diagonal", 1, 6, &c_CT_BorderPr::typeInfo},
-    {"vertical", 1, 7, &c_CT_BorderPr::typeInfo},
-    {"horizontal", 1, 8, &c_CT_BorderPr::typeInfo},
+    {"start", 1, 0, &c_CT_BorderPr::typeInfo, nullptr},
+    {"end", 1, 1, &c_CT_BorderPr::typeInfo, nullptr},
+    {"left", 1, 2, &c_CT_BorderPr::typeInfo, nullptr},
+    {"right", 1, 3, &c_CT_BorderPr::typeInfo, nullptr},
+    {"top", 1, 4, &c_CT_BorderPr::typeInfo, nullptr},
+    {"bottom", 1, 5, &c_CT_BorderPr::typeInfo, nullptr},
+    {"diagonal", 1, 6, &c_CT_BorderPr::typeInfo, nullptr},
+    {"vertical", 1, 7, &c_CT_BorderPr::typeInfo, nullptr},
+    {"horizontal", 1, 8, &c_CT_BorderPr::typeInfo, nullptr},
 };
 xml::Element* create_CT_Border() { return new c_CT_Border; }
 
@@ -1423,9 +1446,9 @@ const xml::AttrInfo CT_Xf_attrs[] = {
 };
 const xml::SlotInfo CT_Xf_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Xf_children[] = {
-    {"alignment", 1, 0, &c_CT_CellAlignment::typeInfo},
-    {"protection", 1, 1, &c_CT_CellProtection::typeInfo},
-    {"extLst", 1, 2, &c_CT_ExtensionList::typeInfo},
+    {"alignment", 1, 0, &c_CT_CellAlignment::typeInfo, nullptr},
+    {"protection", 1, 1, &c_CT_CellProtection::typeInfo, nullptr},
+    {"extLst", 1, 2, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Xf() { return new c_CT_Xf; }
 
@@ -1439,19 +1462,19 @@ const xml::AttrInfo CT_CellStyle_attrs[] = {
 };
 const xml::SlotInfo CT_CellStyle_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_CellStyle_children[] = {
-    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo},
+    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_CellStyle() { return new c_CT_CellStyle; }
 
 const xml::SlotInfo CT_Dxf_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Dxf_children[] = {
-    {"font", 1, 0, &c_CT_Font::typeInfo},
-    {"numFmt", 1, 1, &c_CT_NumFmt::typeInfo},
-    {"fill", 1, 2, &c_CT_Fill::typeInfo},
-    {"alignment", 1, 3, &c_CT_CellAlignment::typeInfo},
-    {"border", 1, 4, &c_CT_Border::typeInfo},
-    {"protection", 1, 5, &c_CT_CellProtection::typeInfo},
-    {"extLst", 1, 6, &c_CT_ExtensionList::typeInfo},
+    {"font", 1, 0, &c_CT_Font::typeInfo, nullptr},
+    {"numFmt", 1, 1, &c_CT_NumFmt::typeInfo, nullptr},
+    {"fill", 1, 2, &c_CT_Fill::typeInfo, nullptr},
+    {"alignment", 1, 3, &c_CT_CellAlignment::typeInfo, nullptr},
+    {"border", 1, 4, &c_CT_Border::typeInfo, nullptr},
+    {"protection", 1, 5, &c_CT_CellProtection::typeInfo, nullptr},
+    {"extLst", 1, 6, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Dxf() { return new c_CT_Dxf; }
 
@@ -1463,26 +1486,29 @@ const xml::AttrInfo CT_TableStyle_attrs[] = {
 };
 const xml::SlotInfo CT_TableStyle_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_TableStyle_children[] = {
-    {"tableStyleElement", 1, 0, &c_CT_TableStyleElement::typeInfo},
+    {"tableStyleElement", 1, 0, &c_CT_TableStyleElement::typeInfo, nullptr},
 };
 xml::Element* create_CT_TableStyle() { return new c_CT_TableStyle; }
 
 const xml::SlotInfo CT_IndexedColors_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_IndexedColors_children[] = {
-    {"rgbColor", 1, 0, &c_CT_RgbColor::typeInfo},
+    {"rgbColor", 1, 0, &c_CT_RgbColor::typeInfo, nullptr},
 };
 xml::Element* create_CT_IndexedColors() { return new c_CT_IndexedColors; }
 
 const xml::SlotInfo CT_MRUColors_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_MRUColors_children[] = {
-    {"color", 1, 0, &c_CT_Color::typeInfo},
+    {"color", 1, 0, &c_CT_Color::typeInfo, nullptr},
 };
 xml::Element* create_CT_MRUColors() { return new c_CT_MRUColors; }
 
 const xml::SlotInfo CT_RElt_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_RElt_values[] = {
+    {"t", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_RElt_children[] = {
-    {"rPr", 1, 0, &c_CT_RPrElt::typeInfo},
-    {"t", 1, 1, &xml::textTypeInfo},
+    {"rPr", 1, 0, &c_CT_RPrElt::typeInfo, nullptr},
+    {"t", 1, 1, &xml::textTypeInfo, &CT_RElt_values[0]},
 };
 xml::Element* create_CT_RElt() { return new c_CT_RElt; }
 
@@ -1491,8 +1517,11 @@ const xml::AttrInfo CT_PhoneticRun_attrs[] = {
     {"eb", 0, xml::Kind::UInt, nullptr, false, false, 0.0, 0.0},
 };
 const xml::SlotInfo CT_PhoneticRun_slots[] = {{xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_PhoneticRun_values[] = {
+    {"t", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_PhoneticRun_children[] = {
-    {"t", 1, 0, &xml::textTypeInfo},
+    {"t", 1, 0, &xml::textTypeInfo, &CT_PhoneticRun_values[0]},
 };
 xml::Element* create_CT_PhoneticRun() { return new c_CT_PhoneticRun; }
 
@@ -1512,10 +1541,10 @@ const xml::AttrInfo CT_TableColumn_attrs[] = {
 };
 const xml::SlotInfo CT_TableColumn_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_TableColumn_children[] = {
-    {"calculatedColumnFormula", 1, 0, &c_CT_TableFormula::typeInfo},
-    {"totalsRowFormula", 1, 1, &c_CT_TableFormula::typeInfo},
-    {"xmlColumnPr", 1, 2, &c_CT_XmlColumnPr::typeInfo},
-    {"extLst", 1, 3, &c_CT_ExtensionList::typeInfo},
+    {"calculatedColumnFormula", 1, 0, &c_CT_TableFormula::typeInfo, nullptr},
+    {"totalsRowFormula", 1, 1, &c_CT_TableFormula::typeInfo, nullptr},
+    {"xmlColumnPr", 1, 2, &c_CT_XmlColumnPr::typeInfo, nullptr},
+    {"extLst", 1, 3, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_TableColumn() { return new c_CT_TableColumn; }
 
@@ -1557,7 +1586,7 @@ const xml::AttrInfo CT_PivotSelection_attrs[] = {
 };
 const xml::SlotInfo CT_PivotSelection_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PivotSelection_children[] = {
-    {"pivotArea", 1, 0, &c_CT_PivotArea::typeInfo},
+    {"pivotArea", 1, 0, &c_CT_PivotArea::typeInfo, nullptr},
 };
 xml::Element* create_CT_PivotSelection() { return new c_CT_PivotSelection; }
 
@@ -1570,11 +1599,14 @@ const xml::AttrInfo CT_Cell_attrs[] = {
     {"ph", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
 };
 const xml::SlotInfo CT_Cell_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::AttrInfo CT_Cell_values[] = {
+    {"v", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
 const xml::ChildInfo CT_Cell_children[] = {
-    {"f", 1, 0, &c_CT_CellFormula::typeInfo},
-    {"v", 1, 1, &xml::textTypeInfo},
-    {"is", 1, 2, &c_CT_Rst::typeInfo},
-    {"extLst", 1, 3, &c_CT_ExtensionList::typeInfo},
+    {"f", 1, 0, &c_CT_CellFormula::typeInfo, nullptr},
+    {"v", 1, 1, &xml::textTypeInfo, &CT_Cell_values[0]},
+    {"is", 1, 2, &c_CT_Rst::typeInfo, nullptr},
+    {"extLst", 1, 3, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Cell() { return new c_CT_Cell_Worker; }
 
@@ -1593,8 +1625,8 @@ const xml::AttrInfo CT_Filters_attrs[] = {
 };
 const xml::SlotInfo CT_Filters_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_Filters_children[] = {
-    {"filter", 1, 0, &c_CT_Filter::typeInfo},
-    {"dateGroupItem", 1, 1, &c_CT_DateGroupItem::typeInfo},
+    {"filter", 1, 0, &c_CT_Filter::typeInfo, nullptr},
+    {"dateGroupItem", 1, 1, &c_CT_DateGroupItem::typeInfo, nullptr},
 };
 xml::Element* create_CT_Filters() { return new c_CT_Filters; }
 
@@ -1611,7 +1643,7 @@ const xml::AttrInfo CT_CustomFilters_attrs[] = {
 };
 const xml::SlotInfo CT_CustomFilters_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CustomFilters_children[] = {
-    {"customFilter", 1, 0, &c_CT_CustomFilter::typeInfo},
+    {"customFilter", 1, 0, &c_CT_CustomFilter::typeInfo, nullptr},
 };
 xml::Element* create_CT_CustomFilters() { return new c_CT_CustomFilters; }
 
@@ -1646,8 +1678,8 @@ xml::Element* create_CT_DataRef() { return new c_CT_DataRef; }
 
 const xml::SlotInfo CT_ColorScale_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_ColorScale_children[] = {
-    {"cfvo", 1, 0, &c_CT_Cfvo::typeInfo},
-    {"color", 1, 1, &c_CT_Color::typeInfo},
+    {"cfvo", 1, 0, &c_CT_Cfvo::typeInfo, nullptr},
+    {"color", 1, 1, &c_CT_Color::typeInfo, nullptr},
 };
 xml::Element* create_CT_ColorScale() { return new c_CT_ColorScale; }
 
@@ -1658,8 +1690,8 @@ const xml::AttrInfo CT_DataBar_attrs[] = {
 };
 const xml::SlotInfo CT_DataBar_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_DataBar_children[] = {
-    {"cfvo", 1, 0, &c_CT_Cfvo::typeInfo},
-    {"color", 1, 1, &c_CT_Color::typeInfo},
+    {"cfvo", 1, 0, &c_CT_Cfvo::typeInfo, nullptr},
+    {"color", 1, 1, &c_CT_Color::typeInfo, nullptr},
 };
 xml::Element* create_CT_DataBar() { return new c_CT_DataBar; }
 
@@ -1671,7 +1703,7 @@ const xml::AttrInfo CT_IconSet_attrs[] = {
 };
 const xml::SlotInfo CT_IconSet_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_IconSet_children[] = {
-    {"cfvo", 1, 0, &c_CT_Cfvo::typeInfo},
+    {"cfvo", 1, 0, &c_CT_Cfvo::typeInfo, nullptr},
 };
 xml::Element* create_CT_IconSet() { return new c_CT_IconSet; }
 
@@ -1682,7 +1714,7 @@ const xml::AttrInfo CT_CellSmartTag_attrs[] = {
 };
 const xml::SlotInfo CT_CellSmartTag_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_CellSmartTag_children[] = {
-    {"cellSmartTagPr", 1, 0, &c_CT_CellSmartTagPr::typeInfo},
+    {"cellSmartTagPr", 1, 0, &c_CT_CellSmartTagPr::typeInfo, nullptr},
 };
 xml::Element* create_CT_CellSmartTag() { return new c_CT_CellSmartTag; }
 
@@ -1702,7 +1734,7 @@ const xml::AttrInfo CT_ObjectPr_attrs[] = {
 };
 const xml::SlotInfo CT_ObjectPr_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ObjectPr_children[] = {
-    {"anchor", 1, 0, &c_CT_ObjectAnchor::typeInfo},
+    {"anchor", 1, 0, &c_CT_ObjectAnchor::typeInfo, nullptr},
 };
 xml::Element* create_CT_ObjectPr() { return new c_CT_ObjectPr; }
 
@@ -1725,7 +1757,7 @@ const xml::AttrInfo CT_ControlPr_attrs[] = {
 };
 const xml::SlotInfo CT_ControlPr_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_ControlPr_children[] = {
-    {"anchor", 1, 0, &c_CT_ObjectAnchor::typeInfo},
+    {"anchor", 1, 0, &c_CT_ObjectAnchor::typeInfo, nullptr},
 };
 xml::Element* create_CT_ControlPr() { return new c_CT_ControlPr; }
 
@@ -1774,8 +1806,8 @@ const xml::AttrInfo CT_PatternFill_attrs[] = {
 };
 const xml::SlotInfo CT_PatternFill_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PatternFill_children[] = {
-    {"fgColor", 1, 0, &c_CT_Color::typeInfo},
-    {"bgColor", 1, 1, &c_CT_Color::typeInfo},
+    {"fgColor", 1, 0, &c_CT_Color::typeInfo, nullptr},
+    {"bgColor", 1, 1, &c_CT_Color::typeInfo, nullptr},
 };
 xml::Element* create_CT_PatternFill() { return new c_CT_PatternFill; }
 
@@ -1789,7 +1821,7 @@ const xml::AttrInfo CT_GradientFill_attrs[] = {
 };
 const xml::SlotInfo CT_GradientFill_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_GradientFill_children[] = {
-    {"stop", 1, 0, &c_CT_GradientStop::typeInfo},
+    {"stop", 1, 0, &c_CT_GradientStop::typeInfo, nullptr},
 };
 xml::Element* create_CT_GradientFill() { return new c_CT_GradientFill; }
 
@@ -1798,7 +1830,7 @@ const xml::AttrInfo CT_BorderPr_attrs[] = {
 };
 const xml::SlotInfo CT_BorderPr_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_BorderPr_children[] = {
-    {"color", 1, 0, &c_CT_Color::typeInfo},
+    {"color", 1, 0, &c_CT_Color::typeInfo, nullptr},
 };
 xml::Element* create_CT_BorderPr() { return new c_CT_BorderPr; }
 
@@ -1835,21 +1867,21 @@ xml::Element* create_CT_RgbColor() { return new c_CT_RgbColor; }
 
 const xml::SlotInfo CT_RPrElt_slots[] = {{xml::SlotKind::Mixed, -1, 0}};
 const xml::ChildInfo CT_RPrElt_children[] = {
-    {"rFont", 1, 0, &c_CT_FontName::typeInfo},
-    {"charset", 1, 0, &c_CT_IntProperty::typeInfo},
-    {"family", 1, 0, &c_CT_IntProperty::typeInfo},
-    {"b", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"i", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"strike", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"outline", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"shadow", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"condense", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"extend", 1, 0, &c_CT_BooleanProperty::typeInfo},
-    {"color", 1, 0, &c_CT_Color::typeInfo},
-    {"sz", 1, 0, &c_CT_FontSize::typeInfo},
-    {"u", 1, 0, &c_CT_UnderlineProperty::typeInfo},
-    {"vertAlign", 1, 0, &c_CT_VerticalAlignFontProperty::typeInfo},
-    {"scheme", 1, 0, &c_CT_FontScheme::typeInfo},
+    {"rFont", 1, 0, &c_CT_FontName::typeInfo, nullptr},
+    {"charset", 1, 0, &c_CT_IntProperty::typeInfo, nullptr},
+    {"family", 1, 0, &c_CT_IntProperty::typeInfo, nullptr},
+    {"b", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"i", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"strike", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"outline", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"shadow", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"condense", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"extend", 1, 0, &c_CT_BooleanProperty::typeInfo, nullptr},
+    {"color", 1, 0, &c_CT_Color::typeInfo, nullptr},
+    {"sz", 1, 0, &c_CT_FontSize::typeInfo, nullptr},
+    {"u", 1, 0, &c_CT_UnderlineProperty::typeInfo, nullptr},
+    {"vertAlign", 1, 0, &c_CT_VerticalAlignFontProperty::typeInfo, nullptr},
+    {"scheme", 1, 0, &c_CT_FontScheme::typeInfo, nullptr},
 };
 xml::Element* create_CT_RPrElt() { return new c_CT_RPrElt; }
 
@@ -1866,7 +1898,7 @@ const xml::AttrInfo CT_XmlColumnPr_attrs[] = {
 };
 const xml::SlotInfo CT_XmlColumnPr_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_XmlColumnPr_children[] = {
-    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo},
+    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_XmlColumnPr() { return new c_CT_XmlColumnPr; }
 
@@ -1886,8 +1918,8 @@ const xml::AttrInfo CT_PivotArea_attrs[] = {
 };
 const xml::SlotInfo CT_PivotArea_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PivotArea_children[] = {
-    {"references", 1, 0, &c_CT_PivotAreaReferences::typeInfo},
-    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo},
+    {"references", 1, 0, &c_CT_PivotAreaReferences::typeInfo, nullptr},
+    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_PivotArea() { return new c_CT_PivotArea; }
 
@@ -1936,7 +1968,7 @@ const xml::AttrInfo CT_Cfvo_attrs[] = {
 };
 const xml::SlotInfo CT_Cfvo_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_Cfvo_children[] = {
-    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo},
+    {"extLst", 1, 0, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Cfvo() { return new c_CT_Cfvo; }
 
@@ -1957,7 +1989,7 @@ const xml::AttrInfo CT_GradientStop_attrs[] = {
 };
 const xml::SlotInfo CT_GradientStop_slots[] = {{xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_GradientStop_children[] = {
-    {"color", 1, 0, &c_CT_Color::typeInfo},
+    {"color", 1, 0, &c_CT_Color::typeInfo, nullptr},
 };
 xml::Element* create_CT_GradientStop() { return new c_CT_GradientStop; }
 
@@ -1966,7 +1998,7 @@ const xml::AttrInfo CT_PivotAreaReferences_attrs[] = {
 };
 const xml::SlotInfo CT_PivotAreaReferences_slots[] = {{xml::SlotKind::List, -1, 0}};
 const xml::ChildInfo CT_PivotAreaReferences_children[] = {
-    {"reference", 1, 0, &c_CT_PivotAreaReference::typeInfo},
+    {"reference", 1, 0, &c_CT_PivotAreaReference::typeInfo, nullptr},
 };
 xml::Element* create_CT_PivotAreaReferences() { return new c_CT_PivotAreaReferences; }
 
@@ -1991,8 +2023,8 @@ const xml::AttrInfo CT_PivotAreaReference_attrs[] = {
 };
 const xml::SlotInfo CT_PivotAreaReference_slots[] = {{xml::SlotKind::List, -1, 0}, {xml::SlotKind::Single, -1, 0}};
 const xml::ChildInfo CT_PivotAreaReference_children[] = {
-    {"x", 1, 0, &c_CT_Index::typeInfo},
-    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo},
+    {"x", 1, 0, &c_CT_Index::typeInfo, nullptr},
+    {"extLst", 1, 1, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_PivotAreaReference() { return new c_CT_PivotAreaReference; }
 

@@ -200,6 +200,8 @@ class Generator:
         self.order.append(key)
         node, ctx = self.s.complex[key]
         self.flatten_complex(m, node, ctx)
+        if len(m['attrs']) > 64:
+            raise SystemExit('%s has more than 64 attributes' % key[1])
         return m
 
     def flatten_complex(self, m, node, ctx):
@@ -289,6 +291,10 @@ class Generator:
         st = node.find(Q + 'simpleType')
         return name, uri, self.simple(None, (st, ctx), name) if st is not None else SimpleType('String')
 
+    def note_enum(self, t):
+        if not isinstance(t, tuple) and t.kind == 'Enum':
+            self.enums.setdefault(t.name, t)
+
     def add_child(self, m, slot, decl):
         name, uri, t = decl
         if isinstance(t, tuple) and not self.modelled(t):
@@ -297,6 +303,7 @@ class Generator:
             print('note: %s repeats element %s; later occurrences read into the first' % (m['name'], name))
             return False
         m['children'].append(dict(name=name, uri=uri, type=t, slot=slot['index'], index=len(m['children'])))
+        self.note_enum(t)
         return True
 
     def collect(self, node, ctx, out):
@@ -543,6 +550,22 @@ class Emitter:
                     w('  %s& insert_%s(size_t i);' % (t, n))
                     w('  void delete_%s(size_t i) { eraseNthOf(%d, i); }' % (n, k))
                     w('  void clear_%s() { clearOf(%d); }' % (n, k))
+            elif c['type'].kind in CPP_TYPE:
+                t = CPP_TYPE[c['type'].kind]
+                if single:
+                    w('  bool isset_%s() const { return firstOf(%d) != nullptr; }' % (n, k))
+                    w('  %s get_%s() const;  // 0 when absent' % (t, n))
+                    w('  void set_%s(%s value);' % (n, t))
+                    w('  xml::Element& getelem_%s() { return ensure(%d); }' % (n, k))
+                    w('  void unset_%s() { clearOf(%d); }' % (n, k))
+                else:
+                    w('  size_t size_%s() const { return countOf(%d); }' % (n, k))
+                    w('  %s get_%s(size_t i) const;' % (t, n))
+                    w('  void set_%s(size_t i, %s value);' % (n, t))
+                    w('  void append_%s(%s value);' % (n, t))
+                    w('  xml::Element& getelem_%s(size_t i) { return nthOf(%d, i); }' % (n, k))
+                    w('  void delete_%s(size_t i) { eraseNthOf(%d, i); }' % (n, k))
+                    w('  void clear_%s() { clearOf(%d); }' % (n, k))
             else:
                 if single:
                     w('  bool isset_%s() const { return firstOf(%d) != nullptr; }' % (n, k))
@@ -576,6 +599,8 @@ class Emitter:
         w('// Do not edit: change the generator and run it again.')
         w('#include "xml/generated/%s.h"' % f['file'])
         w('')
+        w('#include "xml/core/ValueText.h"')
+        w('')
         w('namespace korvo {')
         w('namespace %s {' % ns)
         w('')
@@ -596,23 +621,26 @@ class Emitter:
             if m['attrs']:
                 w('const xml::AttrInfo %s_attrs[] = {' % nm)
                 for a in m['attrs']:
-                    st = a['st']
-                    w('    {%s, %d, xml::Kind::%s, %s, %s, %s, %s, %s},' % (
-                        cstr(a['name']), g.ns_index(a['uri']), st.kind,
-                        '&%s_info' % st.name if st.kind == 'Enum' else 'nullptr',
-                        'true' if st.lo is not None else 'false', 'true' if st.hi is not None else 'false',
-                        repr(float(st.lo)) if st.lo is not None else '0.0',
-                        repr(float(st.hi)) if st.hi is not None else '0.0'))
+                    w('    %s,' % attr_info(g, a['name'], a['uri'], a['st']))
                 w('};')
             if m['slots']:
                 w('const xml::SlotInfo %s_slots[] = {%s};' % (nm, ', '.join(
                     '{xml::SlotKind::%s, %d, %d}' % (s['kind'], s['choice'], s['alt']) for s in m['slots'])))
+            simple = [c for c in m['children'] if not isinstance(c['type'], tuple)]
+            if simple:
+                w('const xml::AttrInfo %s_values[] = {' % nm)
+                for c in simple:
+                    w('    %s,' % attr_info(g, c['name'], None, c['type']))
+                w('};')
             if m['children']:
                 w('const xml::ChildInfo %s_children[] = {' % nm)
                 for c in m['children']:
                     t = c['type']
-                    tref = '&%s::typeInfo' % g.types[t]['cls'] if isinstance(t, tuple) else '&xml::textTypeInfo'
-                    w('    {%s, %d, %d, %s},' % (cstr(c['name']), g.ns_index(c['uri']), c['slot'], tref))
+                    if isinstance(t, tuple):
+                        tref, vref = '&%s::typeInfo' % g.types[t]['cls'], 'nullptr'
+                    else:
+                        tref, vref = '&xml::textTypeInfo', '&%s_values[%d]' % (nm, simple.index(c))
+                    w('    {%s, %d, %d, %s, %s},' % (cstr(c['name']), g.ns_index(c['uri']), c['slot'], tref, vref))
                 w('};')
             w('xml::Element* create_%s() { return new %s; }' % (nm, m['cls']))
             w('')
@@ -684,6 +712,9 @@ class Emitter:
         names = self.accessor_names(m)
         for c in m['children']:
             if not isinstance(c['type'], tuple):
+                if c['type'].kind in CPP_TYPE:
+                    child_value_defs(w, c_, names[c['index']], c['index'], c['type'],
+                                     m['slots'][c['slot']]['kind'] == 'Single')
                 continue
             n, k = names[c['index']], c['index']
             t = g.types[c['type']]['cls']
@@ -704,6 +735,35 @@ class Emitter:
                     t, c_, n, t, t, k))
                 w('%s& %s::insert_%s(size_t i) { return static_cast<%s&>(insertAt(%d, i)); }' % (t, c_, n, t, k))
         w('')
+
+
+def attr_info(g, name, uri, st):
+    return '{%s, %d, xml::Kind::%s, %s, %s, %s, %s, %s}' % (
+        cstr(name), g.ns_index(uri), st.kind, '&%s_info' % st.name if st.kind == 'Enum' else 'nullptr',
+        'true' if st.lo is not None else 'false', 'true' if st.hi is not None else 'false',
+        repr(float(st.lo)) if st.lo is not None else '0.0', repr(float(st.hi)) if st.hi is not None else '0.0')
+
+
+def child_value_defs(w, c_, n, k, st, single):
+    t = CPP_TYPE[st.kind]
+    field = {'Bool': 'i != 0', 'Int': 'i', 'Long': 'i', 'UInt': 'u', 'ULong': 'u', 'Double': 'd'}[st.kind]
+    fmt = {'Bool': 'xml::formatBool(value)', 'Int': 'xml::formatInt(value)', 'Long': 'xml::formatInt(value)',
+           'UInt': 'xml::formatUInt(value)', 'ULong': 'xml::formatUInt(value)',
+           'Double': 'xml::formatDouble(value)'}[st.kind]
+    conv = 'v.%s' % field if st.kind == 'Bool' else 'static_cast<%s>(v.%s)' % (t, field)
+    if single:
+        w('%s %s::get_%s() const {' % (t, c_, n))
+        w('  xml::Value v;')
+        w('  return childValue(%d, 0, v) ? %s : %s{};' % (k, conv, t))
+        w('}')
+        w('void %s::set_%s(%s value) { ensure(%d).setText(xml::wideText(%s)); }' % (c_, n, t, k, fmt))
+    else:
+        w('%s %s::get_%s(size_t i) const {' % (t, c_, n))
+        w('  xml::Value v;')
+        w('  return childValue(%d, i, v) ? %s : %s{};' % (k, conv, t))
+        w('}')
+        w('void %s::set_%s(size_t i, %s value) { nthOf(%d, i).setText(xml::wideText(%s)); }' % (c_, n, t, k, fmt))
+        w('void %s::append_%s(%s value) { append(%d).setText(xml::wideText(%s)); }' % (c_, n, t, k, fmt))
 
 
 def traits(gens):

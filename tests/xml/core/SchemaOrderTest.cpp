@@ -203,15 +203,25 @@ TEST(XmlSchemaOrder, DrawingWithPictureValidates) {
   pic.get_nvPicPr().get_cNvPr().set_id(1);
   anchor.get_ext().set_cx(9525);
   anchor.get_ext().set_cy(9525);
-  anchor.get_from().set_row(L"0");
+  anchor.get_from().set_row(0);
   anchor.get_from().set_colOff(L"0");
-  anchor.get_from().set_col(L"1");
+  anchor.get_from().set_col(1);
   anchor.get_from().set_rowOff(L"0");
   std::string text = write(dr);
   expectInOrder(text, {"<xdr:wsDr", "<xdr:oneCellAnchor", "<xdr:from", "<xdr:col>1</xdr:col>", "<xdr:colOff>",
                        "<xdr:row>", "<xdr:ext", "<xdr:pic", "<xdr:nvPicPr", "<xdr:blipFill", "<a:blip", "<xdr:spPr",
                        "<a:prstGeom", "<xdr:clientData"});
   EXPECT_VALID(text, "transitional/dml-spreadsheetDrawing.xsd", "drawing");
+
+  // Simple-typed elements read and write as their schema type; a text of another type fails.
+  drawing::c_wsDr back;
+  ASSERT_TRUE(back.unmarshal(text.data(), text.size()).ok());
+  EXPECT_EQ(back.get_oneCellAnchor(0).get_from().get_col(), 1);
+  std::string bad = text;
+  bad.replace(bad.find("<xdr:col>1<"), 11, "<xdr:col>x<");
+  xml::Status st = back.unmarshal(bad.data(), bad.size());
+  EXPECT_EQ(st.code, xml::Errc::badValue) << st.message;
+  EXPECT_NE(st.message.find("<col>x"), std::string::npos) << st.message;
 }
 
 TEST(XmlSchemaOrder, ChoiceBranchesReplaceEachOther) {
