@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "api/kverror.h"
+
 namespace korvo {
 namespace xml {
 
@@ -30,6 +32,12 @@ struct Status {
 
   bool ok() const { return code == Errc::ok; }
 };
+
+// Throws kverror with the description when the status is a failure (what a part object does
+// with the result of unmarshal and marshal).
+inline void check(const Status& status) {
+  if (!status.ok()) throw kverror(status.message);
+}
 
 }  // namespace xml
 }  // namespace korvo

@@ -876,6 +876,8 @@ public:
   c_CT_TextParagraph& insert_p(size_t i);
   void delete_p(size_t i) { eraseNthOf(2, i); }
   void clear_p() { clearOf(2); }
+  // The owning list itself, for sorting and moving; it holds c_CT_TextParagraph objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_p() { return slotItems(2); }
 };
 
 // CT_GroupShapeNonVisual
@@ -1825,6 +1827,8 @@ public:
   c_CT_OfficeArtExtension& insert_ext(size_t i);
   void delete_ext(size_t i) { eraseNthOf(0, i); }
   void clear_ext() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_OfficeArtExtension objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_ext() { return slotItems(0); }
 };
 
 // CT_StyleMatrixReference
@@ -2649,6 +2653,8 @@ public:
   c_CT_GeomGuide& insert_gd(size_t i);
   void delete_gd(size_t i) { eraseNthOf(0, i); }
   void clear_gd() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_GeomGuide objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_gd() { return slotItems(0); }
 };
 
 // CT_AdjustHandleList
@@ -2689,6 +2695,8 @@ public:
   c_CT_ConnectionSite& insert_cxn(size_t i);
   void delete_cxn(size_t i) { eraseNthOf(0, i); }
   void clear_cxn() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_ConnectionSite objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cxn() { return slotItems(0); }
 };
 
 // CT_GeomRect
@@ -2729,6 +2737,8 @@ public:
   c_CT_Path2D& insert_path(size_t i);
   void delete_path(size_t i) { eraseNthOf(0, i); }
   void clear_path() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Path2D objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_path() { return slotItems(0); }
 };
 
 // CT_ScRgbColor
@@ -4187,6 +4197,8 @@ public:
   c_CT_GradientStop& insert_gs(size_t i);
   void delete_gs(size_t i) { eraseNthOf(0, i); }
   void clear_gs() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_GradientStop objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_gs() { return slotItems(0); }
 };
 
 // CT_LinearShadeProperties
@@ -4290,6 +4302,8 @@ public:
   c_CT_DashStop& insert_ds(size_t i);
   void delete_ds(size_t i) { eraseNthOf(0, i); }
   void clear_ds() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_DashStop objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_ds() { return slotItems(0); }
 };
 
 // CT_LineJoinRound
@@ -6498,6 +6512,8 @@ public:
   c_CT_TextTabStop& insert_tab(size_t i);
   void delete_tab(size_t i) { eraseNthOf(0, i); }
   void clear_tab() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_TextTabStop objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_tab() { return slotItems(0); }
 };
 
 // CT_TextUnderlineLineFollowText
@@ -6654,6 +6670,8 @@ public:
   c_CT_AdjPoint2D& insert_pt(size_t i);
   void delete_pt(size_t i) { eraseNthOf(0, i); }
   void clear_pt() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_AdjPoint2D objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_pt() { return slotItems(0); }
 };
 
 // CT_Path2DCubicBezierTo
@@ -6670,6 +6688,8 @@ public:
   c_CT_AdjPoint2D& insert_pt(size_t i);
   void delete_pt(size_t i) { eraseNthOf(0, i); }
   void clear_pt() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_AdjPoint2D objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_pt() { return slotItems(0); }
 };
 
 // CT_TextSpacingPercent

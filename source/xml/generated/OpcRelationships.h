@@ -31,6 +31,8 @@ public:
   c_CT_Relationship& insert_Relationship(size_t i);
   void delete_Relationship(size_t i) { eraseNthOf(0, i); }
   void clear_Relationship() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Relationship objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_Relationship() { return slotItems(0); }
 };
 
 // CT_Relationship

@@ -269,6 +269,8 @@ public:
   c_CT_Cols& insert_cols(size_t i);
   void delete_cols(size_t i) { eraseNthOf(4, i); }
   void clear_cols() { clearOf(4); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Cols objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cols() { return slotItems(4); }
   bool isset_sheetData() const { return firstOf(5) != nullptr; }
   c_CT_SheetData& get_sheetData();  // made empty when absent
   const c_CT_SheetData& get_sheetData() const;
@@ -332,6 +334,8 @@ public:
   c_CT_ConditionalFormatting& insert_conditionalFormatting(size_t i);
   void delete_conditionalFormatting(size_t i) { eraseNthOf(16, i); }
   void clear_conditionalFormatting() { clearOf(16); }
+  // The owning list itself, for sorting and moving; it holds c_CT_ConditionalFormatting objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_conditionalFormatting() { return slotItems(16); }
   bool isset_dataValidations() const { return firstOf(17) != nullptr; }
   c_CT_DataValidations& get_dataValidations();  // made empty when absent
   const c_CT_DataValidations& get_dataValidations() const;
@@ -534,6 +538,8 @@ public:
   c_CT_FileRecoveryPr& insert_fileRecoveryPr(size_t i);
   void delete_fileRecoveryPr(size_t i) { eraseNthOf(16, i); }
   void clear_fileRecoveryPr() { clearOf(16); }
+  // The owning list itself, for sorting and moving; it holds c_CT_FileRecoveryPr objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_fileRecoveryPr() { return slotItems(16); }
   bool isset_webPublishObjects() const { return firstOf(17) != nullptr; }
   c_CT_WebPublishObjects& get_webPublishObjects();  // made empty when absent
   const c_CT_WebPublishObjects& get_webPublishObjects() const;
@@ -631,6 +637,8 @@ public:
   c_CT_Rst& insert_si(size_t i);
   void delete_si(size_t i) { eraseNthOf(0, i); }
   void clear_si() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Rst objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_si() { return slotItems(0); }
   bool isset_extLst() const { return firstOf(1) != nullptr; }
   c_CT_ExtensionList& get_extLst();  // made empty when absent
   const c_CT_ExtensionList& get_extLst() const;
@@ -846,6 +854,8 @@ public:
   c_CT_SheetView& insert_sheetView(size_t i);
   void delete_sheetView(size_t i) { eraseNthOf(0, i); }
   void clear_sheetView() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_SheetView objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_sheetView() { return slotItems(0); }
   bool isset_extLst() const { return firstOf(1) != nullptr; }
   c_CT_ExtensionList& get_extLst();  // made empty when absent
   const c_CT_ExtensionList& get_extLst() const;
@@ -911,6 +921,8 @@ public:
   c_CT_Col& insert_col(size_t i);
   void delete_col(size_t i) { eraseNthOf(0, i); }
   void clear_col() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Col objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_col() { return slotItems(0); }
 };
 
 // CT_SheetData
@@ -927,6 +939,8 @@ public:
   c_CT_Row& insert_row(size_t i);
   void delete_row(size_t i) { eraseNthOf(0, i); }
   void clear_row() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Row objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_row() { return slotItems(0); }
 };
 
 // CT_SheetCalcPr
@@ -1043,6 +1057,8 @@ public:
   c_CT_ProtectedRange& insert_protectedRange(size_t i);
   void delete_protectedRange(size_t i) { eraseNthOf(0, i); }
   void clear_protectedRange() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_ProtectedRange objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_protectedRange() { return slotItems(0); }
 };
 
 // CT_Scenarios
@@ -1071,6 +1087,8 @@ public:
   c_CT_Scenario& insert_scenario(size_t i);
   void delete_scenario(size_t i) { eraseNthOf(0, i); }
   void clear_scenario() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Scenario objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_scenario() { return slotItems(0); }
 };
 
 // CT_AutoFilter
@@ -1091,6 +1109,8 @@ public:
   c_CT_FilterColumn& insert_filterColumn(size_t i);
   void delete_filterColumn(size_t i) { eraseNthOf(0, i); }
   void clear_filterColumn() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_FilterColumn objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_filterColumn() { return slotItems(0); }
   bool isset_sortState() const { return firstOf(1) != nullptr; }
   c_CT_SortState& get_sortState();  // made empty when absent
   const c_CT_SortState& get_sortState() const;
@@ -1135,6 +1155,8 @@ public:
   c_CT_SortCondition& insert_sortCondition(size_t i);
   void delete_sortCondition(size_t i) { eraseNthOf(0, i); }
   void clear_sortCondition() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_SortCondition objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_sortCondition() { return slotItems(0); }
   bool isset_extLst() const { return firstOf(1) != nullptr; }
   c_CT_ExtensionList& get_extLst();  // made empty when absent
   const c_CT_ExtensionList& get_extLst() const;
@@ -1187,6 +1209,8 @@ public:
   c_CT_CustomSheetView& insert_customSheetView(size_t i);
   void delete_customSheetView(size_t i) { eraseNthOf(0, i); }
   void clear_customSheetView() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CustomSheetView objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_customSheetView() { return slotItems(0); }
 };
 
 // CT_MergeCells
@@ -1207,6 +1231,8 @@ public:
   c_CT_MergeCell& insert_mergeCell(size_t i);
   void delete_mergeCell(size_t i) { eraseNthOf(0, i); }
   void clear_mergeCell() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_MergeCell objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_mergeCell() { return slotItems(0); }
 };
 
 // CT_PhoneticPr
@@ -1255,6 +1281,8 @@ public:
   c_CT_CfRule& insert_cfRule(size_t i);
   void delete_cfRule(size_t i) { eraseNthOf(0, i); }
   void clear_cfRule() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CfRule objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cfRule() { return slotItems(0); }
   bool isset_extLst() const { return firstOf(1) != nullptr; }
   c_CT_ExtensionList& get_extLst();  // made empty when absent
   const c_CT_ExtensionList& get_extLst() const;
@@ -1292,6 +1320,8 @@ public:
   c_CT_DataValidation& insert_dataValidation(size_t i);
   void delete_dataValidation(size_t i) { eraseNthOf(0, i); }
   void clear_dataValidation() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_DataValidation objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_dataValidation() { return slotItems(0); }
 };
 
 // CT_Hyperlinks
@@ -1308,6 +1338,8 @@ public:
   c_CT_Hyperlink& insert_hyperlink(size_t i);
   void delete_hyperlink(size_t i) { eraseNthOf(0, i); }
   void clear_hyperlink() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Hyperlink objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_hyperlink() { return slotItems(0); }
 };
 
 // CT_PrintOptions
@@ -1538,6 +1570,8 @@ public:
   c_CT_Break& insert_brk(size_t i);
   void delete_brk(size_t i) { eraseNthOf(0, i); }
   void clear_brk() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Break objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_brk() { return slotItems(0); }
 };
 
 // CT_CustomProperties
@@ -1554,6 +1588,8 @@ public:
   c_CT_CustomProperty& insert_customPr(size_t i);
   void delete_customPr(size_t i) { eraseNthOf(0, i); }
   void clear_customPr() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CustomProperty objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_customPr() { return slotItems(0); }
 };
 
 // CT_CellWatches
@@ -1570,6 +1606,8 @@ public:
   c_CT_CellWatch& insert_cellWatch(size_t i);
   void delete_cellWatch(size_t i) { eraseNthOf(0, i); }
   void clear_cellWatch() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CellWatch objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cellWatch() { return slotItems(0); }
 };
 
 // CT_IgnoredErrors
@@ -1586,6 +1624,8 @@ public:
   c_CT_IgnoredError& insert_ignoredError(size_t i);
   void delete_ignoredError(size_t i) { eraseNthOf(0, i); }
   void clear_ignoredError() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_IgnoredError objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_ignoredError() { return slotItems(0); }
   bool isset_extLst() const { return firstOf(1) != nullptr; }
   c_CT_ExtensionList& get_extLst();  // made empty when absent
   const c_CT_ExtensionList& get_extLst() const;
@@ -1607,6 +1647,8 @@ public:
   c_CT_CellSmartTags& insert_cellSmartTags(size_t i);
   void delete_cellSmartTags(size_t i) { eraseNthOf(0, i); }
   void clear_cellSmartTags() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CellSmartTags objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cellSmartTags() { return slotItems(0); }
 };
 
 // CT_Drawing
@@ -1731,6 +1773,8 @@ public:
   c_CT_OleObject& insert_oleObject(size_t i);
   void delete_oleObject(size_t i) { eraseNthOf(0, i); }
   void clear_oleObject() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_OleObject objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_oleObject() { return slotItems(0); }
 };
 
 // CT_Controls
@@ -1747,6 +1791,8 @@ public:
   c_CT_Control& insert_control(size_t i);
   void delete_control(size_t i) { eraseNthOf(0, i); }
   void clear_control() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Control objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_control() { return slotItems(0); }
 };
 
 // CT_WebPublishItems
@@ -1767,6 +1813,8 @@ public:
   c_CT_WebPublishItem& insert_webPublishItem(size_t i);
   void delete_webPublishItem(size_t i) { eraseNthOf(0, i); }
   void clear_webPublishItem() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_WebPublishItem objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_webPublishItem() { return slotItems(0); }
 };
 
 // CT_TableParts
@@ -1787,6 +1835,8 @@ public:
   c_CT_TablePart& insert_tablePart(size_t i);
   void delete_tablePart(size_t i) { eraseNthOf(0, i); }
   void clear_tablePart() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_TablePart objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_tablePart() { return slotItems(0); }
 };
 
 // CT_ExtensionList
@@ -1803,6 +1853,8 @@ public:
   c_CT_Extension& insert_ext(size_t i);
   void delete_ext(size_t i) { eraseNthOf(0, i); }
   void clear_ext() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Extension objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_ext() { return slotItems(0); }
 };
 
 // CT_FileVersion
@@ -2015,6 +2067,8 @@ public:
   c_CT_BookView& insert_workbookView(size_t i);
   void delete_workbookView(size_t i) { eraseNthOf(0, i); }
   void clear_workbookView() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_BookView objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_workbookView() { return slotItems(0); }
 };
 
 // CT_Sheets
@@ -2031,6 +2085,8 @@ public:
   c_CT_Sheet& insert_sheet(size_t i);
   void delete_sheet(size_t i) { eraseNthOf(0, i); }
   void clear_sheet() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Sheet objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_sheet() { return slotItems(0); }
 };
 
 // CT_FunctionGroups
@@ -2051,6 +2107,8 @@ public:
   c_CT_FunctionGroup& insert_functionGroup(size_t i);
   void delete_functionGroup(size_t i) { eraseNthOf(0, i); }
   void clear_functionGroup() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_FunctionGroup objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_functionGroup() { return slotItems(0); }
 };
 
 // CT_ExternalReferences
@@ -2067,6 +2125,8 @@ public:
   c_CT_ExternalReference& insert_externalReference(size_t i);
   void delete_externalReference(size_t i) { eraseNthOf(0, i); }
   void clear_externalReference() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_ExternalReference objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_externalReference() { return slotItems(0); }
 };
 
 // CT_DefinedNames
@@ -2083,6 +2143,8 @@ public:
   c_CT_DefinedName& insert_definedName(size_t i);
   void delete_definedName(size_t i) { eraseNthOf(0, i); }
   void clear_definedName() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_DefinedName objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_definedName() { return slotItems(0); }
 };
 
 // CT_CalcPr
@@ -2175,6 +2237,8 @@ public:
   c_CT_CustomWorkbookView& insert_customWorkbookView(size_t i);
   void delete_customWorkbookView(size_t i) { eraseNthOf(0, i); }
   void clear_customWorkbookView() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CustomWorkbookView objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_customWorkbookView() { return slotItems(0); }
 };
 
 // CT_PivotCaches
@@ -2191,6 +2255,8 @@ public:
   c_CT_PivotCache& insert_pivotCache(size_t i);
   void delete_pivotCache(size_t i) { eraseNthOf(0, i); }
   void clear_pivotCache() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_PivotCache objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_pivotCache() { return slotItems(0); }
 };
 
 // CT_SmartTagPr
@@ -2225,6 +2291,8 @@ public:
   c_CT_SmartTagType& insert_smartTagType(size_t i);
   void delete_smartTagType(size_t i) { eraseNthOf(0, i); }
   void clear_smartTagType() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_SmartTagType objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_smartTagType() { return slotItems(0); }
 };
 
 // CT_WebPublishing
@@ -2311,6 +2379,8 @@ public:
   c_CT_WebPublishObject& insert_webPublishObject(size_t i);
   void delete_webPublishObject(size_t i) { eraseNthOf(0, i); }
   void clear_webPublishObject() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_WebPublishObject objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_webPublishObject() { return slotItems(0); }
 };
 
 // CT_NumFmts
@@ -2331,6 +2401,8 @@ public:
   c_CT_NumFmt& insert_numFmt(size_t i);
   void delete_numFmt(size_t i) { eraseNthOf(0, i); }
   void clear_numFmt() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_NumFmt objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_numFmt() { return slotItems(0); }
 };
 
 // CT_Fonts
@@ -2351,6 +2423,8 @@ public:
   c_CT_Font& insert_font(size_t i);
   void delete_font(size_t i) { eraseNthOf(0, i); }
   void clear_font() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Font objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_font() { return slotItems(0); }
 };
 
 // CT_Fills
@@ -2371,6 +2445,8 @@ public:
   c_CT_Fill& insert_fill(size_t i);
   void delete_fill(size_t i) { eraseNthOf(0, i); }
   void clear_fill() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Fill objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_fill() { return slotItems(0); }
 };
 
 // CT_Borders
@@ -2391,6 +2467,8 @@ public:
   c_CT_Border& insert_border(size_t i);
   void delete_border(size_t i) { eraseNthOf(0, i); }
   void clear_border() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Border objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_border() { return slotItems(0); }
 };
 
 // CT_CellStyleXfs
@@ -2411,6 +2489,8 @@ public:
   c_CT_Xf& insert_xf(size_t i);
   void delete_xf(size_t i) { eraseNthOf(0, i); }
   void clear_xf() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Xf objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_xf() { return slotItems(0); }
 };
 
 // CT_CellXfs
@@ -2431,6 +2511,8 @@ public:
   c_CT_Xf& insert_xf(size_t i);
   void delete_xf(size_t i) { eraseNthOf(0, i); }
   void clear_xf() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Xf objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_xf() { return slotItems(0); }
 };
 
 // CT_CellStyles
@@ -2451,6 +2533,8 @@ public:
   c_CT_CellStyle& insert_cellStyle(size_t i);
   void delete_cellStyle(size_t i) { eraseNthOf(0, i); }
   void clear_cellStyle() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CellStyle objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cellStyle() { return slotItems(0); }
 };
 
 // CT_Dxfs
@@ -2471,6 +2555,8 @@ public:
   c_CT_Dxf& insert_dxf(size_t i);
   void delete_dxf(size_t i) { eraseNthOf(0, i); }
   void clear_dxf() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Dxf objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_dxf() { return slotItems(0); }
 };
 
 // CT_TableStyles
@@ -2499,6 +2585,8 @@ public:
   c_CT_TableStyle& insert_tableStyle(size_t i);
   void delete_tableStyle(size_t i) { eraseNthOf(0, i); }
   void clear_tableStyle() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_TableStyle objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_tableStyle() { return slotItems(0); }
 };
 
 // CT_Colors
@@ -2538,6 +2626,8 @@ public:
   c_CT_RElt& insert_r(size_t i);
   void delete_r(size_t i) { eraseNthOf(1, i); }
   void clear_r() { clearOf(1); }
+  // The owning list itself, for sorting and moving; it holds c_CT_RElt objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_r() { return slotItems(1); }
   size_t size_rPh() const { return countOf(2); }
   c_CT_PhoneticRun& get_rPh(size_t i);
   const c_CT_PhoneticRun& get_rPh(size_t i) const;
@@ -2546,6 +2636,8 @@ public:
   c_CT_PhoneticRun& insert_rPh(size_t i);
   void delete_rPh(size_t i) { eraseNthOf(2, i); }
   void clear_rPh() { clearOf(2); }
+  // The owning list itself, for sorting and moving; it holds c_CT_PhoneticRun objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_rPh() { return slotItems(2); }
   bool isset_phoneticPr() const { return firstOf(3) != nullptr; }
   c_CT_PhoneticPr& get_phoneticPr();  // made empty when absent
   const c_CT_PhoneticPr& get_phoneticPr() const;
@@ -2571,6 +2663,8 @@ public:
   c_CT_TableColumn& insert_tableColumn(size_t i);
   void delete_tableColumn(size_t i) { eraseNthOf(0, i); }
   void clear_tableColumn() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_TableColumn objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_tableColumn() { return slotItems(0); }
 };
 
 // CT_TableStyleInfo
@@ -2766,6 +2860,8 @@ public:
   c_CT_Selection& insert_selection(size_t i);
   void delete_selection(size_t i) { eraseNthOf(1, i); }
   void clear_selection() { clearOf(1); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Selection objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_selection() { return slotItems(1); }
   size_t size_pivotSelection() const { return countOf(2); }
   c_CT_PivotSelection& get_pivotSelection(size_t i);
   const c_CT_PivotSelection& get_pivotSelection(size_t i) const;
@@ -2774,6 +2870,8 @@ public:
   c_CT_PivotSelection& insert_pivotSelection(size_t i);
   void delete_pivotSelection(size_t i) { eraseNthOf(2, i); }
   void clear_pivotSelection() { clearOf(2); }
+  // The owning list itself, for sorting and moving; it holds c_CT_PivotSelection objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_pivotSelection() { return slotItems(2); }
   bool isset_extLst() const { return firstOf(3) != nullptr; }
   c_CT_ExtensionList& get_extLst();  // made empty when absent
   const c_CT_ExtensionList& get_extLst() const;
@@ -2891,6 +2989,8 @@ public:
   c_CT_Cell_Worker& insert_c(size_t i);
   void delete_c(size_t i) { eraseNthOf(0, i); }
   void clear_c() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Cell_Worker objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_c() { return slotItems(0); }
   bool isset_extLst() const { return firstOf(1) != nullptr; }
   c_CT_ExtensionList& get_extLst();  // made empty when absent
   const c_CT_ExtensionList& get_extLst() const;
@@ -2975,6 +3075,8 @@ public:
   c_CT_InputCells& insert_inputCells(size_t i);
   void delete_inputCells(size_t i) { eraseNthOf(0, i); }
   void clear_inputCells() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_InputCells objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_inputCells() { return slotItems(0); }
 };
 
 // CT_FilterColumn
@@ -3090,6 +3192,8 @@ public:
   c_CT_DataRef& insert_dataRef(size_t i);
   void delete_dataRef(size_t i) { eraseNthOf(0, i); }
   void clear_dataRef() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_DataRef objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_dataRef() { return slotItems(0); }
 };
 
 // CT_CustomSheetView
@@ -3567,6 +3671,8 @@ public:
   c_CT_CellSmartTag& insert_cellSmartTag(size_t i);
   void delete_cellSmartTag(size_t i) { eraseNthOf(0, i); }
   void clear_cellSmartTag() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CellSmartTag objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cellSmartTag() { return slotItems(0); }
 };
 
 // CT_OleObject
@@ -4477,6 +4583,8 @@ public:
   c_CT_TableStyleElement& insert_tableStyleElement(size_t i);
   void delete_tableStyleElement(size_t i) { eraseNthOf(0, i); }
   void clear_tableStyleElement() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_TableStyleElement objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_tableStyleElement() { return slotItems(0); }
 };
 
 // CT_IndexedColors
@@ -4493,6 +4601,8 @@ public:
   c_CT_RgbColor& insert_rgbColor(size_t i);
   void delete_rgbColor(size_t i) { eraseNthOf(0, i); }
   void clear_rgbColor() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_RgbColor objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_rgbColor() { return slotItems(0); }
 };
 
 // CT_MRUColors
@@ -4509,6 +4619,8 @@ public:
   c_CT_Color& insert_color(size_t i);
   void delete_color(size_t i) { eraseNthOf(0, i); }
   void clear_color() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Color objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_color() { return slotItems(0); }
 };
 
 // CT_RElt
@@ -4877,6 +4989,8 @@ public:
   c_CT_Filter& insert_filter(size_t i);
   void delete_filter(size_t i) { eraseNthOf(0, i); }
   void clear_filter() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Filter objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_filter() { return slotItems(0); }
   size_t size_dateGroupItem() const { return countOf(1); }
   c_CT_DateGroupItem& get_dateGroupItem(size_t i);
   const c_CT_DateGroupItem& get_dateGroupItem(size_t i) const;
@@ -4885,6 +4999,8 @@ public:
   c_CT_DateGroupItem& insert_dateGroupItem(size_t i);
   void delete_dateGroupItem(size_t i) { eraseNthOf(1, i); }
   void clear_dateGroupItem() { clearOf(1); }
+  // The owning list itself, for sorting and moving; it holds c_CT_DateGroupItem objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_dateGroupItem() { return slotItems(1); }
 };
 
 // CT_Top10
@@ -4929,6 +5045,8 @@ public:
   c_CT_CustomFilter& insert_customFilter(size_t i);
   void delete_customFilter(size_t i) { eraseNthOf(0, i); }
   void clear_customFilter() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CustomFilter objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_customFilter() { return slotItems(0); }
 };
 
 // CT_DynamicFilter
@@ -5029,6 +5147,8 @@ public:
   c_CT_Cfvo& insert_cfvo(size_t i);
   void delete_cfvo(size_t i) { eraseNthOf(0, i); }
   void clear_cfvo() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Cfvo objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cfvo() { return slotItems(0); }
   size_t size_color() const { return countOf(1); }
   c_CT_Color& get_color(size_t i);
   const c_CT_Color& get_color(size_t i) const;
@@ -5037,6 +5157,8 @@ public:
   c_CT_Color& insert_color(size_t i);
   void delete_color(size_t i) { eraseNthOf(1, i); }
   void clear_color() { clearOf(1); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Color objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_color() { return slotItems(1); }
 };
 
 // CT_DataBar
@@ -5065,6 +5187,8 @@ public:
   c_CT_Cfvo& insert_cfvo(size_t i);
   void delete_cfvo(size_t i) { eraseNthOf(0, i); }
   void clear_cfvo() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Cfvo objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cfvo() { return slotItems(0); }
   bool isset_color() const { return firstOf(1) != nullptr; }
   c_CT_Color& get_color();  // made empty when absent
   const c_CT_Color& get_color() const;
@@ -5104,6 +5228,8 @@ public:
   c_CT_Cfvo& insert_cfvo(size_t i);
   void delete_cfvo(size_t i) { eraseNthOf(0, i); }
   void clear_cfvo() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Cfvo objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cfvo() { return slotItems(0); }
 };
 
 // CT_CellSmartTag
@@ -5132,6 +5258,8 @@ public:
   c_CT_CellSmartTagPr& insert_cellSmartTagPr(size_t i);
   void delete_cellSmartTagPr(size_t i) { eraseNthOf(0, i); }
   void clear_cellSmartTagPr() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_CellSmartTagPr objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_cellSmartTagPr() { return slotItems(0); }
 };
 
 // CT_ObjectPr
@@ -5434,6 +5562,8 @@ public:
   c_CT_GradientStop& insert_stop(size_t i);
   void delete_stop(size_t i) { eraseNthOf(0, i); }
   void clear_stop() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_GradientStop objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_stop() { return slotItems(0); }
 };
 
 // CT_BorderPr
@@ -6016,6 +6146,8 @@ public:
   c_CT_PivotAreaReference& insert_reference(size_t i);
   void delete_reference(size_t i) { eraseNthOf(0, i); }
   void clear_reference() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_PivotAreaReference objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_reference() { return slotItems(0); }
 };
 
 // CT_PivotAreaReference
@@ -6100,6 +6232,8 @@ public:
   c_CT_Index& insert_x(size_t i);
   void delete_x(size_t i) { eraseNthOf(0, i); }
   void clear_x() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Index objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_x() { return slotItems(0); }
   bool isset_extLst() const { return firstOf(1) != nullptr; }
   c_CT_ExtensionList& get_extLst();  // made empty when absent
   const c_CT_ExtensionList& get_extLst() const;

@@ -550,6 +550,10 @@ class Emitter:
                     w('  %s& insert_%s(size_t i);' % (t, n))
                     w('  void delete_%s(size_t i) { eraseNthOf(%d, i); }' % (n, k))
                     w('  void clear_%s() { clearOf(%d); }' % (n, k))
+                    if slot['kind'] == 'List':
+                        w('  // The owning list itself, for sorting and moving; it holds %s objects only.' % t)
+                        w('  std::vector<std::unique_ptr<xml::Element>>& items_%s() { return slotItems(%d); }' % (
+                            n, c['slot']))
             elif c['type'].kind in CPP_TYPE:
                 t = CPP_TYPE[c['type'].kind]
                 if single:

@@ -276,6 +276,11 @@ TEST(XmlSchemaOrder, AccessorsDefaultsEnumerationsAndCopies) {
   r2.insert_c(0).set_r(L"A1");
   EXPECT_EQ(r2.get_c(0).get_r(), L"A1");
   EXPECT_EQ(r2.get_c(1).get_r(), L"B1");
+  // The owning list serves to reorder (rows sorted by number, cells moved by a column insert).
+  auto& cells = r2.items_c();
+  std::swap(cells[0], cells[1]);
+  EXPECT_EQ(r2.get_c(0).get_r(), L"B1");
+  EXPECT_THROW(xml::check(xml::Status{xml::Errc::badValue, "invalid attribute value: x"}), kverror);
   // hexBinary texts are checked when set and written upper case.
   sheet::c_CT_SheetProtection prot;
   EXPECT_THROW(prot.set_password(L"XYZ1"), kverror);
