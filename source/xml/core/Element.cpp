@@ -24,7 +24,7 @@ const TypeInfo rawTypeInfo = {"any", &noNamespaces, nullptr, 0, nullptr, 0, null
 
 RawNode::RawNode(const RawNode& other)
     : uri(other.uri), prefix(other.prefix), local(other.local), text(other.text), attrs(other.attrs),
-      bindings(other.bindings) {
+      bindings(other.bindings), scope(other.scope) {
   children.reserve(other.children.size());
   for (const auto& child : other.children) children.push_back(std::make_unique<RawNode>(*child));
 }

@@ -29,6 +29,13 @@ struct ForeignAttr {
   std::string value;
 };
 
+// Namespace declarations made by elements between the root and a kept subtree, shared by every
+// subtree kept under them (a chain, innermost first).
+struct ScopeFrame {
+  std::shared_ptr<const ScopeFrame> parent;
+  std::vector<Binding> bindings;
+};
+
 // An element the schema does not model (or the content of xsd:any), kept as a small tree.
 // A node with an empty `local` is a text node holding `text`.
 struct RawNode {
@@ -37,10 +44,12 @@ struct RawNode {
   std::string local;
   std::string text;
   std::vector<ForeignAttr> attrs;
-  // Declarations to reproduce around this node: for the top node of a kept subtree every binding
-  // that was in scope where it was read (so prefixes named in attribute values, as in
-  // mc:Ignorable or Requires, still resolve); for inner nodes the ones they declared themselves.
+  // Declarations the node made itself. The top node of a kept subtree also keeps the declarations
+  // of the elements around it (the root's are kept by the root), so that every prefix in scope
+  // where it was read, including those named in attribute values as in mc:Ignorable or Requires,
+  // is in scope again where it is written.
   std::vector<Binding> bindings;
+  std::shared_ptr<const ScopeFrame> scope;
   std::vector<std::unique_ptr<RawNode>> children;
 
   RawNode() = default;
@@ -147,6 +156,7 @@ public:
   void adopt(unsigned child, std::unique_ptr<Element> element);
   // Internal to the reader and writer.
   Value& rawValue(unsigned a) { return values_[a]; }
+  const Value& rawValue(unsigned a) const { return values_[a]; }
   void markSet(unsigned a) { present_ |= uint64_t(1) << a; }
 
 private:

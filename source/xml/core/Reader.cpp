@@ -54,6 +54,7 @@ const char* errorDescription(Errc code) {
     case Errc::badValue: return "invalid attribute value";
     case Errc::duplicateElement: return "element appears more than once";
     case Errc::tooDeep: return "elements are nested too deeply";
+    case Errc::tooManyNamespaces: return "too many namespace declarations";
     case Errc::io: return "can't access file";
     case Errc::badCharacter: return "text holds a character that XML can't carry";
   }
@@ -196,7 +197,8 @@ public:
              std::function<void(std::unique_ptr<RawNode>)> done) {
     top_ = std::make_unique<RawNode>();
     fill(*top_, name, attributes);
-    top_->bindings = reader.inScope();
+    top_->bindings = reader.pendingBindings_;
+    top_->scope = reader.scopes_.empty() ? nullptr : reader.scopes_.back();
     open_.assign(1, top_.get());
     done_ = std::move(done);
   }
@@ -278,21 +280,6 @@ void Reader::guard(const std::function<void()>& work) {
   }
 }
 
-std::vector<Binding> Reader::inScope() const {
-  std::vector<Binding> result;
-  auto add = [&result](const Binding& b) {
-    for (auto& r : result)
-      if (r.prefix == b.prefix) {
-        r.uri = b.uri;
-        return;
-      }
-    result.push_back(b);
-  };
-  for (const auto& b : bindings_) add(b);
-  for (const auto& b : pendingBindings_) add(b);
-  return result;
-}
-
 bool Reader::bindAttributes(Element& element, const char** attributes) {
   const TypeInfo& info = element.typeInfo();
   for (const char** a = attributes; *a; a += 2) {
@@ -334,6 +321,10 @@ void Reader::start(const char* rawName, const char** attributes) {
     fail(Errc::tooDeep, showName(name));
     return;
   }
+  if (bindingCount_ + pendingBindings_.size() > maxBindings) {
+    fail(Errc::tooManyNamespaces, showName(name));
+    return;
+  }
   Sink* next = nullptr;
   if (stack_.empty()) {
     const NamespaceTable& ns = *rootInfo_->type->namespaces;
@@ -358,8 +349,14 @@ void Reader::start(const char* rawName, const char** attributes) {
     if (!failed()) fail(Errc::unexpectedElement, showName(name));
     return;
   }
-  bindingMarks_.push_back(bindings_.size());
-  bindings_.insert(bindings_.end(), pendingBindings_.begin(), pendingBindings_.end());
+  bindingCounts_.push_back(bindingCount_);
+  bindingCount_ += pendingBindings_.size();
+  // The root's declarations stay with the root; those of deeper elements form the shared chain
+  // that kept subtrees refer to.
+  std::shared_ptr<const ScopeFrame> scope = scopes_.empty() ? nullptr : scopes_.back();
+  if (!stack_.empty() && !pendingBindings_.empty())
+    scope = std::make_shared<const ScopeFrame>(ScopeFrame{scope, pendingBindings_});
+  scopes_.push_back(std::move(scope));
   pendingBindings_.clear();
   stack_.push_back(next);
 }
@@ -367,8 +364,9 @@ void Reader::start(const char* rawName, const char** attributes) {
 void Reader::end() {
   Sink* sink = stack_.back();
   stack_.pop_back();
-  bindings_.resize(bindingMarks_.back());
-  bindingMarks_.pop_back();
+  bindingCount_ = bindingCounts_.back();
+  bindingCounts_.pop_back();
+  scopes_.pop_back();
   sink->end(*this);
 }
 
@@ -411,8 +409,9 @@ Status Reader::parse(const char* data, size_t size, Element& root, const RootInf
   status_ = Status();
   pending_ = nullptr;
   stack_.clear();
-  bindings_.clear();
-  bindingMarks_.clear();
+  bindingCount_ = 0;
+  scopes_.clear();
+  bindingCounts_.clear();
   pendingBindings_.clear();
   root_ = &root;
   rootInfo_ = &rootInfo;

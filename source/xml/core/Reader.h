@@ -70,6 +70,9 @@ class Reader {
 public:
   // Elements nested deeper than this end the read (no schema of the library comes near it).
   static const size_t maxDepth = 256;
+  // More namespace declarations in scope than this end the read (parts declare a dozen); the
+  // limit keeps the writer's namespace lookups short.
+  static const size_t maxBindings = 256;
 
   explicit Reader(const Hooks* hooks = nullptr);
   ~Reader();
@@ -111,7 +114,6 @@ private:
   void start(const char* name, const char** attributes);
   void end();
   void guard(const std::function<void()>& work);
-  std::vector<Binding> inScope() const;
   ElementSink& sinkAt(size_t depth);
 
   const Hooks* hooks_;
@@ -123,9 +125,10 @@ private:
   std::vector<Sink*> stack_;
   std::vector<std::unique_ptr<ElementSink>> pool_;
   std::unique_ptr<CaptureSink> capture_;
-  std::vector<Binding> bindings_;        // namespace declarations in scope, outermost first
-  std::vector<size_t> bindingMarks_;     // size of bindings_ before each open element
-  std::vector<Binding> pendingBindings_; // declared on the element about to start
+  size_t bindingCount_ = 0;                                // declarations in scope
+  std::vector<std::shared_ptr<const ScopeFrame>> scopes_;  // below the root, per open element
+  std::vector<size_t> bindingCounts_;                      // bindingCount_ before each open element
+  std::vector<Binding> pendingBindings_;                   // declared on the element about to start
 };
 
 }  // namespace xml

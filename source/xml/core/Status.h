@@ -19,6 +19,7 @@ enum class Errc {
   badValue,           // an attribute value that its schema type does not allow
   duplicateElement,   // a second element where the schema allows one
   tooDeep,            // nesting beyond the reader's limit
+  tooManyNamespaces,  // more namespace declarations in scope than the reader's limit
   io,                 // a file could not be read or written
   badCharacter        // a text that XML 1.0 cannot carry
 };

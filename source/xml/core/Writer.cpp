@@ -216,7 +216,7 @@ void Writer::attributes(const Element& e) {
       appendEscaped(e.textValue(a), true);
     } else {
       value.clear();
-      formatAttrValue(attr, const_cast<Element&>(e).rawValue(a), value);
+      formatAttrValue(attr, e.rawValue(a), value);
       appendEscaped(value, true);
     }
     out_ += '"';
@@ -268,7 +268,22 @@ void Writer::raw(const RawNode& node) {
     text(node.text);
     return;
   }
-  startElement(node.uri, node.local, node.prefix, &node.bindings);
+  if (node.scope) {
+    // Declarations of the elements around the subtree where it was read, innermost first; the
+    // node's own come last and win.
+    std::vector<Binding> all;
+    for (const ScopeFrame* f = node.scope.get(); f; f = f->parent.get())
+      for (const Binding& b : f->bindings) {
+        bool shadowed = false;
+        for (const Binding& a : all) shadowed = shadowed || a.prefix == b.prefix;
+        for (const Binding& a : node.bindings) shadowed = shadowed || a.prefix == b.prefix;
+        if (!shadowed) all.push_back(b);
+      }
+    all.insert(all.end(), node.bindings.begin(), node.bindings.end());
+    startElement(node.uri, node.local, node.prefix, &all);
+  } else {
+    startElement(node.uri, node.local, node.prefix, &node.bindings);
+  }
   for (const ForeignAttr& a : node.attrs) attribute(a.uri, a.local, a.value, a.prefix);
   for (const auto& child : node.children) raw(*child);
   endElement();

@@ -94,6 +94,23 @@ TEST(XmlForeignContent, KeptInPlaceWithTheirNamespaces) {
   EXPECT_EQ(a, b);
 }
 
+// A kept block that names a prefix declared on a modelled element around it (whose own
+// declarations the writer does not repeat) gets that declaration back on itself.
+TEST(XmlForeignContent, DeclarationsOfModelledAncestorsFollowKeptBlocks) {
+  const char text[] =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+      "<sheetData xmlns:q=\"urn:q\"><row r=\"1\"><mc:AlternateContent><mc:Choice Requires=\"q\"/>"
+      "</mc:AlternateContent></row></sheetData></worksheet>";
+  sheet::c_worksheet ws;
+  ASSERT_TRUE(ws.unmarshal(text, sizeof text - 1).ok());
+  std::string out;
+  ASSERT_TRUE(ws.marshal(out).ok());
+  EXPECT_NE(out.find("<mc:AlternateContent xmlns:q=\"urn:q\">"), std::string::npos) << out;
+  std::string difference;
+  EXPECT_TRUE(sameTree(text, out, difference)) << difference;
+}
+
 // Unusual prefixes: the main namespace under a prefix, the relationships namespace under
 // another prefix while "r" means something else. Reading goes by namespace, and the writer never
 // lets a prefix stand for the wrong namespace.

@@ -20,8 +20,10 @@ std::string sheetWith(const std::string& body) {
 }  // namespace
 
 TEST(XmlSafety, BadInputEndsInADescribedError) {
-  std::string deep;
+  std::string deep, manyNamespaces = "<sheetData";
   for (int i = 0; i < 5000; ++i) deep += "<x:a xmlns:x=\"urn:deep\">";
+  for (int i = 0; i < 300; ++i) manyNamespaces += " xmlns:n" + std::to_string(i) + "=\"urn:n" + std::to_string(i) + "\"";
+  manyNamespaces += "/>";
   struct Case {
     const char* what;
     std::string text;
@@ -43,6 +45,7 @@ TEST(XmlSafety, BadInputEndsInADescribedError) {
       {"invalid UTF-8", sheetWith("<dimension ref=\"A\xff\"/>"), xml::Errc::malformed, "malformed XML"},
       {"empty", "", xml::Errc::malformed, "no element found"},
       {"nesting", sheetWith(deep), xml::Errc::tooDeep, "nested too deeply"},
+      {"namespaces", sheetWith(manyNamespaces), xml::Errc::tooManyNamespaces, "too many namespace declarations"},
       {"boolean", sheetWith("<sheetData><row r=\"1\" hidden=\"yes\"/></sheetData>"), xml::Errc::badValue,
        "hidden=\"yes\" of CT_Row"},
       {"enumeration", sheetWith("<sheetData><row><c t=\"d\"/></row></sheetData>"), xml::Errc::badValue, "t=\"d\""},
