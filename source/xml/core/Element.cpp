@@ -215,6 +215,11 @@ std::vector<std::unique_ptr<Element>>& Element::slotItems(unsigned slot) {
   return slots_[slot];
 }
 
+const std::vector<std::unique_ptr<Element>>& Element::slotItems(unsigned slot) const {
+  if (slot >= info_->slotCount) throw kverror("index is out of range");
+  return slots_[slot];
+}
+
 size_t Element::countOf(unsigned child) const {
   const ChildInfo& c = info_->children[child];
   const Slot& items = slots_[c.slot];

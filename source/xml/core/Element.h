@@ -115,6 +115,7 @@ public:
   void clearSlot(unsigned slot);
   // Moves an item within its slot (for sorting rows and the like).
   std::vector<std::unique_ptr<Element>>& slotItems(unsigned slot);
+  const std::vector<std::unique_ptr<Element>>& slotItems(unsigned slot) const;
 
   // Elements of one child name, in document order, whatever slot kind holds them.
   size_t countOf(unsigned child) const;

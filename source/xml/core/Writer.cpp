@@ -1,5 +1,6 @@
 #include "xml/core/Writer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "api/TextConv.h"
@@ -224,18 +225,17 @@ void Writer::attributes(const Element& e) {
   for (const ForeignAttr& f : e.foreignAttributes()) attribute(f.uri, f.local, f.value, f.prefix);
 }
 
-// Foreign elements kept after item `after` of `slot` (orLater: after any item past it, for
-// elements whose neighbours have been removed since).
-void Writer::writeForeign(const Element& e, int slot, size_t after, bool orLater) {
-  for (const ForeignElement& f : e.foreignElements())
-    if (f.slot == slot && (orLater ? f.after > after : f.after == after)) raw(*f.node);
-}
-
 void Writer::content(const Element& e) {
   const TypeInfo& info = e.typeInfo();
   if (info.hasText) text(e.text());
-  for (const ForeignElement& f : e.foreignElements())
-    if (f.slot < 0) raw(*f.node);
+  // Kept foreign elements, in the order of their places, merged with the slots in one pass.
+  std::vector<const ForeignElement*> foreign;
+  for (const ForeignElement& f : e.foreignElements()) foreign.push_back(&f);
+  std::stable_sort(foreign.begin(), foreign.end(), [](const ForeignElement* a, const ForeignElement* b) {
+    return a->slot != b->slot ? a->slot < b->slot : a->after < b->after;
+  });
+  size_t next = 0;
+  while (next < foreign.size() && foreign[next]->slot < 0) raw(*foreign[next++]->node);
   for (unsigned s = 0; s < info.slotCount; ++s) {
     size_t n = e.slotSize(s);
     for (size_t i = 0; i < n; ++i) {
@@ -247,10 +247,13 @@ void Writer::content(const Element& e) {
         const NamespaceTable& ns = *info.namespaces;
         element(item, child.ns ? ns.uris[child.ns] : "", child.local, child.ns ? ns.prefixes[child.ns] : "");
       }
-      writeForeign(e, static_cast<int>(s), i + 1, false);
+      while (next < foreign.size() && foreign[next]->slot == static_cast<int>(s) && foreign[next]->after <= i + 1)
+        raw(*foreign[next++]->node);
     }
-    writeForeign(e, static_cast<int>(s), n, true);
+    // Those whose neighbours have been removed since stay at the end of their slot.
+    while (next < foreign.size() && foreign[next]->slot <= static_cast<int>(s)) raw(*foreign[next++]->node);
   }
+  while (next < foreign.size()) raw(*foreign[next++]->node);
 }
 
 void Writer::element(const Element& e, std::string_view uri, std::string_view local,

@@ -57,7 +57,6 @@ private:
   std::string prefixFor(std::string_view uri, std::string_view preferred, bool forAttribute);
   void declare(const std::string& prefix, std::string_view uri);
   void attributes(const Element& element);
-  void writeForeign(const Element& element, int slot, size_t after, bool orLater);
   void appendEscaped(std::string_view utf8, bool inAttribute);
   void appendEscaped(const std::wstring& wide, bool inAttribute);
 

@@ -262,6 +262,13 @@ public:
   c_CT_AbsoluteAnchor& insert_absoluteAnchor(size_t i);
   void delete_absoluteAnchor(size_t i) { eraseNthOf(2, i); }
   void clear_absoluteAnchor() { clearOf(2); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_twoCellAnchor = 0;
+  static constexpr unsigned k_oneCellAnchor = 1;
+  static constexpr unsigned k_absoluteAnchor = 2;
 };
 
 // CT_TwoCellAnchor
@@ -557,6 +564,15 @@ public:
   c_CT_Picture& insert_pic(size_t i);
   void delete_pic(size_t i) { eraseNthOf(6, i); }
   void clear_pic() { clearOf(6); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(2); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(2); }
+  static constexpr unsigned k_sp = 2;
+  static constexpr unsigned k_grpSp = 3;
+  static constexpr unsigned k_graphicFrame = 4;
+  static constexpr unsigned k_cxnSp = 5;
+  static constexpr unsigned k_pic = 6;
 };
 
 // CT_GraphicalObjectFrame
@@ -1732,6 +1748,40 @@ public:
   c_CT_TransformEffect& insert_xfrm(size_t i);
   void delete_xfrm(size_t i) { eraseNthOf(29, i); }
   void clear_xfrm() { clearOf(29); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_cont = 0;
+  static constexpr unsigned k_effect = 1;
+  static constexpr unsigned k_alphaBiLevel = 2;
+  static constexpr unsigned k_alphaCeiling = 3;
+  static constexpr unsigned k_alphaFloor = 4;
+  static constexpr unsigned k_alphaInv = 5;
+  static constexpr unsigned k_alphaMod = 6;
+  static constexpr unsigned k_alphaModFix = 7;
+  static constexpr unsigned k_alphaOutset = 8;
+  static constexpr unsigned k_alphaRepl = 9;
+  static constexpr unsigned k_biLevel = 10;
+  static constexpr unsigned k_blend = 11;
+  static constexpr unsigned k_blur = 12;
+  static constexpr unsigned k_clrChange = 13;
+  static constexpr unsigned k_clrRepl = 14;
+  static constexpr unsigned k_duotone = 15;
+  static constexpr unsigned k_fill = 16;
+  static constexpr unsigned k_fillOverlay = 17;
+  static constexpr unsigned k_glow = 18;
+  static constexpr unsigned k_grayscl = 19;
+  static constexpr unsigned k_hsl = 20;
+  static constexpr unsigned k_innerShdw = 21;
+  static constexpr unsigned k_lum = 22;
+  static constexpr unsigned k_outerShdw = 23;
+  static constexpr unsigned k_prstShdw = 24;
+  static constexpr unsigned k_reflection = 25;
+  static constexpr unsigned k_relOff = 26;
+  static constexpr unsigned k_softEdge = 27;
+  static constexpr unsigned k_tint = 28;
+  static constexpr unsigned k_xfrm = 29;
 };
 
 // CT_Scene3D
@@ -2154,6 +2204,13 @@ public:
   const c_CT_TextCharacterProperties& get_endParaRPr() const;
   c_CT_TextCharacterProperties& assign_endParaRPr(const c_CT_TextCharacterProperties& value);
   void unset_endParaRPr() { clearOf(4); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(1); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(1); }
+  static constexpr unsigned k_r = 1;
+  static constexpr unsigned k_br = 2;
+  static constexpr unsigned k_fld = 3;
 };
 
 // CT_NonVisualGroupDrawingShapeProps
@@ -2457,6 +2514,27 @@ public:
   const c_CT_OfficeArtExtensionList& get_extLst() const;
   c_CT_OfficeArtExtensionList& assign_extLst(const c_CT_OfficeArtExtensionList& value);
   void unset_extLst() { clearOf(17); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_alphaBiLevel = 0;
+  static constexpr unsigned k_alphaCeiling = 1;
+  static constexpr unsigned k_alphaFloor = 2;
+  static constexpr unsigned k_alphaInv = 3;
+  static constexpr unsigned k_alphaMod = 4;
+  static constexpr unsigned k_alphaModFix = 5;
+  static constexpr unsigned k_alphaRepl = 6;
+  static constexpr unsigned k_biLevel = 7;
+  static constexpr unsigned k_blur = 8;
+  static constexpr unsigned k_clrChange = 9;
+  static constexpr unsigned k_clrRepl = 10;
+  static constexpr unsigned k_duotone = 11;
+  static constexpr unsigned k_fillOverlay = 12;
+  static constexpr unsigned k_grayscl = 13;
+  static constexpr unsigned k_hsl = 14;
+  static constexpr unsigned k_lum = 15;
+  static constexpr unsigned k_tint = 16;
 };
 
 // CT_RelativeRect
@@ -2679,6 +2757,12 @@ public:
   c_CT_PolarAdjustHandle& insert_ahPolar(size_t i);
   void delete_ahPolar(size_t i) { eraseNthOf(1, i); }
   void clear_ahPolar() { clearOf(1); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_ahXY = 0;
+  static constexpr unsigned k_ahPolar = 1;
 };
 
 // CT_ConnectionSiteList
@@ -2983,6 +3067,38 @@ public:
   c_CT_InverseGammaTransform& insert_invGamma(size_t i);
   void delete_invGamma(size_t i) { eraseNthOf(27, i); }
   void clear_invGamma() { clearOf(27); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_tint = 0;
+  static constexpr unsigned k_shade = 1;
+  static constexpr unsigned k_comp = 2;
+  static constexpr unsigned k_inv = 3;
+  static constexpr unsigned k_gray = 4;
+  static constexpr unsigned k_alpha = 5;
+  static constexpr unsigned k_alphaOff = 6;
+  static constexpr unsigned k_alphaMod = 7;
+  static constexpr unsigned k_hue = 8;
+  static constexpr unsigned k_hueOff = 9;
+  static constexpr unsigned k_hueMod = 10;
+  static constexpr unsigned k_sat = 11;
+  static constexpr unsigned k_satOff = 12;
+  static constexpr unsigned k_satMod = 13;
+  static constexpr unsigned k_lum = 14;
+  static constexpr unsigned k_lumOff = 15;
+  static constexpr unsigned k_lumMod = 16;
+  static constexpr unsigned k_red = 17;
+  static constexpr unsigned k_redOff = 18;
+  static constexpr unsigned k_redMod = 19;
+  static constexpr unsigned k_green = 20;
+  static constexpr unsigned k_greenOff = 21;
+  static constexpr unsigned k_greenMod = 22;
+  static constexpr unsigned k_blue = 23;
+  static constexpr unsigned k_blueOff = 24;
+  static constexpr unsigned k_blueMod = 25;
+  static constexpr unsigned k_gamma = 26;
+  static constexpr unsigned k_invGamma = 27;
 };
 
 // CT_SRgbColor
@@ -3219,6 +3335,38 @@ public:
   c_CT_InverseGammaTransform& insert_invGamma(size_t i);
   void delete_invGamma(size_t i) { eraseNthOf(27, i); }
   void clear_invGamma() { clearOf(27); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_tint = 0;
+  static constexpr unsigned k_shade = 1;
+  static constexpr unsigned k_comp = 2;
+  static constexpr unsigned k_inv = 3;
+  static constexpr unsigned k_gray = 4;
+  static constexpr unsigned k_alpha = 5;
+  static constexpr unsigned k_alphaOff = 6;
+  static constexpr unsigned k_alphaMod = 7;
+  static constexpr unsigned k_hue = 8;
+  static constexpr unsigned k_hueOff = 9;
+  static constexpr unsigned k_hueMod = 10;
+  static constexpr unsigned k_sat = 11;
+  static constexpr unsigned k_satOff = 12;
+  static constexpr unsigned k_satMod = 13;
+  static constexpr unsigned k_lum = 14;
+  static constexpr unsigned k_lumOff = 15;
+  static constexpr unsigned k_lumMod = 16;
+  static constexpr unsigned k_red = 17;
+  static constexpr unsigned k_redOff = 18;
+  static constexpr unsigned k_redMod = 19;
+  static constexpr unsigned k_green = 20;
+  static constexpr unsigned k_greenOff = 21;
+  static constexpr unsigned k_greenMod = 22;
+  static constexpr unsigned k_blue = 23;
+  static constexpr unsigned k_blueOff = 24;
+  static constexpr unsigned k_blueMod = 25;
+  static constexpr unsigned k_gamma = 26;
+  static constexpr unsigned k_invGamma = 27;
 };
 
 // CT_HslColor
@@ -3463,6 +3611,38 @@ public:
   c_CT_InverseGammaTransform& insert_invGamma(size_t i);
   void delete_invGamma(size_t i) { eraseNthOf(27, i); }
   void clear_invGamma() { clearOf(27); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_tint = 0;
+  static constexpr unsigned k_shade = 1;
+  static constexpr unsigned k_comp = 2;
+  static constexpr unsigned k_inv = 3;
+  static constexpr unsigned k_gray = 4;
+  static constexpr unsigned k_alpha = 5;
+  static constexpr unsigned k_alphaOff = 6;
+  static constexpr unsigned k_alphaMod = 7;
+  static constexpr unsigned k_hue_elem = 8;
+  static constexpr unsigned k_hueOff = 9;
+  static constexpr unsigned k_hueMod = 10;
+  static constexpr unsigned k_sat_elem = 11;
+  static constexpr unsigned k_satOff = 12;
+  static constexpr unsigned k_satMod = 13;
+  static constexpr unsigned k_lum_elem = 14;
+  static constexpr unsigned k_lumOff = 15;
+  static constexpr unsigned k_lumMod = 16;
+  static constexpr unsigned k_red = 17;
+  static constexpr unsigned k_redOff = 18;
+  static constexpr unsigned k_redMod = 19;
+  static constexpr unsigned k_green = 20;
+  static constexpr unsigned k_greenOff = 21;
+  static constexpr unsigned k_greenMod = 22;
+  static constexpr unsigned k_blue = 23;
+  static constexpr unsigned k_blueOff = 24;
+  static constexpr unsigned k_blueMod = 25;
+  static constexpr unsigned k_gamma = 26;
+  static constexpr unsigned k_invGamma = 27;
 };
 
 // CT_SystemColor
@@ -3705,6 +3885,38 @@ public:
   c_CT_InverseGammaTransform& insert_invGamma(size_t i);
   void delete_invGamma(size_t i) { eraseNthOf(27, i); }
   void clear_invGamma() { clearOf(27); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_tint = 0;
+  static constexpr unsigned k_shade = 1;
+  static constexpr unsigned k_comp = 2;
+  static constexpr unsigned k_inv = 3;
+  static constexpr unsigned k_gray = 4;
+  static constexpr unsigned k_alpha = 5;
+  static constexpr unsigned k_alphaOff = 6;
+  static constexpr unsigned k_alphaMod = 7;
+  static constexpr unsigned k_hue = 8;
+  static constexpr unsigned k_hueOff = 9;
+  static constexpr unsigned k_hueMod = 10;
+  static constexpr unsigned k_sat = 11;
+  static constexpr unsigned k_satOff = 12;
+  static constexpr unsigned k_satMod = 13;
+  static constexpr unsigned k_lum = 14;
+  static constexpr unsigned k_lumOff = 15;
+  static constexpr unsigned k_lumMod = 16;
+  static constexpr unsigned k_red = 17;
+  static constexpr unsigned k_redOff = 18;
+  static constexpr unsigned k_redMod = 19;
+  static constexpr unsigned k_green = 20;
+  static constexpr unsigned k_greenOff = 21;
+  static constexpr unsigned k_greenMod = 22;
+  static constexpr unsigned k_blue = 23;
+  static constexpr unsigned k_blueOff = 24;
+  static constexpr unsigned k_blueMod = 25;
+  static constexpr unsigned k_gamma = 26;
+  static constexpr unsigned k_invGamma = 27;
 };
 
 // CT_SchemeColor
@@ -3943,6 +4155,38 @@ public:
   c_CT_InverseGammaTransform& insert_invGamma(size_t i);
   void delete_invGamma(size_t i) { eraseNthOf(27, i); }
   void clear_invGamma() { clearOf(27); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_tint = 0;
+  static constexpr unsigned k_shade = 1;
+  static constexpr unsigned k_comp = 2;
+  static constexpr unsigned k_inv = 3;
+  static constexpr unsigned k_gray = 4;
+  static constexpr unsigned k_alpha = 5;
+  static constexpr unsigned k_alphaOff = 6;
+  static constexpr unsigned k_alphaMod = 7;
+  static constexpr unsigned k_hue = 8;
+  static constexpr unsigned k_hueOff = 9;
+  static constexpr unsigned k_hueMod = 10;
+  static constexpr unsigned k_sat = 11;
+  static constexpr unsigned k_satOff = 12;
+  static constexpr unsigned k_satMod = 13;
+  static constexpr unsigned k_lum = 14;
+  static constexpr unsigned k_lumOff = 15;
+  static constexpr unsigned k_lumMod = 16;
+  static constexpr unsigned k_red = 17;
+  static constexpr unsigned k_redOff = 18;
+  static constexpr unsigned k_redMod = 19;
+  static constexpr unsigned k_green = 20;
+  static constexpr unsigned k_greenOff = 21;
+  static constexpr unsigned k_greenMod = 22;
+  static constexpr unsigned k_blue = 23;
+  static constexpr unsigned k_blueOff = 24;
+  static constexpr unsigned k_blueMod = 25;
+  static constexpr unsigned k_gamma = 26;
+  static constexpr unsigned k_invGamma = 27;
 };
 
 // CT_PresetColor
@@ -4181,6 +4425,38 @@ public:
   c_CT_InverseGammaTransform& insert_invGamma(size_t i);
   void delete_invGamma(size_t i) { eraseNthOf(27, i); }
   void clear_invGamma() { clearOf(27); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_tint = 0;
+  static constexpr unsigned k_shade = 1;
+  static constexpr unsigned k_comp = 2;
+  static constexpr unsigned k_inv = 3;
+  static constexpr unsigned k_gray = 4;
+  static constexpr unsigned k_alpha = 5;
+  static constexpr unsigned k_alphaOff = 6;
+  static constexpr unsigned k_alphaMod = 7;
+  static constexpr unsigned k_hue = 8;
+  static constexpr unsigned k_hueOff = 9;
+  static constexpr unsigned k_hueMod = 10;
+  static constexpr unsigned k_sat = 11;
+  static constexpr unsigned k_satOff = 12;
+  static constexpr unsigned k_satMod = 13;
+  static constexpr unsigned k_lum = 14;
+  static constexpr unsigned k_lumOff = 15;
+  static constexpr unsigned k_lumMod = 16;
+  static constexpr unsigned k_red = 17;
+  static constexpr unsigned k_redOff = 18;
+  static constexpr unsigned k_redMod = 19;
+  static constexpr unsigned k_green = 20;
+  static constexpr unsigned k_greenOff = 21;
+  static constexpr unsigned k_greenMod = 22;
+  static constexpr unsigned k_blue = 23;
+  static constexpr unsigned k_blueOff = 24;
+  static constexpr unsigned k_blueMod = 25;
+  static constexpr unsigned k_gamma = 26;
+  static constexpr unsigned k_invGamma = 27;
 };
 
 // CT_GradientStopList
@@ -4990,6 +5266,16 @@ public:
   c_CT_PresetColor& insert_prstClr(size_t i);
   void delete_prstClr(size_t i) { eraseNthOf(5, i); }
   void clear_prstClr() { clearOf(5); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_scrgbClr = 0;
+  static constexpr unsigned k_srgbClr = 1;
+  static constexpr unsigned k_hslClr = 2;
+  static constexpr unsigned k_sysClr = 3;
+  static constexpr unsigned k_schemeClr = 4;
+  static constexpr unsigned k_prstClr = 5;
 };
 
 // CT_FillEffect
@@ -6123,6 +6409,16 @@ public:
   c_CT_Path2DCubicBezierTo& insert_cubicBezTo(size_t i);
   void delete_cubicBezTo(size_t i) { eraseNthOf(5, i); }
   void clear_cubicBezTo() { clearOf(5); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_close = 0;
+  static constexpr unsigned k_moveTo = 1;
+  static constexpr unsigned k_lnTo = 2;
+  static constexpr unsigned k_arcTo = 3;
+  static constexpr unsigned k_quadBezTo = 4;
+  static constexpr unsigned k_cubicBezTo = 5;
 };
 
 // CT_PositiveFixedPercentage

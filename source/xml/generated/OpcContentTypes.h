@@ -39,6 +39,12 @@ public:
   c_CT_Override& insert_Override(size_t i);
   void delete_Override(size_t i) { eraseNthOf(1, i); }
   void clear_Override() { clearOf(1); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_Default = 0;
+  static constexpr unsigned k_Override = 1;
 };
 
 // CT_Default

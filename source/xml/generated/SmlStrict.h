@@ -4323,6 +4323,25 @@ public:
   c_CT_FontScheme& insert_scheme(size_t i);
   void delete_scheme(size_t i) { eraseNthOf(14, i); }
   void clear_scheme() { clearOf(14); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_name = 0;
+  static constexpr unsigned k_charset = 1;
+  static constexpr unsigned k_family = 2;
+  static constexpr unsigned k_b = 3;
+  static constexpr unsigned k_i = 4;
+  static constexpr unsigned k_strike = 5;
+  static constexpr unsigned k_outline = 6;
+  static constexpr unsigned k_shadow = 7;
+  static constexpr unsigned k_condense = 8;
+  static constexpr unsigned k_extend = 9;
+  static constexpr unsigned k_color = 10;
+  static constexpr unsigned k_sz = 11;
+  static constexpr unsigned k_u = 12;
+  static constexpr unsigned k_vertAlign = 13;
+  static constexpr unsigned k_scheme = 14;
 };
 
 // CT_Fill
@@ -5809,6 +5828,25 @@ public:
   c_CT_FontScheme& insert_scheme(size_t i);
   void delete_scheme(size_t i) { eraseNthOf(14, i); }
   void clear_scheme() { clearOf(14); }
+  // The items of the repeated choice in document order; childIndex() of an item is one of
+  // the k_ constants below.
+  std::vector<std::unique_ptr<xml::Element>>& items() { return slotItems(0); }
+  const std::vector<std::unique_ptr<xml::Element>>& items() const { return slotItems(0); }
+  static constexpr unsigned k_rFont = 0;
+  static constexpr unsigned k_charset = 1;
+  static constexpr unsigned k_family = 2;
+  static constexpr unsigned k_b = 3;
+  static constexpr unsigned k_i = 4;
+  static constexpr unsigned k_strike = 5;
+  static constexpr unsigned k_outline = 6;
+  static constexpr unsigned k_shadow = 7;
+  static constexpr unsigned k_condense = 8;
+  static constexpr unsigned k_extend = 9;
+  static constexpr unsigned k_color = 10;
+  static constexpr unsigned k_sz = 11;
+  static constexpr unsigned k_u = 12;
+  static constexpr unsigned k_vertAlign = 13;
+  static constexpr unsigned k_scheme = 14;
 };
 
 // CT_TableFormula

@@ -585,6 +585,17 @@ class Emitter:
                     w('  xml::Element& getelem_%s(size_t i) { return nthOf(%d, i); }' % (n, k))
                     w('  void delete_%s(size_t i) { eraseNthOf(%d, i); }' % (n, k))
                     w('  void clear_%s() { clearOf(%d); }' % (n, k))
+        mixed = [s for s in m['slots'] if s['kind'] == 'Mixed']
+        for j, s in enumerate(mixed):
+            suffix = '' if j == 0 else str(j + 1)
+            w('  // The items of the repeated choice in document order; childIndex() of an item is one of')
+            w('  // the k_ constants below.')
+            w('  std::vector<std::unique_ptr<xml::Element>>& items%s() { return slotItems(%d); }' % (suffix, s['index']))
+            w('  const std::vector<std::unique_ptr<xml::Element>>& items%s() const { return slotItems(%d); }' % (
+                suffix, s['index']))
+            for c in m['children']:
+                if c['slot'] == s['index']:
+                    w('  static constexpr unsigned k_%s = %d;' % (names[c['index']], c['index']))
         for s in m['slots']:
             if s['kind'] == 'Any':
                 w('  size_t size_any() const { return slotSize(%d); }' % s['index'])

@@ -213,6 +213,17 @@ TEST(XmlSchemaOrder, DrawingWithPictureValidates) {
                        "<a:prstGeom", "<xdr:clientData"});
   EXPECT_VALID(text, "transitional/dml-spreadsheetDrawing.xsd", "drawing");
 
+  // Anchors of different kinds keep the order in which they were added.
+  dr.append_twoCellAnchor().set_editAs(L"oneCell");
+  dr.append_oneCellAnchor();
+  const auto& items = dr.items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0]->childIndex(), drawing::c_CT_Drawing::k_oneCellAnchor);
+  EXPECT_EQ(items[1]->childIndex(), drawing::c_CT_Drawing::k_twoCellAnchor);
+  EXPECT_EQ(items[2]->childIndex(), drawing::c_CT_Drawing::k_oneCellAnchor);
+  EXPECT_EQ(dr.size_oneCellAnchor(), 2u);
+  EXPECT_EQ(dr.get_twoCellAnchor(0).get_editAs(), L"oneCell");
+
   // Simple-typed elements read and write as their schema type; a text of another type fails.
   drawing::c_wsDr back;
   ASSERT_TRUE(back.unmarshal(text.data(), text.size()).ok());
