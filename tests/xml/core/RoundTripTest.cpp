@@ -32,6 +32,31 @@ const fs::path& partsDir() {
   return dir;
 }
 
+fs::path schemasDir() {
+  for (const char* rel : {"../../shared/schemas", "../../../shared/schemas"}) {
+    fs::path p = fs::path(KORVO_TEST_SOURCE_DIR) / rel;
+    if (fs::exists(p / "transitional" / "sml.xsd")) return p;
+  }
+  return fs::path();
+}
+
+// The schema a part validates against, empty when xmllint or the schemas are missing.
+std::string schemaFor(const std::string& path) {
+  static const bool tool = haveProgram("xmllint");
+  fs::path dir = schemasDir();
+  if (!tool || dir.empty()) return std::string();
+  const char* file = "sml.xsd";
+  if (path.find(".rels") != std::string::npos) file = "opc-relationships.xsd";
+  else if (path.find("[Content_Types]") != std::string::npos) file = "opc-contentTypes.xsd";
+  else if (path.find("drawings/") != std::string::npos) file = "dml-spreadsheetDrawing.xsd";
+  return (dir / "transitional" / file).string();
+}
+
+bool validates(const fs::path& file, const std::string& schema) {
+  return runCommand("xmllint --noout --nonet --schema " + shellQuote(schema) + " " + shellQuote(file.string()) +
+                    " >/dev/null 2>&1").status == 0;
+}
+
 bool sameTree(const fs::path& a, const fs::path& b, std::string& difference) {
   CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("xml/core/same_tree.py")) +
                                " " + shellQuote(a.string()) + " " + shellQuote(b.string()));
@@ -81,7 +106,7 @@ TEST(XmlRoundTrip, RealPartsSurviveParseAndWrite) {
   ASSERT_FALSE(dir.empty()) << "fixture script failed";
   fs::path outDir = scratchDir("xml_core_roundtrip");
   std::map<std::string, int> producers;
-  int parts = 0;
+  int parts = 0, validated = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     std::string rel = fs::relative(entry.path(), dir).generic_string();
@@ -95,7 +120,14 @@ TEST(XmlRoundTrip, RealPartsSurviveParseAndWrite) {
     writeFile(written, out);
     std::string difference;
     EXPECT_TRUE(sameTree(entry.path(), written, difference)) << rel << ": " << difference;
+    // What the schema accepted as read, it accepts as written.
+    std::string schema = schemaFor(rel);
+    if (!schema.empty() && validates(entry.path(), schema)) {
+      ++validated;
+      EXPECT_TRUE(validates(written, schema)) << rel << " no longer validates";
+    }
   }
+  if (!schemaFor("x").empty()) EXPECT_GE(validated, 20);
   EXPECT_GE(producers["openpyxl"], 7);
   EXPECT_GE(producers["xlsxwriter"], 10);
   EXPECT_GT(parts, 0);
