@@ -1,5 +1,6 @@
 #include "xml/core/Element.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "api/kverror.h"
@@ -7,6 +8,8 @@
 
 namespace korvo {
 namespace xml {
+
+const char xmlNamespaceUri[] = "http://www.w3.org/XML/1998/namespace";
 
 namespace {
 
@@ -354,6 +357,29 @@ const std::vector<ForeignAttr>& Element::foreignAttributes() const {
 }
 
 void Element::addForeignAttribute(ForeignAttr attr) { extras().attrs.push_back(std::move(attr)); }
+
+void Element::setForeignAttribute(const std::string& uri, const std::string& prefix, const std::string& local,
+                                  const std::string& value) {
+  for (ForeignAttr& a : extras().attrs)
+    if (a.uri == uri && a.local == local) {
+      a.value = value;
+      return;
+    }
+  extras().attrs.push_back({uri, prefix, local, value});
+}
+
+const ForeignAttr* Element::findForeignAttribute(const std::string& uri, const std::string& local) const {
+  for (const ForeignAttr& a : foreignAttributes())
+    if (a.uri == uri && a.local == local) return &a;
+  return nullptr;
+}
+
+void Element::removeForeignAttribute(const std::string& uri, const std::string& local) {
+  if (!extras_) return;
+  auto& v = extras_->attrs;
+  v.erase(std::remove_if(v.begin(), v.end(), [&](const ForeignAttr& a) { return a.uri == uri && a.local == local; }),
+          v.end());
+}
 
 void Element::clearForeignAttributes() {
   if (extras_) extras_->attrs.clear();

@@ -22,6 +22,9 @@ struct Binding {
 
 // An attribute that the element's schema type does not declare, kept with its original prefix.
 // Texts are UTF-8, value unescaped.
+// The namespace of xml:space and xml:lang (always bound to the prefix "xml").
+extern const char xmlNamespaceUri[];
+
 struct ForeignAttr {
   std::string uri;
   std::string prefix;
@@ -145,6 +148,12 @@ public:
   // Content outside the schema, kept as read.
   const std::vector<ForeignAttr>& foreignAttributes() const;
   void addForeignAttribute(ForeignAttr attr);
+  // Sets (or adds) the foreign attribute of that namespace and local name, e.g. xml:space on `t`.
+  void setForeignAttribute(const std::string& uri, const std::string& prefix, const std::string& local,
+                           const std::string& value);
+  // The foreign attribute of that namespace and local name, null when there is none.
+  const ForeignAttr* findForeignAttribute(const std::string& uri, const std::string& local) const;
+  void removeForeignAttribute(const std::string& uri, const std::string& local);
   void clearForeignAttributes();
   const std::vector<ForeignElement>& foreignElements() const;
   void addForeignElement(int slot, size_t after, std::unique_ptr<RawNode> node);

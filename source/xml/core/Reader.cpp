@@ -13,8 +13,6 @@ namespace xml {
 
 namespace {
 
-const char xmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
-
 bool isSpaceOnly(const char* data, size_t size) {
   for (size_t i = 0; i < size; ++i)
     if (data[i] != ' ' && data[i] != '\t' && data[i] != '\n' && data[i] != '\r') return false;

@@ -11,8 +11,6 @@ namespace xml {
 
 namespace {
 
-const char xmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
-
 bool isXmlChar(uint32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
          (c >= 0x10000 && c <= 0x10FFFF);
@@ -36,7 +34,7 @@ void Writer::closeTag() {
 }
 
 const std::string* Writer::lookup(std::string_view prefix) const {
-  static const std::string xmlUri = xmlNamespace;
+  static const std::string xmlUri = xmlNamespaceUri;
   if (prefix == "xml") return &xmlUri;
   for (size_t i = scope_.size(); i-- > 0;)
     if (scope_[i].prefix == prefix) return &scope_[i].uri;
@@ -54,7 +52,7 @@ void Writer::declare(const std::string& prefix, std::string_view uri) {
 // binding in scope serves. Attributes need a real prefix (the default namespace does not apply
 // to them) that is not already bound to something else.
 std::string Writer::prefixFor(std::string_view uri, std::string_view preferred, bool forAttribute) {
-  if (uri == xmlNamespace) return "xml";
+  if (uri == xmlNamespaceUri) return "xml";
   if (!(forAttribute && preferred.empty())) {
     const std::string* bound = lookup(preferred);
     if (bound && *bound == uri) return std::string(preferred);

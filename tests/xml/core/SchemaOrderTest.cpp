@@ -165,6 +165,15 @@ TEST(XmlSchemaOrder, WorkbookSharedStringsAndPackagePartsValidate) {
 
   sharedStringTable::c_sst sst;
   sst.append_si().set_t(L"plain");
+  auto& spaced = sst.append_si();
+  spaced.set_t(L" spaced ");
+  spaced.getelem_t().setForeignAttribute(xml::xmlNamespaceUri, "xml", "space", "preserve");
+  spaced.getelem_t().setForeignAttribute(xml::xmlNamespaceUri, "xml", "space", "preserve");
+  EXPECT_EQ(spaced.getelem_t().foreignAttributes().size(), 1u);
+  std::string sstText = write(sst);
+  EXPECT_NE(sstText.find("<si><t xml:space=\"preserve\"> spaced </t></si>"), std::string::npos) << sstText;
+  spaced.getelem_t().removeForeignAttribute(xml::xmlNamespaceUri, "space");
+  EXPECT_EQ(spaced.getelem_t().findForeignAttribute(xml::xmlNamespaceUri, "space"), nullptr);
   auto& rich = sst.append_si();
   rich.append_r().set_t(L"bold");
   rich.get_r(0).get_rPr().append_b();
