@@ -127,7 +127,9 @@ TEST(XmlRoundTrip, RealPartsSurviveParseAndWrite) {
       EXPECT_TRUE(validates(written, schema)) << rel << " no longer validates";
     }
   }
-  if (!schemaFor("x").empty()) EXPECT_GE(validated, 20);
+  if (!schemaFor("x").empty()) {
+    EXPECT_GE(validated, 20);
+  }
   EXPECT_GE(producers["openpyxl"], 7);
   EXPECT_GE(producers["xlsxwriter"], 10);
   EXPECT_GT(parts, 0);

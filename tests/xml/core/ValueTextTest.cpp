@@ -64,7 +64,9 @@ TEST(XmlValueText, ParsersRefuseAnythingButAWholeValue) {
   for (const BoolCase& c : bools) {
     bool b = !c.value;
     EXPECT_EQ(parseBool(c.text, b), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(b, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(b, c.value) << c.text;
+    }
   }
   EXPECT_STREQ(formatBool(true), "true");
   EXPECT_STREQ(formatBool(false), "false");
