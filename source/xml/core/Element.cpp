@@ -1,6 +1,8 @@
 #include "xml/core/Element.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <new>
 #include <utility>
 
 #include "api/kverror.h"
@@ -33,12 +35,17 @@ RawNode::RawNode(const RawNode& other)
 }
 
 Element::Element(const TypeInfo& info) : info_(&info) {
+  static_assert(sizeof(Value) % alignof(Slot) == 0 && alignof(Slot) <= alignof(std::max_align_t),
+                "slots follow the values in one block");
   size_t n = valueCount();
-  if (n) {
-    values_.reset(new Value[n]);
-    for (size_t i = 0; i < n; ++i) values_[i].u = 0;
-  }
-  if (info.slotCount) slots_.reset(new Slot[info.slotCount]);
+  if (n + info.slotCount == 0) return;
+  block_ = ::operator new(n * sizeof(Value) + info.slotCount * sizeof(Slot));
+  values_ = static_cast<Value*>(block_);
+  for (size_t i = 0; i < n; ++i) values_[i].u = 0;
+  slots_ = reinterpret_cast<Slot*>(values_ + n);
+  for (unsigned s = 0; s < info.slotCount; ++s) new (slots_ + s) Slot();
+  if (!n) values_ = nullptr;
+  if (!info.slotCount) slots_ = nullptr;
 }
 
 Element::Element(const Element& other) : Element(*other.info_) { copyFrom(other); }
@@ -51,7 +58,12 @@ Element& Element::operator=(const Element& other) {
   return *this;
 }
 
-Element::~Element() { freeValues(); }
+Element::~Element() {
+  freeValues();
+  if (slots_)
+    for (unsigned s = 0; s < info_->slotCount; ++s) slots_[s].~Slot();
+  ::operator delete(block_);
+}
 
 Element* Element::clone() const { return new Element(*this); }
 
@@ -103,6 +115,7 @@ void Element::reset() {
 void Element::swap(Element& other) {
   if (info_ != other.info_) throw kverror("can't swap elements of different types");
   std::swap(present_, other.present_);
+  std::swap(block_, other.block_);
   std::swap(values_, other.values_);
   std::swap(slots_, other.slots_);
   std::swap(extras_, other.extras_);

@@ -186,8 +186,10 @@ private:
 
   const TypeInfo* info_;
   uint64_t present_ = 0;
-  std::unique_ptr<Value[]> values_;
-  std::unique_ptr<Slot[]> slots_;
+  // Values and slots share one allocation: most elements are small and many.
+  void* block_ = nullptr;
+  Value* values_ = nullptr;
+  Slot* slots_ = nullptr;
   std::unique_ptr<Extras> extras_;
   uint16_t child_ = 0;
 };
