@@ -13,6 +13,7 @@ classes of their conformance class. The generated files are committed; the build
 this script. Never edit them by hand: change this script and run it again.
 """
 
+import math
 import os
 import re
 import sys
@@ -427,6 +428,8 @@ def default_expr(a):
     if k in ('UInt', 'ULong'):
         return '%s(%su)' % (CPP_TYPE[k], d) if d is not None and re.match(r'^\d+$', d) else '%s(0u)' % CPP_TYPE[k]
     if k == 'Double':
+        if d is not None and not math.isfinite(float(d)):
+            raise SystemExit('default %s of %s is not a finite number' % (d, a['name']))
         return repr(float(d)) if d is not None else '0.0'
     if k == 'Enum':
         return str(st.enum.index(d) + 1) if d is not None and d in st.enum else '0'
