@@ -30,7 +30,9 @@ const char sheetText[] =
     "</x:worksheet>";
 
 bool sameTree(const std::string& a, const std::string& b, std::string& difference) {
-  fs::path dir = scratchDir("xml_core_foreign");
+  // One folder per test: ctest runs the tests of this program in parallel processes.
+  fs::path dir = scratchDir(std::string("xml_core_foreign_") +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
   writeFile(dir / "a.xml", a);
   writeFile(dir / "b.xml", b);
   CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("xml/core/same_tree.py")) +

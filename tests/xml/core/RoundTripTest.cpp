@@ -20,16 +20,13 @@ using namespace korvo_test;
 
 namespace {
 
-// The produced parts, made once for the whole program.
-const fs::path& partsDir() {
-  static fs::path dir;
-  if (dir.empty()) {
-    dir = scratchDir("xml_core_parts");
-    CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("xml/core/make_parts.py")) +
-                                 " " + shellQuote(dir.string()));
-    if (r.status != 0) dir = fs::path();
-  }
-  return dir;
+// The produced parts, in a folder of the calling test (ctest runs tests in parallel processes).
+fs::path partsDir(bool withLibreOffice) {
+  fs::path dir = scratchDir(std::string("xml_core_parts_") +
+                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("xml/core/make_parts.py")) +
+                               " " + shellQuote(dir.string()) + (withLibreOffice ? "" : " --no-libreoffice"));
+  return r.status == 0 ? dir : fs::path();
 }
 
 fs::path schemasDir() {
@@ -102,7 +99,7 @@ std::string writeBack(const std::string& path, const std::string& bytes) {
 
 TEST(XmlRoundTrip, RealPartsSurviveParseAndWrite) {
   if (!pythonHas("openpyxl") || !pythonHas("xlsxwriter")) GTEST_SKIP() << "openpyxl/xlsxwriter missing";
-  const fs::path& dir = partsDir();
+  fs::path dir = partsDir(true);
   ASSERT_FALSE(dir.empty()) << "fixture script failed";
   fs::path outDir = scratchDir("xml_core_roundtrip");
   std::map<std::string, int> producers;
@@ -139,7 +136,7 @@ TEST(XmlRoundTrip, RealPartsSurviveParseAndWrite) {
 // transitional classes refuse it at the root (which makes the book retry in the other flavour).
 TEST(XmlRoundTrip, StrictPartsReadOnlyInTheirFlavour) {
   if (!pythonHas("openpyxl") || !pythonHas("xlsxwriter")) GTEST_SKIP() << "openpyxl/xlsxwriter missing";
-  const fs::path& dir = partsDir();
+  fs::path dir = partsDir(false);
   ASSERT_FALSE(dir.empty());
   auto toStrict = [](std::string s) {
     const std::pair<std::string, std::string> map[] = {

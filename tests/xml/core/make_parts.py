@@ -1,7 +1,7 @@
 """Makes small real .xlsx packages with openpyxl, xlsxwriter and (when present) LibreOffice, and
 unpacks their XML parts for the round-trip tests of the XML layer.
 
-Usage: /usr/bin/python3 make_parts.py OUTDIR
+Usage: /usr/bin/python3 make_parts.py OUTDIR [--no-libreoffice]
 Writes OUTDIR/<producer>/<part path> and prints one line per part: <producer>/<part path>.
 """
 import os
@@ -107,7 +107,7 @@ def main():
     b = os.path.join(out, 'xlsxwriter.xlsx')
     with_xlsxwriter(b, image)
     unpack(b, out, 'xlsxwriter')
-    lo = with_libreoffice(b, out)
+    lo = with_libreoffice(b, out) if '--no-libreoffice' not in sys.argv else None
     if lo:
         unpack(lo, out, 'libreoffice')
 
