@@ -1,5 +1,5 @@
-"""Makes small real .xlsx packages with openpyxl, xlsxwriter and (when present) LibreOffice, and
-unpacks their XML parts for the round-trip tests of the XML layer.
+"""Makes small real .xlsx packages with openpyxl, xlsxwriter and (when present) gnumeric and
+LibreOffice, and unpacks their XML parts for the round-trip tests of the XML layer.
 
 Usage: /usr/bin/python3 make_parts.py OUTDIR [--no-libreoffice]
 Writes OUTDIR/<producer>/<part path> and prints one line per part: <producer>/<part path>.
@@ -83,6 +83,18 @@ def with_libreoffice(source, outdir):
     return result if os.path.exists(result) else None
 
 
+def with_gnumeric(source, outdir):
+    if not shutil.which('ssconvert'):
+        return None
+    result = os.path.join(outdir, 'gnumeric.xlsx')
+    try:
+        subprocess.run(['ssconvert', '-T', 'Gnumeric_Excel:xlsx2', source, result],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
+    except subprocess.TimeoutExpired:
+        return None
+    return result if os.path.exists(result) else None
+
+
 def unpack(package, outdir, producer):
     with zipfile.ZipFile(package) as z:
         for name in z.namelist():
@@ -107,6 +119,9 @@ def main():
     b = os.path.join(out, 'xlsxwriter.xlsx')
     with_xlsxwriter(b, image)
     unpack(b, out, 'xlsxwriter')
+    gn = with_gnumeric(a, out)
+    if gn:
+        unpack(gn, out, 'gnumeric')
     lo = with_libreoffice(b, out) if '--no-libreoffice' not in sys.argv else None
     if lo:
         unpack(lo, out, 'libreoffice')
