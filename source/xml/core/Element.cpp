@@ -12,6 +12,7 @@ namespace korvo {
 namespace xml {
 
 const char xmlNamespaceUri[] = "http://www.w3.org/XML/1998/namespace";
+const char mcNamespaceUri[] = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
 namespace {
 
@@ -29,7 +30,7 @@ const TypeInfo rawTypeInfo = {"any", &noNamespaces, nullptr, 0, nullptr, 0, null
 
 RawNode::RawNode(const RawNode& other)
     : uri(other.uri), prefix(other.prefix), local(other.local), text(other.text), attrs(other.attrs),
-      bindings(other.bindings), scope(other.scope) {
+      bindings(other.bindings) {
   children.reserve(other.children.size());
   for (const auto& child : other.children) children.push_back(std::make_unique<RawNode>(*child));
 }
@@ -100,7 +101,7 @@ void Element::copyFrom(const Element& other) {
   if (other.extras_) {
     Extras& x = extras();
     x.attrs = other.extras_->attrs;
-    x.rootBindings = other.extras_->rootBindings;
+    x.bindings = other.extras_->bindings;
     for (const auto& f : other.extras_->elements)
       x.elements.push_back({f.slot, f.after, std::make_unique<RawNode>(*f.node)});
   }
@@ -411,12 +412,15 @@ void Element::clearForeignElements() {
   if (extras_) extras_->elements.clear();
 }
 
-const std::vector<Binding>& Element::rootBindings() const {
+const std::vector<Binding>& Element::bindings() const {
   static const std::vector<Binding> none;
-  return extras_ ? extras_->rootBindings : none;
+  return extras_ ? extras_->bindings : none;
 }
 
-void Element::setRootBindings(std::vector<Binding> bindings) { extras().rootBindings = std::move(bindings); }
+void Element::setBindings(std::vector<Binding> bindings) {
+  if (bindings.empty() && !extras_) return;
+  extras().bindings = std::move(bindings);
+}
 
 RawElement::RawElement() : Element(rawTypeInfo), node_(std::make_unique<RawNode>()) {}
 

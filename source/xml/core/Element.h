@@ -24,19 +24,14 @@ struct Binding {
 // Texts are UTF-8, value unescaped.
 // The namespace of xml:space and xml:lang (always bound to the prefix "xml").
 extern const char xmlNamespaceUri[];
+// The markup-compatibility namespace, whose attributes name namespaces by their prefixes.
+extern const char mcNamespaceUri[];
 
 struct ForeignAttr {
   std::string uri;
   std::string prefix;
   std::string local;
   std::string value;
-};
-
-// Namespace declarations made by elements between the root and a kept subtree, shared by every
-// subtree kept under them (a chain, innermost first).
-struct ScopeFrame {
-  std::shared_ptr<const ScopeFrame> parent;
-  std::vector<Binding> bindings;
 };
 
 // An element the schema does not model (or the content of xsd:any), kept as a small tree.
@@ -47,12 +42,11 @@ struct RawNode {
   std::string local;
   std::string text;
   std::vector<ForeignAttr> attrs;
-  // Declarations the node made itself. The top node of a kept subtree also keeps the declarations
-  // of the elements around it (the root's are kept by the root), so that every prefix in scope
-  // where it was read, including those named in attribute values as in mc:Ignorable or Requires,
-  // is in scope again where it is written.
+  // Declarations written on this node: those it made itself, and on the top node of a kept
+  // subtree also those of the elements around it that markup-compatibility attributes inside
+  // the subtree name by prefix (mc:Ignorable="x14ac", Requires="x14"). Prefixes of element and
+  // attribute names need nothing kept: the writer declares what names use.
   std::vector<Binding> bindings;
-  std::shared_ptr<const ScopeFrame> scope;
   std::vector<std::unique_ptr<RawNode>> children;
 
   RawNode() = default;
@@ -158,9 +152,10 @@ public:
   const std::vector<ForeignElement>& foreignElements() const;
   void addForeignElement(int slot, size_t after, std::unique_ptr<RawNode> node);
   void clearForeignElements();
-  // Namespace declarations of a root as read, written again on the root.
-  const std::vector<Binding>& rootBindings() const;
-  void setRootBindings(std::vector<Binding> bindings);
+  // Namespace declarations written on this element: for a root those it had as read; for other
+  // elements those that its markup-compatibility attributes name by prefix.
+  const std::vector<Binding>& bindings() const;
+  void setBindings(std::vector<Binding> bindings);
 
   // Internal to the reader: puts an element made by the reader into its slot.
   void adopt(unsigned child, std::unique_ptr<Element> element);
@@ -173,7 +168,7 @@ private:
   struct Extras {
     std::vector<ForeignAttr> attrs;
     std::vector<ForeignElement> elements;
-    std::vector<Binding> rootBindings;
+    std::vector<Binding> bindings;
   };
   using Slot = std::vector<std::unique_ptr<Element>>;
 

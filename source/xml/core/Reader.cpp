@@ -196,18 +196,23 @@ public:
     top_ = std::make_unique<RawNode>();
     fill(*top_, name, attributes);
     top_->bindings = reader.pendingBindings_;
-    top_->scope = reader.scopes_.empty() ? nullptr : reader.scopes_.back();
+    inner_ = reader.pendingBindings_;
+    marks_.assign(1, 0);
     open_.assign(1, top_.get());
     done_ = std::move(done);
+    keepMcBindings(reader, *top_);
   }
 
   Sink* startChild(Reader& reader, const QName& name, const char** attributes) override {
     auto node = std::make_unique<RawNode>();
     fill(*node, name, attributes);
     node->bindings = reader.pendingBindings_;
+    marks_.push_back(inner_.size());
+    inner_.insert(inner_.end(), reader.pendingBindings_.begin(), reader.pendingBindings_.end());
     RawNode* raw = node.get();
     open_.back()->children.push_back(std::move(node));
     open_.push_back(raw);
+    keepMcBindings(reader, *raw);
     return this;
   }
 
@@ -220,6 +225,8 @@ public:
 
   void end(Reader&) override {
     open_.pop_back();
+    inner_.resize(marks_.back());
+    marks_.pop_back();
     if (open_.empty()) {
       auto done = std::move(done_);
       done_ = nullptr;
@@ -238,8 +245,22 @@ private:
     }
   }
 
+  // Prefixes named by markup-compatibility attributes and declared outside the subtree (below
+  // the root) are declared again on the top node.
+  void keepMcBindings(Reader& reader, const RawNode& node) {
+    std::vector<Binding> found;
+    reader.mcBindings(node.attrs, node.uri == mcNamespaceUri, inner_, {}, found);
+    for (Binding& b : found) {
+      bool have = false;
+      for (const Binding& t : top_->bindings) have = have || t.prefix == b.prefix;
+      if (!have) top_->bindings.push_back(std::move(b));
+    }
+  }
+
   std::unique_ptr<RawNode> top_;
   std::vector<RawNode*> open_;
+  std::vector<Binding> inner_;  // declarations made inside the subtree, in scope here
+  std::vector<size_t> marks_;
   std::function<void(std::unique_ptr<RawNode>)> done_;
 };
 
@@ -297,7 +318,45 @@ bool Reader::bindAttributes(Element& element, const char** attributes) {
     if (!bound)
       element.addForeignAttribute({std::string(name.uri), std::string(name.prefix), std::string(name.local), a[1]});
   }
+  if (&element != root_ && !element.foreignAttributes().empty()) {
+    std::vector<Binding> needed;
+    mcBindings(element.foreignAttributes(), false, {}, pendingBindings_, needed);
+    if (!needed.empty()) element.setBindings(std::move(needed));
+  }
   return true;
+}
+
+void Reader::mcBindings(const std::vector<ForeignAttr>& attrs, bool mcElement, const std::vector<Binding>& inner,
+                        const std::vector<Binding>& own, std::vector<Binding>& out) const {
+  for (const ForeignAttr& a : attrs) {
+    if (a.uri != mcNamespaceUri && !(mcElement && a.uri.empty() && a.local == "Requires")) continue;
+    // Space-separated prefixes (Ignorable, Requires, MustUnderstand) or prefix:name pairs
+    // (ProcessContent, PreserveElements, PreserveAttributes).
+    std::string_view v = a.value;
+    while (!v.empty()) {
+      size_t b = v.find_first_not_of(" \t\r\n");
+      if (b == std::string_view::npos) break;
+      v.remove_prefix(b);
+      size_t e = v.find_first_of(" \t\r\n");
+      std::string_view token = v.substr(0, e);
+      v.remove_prefix(e == std::string_view::npos ? v.size() : e);
+      std::string prefix(token.substr(0, token.find(':')));
+      bool have = false;
+      for (const Binding& o : out) have = have || o.prefix == prefix;
+      for (size_t i = inner.size(); !have && i-- > 0;)
+        if (inner[i].prefix == prefix) have = true;  // declared where it is used: kept there
+      for (size_t i = own.size(); !have && i-- > 0;)
+        if (own[i].prefix == prefix) {
+          out.push_back(own[i]);
+          have = true;
+        }
+      for (size_t i = bindings_.size(); !have && i-- > 0;)
+        if (bindings_[i].prefix == prefix) {
+          out.push_back(bindings_[i]);
+          have = true;
+        }
+    }
+  }
 }
 
 Sink* Reader::bind(Element& element, const char** attributes, std::function<void(Element&)> done) {
@@ -319,7 +378,7 @@ void Reader::start(const char* rawName, const char** attributes) {
     fail(Errc::tooDeep, showName(name));
     return;
   }
-  if (bindingCount_ + pendingBindings_.size() > maxBindings) {
+  if (bindings_.size() + root_->bindings().size() + pendingBindings_.size() > maxBindings) {
     fail(Errc::tooManyNamespaces, showName(name));
     return;
   }
@@ -331,7 +390,7 @@ void Reader::start(const char* rawName, const char** attributes) {
                                      (rootInfo_->ns ? ns.uris[rootInfo_->ns] : "") + "}" + rootInfo_->local);
       return;
     }
-    root_->setRootBindings(pendingBindings_);
+    root_->setBindings(pendingBindings_);
     if (!bindAttributes(*root_, attributes)) return;
     if (hooks_)
       if (const ReadHook* hook = hooks_->readHook(rootInfo_->type)) next = (*hook)(*this, *root_);
@@ -347,14 +406,8 @@ void Reader::start(const char* rawName, const char** attributes) {
     if (!failed()) fail(Errc::unexpectedElement, showName(name));
     return;
   }
-  bindingCounts_.push_back(bindingCount_);
-  bindingCount_ += pendingBindings_.size();
-  // The root's declarations stay with the root; those of deeper elements form the shared chain
-  // that kept subtrees refer to.
-  std::shared_ptr<const ScopeFrame> scope = scopes_.empty() ? nullptr : scopes_.back();
-  if (!stack_.empty() && !pendingBindings_.empty())
-    scope = std::make_shared<const ScopeFrame>(ScopeFrame{scope, pendingBindings_});
-  scopes_.push_back(std::move(scope));
+  bindingMarks_.push_back(bindings_.size());
+  if (!stack_.empty()) bindings_.insert(bindings_.end(), pendingBindings_.begin(), pendingBindings_.end());
   pendingBindings_.clear();
   stack_.push_back(next);
 }
@@ -362,9 +415,8 @@ void Reader::start(const char* rawName, const char** attributes) {
 void Reader::end() {
   Sink* sink = stack_.back();
   stack_.pop_back();
-  bindingCount_ = bindingCounts_.back();
-  bindingCounts_.pop_back();
-  scopes_.pop_back();
+  bindings_.resize(bindingMarks_.back());
+  bindingMarks_.pop_back();
   sink->end(*this);
 }
 
@@ -407,9 +459,8 @@ Status Reader::parse(const char* data, size_t size, Element& root, const RootInf
   status_ = Status();
   pending_ = nullptr;
   stack_.clear();
-  bindingCount_ = 0;
-  scopes_.clear();
-  bindingCounts_.clear();
+  bindings_.clear();
+  bindingMarks_.clear();
   pendingBindings_.clear();
   root_ = &root;
   rootInfo_ = &rootInfo;

@@ -114,6 +114,12 @@ private:
   void start(const char* name, const char** attributes);
   void end();
   void guard(const std::function<void()>& work);
+  // Adds to `out` the bindings below the root of every prefix that the markup-compatibility
+  // attributes among `attrs` name (mc:Ignorable and the like, and Requires of mc:Choice when
+  // `mcElement`), unless `inner` (declarations inside a kept subtree, kept there) binds it;
+  // `own` are declarations of the element itself, searched first.
+  void mcBindings(const std::vector<ForeignAttr>& attrs, bool mcElement, const std::vector<Binding>& inner,
+                  const std::vector<Binding>& own, std::vector<Binding>& out) const;
   ElementSink& sinkAt(size_t depth);
 
   const Hooks* hooks_;
@@ -125,10 +131,10 @@ private:
   std::vector<Sink*> stack_;
   std::vector<std::unique_ptr<ElementSink>> pool_;
   std::unique_ptr<CaptureSink> capture_;
-  size_t bindingCount_ = 0;                                // declarations in scope
-  std::vector<std::shared_ptr<const ScopeFrame>> scopes_;  // below the root, per open element
-  std::vector<size_t> bindingCounts_;                      // bindingCount_ before each open element
-  std::vector<Binding> pendingBindings_;                   // declared on the element about to start
+  // Namespace declarations in scope below the root (the root keeps its own), outermost first.
+  std::vector<Binding> bindings_;
+  std::vector<size_t> bindingMarks_;      // size of bindings_ before each open element
+  std::vector<Binding> pendingBindings_;  // declared on the element about to start
 };
 
 }  // namespace xml

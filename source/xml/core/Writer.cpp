@@ -256,7 +256,7 @@ void Writer::content(const Element& e) {
 
 void Writer::element(const Element& e, std::string_view uri, std::string_view local,
                      std::string_view preferredPrefix) {
-  startElement(uri, local, preferredPrefix);
+  startElement(uri, local, preferredPrefix, e.bindings().empty() ? nullptr : &e.bindings());
   attributes(e);
   const WriteHook* hook = hooks_ ? hooks_->writeHook(&e.typeInfo()) : nullptr;
   if (hook) (*hook)(*this, e);
@@ -269,22 +269,7 @@ void Writer::raw(const RawNode& node) {
     text(node.text);
     return;
   }
-  if (node.scope) {
-    // Declarations of the elements around the subtree where it was read, innermost first; the
-    // node's own come last and win.
-    std::vector<Binding> all;
-    for (const ScopeFrame* f = node.scope.get(); f; f = f->parent.get())
-      for (const Binding& b : f->bindings) {
-        bool shadowed = false;
-        for (const Binding& a : all) shadowed = shadowed || a.prefix == b.prefix;
-        for (const Binding& a : node.bindings) shadowed = shadowed || a.prefix == b.prefix;
-        if (!shadowed) all.push_back(b);
-      }
-    all.insert(all.end(), node.bindings.begin(), node.bindings.end());
-    startElement(node.uri, node.local, node.prefix, &all);
-  } else {
-    startElement(node.uri, node.local, node.prefix, &node.bindings);
-  }
+  startElement(node.uri, node.local, node.prefix, &node.bindings);
   for (const ForeignAttr& a : node.attrs) attribute(a.uri, a.local, a.value, a.prefix);
   for (const auto& child : node.children) raw(*child);
   endElement();
@@ -293,7 +278,7 @@ void Writer::raw(const RawNode& node) {
 void Writer::document(const Element& root, const RootInfo& info) {
   out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   const NamespaceTable& ns = *info.type->namespaces;
-  std::vector<Binding> decls = root.rootBindings();
+  std::vector<Binding> decls = root.bindings();
   if (decls.empty()) {
     for (unsigned i = 0; i < info.declareCount; ++i) {
       uint8_t n = info.declare[i];

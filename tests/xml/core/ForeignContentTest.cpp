@@ -96,19 +96,24 @@ TEST(XmlForeignContent, KeptInPlaceWithTheirNamespaces) {
   EXPECT_EQ(a, b);
 }
 
-// A kept block that names a prefix declared on a modelled element around it (whose own
-// declarations the writer does not repeat) gets that declaration back on itself.
+// A kept block or attribute that names a prefix (markup compatibility names namespaces by their
+// prefixes) declared on a modelled element, whose own declarations the writer does not repeat,
+// gets that declaration back where it is used.
 TEST(XmlForeignContent, DeclarationsOfModelledAncestorsFollowKeptBlocks) {
   const char text[] =
       "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
       "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
       "<sheetData xmlns:q=\"urn:q\"><row r=\"1\"><mc:AlternateContent><mc:Choice Requires=\"q\"/>"
-      "</mc:AlternateContent></row></sheetData></worksheet>";
+      "</mc:AlternateContent></row><row r=\"2\" mc:Ignorable=\"q\"/>"
+      "<row r=\"3\" xmlns:z=\"urn:z\" mc:Ignorable=\"z\"/></sheetData></worksheet>";
   sheet::c_worksheet ws;
   ASSERT_TRUE(ws.unmarshal(text, sizeof text - 1).ok());
   std::string out;
   ASSERT_TRUE(ws.marshal(out).ok());
   EXPECT_NE(out.find("<mc:AlternateContent xmlns:q=\"urn:q\">"), std::string::npos) << out;
+  // So does a modelled element whose mc:Ignorable names one.
+  EXPECT_NE(out.find("<row xmlns:q=\"urn:q\" r=\"2\" mc:Ignorable=\"q\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<row xmlns:z=\"urn:z\" r=\"3\" mc:Ignorable=\"z\"/>"), std::string::npos) << out;
   std::string difference;
   EXPECT_TRUE(sameTree(text, out, difference)) << difference;
 }
