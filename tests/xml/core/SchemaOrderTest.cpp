@@ -37,11 +37,11 @@ std::string validate(const std::string& text, const std::string& schema, const s
   return r.status == 0 ? std::string() : r.output + "\n" + text;
 }
 
-#define EXPECT_VALID(text, schema, name)                                   \
-  do {                                                                     \
-    std::string problem = validate(text, schema, name);                    \
-    if (problem == "skip") GTEST_SKIP() << "xmllint or the schemas missing"; \
-    EXPECT_EQ(problem, "");                                                \
+// Without xmllint or the schemas only the validation is left out (ValidatorAvailable reports it).
+#define EXPECT_VALID(text, schema, name)                  \
+  do {                                                    \
+    std::string problem = validate(text, schema, name);   \
+    if (problem != "skip") EXPECT_EQ(problem, "");        \
   } while (0)
 
 void expectInOrder(const std::string& text, std::initializer_list<const char*> tags) {
@@ -105,6 +105,11 @@ std::string buildWorksheet() {
 }
 
 }  // namespace
+
+TEST(XmlSchemaOrder, ValidatorAvailable) {
+  if (schemasDir().empty() || !haveProgram("xmllint"))
+    GTEST_SKIP() << "xmllint or the schemas missing: parts built here are not validated";
+}
 
 TEST(XmlSchemaOrder, WorksheetBuiltInAnyOrderIsValid) {
   std::string text = buildWorksheet<excelNormal_tag>();
