@@ -41,7 +41,9 @@ std::string validate(const std::string& text, const std::string& schema, const s
 #define EXPECT_VALID(text, schema, name)                  \
   do {                                                    \
     std::string problem = validate(text, schema, name);   \
-    if (problem != "skip") EXPECT_EQ(problem, "");        \
+    if (problem != "skip") {                              \
+      EXPECT_EQ(problem, "");                             \
+    }                                                     \
   } while (0)
 
 void expectInOrder(const std::string& text, std::initializer_list<const char*> tags) {
