@@ -109,12 +109,17 @@ void Element::copyFrom(const Element& other) {
 
 void Element::reset() {
   Element fresh(*info_);
-  fresh.child_ = child_;
-  swap(fresh);
+  swapBase(fresh);
+  if (info_ == &rawTypeInfo) static_cast<RawElement&>(*this).node() = RawNode();
 }
 
 void Element::swap(Element& other) {
   if (info_ != other.info_) throw kverror("can't swap elements of different types");
+  swapBase(other);
+  if (info_ == &rawTypeInfo) static_cast<RawElement&>(*this).swapNode(static_cast<RawElement&>(other));
+}
+
+void Element::swapBase(Element& other) {
   std::swap(present_, other.present_);
   std::swap(block_, other.block_);
   std::swap(values_, other.values_);

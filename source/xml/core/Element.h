@@ -51,6 +51,8 @@ struct RawNode {
 
   RawNode() = default;
   RawNode(const RawNode& other);
+  RawNode(RawNode&&) = default;
+  RawNode& operator=(RawNode&&) = default;
   RawNode& operator=(const RawNode&) = delete;
 };
 
@@ -174,6 +176,7 @@ private:
 
   void freeValues();
   void copyFrom(const Element& other);
+  void swapBase(Element& other);
   void checkAttr(unsigned a, Kind kind) const;
   Element& place(unsigned child, std::unique_ptr<Element> element, size_t kindPos, bool atEnd);
   size_t valueCount() const { return info_->attrCount + (info_->hasText ? 1u : 0u); }
@@ -206,6 +209,7 @@ public:
   RawElement* clone() const override { return new RawElement(*this); }
   const RawNode& node() const { return *node_; }
   RawNode& node() { return *node_; }
+  void swapNode(RawElement& other) { node_.swap(other.node_); }
 
 private:
   std::unique_ptr<RawNode> node_;

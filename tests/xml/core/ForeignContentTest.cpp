@@ -41,6 +41,12 @@ bool sameTree(const std::string& a, const std::string& b, std::string& differenc
   return r.status == 0;
 }
 
+sheet::c_CT_Extension again_ext() {
+  sheet::c_worksheet ws;
+  EXPECT_TRUE(ws.unmarshal(sheetText, sizeof sheetText - 1).ok());
+  return ws.get_extLst().get_ext(0);
+}
+
 }  // namespace
 
 TEST(XmlForeignContent, KeptInPlaceWithTheirNamespaces) {
@@ -85,6 +91,21 @@ TEST(XmlForeignContent, KeptInPlaceWithTheirNamespaces) {
   EXPECT_EQ(out.find("AlternateContent"), std::string::npos);
   EXPECT_EQ(out.find("dyDescent"), std::string::npos);
   EXPECT_EQ(out.find("extLst"), std::string::npos);
+
+  // Raw content copies, swaps and resets like every element.
+  sheet::c_CT_Extension ext(again_ext());
+  sheet::c_CT_Extension other;
+  other.swap(ext);
+  EXPECT_EQ(ext.size_any(), 0u);
+  ASSERT_EQ(other.size_any(), 1u);
+  xml::RawElement raw(other.get_any(0));
+  xml::RawElement empty;
+  empty.swap(raw);
+  EXPECT_EQ(empty.node().local, "conditionalFormattings");
+  EXPECT_TRUE(raw.node().local.empty());
+  empty.reset();
+  EXPECT_TRUE(empty.node().local.empty());
+  EXPECT_EQ(other.get_any(0).node().children.size(), 1u);
 
   // Copies carry the kept content.
   sheet::c_worksheet again;
