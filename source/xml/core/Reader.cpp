@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "api/TextConv.h"
 #include "xml/core/ValueText.h"
@@ -492,6 +493,13 @@ Status Reader::parse(const char* data, size_t size, Element& root, const RootInf
     XML_ParserFree(parser_);
     parser_ = nullptr;
     std::rethrow_exception(pending_);
+  }
+  if (!failed() && rc != XML_STATUS_OK && XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) {
+    // Memory exhaustion is not a property of the part: report it as such ("bad allocation"),
+    // so that nobody retries the load in the other flavour.
+    XML_ParserFree(parser_);
+    parser_ = nullptr;
+    throw std::bad_alloc();
   }
   if (!failed() && rc != XML_STATUS_OK) {
     status_.code = Errc::malformed;

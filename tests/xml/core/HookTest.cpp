@@ -26,6 +26,7 @@ public:
   std::vector<CellRecord> cells;
   size_t rows = 0;
   bool throwAtSecondCell = false;
+  bool exhaustMemory = false;
 
   xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
     if (name.local != "row" || name.uri != mainNs) {
@@ -51,6 +52,7 @@ private:
       worker_.reset();
       return reader.bind(worker_, attributes, [this](xml::Element&) {
         if (owner_.throwAtSecondCell && owner_.cells.size() == 1) throw kverror("can't convert string to int");
+        if (owner_.exhaustMemory) throw std::bad_alloc();
         owner_.cells.push_back({owner_.rowNumber_, worker_.get_r(), worker_.get_v(), worker_.get_s()});
       });
     }
@@ -148,6 +150,11 @@ TEST(XmlHooks, ErrorsInsideTheHookEndTheRead) {
   } catch (const kverror& e) {
     EXPECT_STREQ(e.what(), "can't convert string to int");
   }
+  EXPECT_EQ(ws.get_dimension().get_ref(), L"Q1");
+  // Memory exhaustion stays what it is (the book reports "bad allocation" and retries nothing).
+  throwing.throwAtSecondCell = false;
+  throwing.exhaustMemory = true;
+  EXPECT_THROW(ws.unmarshal(sheetText, sizeof sheetText - 1, &hooks2), std::bad_alloc);
   EXPECT_EQ(ws.get_dimension().get_ref(), L"Q1");
   // Without hooks the same part reads into the general tree.
   ASSERT_TRUE(ws.unmarshal(sheetText, sizeof sheetText - 1).ok());
