@@ -107,9 +107,13 @@ void Element::copyFrom(const Element& other) {
   }
 }
 
+// In place, without giving back the storage: the reader resets one worker element per cell.
 void Element::reset() {
-  Element fresh(*info_);
-  swapBase(fresh);
+  freeValues();
+  for (size_t i = 0; i < valueCount(); ++i) values_[i].u = 0;
+  for (unsigned s = 0; s < info_->slotCount; ++s) slots_[s].clear();
+  extras_.reset();
+  present_ = 0;
   if (info_ == &rawTypeInfo) static_cast<RawElement&>(*this).node() = RawNode();
 }
 
