@@ -86,15 +86,12 @@ bool SheetImplT<C>::usesSstIndex(u32 isst, const LabelSst<C>* except) const {
   return false;
 }
 
+// A cell's cached text is its own String record; the master of a shared or array formula
+// keeps its String record after the ShrFmla or Array record, in its block. The master's text
+// is never lent to the other cells of its group: it is the master's result, not theirs.
 template <class C>
 const wchar_t* SheetImplT<C>::formulaString(const FormulaBlock<C>& block) const {
   if (block.formula().hasOwnString()) return block.formula().stringValue();
-  u16 r = 0, c = 0;
-  if (block.formula().isExp(r, c)) {
-    u32 slot = index_(r, c);
-    if (SheetIndex::kindOf(slot) == CellKind::Formula && SheetIndex::isCell(slot))
-      return formulas_.at(SheetIndex::positionOf(slot)).blockString();
-  }
   return block.blockString();
 }
 

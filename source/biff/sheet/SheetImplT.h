@@ -353,8 +353,8 @@ private:
   void setXfOf(u32 slot, u16 xf);
   // The common tail of every value writer: the used range widens.
   void cellWritten(u16 row, u16 col) { dims_.update(row, col); }
-  // The cached text of a formula cell: its own String record, else the one kept by the master
-  // of its shared or array formula; null when neither exists.
+  // The cached text of a formula cell: its own String record, else the one its block kept after
+  // a ShrFmla or Array record (the master's); null when neither exists.
   const wchar_t* formulaString(const FormulaBlock<C>& block) const;
   // The returned text in the caller's form (kept in the sheet's buffer for char).
   const C* keep(const wchar_t* text) const;

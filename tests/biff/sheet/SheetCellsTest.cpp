@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "SheetTestBook.h"
 
@@ -181,41 +182,34 @@ TEST_F(SheetCells, StringLengthIsMeasuredInInterfaceUnits) {
 }
 
 TEST_F(SheetCells, RefusalsAndTheirMessages) {
-  struct Case { const char* what; bool ok; const char* message; };
   SheetTestBook<char> otherBook;
   IFormatT<char>* foreign = otherBook.formats[0];
   ASSERT_TRUE(sheet->writeNum(0, 0, 1.0));
   ASSERT_TRUE(sheet->writeBool(0, 1, true, nullptr, 7));
   IFormatT<char>* f = nullptr;
+  struct Case { const char* what; std::function<bool()> call; const char* message; };
   const Case cases[] = {
-      {"row 65536", sheet->writeNum(65536, 0, 1.0), "row must be in range 0-65535"},
-      {"row -1", sheet->writeStr(-1, 0, "x"), "row must be in range 0-65535"},
-      {"col 256", sheet->writeBlank(0, 256, nullptr), "col must be in range 0-255"},
-      {"foreign format", sheet->writeNum(1, 1, 1.0, foreign), "specified format not found"},
-      {"foreign format str", sheet->writeStr(1, 1, "x", foreign), "specified format not found"},
-      {"string of a number", sheet->readStr(0, 0) != nullptr, "this cell doesn't contain a string"},
-      {"bool of an error", sheet->readBool(0, 1), "this cell doesn't contain a bool"},
-      {"blank without format", sheet->readBlank(0, 0, nullptr), "format mustn't be NULL"},
-      {"blank of a number", sheet->readBlank(0, 0, &f), "this cell doesn't contain a blank"},
-      {"number of empty", sheet->readNum(5, 5) != 0, "this cell doesn't contain a number"},
+      {"row 65536", [&] { return sheet->writeNum(65536, 0, 1.0); }, "row must be in range 0-65535"},
+      {"row -1", [&] { return sheet->writeStr(-1, 0, "x"); }, "row must be in range 0-65535"},
+      {"col 256", [&] { return sheet->writeBlank(0, 256, nullptr); }, "col must be in range 0-255"},
+      {"col -1", [&] { return sheet->readNum(0, -1) != 0; }, "col must be in range 0-255"},
+      {"foreign format", [&] { return sheet->writeNum(1, 1, 1.0, foreign); }, "specified format not found"},
+      {"foreign format str", [&] { return sheet->writeStr(1, 1, "x", foreign); }, "specified format not found"},
+      {"bad UTF-8", [&] { return sheet->writeStr(1, 1, "\xFF\xFE"); }, nullptr},
+      {"string of a number", [&] { return sheet->readStr(0, 0) != nullptr; }, "this cell doesn't contain a string"},
+      {"bool of an error", [&] { return sheet->readBool(0, 1); }, "this cell doesn't contain a bool"},
+      {"blank without format", [&] { return sheet->readBlank(0, 0, nullptr); }, "format mustn't be NULL"},
+      {"blank of a number", [&] { return sheet->readBlank(0, 0, &f); }, "this cell doesn't contain a blank"},
+      {"number of empty", [&] { return sheet->readNum(5, 5) != 0; }, "this cell doesn't contain a number"},
   };
   for (const Case& c : cases) {
-    EXPECT_FALSE(c.ok) << c.what;
+    book.msg = "ok";
+    EXPECT_FALSE(c.call()) << c.what;
+    if (c.message) EXPECT_EQ(book.msg, c.message) << c.what;
+    else EXPECT_NE(book.msg, "ok") << c.what;
   }
-  // Each refusal above overwrote the message; check them one by one.
-  EXPECT_FALSE(sheet->writeNum(1, 1, 1.0, foreign));
-  EXPECT_EQ(book.msg, "specified format not found");
-  EXPECT_EQ(sheet->cellType(1, 1), CELLTYPE_EMPTY);
-  EXPECT_FALSE(sheet->writeBlank(0, 256, nullptr));
-  EXPECT_EQ(book.msg, "col must be in range 0-255");
-  EXPECT_FALSE(sheet->writeNum(-1, 0, 1.0));
-  EXPECT_EQ(book.msg, "row must be in range 0-65535");
-  EXPECT_FALSE(sheet->readBlank(0, 0, nullptr));
-  EXPECT_EQ(book.msg, "format mustn't be NULL");
-  EXPECT_EQ(sheet->readStr(0, 0), nullptr);
-  EXPECT_EQ(book.msg, "this cell doesn't contain a string");
-  EXPECT_FALSE(sheet->readBool(0, 1));
-  EXPECT_EQ(book.msg, "this cell doesn't contain a bool");
+  EXPECT_EQ(sheet->cellType(1, 1), CELLTYPE_EMPTY) << "no refused write changed the sheet";
+  EXPECT_EQ(f, nullptr);
 
   // readError: an error keeps the message, anything else says "ok".
   book.msg = "previous";

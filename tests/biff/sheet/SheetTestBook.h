@@ -184,6 +184,9 @@ struct Rec {
   operator std::string() const { return s; }
 };
 
+inline std::string operator+(const Rec& a, const std::string& b) { return a.s + b; }
+inline std::string operator+(const std::string& a, const Rec& b) { return a + b.s; }
+
 inline std::string worksheetBof() {
   return Rec().record(0x0809, Rec().u16(0x0600).u16(0x0010).u16(0x209A).u16(0x07CD).u32(0xC0C9).u32(0x0306));
 }
@@ -229,6 +232,12 @@ void loadWorkbook(SheetTestBook<C>& book, const std::string& fileBytes) {
         name += wide ? wchar_t(static_cast<unsigned char>(body[8 + 2 * i]) | (static_cast<unsigned char>(body[9 + 2 * i]) << 8))
                      : wchar_t(static_cast<unsigned char>(body[8 + i]));
       names.push_back(name);
+    } else if (id == 0x0017 && body.size() >= 2) {
+      size_t n = static_cast<unsigned char>(body[0]) | (static_cast<unsigned char>(body[1]) << 8);
+      for (size_t i = 0; i < n && 2 + 6 * (i + 1) <= body.size(); ++i) {
+        auto at = [&](size_t k) { return uint16_t(static_cast<unsigned char>(body[k]) | (static_cast<unsigned char>(body[k + 1]) << 8)); };
+        book.resolver.xtis_.push_back(korvo::XtiEntry{at(2 + 6 * i), int16_t(at(4 + 6 * i)), int16_t(at(6 + 6 * i))});
+      }
     } else if (id == 0x041E && body.size() >= 5) {
       int ifmt = static_cast<unsigned char>(body[0]) | (static_cast<unsigned char>(body[1]) << 8);
       size_t n = static_cast<unsigned char>(body[2]) | (static_cast<unsigned char>(body[3]) << 8);
@@ -258,6 +267,8 @@ std::string saveWorkbook(SheetTestBook<C>& book) {
   xls.writeHeader();
   korvo::Bof<C> bof;
   bof.write(xls);
+  // Readers map every cell's XF index to a record: one XF per format of the book.
+  for (auto* f : book.formats) f->write(xls);
   std::vector<korvo::u32> patch;
   for (const std::wstring& name : book.sheetNames) {
     Rec body;
