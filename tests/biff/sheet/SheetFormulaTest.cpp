@@ -3,10 +3,12 @@
 // a shared formula's master, and R1C1 text.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "SheetTestBook.h"
 #include "TestUtil.h"
+#include "api/BookFactory.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -276,6 +278,48 @@ TEST(SheetFormulaFiles, XlrdReadsTheCachedResultsWeWrite) {
   EXPECT_NE(read.output.find("cell 2 1 4 1"), std::string::npos) << read.output;
   EXPECT_NE(read.output.find("cell 3 1 5 7"), std::string::npos) << read.output;
   EXPECT_NE(read.output.find("cell 4 1 1 'text'"), std::string::npos) << read.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The same LibreOffice file through the real .xls book: load, read, change, save, load again.
+TEST(SheetFormulaFiles, ThroughTheBook) {
+  const std::string& file = libreOfficeFile();
+  if (file.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not available";
+  std::unique_ptr<IBookT<char>, void (*)(IBookT<char>*)> book(newXlsBook<char>(),
+                                                              [](IBookT<char>* b) { b->release(); });
+  ASSERT_TRUE(book->loadRaw(file.data(), unsigned(file.size()))) << book->errorMessage();
+  ISheetT<char>* s = book->getSheet(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->readFormula(3, 1), "A4*2");
+  EXPECT_STREQ(s->readFormula(2, 3), "A1:A3*10");
+  ASSERT_TRUE(s->writeNum(0, 1, 7.0));
+  ASSERT_TRUE(s->writeStr(6, 0, "added"));
+  const char* saved = nullptr;
+  unsigned size = 0;
+  ASSERT_TRUE(book->saveRaw(&saved, &size)) << book->errorMessage();
+  std::string copy(saved, size);
+
+  std::unique_ptr<IBookT<char>, void (*)(IBookT<char>*)> again(newXlsBook<char>(),
+                                                               [](IBookT<char>* b) { b->release(); });
+  ASSERT_TRUE(again->loadRaw(copy.data(), unsigned(copy.size()))) << again->errorMessage();
+  ISheetT<char>* t = again->getSheet(0);
+  EXPECT_EQ(t->readNum(0, 1), 7.0);
+  for (int r = 1; r < 5; ++r) EXPECT_EQ(t->readFormula(r, 1), "A" + std::to_string(r + 1) + "*2") << r;
+  EXPECT_STREQ(t->readStr(6, 0), "added");
+
+  if (!pythonHas("xlrd")) return;
+  auto dir = scratchDir("sheet_formulas_book");
+  writeFile(dir / "b.xls", copy);
+  CommandResult read = runCommand(std::string(KORVO_PYTHON) + " " +
+                                  shellQuote(sourcePath("biff/sheet/xlrd_values.py").string()) + " " +
+                                  shellQuote((dir / "b.xls").string()));
+  ASSERT_EQ(read.status, 0) << read.output;
+  EXPECT_NE(read.output.find("cell 0 1 2 7.0"), std::string::npos) << read.output;
+  EXPECT_NE(read.output.find("cell 6 0 1 'added'"), std::string::npos) << read.output;
+  EXPECT_NE(read.output.find("cell 2 3 2 30.0"), std::string::npos) << read.output;
 }
 
 }  // namespace
