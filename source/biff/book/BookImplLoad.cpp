@@ -9,6 +9,7 @@
 #include "api/Guard.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
+#include "formula/Biff5Formula.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {
@@ -123,7 +124,7 @@ void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
     _sheets.push_back(sheet.release());
   }
   xls_.readSections();
-  if (isBiff5()) toBiff8Strings();
+  if (isBiff5()) toBiff8();
   calcMaxDigWidth();
   autoFit_.calcMaxWidth(utf8Mode_, this);
 }
@@ -183,7 +184,17 @@ void BookImplT<C>::readGlobals() {
         Biff<C> record(id);
         readRaw(xls_, record, length);
         const std::vector<char>& d = record.data();
-        writeAccess_.replace(0, std::min<size_t>(d.size(), 112), d.data(), std::min<size_t>(d.size(), 112));
+        if (biff5 && !d.empty()) {
+          // An 8-bit count and 8-bit characters: kept as the BIFF8 string, blank-padded.
+          const size_t count = std::min<size_t>({static_cast<unsigned char>(d[0]), d.size() - 1, 109});
+          writeAccess_.assign(112, ' ');
+          writeAccess_[0] = static_cast<char>(count);
+          writeAccess_[1] = 0;
+          writeAccess_[2] = 0;
+          writeAccess_.replace(3, count, d.data() + 1, count);
+        } else {
+          writeAccess_.replace(0, std::min<size_t>(d.size(), 112), d.data(), std::min<size_t>(d.size(), 112));
+        }
         break;
       }
       case 0x00E2: {
@@ -301,13 +312,26 @@ void BookImplT<C>::readGlobals() {
   unmodelled_.shrink_to_fit();
 }
 
-// A book read from a BIFF5 file is written as BIFF8: its texts take the BIFF8 string forms.
+// A book read from a BIFF5 file is written as BIFF8: its texts take the BIFF8 string forms,
+// its defined names the BIFF8 tokens, and the BIFF5 external-reference records give way to the
+// XTI entries those tokens now use.
 template <class C>
-void BookImplT<C>::toBiff8Strings() {
+void BookImplT<C>::toBiff8() {
   for (Format<C>& f : numFormats_) f.stFormat.toBiff8();
   for (StyleBlock<C>& s : styles_) s.style.user.toBiff8();
   for (BoundSheet8<C>& b : _boundSheets) b.stName.toBiff8();
-  for (Lbl<C>& l : lbls_) l.name.toBiff8();
+  for (Lbl<C>& l : lbls_) {
+    l.name.toBiff8();
+    BookFormulaT<C> resolver(*this, int(l.itab) - 1);
+    l.formula.setBytes(biff5ToBiff8(l.formula.bytes().rgce, l.formula.bytes().rgcb, resolver));
+    l.cce = static_cast<uint16_t>(l.formula.rgceSize());
+    // The menu, description, help and status texts after a BIFF5 formula are not carried.
+    l.reserved4 = l.reserved5 = l.reserved6 = l.reserved7 = 0;
+  }
+  std::vector<Biff<C>> kept;
+  for (Biff<C>& r : unmodelled_)
+    if (r.id() != 0x0016 && r.id() != 0x0017 && r.id() != 0x0023) kept.push_back(std::move(r));
+  unmodelled_.swap(kept);
   for (FontImplT<C>* font : fonts_) {
     const std::wstring name = font->wideName();
     font->setName(tc(name.c_str()));

@@ -202,7 +202,7 @@ private:
   bool loadFile(const C* filename, int sheetIndex, int firstRow, int lastRow);
   void readStream(int sheetIndex, int firstRow, int lastRow);
   void readGlobals();
-  void toBiff8Strings();
+  void toBiff8();
   // Saving.
   void writeStream();
   void writeGlobals(std::vector<u32>& boundSheetPos);

@@ -1,0 +1,257 @@
+#include "formula/Biff5Formula.h"
+
+#include <map>
+#include <vector>
+
+#include "api/kverror.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr const char* kUnsupported = "BIFF5 formula token is not supported";
+
+// One token as read: its place in the BIFF5 bytes and its BIFF8 bytes. Jumps and 3-D sheet
+// ranges are resolved after the whole expression is read.
+struct Token {
+  size_t oldStart = 0;
+  size_t oldEnd = 0;
+  Bytes bytes;
+  enum { Plain, AttrJump, AttrChoose, Mem, Sheet3d } kind = Plain;
+  int16_t itabFirst = 0;
+  int16_t itabLast = 0;
+  std::vector<uint16_t> jumps;  // the distances as read (If/Skip: one, Choose: n + 1)
+};
+
+void push16(Bytes& out, uint16_t v) { ByteStream::pushInt16(out, v); }
+
+// BIFF5 keeps the relative flags in the row word; BIFF8 in the column word.
+void cell(ByteStream& in, Bytes& out) {
+  const uint16_t rw = in.popInt16();
+  const uint8_t col = in.popInt8();
+  push16(out, rw & 0x3FFF);
+  push16(out, uint16_t(col | (rw & 0xC000)));
+}
+
+void area(ByteStream& in, Bytes& out) {
+  const uint16_t rw1 = in.popInt16(), rw2 = in.popInt16();
+  const uint8_t col1 = in.popInt8(), col2 = in.popInt8();
+  push16(out, rw1 & 0x3FFF);
+  push16(out, rw2 & 0x3FFF);
+  push16(out, uint16_t(col1 | (rw1 & 0xC000)));
+  push16(out, uint16_t(col2 | (rw2 & 0xC000)));
+}
+
+// The constant arrays of ptgArray tokens, in token order.
+void convertArray(ByteStream& in, Bytes& out) {
+  const uint8_t cols = in.popInt8();
+  const uint16_t rows = in.popInt16();
+  out.push_back(cols);
+  push16(out, rows);
+  const size_t count = (size_t(cols) + 1) * (size_t(rows) + 1);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t type = in.popInt8();
+    out.push_back(type);
+    switch (type) {
+      case 0x00:
+      case 0x01:
+      case 0x04:
+      case 0x10:
+        for (int k = 0; k < 8; ++k) out.push_back(in.popInt8());
+        break;
+      case 0x02: {
+        const uint8_t n = in.popInt8();
+        push16(out, n);
+        out.push_back(0);
+        for (int k = 0; k < n; ++k) out.push_back(in.popInt8());
+        break;
+      }
+      default:
+        throw kverror(kUnsupported);
+    }
+  }
+}
+
+}  // namespace
+
+ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book) {
+  ByteStream in(rgce);
+  ByteStream arrays(rgcb);
+  std::vector<Token> tokens;
+  Bytes newRgcb;
+  size_t pos = 0;
+  while (!in.empty()) {
+    Token t;
+    t.oldStart = pos;
+    const uint8_t ptg = in.popInt8();
+    t.bytes.push_back(ptg);
+    const uint8_t base = ptg >= 0x20 ? uint8_t((ptg & 0x1F) | 0x20) : ptg;
+    switch (base) {
+      case 0x01:
+      case 0x02:  // ptgExp, ptgTbl
+        cell(in, t.bytes);
+        break;
+      case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A:
+      case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x11: case 0x12:
+      case 0x13: case 0x14: case 0x15: case 0x16:
+        break;
+      case 0x17: {  // ptgStr: 8-bit characters, no option byte
+        const uint8_t n = in.popInt8();
+        t.bytes.push_back(n);
+        t.bytes.push_back(0);
+        for (int k = 0; k < n; ++k) t.bytes.push_back(in.popInt8());
+        break;
+      }
+      case 0x19: {  // ptgAttr
+        const uint8_t type = in.popInt8();
+        const uint16_t w = in.popInt16();
+        t.bytes.push_back(type);
+        if (type == 0x02 || type == 0x08) {  // If, Skip
+          t.kind = Token::AttrJump;
+          t.jumps.push_back(w);
+          push16(t.bytes, w);
+        } else if (type == 0x04) {  // Choose: w + 1 offsets
+          t.kind = Token::AttrChoose;
+          push16(t.bytes, w);
+          for (size_t k = 0; k <= w; ++k) {
+            t.jumps.push_back(in.popInt16());
+            push16(t.bytes, 0);  // filled in once every token's new size is known
+          }
+        } else {
+          push16(t.bytes, w);
+        }
+        break;
+      }
+      case 0x1C:
+      case 0x1D:
+        t.bytes.push_back(in.popInt8());
+        break;
+      case 0x1E:
+        push16(t.bytes, in.popInt16());
+        break;
+      case 0x1F:
+        for (int k = 0; k < 8; ++k) t.bytes.push_back(in.popInt8());
+        break;
+      case 0x20:  // ptgArray: 7 unused bytes; the values are in rgcb
+        for (int k = 0; k < 7; ++k) t.bytes.push_back(in.popInt8());
+        convertArray(arrays, newRgcb);
+        break;
+      case 0x21:
+        push16(t.bytes, in.popInt16());
+        break;
+      case 0x22:
+        t.bytes.push_back(in.popInt8());
+        push16(t.bytes, in.popInt16());
+        break;
+      case 0x23: {  // ptgName: ilbl and 12 reserved bytes, BIFF8 has 2
+        push16(t.bytes, in.popInt16());
+        in.skip(12);
+        push16(t.bytes, 0);
+        break;
+      }
+      case 0x24:
+      case 0x2A:
+      case 0x2C:
+        cell(in, t.bytes);
+        break;
+      case 0x25:
+      case 0x2B:
+      case 0x2D:
+        area(in, t.bytes);
+        break;
+      case 0x27:
+      case 0x28: {  // ptgMemErr, ptgMemNoMem: 4 unused bytes and the sub-expression's size
+        t.kind = Token::Mem;
+        for (int k = 0; k < 4; ++k) t.bytes.push_back(in.popInt8());
+        t.jumps.push_back(in.popInt16());
+        push16(t.bytes, t.jumps.back());
+        break;
+      }
+      case 0x29:  // ptgMemFunc
+        t.kind = Token::Mem;
+        t.jumps.push_back(in.popInt16());
+        push16(t.bytes, t.jumps.back());
+        break;
+      case 0x3A:
+      case 0x3B:
+      case 0x3C:
+      case 0x3D: {  // 3-D tokens: ixals, 8 reserved bytes, the sheet range, the cell or area
+        const int16_t ixals = int16_t(in.popInt16());
+        in.skip(8);
+        t.itabFirst = int16_t(in.popInt16());
+        t.itabLast = int16_t(in.popInt16());
+        if (ixals >= 0) throw kverror(kUnsupported);  // another workbook
+        t.kind = Token::Sheet3d;
+        push16(t.bytes, 0);  // the XTI position, filled in below
+        if (base == 0x3A || base == 0x3C) cell(in, t.bytes);
+        else area(in, t.bytes);
+        break;
+      }
+      default:
+        throw kverror(kUnsupported);
+    }
+    pos = rgce.size() - in.left();
+    t.oldEnd = pos;
+    tokens.push_back(std::move(t));
+  }
+
+  // Old byte positions to new ones, for the jumps.
+  std::map<size_t, size_t> where;
+  size_t newPos = 0;
+  for (const Token& t : tokens) {
+    where[t.oldStart] = newPos;
+    newPos += t.bytes.size();
+  }
+  where[rgce.size()] = newPos;
+  auto moved = [&](size_t oldTarget) {
+    auto it = where.find(oldTarget);
+    if (it == where.end()) throw kverror("BIFF5 formula jump is out of range");
+    return it->second;
+  };
+  auto distance = [](size_t target, size_t from) {
+    if (target < from || target - from > 0xFFFF) throw kverror("BIFF5 formula jump is out of range");
+    return target - from;
+  };
+
+  ParsedBytes out;
+  newPos = 0;
+  for (Token& t : tokens) {
+    const size_t newStart = newPos, newEnd = newPos + t.bytes.size();
+    if (t.kind == Token::AttrJump) {
+      // If jumps from its end over the true branch; Skip jumps from its end, minus one.
+      const bool skip = t.bytes[1] == 0x08;
+      const size_t target = moved(t.oldEnd + t.jumps[0] + (skip ? 1 : 0));
+      const size_t w = distance(target, newEnd + (skip ? 1 : 0));
+      t.bytes[2] = uint8_t(w);
+      t.bytes[3] = uint8_t(w >> 8);
+    } else if (t.kind == Token::AttrChoose) {
+      // Offsets count from the start of the offset table.
+      const size_t tableOld = t.oldStart + 4, tableNew = newStart + 4;
+      for (size_t k = 0; k < t.jumps.size(); ++k) {
+        const size_t w = distance(moved(tableOld + t.jumps[k]), tableNew);
+        t.bytes[4 + 2 * k] = uint8_t(w);
+        t.bytes[5 + 2 * k] = uint8_t(w >> 8);
+      }
+    } else if (t.kind == Token::Mem) {
+      const size_t w = distance(moved(t.oldEnd + t.jumps[0]), newEnd);
+      t.bytes[t.bytes.size() - 2] = uint8_t(w);
+      t.bytes[t.bytes.size() - 1] = uint8_t(w >> 8);
+    }
+    newPos = newEnd;
+    out.rgce.insert(out.rgce.end(), t.bytes.begin(), t.bytes.end());
+  }
+  // Sheet ranges are resolved last, so nothing is added to the book when a token fails above.
+  size_t offset = 0;
+  for (const Token& t : tokens) {
+    if (t.kind == Token::Sheet3d) {
+      const uint16_t ixti = book.makeXti(t.itabFirst, t.itabLast);
+      out.rgce[offset + 1] = uint8_t(ixti);
+      out.rgce[offset + 2] = uint8_t(ixti >> 8);
+    }
+    offset += t.bytes.size();
+  }
+  out.rgcb = newRgcb;
+  return out;
+}
+
+}  // namespace korvo
