@@ -73,6 +73,7 @@ bool BookImplT<C>::loadFile(const C* filename, int sheetIndex, int firstRow, int
     return true;
   });
   xls_.setStreamPtr(nullptr);
+  if (ok && !loadWarning_.empty()) message_ = loadWarning_;
   if (!ok) {
     // A failed load leaves a new book; the message stays the failure's.
     const std::string failure = message_;
@@ -96,6 +97,7 @@ bool BookImplT<C>::loadRaw(const char* data, unsigned size, int sheetIndex, int 
     return true;
   });
   xls_.setStreamPtr(nullptr);
+  if (ok && !loadWarning_.empty()) message_ = loadWarning_;
   if (!ok) {
     const std::string failure = message_;
     clear();
@@ -107,6 +109,7 @@ bool BookImplT<C>::loadRaw(const char* data, unsigned size, int sheetIndex, int 
 template <class C>
 void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
   const int endRow = lastRow >= 0 ? lastRow + 1 : lastRow;
+  loadWarning_.clear();
   xls_.calcFileSize();
   u32 counter = 0;
   xls_.readHeader(counter);
@@ -323,7 +326,16 @@ void BookImplT<C>::toBiff8() {
   for (Lbl<C>& l : lbls_) {
     l.name.toBiff8();
     BookFormulaT<C> resolver(*this, int(l.itab) - 1);
-    l.formula.setBytes(biff5ToBiff8(l.formula.bytes().rgce, l.formula.bytes().rgcb, resolver));
+    try {
+      l.formula.setBytes(biff5ToBiff8(l.formula.bytes().rgce, l.formula.bytes().rgcb, resolver));
+    } catch (const kverror&) {
+      // A reference the BIFF8 form cannot carry (another workbook, an external name): the
+      // name keeps its place and reads #REF!, and the load says so.
+      ParsedBytes refError;
+      refError.rgce = {0x1C, 0x17};
+      l.formula.setBytes(refError);
+      loadWarning_ = "warning: a BIFF5 defined name refers to another workbook and now reads #REF!";
+    }
     l.cce = static_cast<uint16_t>(l.formula.rgceSize());
     // The menu, description, help and status texts after a BIFF5 formula are not carried.
     l.reserved4 = l.reserved5 = l.reserved6 = l.reserved7 = 0;

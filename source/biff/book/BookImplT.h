@@ -221,6 +221,8 @@ private:
   FontImplT<C>* copyFont(IFontT<C>* source);
 
   mutable std::string message_ = "ok";
+  // A reservation of the last load, stored as its message when it succeeds.
+  std::string loadWarning_;
   wchar_t listSep_ = L';';
   XString textBuffer_;
   Xls<C> xls_;

@@ -303,6 +303,18 @@ TEST(BookFilesTest, UnmodelledGlobalsComeBackAndBiff5IsWrittenAsBiff8) {
     }
   }
   (void)sheet5;
+
+  // A BIFF5 name whose formula points into another workbook cannot keep it in BIFF8 form.
+  const std::string ext5 = std::string("\0\0\0\x03\x11\0\0\0\0\0\0\0\0\0", 14) + "Ext" +
+                           std::string("\x3A\x01\0", 3) + std::string(14, '\0');
+  const std::string biff5Name = imageOf(bof(0x0500) + record(0x0018, ext5) + record(0x000A, ""));
+  ASSERT_TRUE(book->loadRaw(biff5Name.data(), unsigned(biff5Name.size()))) << book->errorMessage();
+  EXPECT_STREQ(book->errorMessage(), "warning: a BIFF5 defined name refers to another workbook and now reads #REF!");
+  auto* impl = static_cast<BookImplT<char>*>(book.get());
+  ASSERT_EQ(impl->lblRef().size(), 1u);
+  BookFormulaT<char> resolver(*impl, -1);
+  EXPECT_EQ(impl->lblRef()[0].formula.get(resolver), L"#REF!");
+  EXPECT_EQ(impl->lblRef()[0].nameText(), L"Ext");
 }
 
 TEST(BookFilesTest, AFailedSaveKeepsTheOldFile) {
