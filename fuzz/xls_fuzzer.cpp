@@ -1,6 +1,7 @@
-// libFuzzer target for .xls input: opens the bytes as a compound file, walks every record of
-// the workbook stream (plain, Continue-aware and look-ahead reads), keeps the other streams,
-// writes the records back into a new compound file and opens that again.
+// libFuzzer target for .xls input: loads the bytes as a whole book and reads every cell
+// (XlsBookWalk.h); then opens them as a compound file, walks every record of the workbook
+// stream (plain, Continue-aware and look-ahead reads), keeps the other streams, writes the
+// records back into a new compound file and opens that again.
 //
 // Damage must end in kverror; anything else (a crash, a sanitizer report, another exception,
 // an allocation past the fuzzer's limit) is a finding.
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "XlsBookWalk.h"
 #include "api/kverror.h"
 #include "biff/book/Biff.h"
 #include "biff/book/Bof.h"
@@ -59,6 +61,7 @@ void readBody(Xls<char>& xls, u16 id, u16 length, Biff<char>& raw) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  korvo_fuzz::walkBook(data, size);
   std::stringstream in(std::string(reinterpret_cast<const char*>(data), size),
                        std::ios::in | std::ios::out | std::ios::binary);
   Xls<char> xls;

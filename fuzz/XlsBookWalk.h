@@ -1,0 +1,68 @@
+// The whole-book half of the .xls fuzz target: the bytes are loaded as a book through loadRaw,
+// every cell of every sheet is read through the sheet interface (value, text, formula text,
+// format, date test), and a book that loaded is saved to memory and loaded again.
+//
+// Nothing may leave the public operations: damage ends in their error protocol.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "api/BookFactory.h"
+#include "biff/sheet/SheetImplT.h"
+
+namespace korvo_fuzz {
+
+// Reads every cell the directory names; the directory keeps the walk to the cells that exist.
+inline void readEveryCell(korvo::ISheetT<char>* sheet) {
+  sheet->firstRow();
+  sheet->lastRow();
+  sheet->firstCol();
+  sheet->lastCol();
+  auto* impl = dynamic_cast<korvo::SheetImplT<char>*>(sheet);
+  if (!impl) return;
+  const korvo::SheetIndex& index = impl->cellIndex();
+  for (unsigned r = 0; r < korvo::SheetIndex::kRows; ++r) {
+    if (!index(r)) continue;
+    for (unsigned c = 0; c < korvo::SheetIndex::kCols; ++c) {
+      if (!index(r, c)) continue;
+      const int row = int(r), col = int(c);
+      korvo::IFormatT<char>* format = nullptr;
+      sheet->cellType(row, col);
+      sheet->isFormula(row, col);
+      sheet->readNum(row, col, &format);
+      sheet->readStr(row, col, &format);
+      sheet->readBool(row, col, &format);
+      sheet->readBlank(row, col, &format);
+      sheet->readError(row, col);
+      sheet->readFormula(row, col, &format);
+      sheet->isDate(row, col);
+      sheet->cellFormat(row, col);
+    }
+  }
+}
+
+inline void walkBook(const uint8_t* data, size_t size) {
+  korvo::IBookT<char>* book = nullptr;
+  try {
+    book = korvo::newXlsBook<char>();
+  } catch (...) {
+    return;
+  }
+  if (book->loadRaw(reinterpret_cast<const char*>(data), unsigned(size))) {
+    for (int i = 0; i < book->sheetCount(); ++i) readEveryCell(book->getSheet(i));
+    const char* saved = nullptr;
+    unsigned savedSize = 0;
+    if (book->saveRaw(&saved, &savedSize) && saved) {
+      const std::string copy(saved, savedSize);
+      korvo::IBookT<char>* again = korvo::newXlsBook<char>();
+      if (again->loadRaw(copy.data(), unsigned(copy.size())))
+        for (int i = 0; i < again->sheetCount(); ++i) readEveryCell(again->getSheet(i));
+      again->release();
+    }
+  }
+  book->release();
+}
+
+}  // namespace korvo_fuzz
