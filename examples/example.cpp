@@ -1,62 +1,113 @@
-// The example program of the README. It grows with the library: until books can be made it
-// shows the utilities the books are built on: cell addresses, the sheet-protection password
-// verifier, number text that ignores the process locale, the list separator of a locale and
-// the width a column needs for a rendered number.
-#include <clocale>
+// The example program of the README: writes an .xls workbook with every kind of cell, a few
+// formats and fonts, a formula, a date, two sheets and a defined name, loads it back and prints
+// what it read. (The .xlsx half follows once .xlsx books exist.)
 #include <cstdio>
 #include <string>
 
-#include "api/AutoFit.h"
-#include "api/Converter.h"
-#include "api/ExcelUnitsConverter.h"
-#include "api/ExcelUtil.h"
-#include "api/Shared.h"
-#include "api/TextConv.h"
-#include "api/XString.h"
+#include "korvo.h"
 
 using namespace korvo;
 
+namespace {
+
+// Writes the workbook; false (with the book's message printed) when something fails.
+bool writeWorkbook(const char* path) {
+  IBookT<char>* book = kvCreateBookA();
+  if (!book) return false;
+  ISheetT<char>* sales = book->addSheet("Sales");
+  ISheetT<char>* notes = book->addSheet("Notes");
+
+  IFontT<char>* titleFont = book->addFont();
+  titleFont->setBold(true);
+  titleFont->setSize(14);
+  IFormatT<char>* title = book->addFormat();
+  title->setFont(titleFont);
+  IFormatT<char>* money = book->addFormat();
+  money->setNumFormat(book->addCustomNumFormat("#,##0.00 \"EUR\""));
+  IFormatT<char>* date = book->addFormat();
+  date->setNumFormat(14);  // the built-in short date
+  date->setAlignH(ALIGNH_CENTER);
+
+  sales->writeStr(0, 0, "Quarterly sales", title);
+  sales->writeStr(1, 0, "Q1");
+  sales->writeNum(1, 1, 1250.5, money);
+  sales->writeStr(2, 0, "Q2");
+  sales->writeNum(2, 1, 980.25, money);
+  sales->writeStr(3, 0, "Total");
+  sales->writeFormulaNum(3, 1, "SUM(B2:B3)", 2230.75, money);  // with its cached result
+  sales->writeStr(4, 0, "Closed on");
+  sales->writeNum(4, 1, book->datePack(2024, 6, 28), date);
+  sales->writeStr(5, 0, "Audited");
+  sales->writeBool(5, 1, true);
+  sales->writeStr(6, 0, "Ratio");
+  sales->writeError(6, 1, ERRORTYPE_DIV0);
+  sales->writeBlank(7, 1, money);
+  if (!sales->setNamedRange("Quarters", 1, 2, 1, 1))
+    std::printf("defined name not stored: %s\n", book->errorMessage());
+  notes->writeStr(0, 0, "Stra\xC3\x9F" "e 7, K\xC3\xB6ln");
+  notes->writeFormulaNum(1, 0, "Sales!B4*2", 4461.5);
+
+  const bool saved = book->save(path);
+  if (!saved) std::printf("save failed: %s\n", book->errorMessage());
+  book->release();
+  return saved;
+}
+
+void printCell(IBookT<char>* book, ISheetT<char>* sheet, int row, int col) {
+  IFormatT<char>* format = nullptr;
+  const CellType type = sheet->cellType(row, col);
+  if (type == CELLTYPE_EMPTY) return;
+  std::printf("  %s: ", kvSheetRowColToAddrA(sheet, row, col, 1, 1));
+  if (sheet->isFormula(row, col)) std::printf("=%s -> ", sheet->readFormula(row, col, &format));
+  switch (type) {
+    case CELLTYPE_NUMBER:
+      if (sheet->isDate(row, col)) {
+        int y = 0, m = 0, d = 0;
+        book->dateUnpack(sheet->readNum(row, col, &format), &y, &m, &d);
+        std::printf("date %04d-%02d-%02d", y, m, d);
+      } else {
+        std::printf("number %g", sheet->readNum(row, col, &format));
+      }
+      break;
+    case CELLTYPE_STRING: std::printf("string \"%s\"", sheet->readStr(row, col, &format)); break;
+    case CELLTYPE_BOOLEAN: std::printf("boolean %s", sheet->readBool(row, col, &format) ? "true" : "false"); break;
+    case CELLTYPE_BLANK: sheet->readBlank(row, col, &format); std::printf("blank"); break;
+    case CELLTYPE_ERROR: std::printf("error %d", int(sheet->readError(row, col))); break;
+    default: break;
+  }
+  if (format) {
+    std::printf("  [number format %d", format->numFormat());
+    if (format->numFormat() >= 164) std::printf(" \"%s\"", book->customNumFormat(format->numFormat()));
+    if (IFontT<char>* font = format->font())
+      std::printf(", %s %d pt%s", font->name(), font->size(), font->bold() ? " bold" : "");
+    std::printf("]");
+  }
+  std::printf("\n");
+}
+
+}  // namespace
+
 int main() {
-  XString greeting(L"Gr\u00fc\u00dfe aus korvo");
-  std::printf("%s\n\n", greeting.c_str<char>());
+  const char* path = "example.xls";
+  if (!writeWorkbook(path)) return 1;
 
-  std::printf("Cell addresses\n");
-  struct { int row, col; bool rowRel, colRel; } cells[] = {
-      {0, 0, true, true}, {2, 1, false, false}, {65535, 255, true, true}, {1048575, 16383, true, false}};
-  for (const auto& c : cells) {
-    std::wstring addr = ExcelUtil::rowColToAddr(c.row, c.col, c.rowRel, c.colRel);
-    int row = 0, col = 0;
-    ExcelUtil::addrToRowCol(addr, &row, &col, nullptr, nullptr);
-    std::printf("  row %7d col %5d -> %-14s -> row %7d col %5d\n", c.row, c.col, toUtf8(addr).c_str(), row, col);
+  IBookT<char>* book = kvCreateBookA();
+  if (!book->load(path)) {
+    std::printf("load failed: %s\n", book->errorMessage());
+    book->release();
+    return 1;
   }
-
-  std::printf("\nSheet-protection password verifiers\n");
-  for (const char* password : {"", "password", "secret", "test"})
-    std::printf("  %-10s 0x%04X\n", (std::string("\"") + password + "\"").c_str(),
-                ExcelUtil::passwordCode<char>(password));
-
-  std::printf("\nNumbers as the files hold them, whatever the process locale\n");
-  std::setlocale(LC_ALL, "");
-  int unused = 0;
-  std::wstringstream unusedStream;
-  for (double v : {0.1, 1234.5, 1e21})
-    std::printf("  %s\n", toUtf8(Converter::doubleToString(v, unused, unusedStream)).c_str());
-  std::setlocale(LC_ALL, "C");
-
-  std::printf("\nList separators\n");
-  for (const char* name : {"de_DE.UTF-8", "en_US.UTF-8", "German_Germany.1252"})
-    std::printf("  %-20s '%c'\n", name, Shared::getListSep(name));
-
-  std::printf("\nRendered numbers and the column width they need (Calibri 11 pt)\n");
-  AutoFit<char> fit;
-  struct { double value; int numFormat; const wchar_t* custom; } numbers[] = {
-      {1234.5, 4, nullptr}, {0.1234, 10, nullptr}, {45000.25, 22, nullptr}, {1234567, 164, L"#,##0"},
-      {45000, 165, L"mmmm yyyy"}};
-  for (const auto& n : numbers) {
-    std::wstring text = n.custom ? renderCustomNumber(n.value, n.custom) : renderBuiltinNumber(n.value, n.numFormat);
-    double chars = fit.getStringWidth(text, nullptr, true);
-    std::printf("  %-12.10g format %3d -> \"%s\" %5.2f characters, %3d pixels\n", n.value, n.numFormat,
-                toUtf8(text).c_str(), chars, ExcelUnitsConverter::numCharsToPx(chars, 7));
+  std::printf("%s: %d sheets, %d formats, %d fonts\n", path, book->sheetCount(), book->formatSize(),
+              book->fontSize());
+  for (int i = 0; i < book->sheetCount(); ++i) {
+    ISheetT<char>* sheet = book->getSheet(i);
+    std::printf("sheet \"%s\"\n", sheet->name());
+    for (int row = sheet->firstRow(); row < sheet->lastRow(); ++row)
+      for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col) printCell(book, sheet, row, col);
+    int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;
+    if (sheet->getNamedRange("Quarters", &rowFirst, &rowLast, &colFirst, &colLast))
+      std::printf("  name Quarters: rows %d-%d, columns %d-%d\n", rowFirst, rowLast, colFirst, colLast);
   }
+  book->release();
   return 0;
 }
