@@ -3,7 +3,6 @@
 // library does not model; workbooks the library writes open in LibreOffice with their values
 // and recalculated formulas.
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -42,32 +41,24 @@ std::string soffice(const fs::path& input, const std::string& filter, const fs::
   return fs::exists(out) ? out.string() : std::string();
 }
 
-// The source workbooks, made once for the whole program: name -> path of an .xls file.
-const std::map<std::string, std::string>& sources() {
-  static std::map<std::string, std::string> files = [] {
-    std::map<std::string, std::string> made;
-    if (!pythonHas("openpyxl") || !pythonHas("xlwt") || !pythonHas("xlrd") || !pythonHas("olefile"))
-      return made;
-    const fs::path dir = scratchDir("xls_sources");
-    if (python(script("make_sources.py"), shellQuote(dir.string())).status != 0) return made;
-    made["xlwt"] = (dir / "xlwt.xls").string();
-    if (haveProgram("soffice")) {
-      const fs::path loDir = dir / "libreoffice";
-      fs::create_directories(loDir);
-      const std::string lo = soffice(dir / "source.xlsx", "xls:MS Excel 97", loDir, "xls");
-      if (!lo.empty()) made["libreoffice"] = lo;
-    }
-    if (haveProgram("ssconvert")) {
-      const std::string g8 = (dir / "gnumeric8.xls").string(), g5 = (dir / "gnumeric5.xls").string();
-      const std::string src = shellQuote((dir / "source.xlsx").string());
-      if (runCommand("ssconvert -T Gnumeric_Excel:excel_biff8 " + src + " " + shellQuote(g8) + " >/dev/null 2>&1").status == 0)
-        made["gnumeric-biff8"] = g8;
-      if (runCommand("ssconvert -T Gnumeric_Excel:excel_biff7 " + src + " " + shellQuote(g5) + " >/dev/null 2>&1").status == 0)
-        made["gnumeric-biff5"] = g5;
-    }
-    return made;
-  }();
-  return files;
+// The source workbook of one writer as an .xls file, made in a folder of its own (ctest runs
+// the writers' cases as separate processes at the same time); "" when it cannot be made here.
+std::string sourceFile(const std::string& writer) {
+  if (!pythonHas("openpyxl") || !pythonHas("xlwt") || !pythonHas("xlrd") || !pythonHas("olefile"))
+    return "";
+  const fs::path dir = scratchDir("xls_source_" + writer);
+  if (python(script("make_sources.py"), shellQuote(dir.string())).status != 0) return "";
+  const std::string src = shellQuote((dir / "source.xlsx").string());
+  const std::string out = (dir / (writer + ".xls")).string();
+  if (writer == "xlwt") return (dir / "xlwt.xls").string();
+  if (writer == "libreoffice" && haveProgram("soffice"))
+    return soffice(dir / "source.xlsx", "xls:MS Excel 97", dir, "xls");
+  const char* exporter = writer == "gnumeric-biff8" ? "excel_biff8" : writer == "gnumeric-biff5" ? "excel_biff7" : nullptr;
+  if (exporter && haveProgram("ssconvert") &&
+      runCommand(std::string("ssconvert -T Gnumeric_Excel:") + exporter + " " + src + " " + shellQuote(out) +
+                 " >/dev/null 2>&1").status == 0)
+    return out;
+  return "";
 }
 
 class ForeignWorkbookTest : public ::testing::TestWithParam<std::string> {};
@@ -75,10 +66,8 @@ class ForeignWorkbookTest : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 TEST_P(ForeignWorkbookTest, LoadSaveKeepsCellsFormatsAndUnmodelledRecords) {
-  const auto& files = sources();
-  auto it = files.find(GetParam());
-  if (it == files.end()) GTEST_SKIP() << "cannot make the " << GetParam() << " workbook here";
-  const std::string& original = it->second;
+  const std::string original = sourceFile(GetParam());
+  if (original.empty()) GTEST_SKIP() << "cannot make the " << GetParam() << " workbook here";
 
   Book book(kvCreateBookA());
   ASSERT_TRUE(book->load(original.c_str())) << book->errorMessage();
