@@ -1,6 +1,7 @@
 // The whole-book half of the .xls fuzz target: the bytes are loaded as a book through loadRaw,
 // every cell of every sheet is read through the sheet interface (value, text, formula text,
-// format, date test), and a book that loaded is saved to memory and loaded again.
+// format, date test), a book that loaded is saved to memory and loaded again, and the bytes are
+// loaded once more with a sheet and row range taken from their last bytes.
 //
 // Nothing may leave the public operations: damage ends in their error protocol.
 #pragma once
@@ -61,6 +62,13 @@ inline void walkBook(const uint8_t* data, size_t size) {
         for (int i = 0; i < again->sheetCount(); ++i) readEveryCell(again->getSheet(i));
       again->release();
     }
+  }
+  // One sheet or a row range, chosen by the last bytes, through the same reader.
+  if (size >= 3) {
+    const int sheet = int(data[size - 1] % 5) - 2;
+    const int first = int(data[size - 2] % 40) - 2, last = int(data[size - 3] % 40) - 2;
+    if (book->loadRaw(reinterpret_cast<const char*>(data), unsigned(size), sheet, first, last))
+      for (int i = 0; i < book->sheetCount(); ++i) readEveryCell(book->getSheet(i));
   }
   book->release();
 }

@@ -243,6 +243,9 @@ bool BookImplT<C>::delSheet(int index) {
     _boundSheets.erase(_boundSheets.begin() + index);
 
     const int count = int(_sheets.size());
+    // The first tab shown must still be a sheet of the book.
+    if (window1_.fields[Window1<C>::itabFirst] >= count)
+      window1_.fields[Window1<C>::itabFirst] = static_cast<uint16_t>(count - 1);
     setActiveSheet(activeSheet() >= count ? count - 1 : activeSheet());
     renumberTabIds();
     message_ = kOk;
@@ -266,6 +269,8 @@ void BookImplT<C>::setActiveSheet(int index) {
   guardedVoid(message_, [&] {
     if (index < 0 || index >= int(_sheets.size())) throw kverror("index is out of range");
     window1_.fields[Window1<C>::itabCur] = static_cast<uint16_t>(index);
+    // Exactly one sheet ends up selected, and the window's count of selected sheets says so.
+    window1_.fields[Window1<C>::ctabSel] = 1;
     for (size_t k = 0; k < _sheets.size(); ++k) _sheets[k]->setSelected(int(k) == index);
   });
 }

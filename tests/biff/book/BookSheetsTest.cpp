@@ -101,6 +101,22 @@ TEST(BookSheetsTest, TheActiveSheetStaysTheSameObject) {
   EXPECT_STREQ(three->errorMessage(), "index is out of range");
 }
 
+TEST(BookSheetsTest, TheFirstTabShownStaysInsideTheBook) {
+  auto book = newBook();
+  for (const char* n : {"A", "B"}) book->addSheet(n);
+  impl(book.get())->boundSheetsRef()[0].hsState = 1;
+  impl(book.get())->calcFirstTab();
+  auto window = [&] {
+    for (const Record& r : savedRecords(book.get()))
+      if (r.id == 0x003D) return std::make_pair(u16At(r.data, 12), u16At(r.data, 14));
+    return std::make_pair(uint16_t(0xFFFF), uint16_t(0xFFFF));
+  };
+  EXPECT_EQ(window().first, 1);
+  ASSERT_TRUE(book->delSheet(1));
+  EXPECT_EQ(window().first, 0);
+  EXPECT_EQ(window().second, 1) << "one selected sheet";
+}
+
 TEST(BookSheetsTest, InsertionAndDeletionRenumberNamesAndReferences) {
   auto book = newBook();
   for (const char* n : {"Alpha", "Beta", "Gamma", "Delta"}) book->addSheet(n);
