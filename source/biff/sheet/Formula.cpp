@@ -4,6 +4,7 @@
 
 #include "api/kverror.h"
 #include "biff/book/BiffText.h"
+#include "formula/Biff5Formula.h"
 #include "formula/FormulaBook.h"
 
 namespace korvo {
@@ -41,6 +42,20 @@ void readStringBody(Xls<C>& xls, u16 size, MemPool* pool, bool biff5, XLUnicodeS
   text.read(xls, biff5, false, pool, remaining);
   skipBytes(xls, remaining);
   out = text;
+}
+
+// The BIFF8 form of BIFF5 tokens; #REF! for what the BIFF8 form cannot carry.
+void convertTokens(CellParsedFormula& parsed, FormulaBook& book) {
+  // A PtgExp (row and column, 16 bits each) has the same form in BIFF5 and BIFF8.
+  u16 row = 0, col = 0;
+  if (parsed.isExp(row, col) && parsed.rgceSize() == 5) return;
+  try {
+    parsed.setBytes(biff5ToBiff8(parsed.bytes().rgce, parsed.bytes().rgcb, book));
+  } catch (const kverror&) {
+    ParsedBytes refError;
+    refError.rgce = {kPtgErr, 0x17};
+    parsed.setBytes(refError);
+  }
 }
 
 }  // namespace
@@ -117,6 +132,11 @@ std::wstring Formula<C>::get(const FormulaBook& book, bool biff5) const {
 }
 
 template <class C>
+void Formula<C>::toBiff8(FormulaBook& book) {
+  convertTokens(parsed_, book);
+}
+
+template <class C>
 long Formula<C>::read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5) {
   if (size < 22) throw sizeError(kName);
   long n = xls.readInt16(&row_);
@@ -187,6 +207,11 @@ std::wstring ShrFmla<C>::get(const FormulaBook& book, bool biff5, u16 row, u16 c
   ctx.row = row;
   ctx.col = col;
   return parsed_.get(book, ctx);
+}
+
+template <class C>
+void ShrFmla<C>::toBiff8(FormulaBook& book) {
+  convertTokens(parsed_, book);
 }
 
 // ---- String record ----
@@ -266,6 +291,28 @@ long FormulaBlock<C>::read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5) {
     continues_.push_back(std::move(more));
   }
   return n;
+}
+
+template <class C>
+void FormulaBlock<C>::toBiff8(FormulaBook& book) {
+  formula_.toBiff8(book);
+  if (hasShr_) shr_.toBiff8(book);
+  // An Array record: range, options and chn (12 bytes) keep their form, the formula after
+  // them takes the BIFF8 tokens.
+  std::vector<char>& d = arrayOrTable_.data();
+  if (arrayOrTable_.id() != kArrayId || d.size() < 14) return;
+  CellParsedFormula array;
+  ByteStream in(reinterpret_cast<const uint8_t*>(d.data()) + 12, d.size() - 12);
+  try {
+    array.read(in, d.size() - 12);
+  } catch (const kverror&) {
+    return;  // damaged: kept as read
+  }
+  convertTokens(array, book);
+  Bytes out;
+  array.write(out);
+  d.resize(12);
+  d.insert(d.end(), out.begin(), out.end());
 }
 
 template <class C>

@@ -77,6 +77,10 @@ public:
   // record when it carries one.
   long write(Xls<C>& xls);
 
+  // Rewrites the tokens of a formula read from a BIFF5 file in their BIFF8 form; tokens the
+  // BIFF8 form cannot carry make the formula the error constant #REF!.
+  void toBiff8(FormulaBook& book);
+
   // PtgExp: the cell belongs to the shared or array formula whose master is (row, col).
   bool isExp(u16& row, u16& col) const { return parsed_.isExp(row, col); }
   void setExp(u16 row, u16 col) { parsed_.setExp(row, col); }
@@ -108,6 +112,8 @@ public:
   std::wstring get(const FormulaBook& book, bool biff5, u16 row, u16 col) const;
 
   const RefU<C>& range() const { return ref_; }
+  // As Formula::toBiff8.
+  void toBiff8(FormulaBook& book);
 
 private:
   RefU<C> ref_;
@@ -129,6 +135,9 @@ public:
   long read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5);
   // Writes the block's records in their order.
   long write(Xls<C>& xls);
+  // The tokens of the Formula, the ShrFmla and the Array record of a block read from a BIFF5
+  // file in their BIFF8 form.
+  void toBiff8(FormulaBook& book);
   void setFormula(const std::wstring& text, FormulaBook& book) { formula_.set(text, book); }
   // A new formula for the cell. The records that belonged to the old one go: its shared
   // formula (handed on before), the 0x005E record and the String record of its old result; an

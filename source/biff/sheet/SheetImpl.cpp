@@ -584,6 +584,10 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
     lastWasRaw = true;
   }
 
+  // The output is BIFF8: formulas read from a BIFF5 file take the BIFF8 tokens now, so that
+  // every formula the sheet holds has one form, whether read or written through the interface.
+  if (b5 && bof_.docType() == DocTypeWorksheet)
+    for (FormulaBlock<C>& block : formulas_) block.toBiff8(book_->formulaBook(this));
   if (endedAtEof && bof_.docType() != DocTypeWorksheet) raw_.push_back(RawRecord{PlaceOther, Biff<C>(kEofId)});
   formulas_.shrink_to_fit();
   raw_.shrink_to_fit();

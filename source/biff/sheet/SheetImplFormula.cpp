@@ -35,6 +35,8 @@ bool arrayFormula(const Biff<C>& record, CellParsedFormula& out) {
 
 }  // namespace
 
+// Every formula the sheet holds has BIFF8 tokens (those of a BIFF5 file are converted when
+// read), so the text is always decoded as BIFF8.
 template <class C>
 const C* SheetImplT<C>::readFormula(int row, int col, IFormatT<C>** format) {
   formulaText_ = L"?";
@@ -56,16 +58,15 @@ const C* SheetImplT<C>::readFormula(int row, int col, IFormatT<C>** format) {
         const FormulaBlock<C>& master = formulas_.at(SheetIndex::positionOf(masterSlot));
         CellParsedFormula array;
         if (master.hasShrFmla()) {
-          formulaText_ = master.shrFmla().get(resolver, biff5(), r, c);
+          formulaText_ = master.shrFmla().get(resolver, false, r, c);
         } else if (arrayFormula(master.arrayOrTable(), array)) {
           // Every cell of an array formula shows the one formula of the group.
           DecodeContext ctx;
-          ctx.biff5 = biff5();
           formulaText_ = array.get(resolver, ctx);
         }
       }
     } else {
-      formulaText_ = block.formula().get(resolver, biff5());
+      formulaText_ = block.formula().get(resolver, false);
     }
     message() = kOk;
     if (book_->refR1C1()) XMLFormula::toRefR1C1(formulaText_, row, col, true);

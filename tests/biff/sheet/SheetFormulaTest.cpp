@@ -204,15 +204,21 @@ TEST(SheetFormulaFiles, SharedAndArrayFormulasFromLibreOffice) {
   for (int r = 0; r < 4; ++r) EXPECT_EQ(back->readFormula(r, 4), "\"x\"&A" + std::to_string(r + 1)) << r;
 }
 
-TEST(SheetFormulaFiles, CachedResultsFromGnumeric) {
+// The LibreOffice file rewritten by gnumeric with every result calculated, as BIFF8
+// ("excel_biff8") or BIFF5 ("excel_biff7"); empty when a program is missing.
+std::string gnumericFile(const std::string& exportType) {
   const std::string& lo = libreOfficeFile();
-  if (lo.empty() || !haveProgram("ssconvert")) GTEST_SKIP() << "LibreOffice or gnumeric's ssconvert is not available";
-  auto dir = scratchDir("sheet_formulas_gnumeric");
+  if (lo.empty() || !haveProgram("ssconvert")) return std::string();
+  auto dir = scratchDir("sheet_formulas_gnumeric_" + exportType);
   writeFile(dir / "in.xls", lo);
-  runCommand("cd " + shellQuote(dir.string()) +
-             " && ssconvert --recalc --export-type=Gnumeric_Excel:excel_biff8 in.xls out.xls >/dev/null 2>&1");
-  std::string file = readFile(dir / "out.xls");
-  if (file.empty()) GTEST_SKIP() << "ssconvert wrote nothing";
+  runCommand("cd " + shellQuote(dir.string()) + " && ssconvert --recalc --export-type=Gnumeric_Excel:" +
+             exportType + " in.xls out.xls >/dev/null 2>&1");
+  return readFile(dir / "out.xls");
+}
+
+TEST(SheetFormulaFiles, CachedResultsFromGnumeric) {
+  const std::string file = gnumericFile("excel_biff8");
+  if (file.empty()) GTEST_SKIP() << "LibreOffice or gnumeric's ssconvert is not available";
   SheetTestBook<char> book;
   loadWorkbook(book, file);
   SheetImplT<char>* s = book.sheets.at(0);
@@ -320,6 +326,51 @@ TEST(SheetFormulaFiles, ThroughTheBook) {
   EXPECT_NE(read.output.find("cell 0 1 2 7.0"), std::string::npos) << read.output;
   EXPECT_NE(read.output.find("cell 6 0 1 'added'"), std::string::npos) << read.output;
   EXPECT_NE(read.output.find("cell 2 3 2 30.0"), std::string::npos) << read.output;
+}
+
+}  // namespace
+
+namespace {
+
+// A BIFF5 workbook's formulas take BIFF8 tokens: they read the same before and after the book
+// is saved, and the saved BIFF8 file holds their results for xlrd.
+TEST(SheetFormulaFiles, Biff5FormulasBecomeBiff8) {
+  const std::string file = gnumericFile("excel_biff7");
+  if (file.empty()) GTEST_SKIP() << "LibreOffice or gnumeric's ssconvert is not available";
+  using BookPtr = std::unique_ptr<IBookT<char>, void (*)(IBookT<char>*)>;
+  BookPtr book(newXlsBook<char>(), [](IBookT<char>* b) { b->release(); });
+  ASSERT_TRUE(book->loadRaw(file.data(), unsigned(file.size()))) << book->errorMessage();
+  ASSERT_LT(book->biffVersion(), 0x0600);
+  const char* saved = nullptr;
+  unsigned size = 0;
+  ASSERT_TRUE(book->saveRaw(&saved, &size)) << book->errorMessage();
+  const std::string copy(saved, size);
+  BookPtr again(newXlsBook<char>(), [](IBookT<char>* b) { b->release(); });
+  ASSERT_TRUE(again->loadRaw(copy.data(), unsigned(copy.size()))) << again->errorMessage();
+  for (IBookT<char>* b : {book.get(), again.get()}) {
+    ISheetT<char>* s = b->getSheet(0);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(s->readFormula(r, 1), "A" + std::to_string(r + 1) + "*2") << r;
+    for (int r = 0; r < 3; ++r) EXPECT_STREQ(s->readFormula(r, 3), "A1:A3*10") << r;
+    EXPECT_STREQ(s->readFormula(0, 2), "\"ab\"&\"cd\"");
+    EXPECT_STREQ(s->readFormula(4, 2), "SUM(A1:A5)");
+    EXPECT_STREQ(s->readStr(0, 2), "abcd");
+    EXPECT_STREQ(s->readStr(3, 4), "x4");
+    EXPECT_EQ(s->readNum(2, 3), 30.0);
+  }
+  // A formula written into the loaded BIFF5 book reads back as written.
+  ISheetT<char>* s = book->getSheet(0);
+  ASSERT_TRUE(s->writeFormula(7, 0, "A1+B2"));
+  EXPECT_STREQ(s->readFormula(7, 0), "A1+B2");
+
+  if (!pythonHas("xlrd")) return;
+  auto dir = scratchDir("sheet_formulas_biff5");
+  writeFile(dir / "b.xls", copy);
+  CommandResult read = runCommand(std::string(KORVO_PYTHON) + " " +
+                                  shellQuote(sourcePath("biff/sheet/xlrd_values.py").string()) + " " +
+                                  shellQuote((dir / "b.xls").string()));
+  ASSERT_EQ(read.status, 0) << read.output;
+  EXPECT_NE(read.output.find("cell 0 2 1 'abcd'"), std::string::npos) << read.output;
+  EXPECT_NE(read.output.find("cell 4 1 2 10.0"), std::string::npos) << read.output;
 }
 
 }  // namespace
