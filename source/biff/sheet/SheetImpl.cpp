@@ -271,6 +271,24 @@ void SheetImplT<C>::recalcDimensions() {
   }
   for (const Row<C>& row : rows_)
     if (u32(row.row()) + 1 > rowEnd) rowEnd = u32(row.row()) + 1;
+  // Merged ranges count too. MergeCells records are kept as bytes: a count, then ranges of
+  // first row, last row, first column, last column; only ranges the record really holds count.
+  for (const RawRecord& r : raw_) {
+    if (r.record.id() != 0x00E5) continue;
+    const std::vector<char>& d = r.record.data();
+    auto at = [&](size_t i) { return u16(u8(d[i]) | (u8(d[i + 1]) << 8)); };
+    if (d.size() < 2) continue;
+    const size_t count = at(0);
+    for (size_t i = 0; i < count && 2 + 8 * (i + 1) <= d.size(); ++i) {
+      const size_t p = 2 + 8 * i;
+      const u32 rf = at(p), rl = at(p + 2);
+      const u16 cf = at(p + 4), cl = at(p + 6);
+      if (rowFirst > rf || rowFirst == rowEnd) rowFirst = rf;
+      if (rl + 1 > rowEnd) rowEnd = rl + 1;
+      if (colFirst > cf || colFirst == colEnd) colFirst = cf;
+      if (u32(cl) + 1 > colEnd) colEnd = u16(cl + 1);
+    }
+  }
   dims_.set(rowFirst, rowEnd, colFirst, colEnd);
 }
 

@@ -62,7 +62,7 @@ TEST(SheetRead, RowRangeKeepsCellsAndRowsOfTheRangeOnly) {
 
   SheetImplT<char>* none = nullptr;
   ASSERT_EQ(readSheet(book, stream, 0, 0, &none), "");
-  EXPECT_EQ(none->lastRow(), 0);
+  EXPECT_EQ(none->lastRow(), 5) << "only the merged range is left in the used range";
   std::vector<unsigned> written = ids(sheetBytes(*none));
   EXPECT_EQ(where(written, 0x0208), -1);
   EXPECT_EQ(where(written, 0x0203), -1);
@@ -93,6 +93,28 @@ TEST(SheetRead, MultiCellRecordsAndRepeatedCells) {
   EXPECT_EQ(std::count(written.begin(), written.end(), 0x027Eu), 2);
   EXPECT_EQ(std::count(written.begin(), written.end(), 0x0201u), 3);
   EXPECT_EQ(std::count(written.begin(), written.end(), 0x0203u), 1);
+}
+
+TEST(SheetRead, UsedRangeCountsCellsRowsAndMergedRanges) {
+  struct Case { const char* what; std::string body; int firstRow, lastRow, firstCol, lastCol; };
+  const std::string merge = Rec().record(0x00E5, Rec().u16(1).u16(2).u16(4).u16(1).u16(3));
+  const Case cases[] = {
+      {"empty", "", 0, 0, 0, 0},
+      {"merged range only", merge, 2, 5, 1, 4},
+      {"cells of row 3, Row record 9", number(3, 2, 1) + rowRecord(9), 3, 10, 2, 3},
+      {"a Row record above does not lower the first row", number(3, 2, 1) + rowRecord(1), 3, 4, 2, 3},
+      {"cells and a merge", number(7, 7, 1) + merge, 2, 8, 1, 8},
+      {"a merge record claiming more ranges than it holds", Rec().record(0x00E5, Rec().u16(500).u16(2).u16(4).u16(1).u16(3)), 2, 5, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SheetTestBook<char> book;
+    SheetImplT<char>* s = nullptr;
+    ASSERT_EQ(readSheet(book, worksheetBof() + c.body + eofRecord(), -1, -1, &s), "") << c.what;
+    EXPECT_EQ(s->firstRow(), c.firstRow) << c.what;
+    EXPECT_EQ(s->lastRow(), c.lastRow) << c.what;
+    EXPECT_EQ(s->firstCol(), c.firstCol) << c.what;
+    EXPECT_EQ(s->lastCol(), c.lastCol) << c.what;
+  }
 }
 
 TEST(SheetWrite, RowsKeepTheirOrderAndTakeTheirColumnRange) {
