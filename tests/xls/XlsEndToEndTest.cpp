@@ -1,5 +1,5 @@
-// End to end: workbooks made by other programs (LibreOffice, gnumeric in BIFF8 and BIFF5, xlwt)
-// go through load -> save and come back with every cell, type and format and every record the
+// End to end: workbooks made by other programs (LibreOffice, also with a picture, a comment and
+// a chart; gnumeric in BIFF8 and BIFF5; xlwt) go through load -> save and come back with every cell, type and format and every record the
 // library does not model; workbooks the library writes open in LibreOffice with their values
 // and recalculated formulas.
 #include <filesystem>
@@ -53,6 +53,9 @@ std::string sourceFile(const std::string& writer) {
   if (writer == "xlwt") return (dir / "xlwt.xls").string();
   if (writer == "libreoffice" && haveProgram("soffice"))
     return soffice(dir / "source.xlsx", "xls:MS Excel 97", dir, "xls");
+  // A picture, a comment and a chart: drawing records, the drawing group, a chart substream.
+  if (writer == "libreoffice-objects" && haveProgram("soffice"))
+    return soffice(dir / "objects.xlsx", "xls:MS Excel 97", dir, "xls");
   const char* exporter = writer == "gnumeric-biff8" ? "excel_biff8" : writer == "gnumeric-biff5" ? "excel_biff7" : nullptr;
   if (exporter && haveProgram("ssconvert") &&
       runCommand(std::string("ssconvert -T Gnumeric_Excel:") + exporter + " " + src + " " + shellQuote(out) +
@@ -81,11 +84,24 @@ TEST_P(ForeignWorkbookTest, LoadSaveKeepsCellsFormatsAndUnmodelledRecords) {
   ASSERT_EQ(before.status, 0) << before.output;
   ASSERT_EQ(after.status, 0) << after.output;
   EXPECT_EQ(after.output, before.output);
-  EXPECT_NE(before.output.find("Data 1 1 2 1.5"), std::string::npos) << before.output;
+  const bool objects = GetParam() == "libreoffice-objects";
+  EXPECT_NE(before.output.find(objects ? "Data 1 1 2 3.0" : "Data 1 1 2 1.5"), std::string::npos) << before.output;
 
   const CommandResult records = python(script("xls_records.py"), "compare " + shellQuote(original) + " " + shellQuote(back));
   EXPECT_EQ(records.status, 0);
   EXPECT_EQ(records.output, "");
+
+  // LibreOffice shows the same values (formulas recalculated) in the file written back.
+  if (haveProgram("soffice") && GetParam() != "gnumeric-biff5") {
+    const fs::path origCsvDir = dir / "csv-original", backCsvDir = dir / "csv-back";
+    fs::create_directories(origCsvDir);
+    fs::create_directories(backCsvDir);
+    const std::string a = soffice(original, "csv", origCsvDir, "csv");
+    const std::string b = soffice(back, "csv", backCsvDir, "csv");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty()) << "LibreOffice could not open the file written back";
+    EXPECT_EQ(readFile(b), readFile(a));
+  }
 
   // Read back by the library once more, the file is the same again.
   Book again(kvCreateBookA());
@@ -97,7 +113,8 @@ TEST_P(ForeignWorkbookTest, LoadSaveKeepsCellsFormatsAndUnmodelledRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, ForeignWorkbookTest,
-                         ::testing::Values("libreoffice", "gnumeric-biff8", "gnumeric-biff5", "xlwt"),
+                         ::testing::Values("libreoffice", "libreoffice-objects", "gnumeric-biff8",
+                                           "gnumeric-biff5", "xlwt"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
                            for (char& c : name)

@@ -61,3 +61,37 @@ second.write(0, 0, 7)
 second.write(1, 0, xlwt.Formula("Data!B2+A1"))
 second.write(0, 1, "text")
 book.save(os.path.join(out, "xlwt.xls"))
+
+# objects.xlsx: a picture, a comment and a chart, which LibreOffice writes into .xls drawing
+# records, a drawing group and a chart substream.
+import struct
+import zlib
+
+import xlsxwriter
+
+
+def png(width, height):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    rows = b"".join(b"\x00" + bytes([200, 30, 30]) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+picture = os.path.join(out, "red.png")
+with open(picture, "wb") as f:
+    f.write(png(16, 12))
+objects = xlsxwriter.Workbook(os.path.join(out, "objects.xlsx"))
+data = objects.add_worksheet("Data")
+data.write_row(0, 0, ["Name", "Value"])
+for i, (name, value) in enumerate([("a", 3), ("b", 5), ("c", 2)], start=1):
+    data.write(i, 0, name)
+    data.write(i, 1, value)
+data.write_comment("B2", "checked by hand")
+data.insert_image("D2", picture)
+chart = objects.add_chart({"type": "column"})
+chart.add_series({"categories": "=Data!$A$2:$A$4", "values": "=Data!$B$2:$B$4"})
+data.insert_chart("D10", chart)
+objects.add_worksheet("Other").write(0, 0, "second sheet")
+objects.close()
