@@ -104,6 +104,33 @@ TEST(BookFilesTest, RoundTripKeepsCellsFormatsAndNames) {
   EXPECT_EQ(ids(workbookRecords(first)), ids(workbookRecords(std::string(a, an))));
 }
 
+TEST(BookFilesTest, SheetEntriesCarryCurrentNamesAndSubstreamOffsets) {
+  auto book = newBook();
+  for (const char* n : {"One", "Two", "Three"}) book->addSheet(n)->writeNum(0, 0, 1);
+  const char* data = nullptr;
+  unsigned size = 0;
+  ASSERT_TRUE(book->saveRaw(&data, &size));
+  auto back = newBook();
+  ASSERT_TRUE(back->loadRaw(data, size));
+  back->getSheet(1)->setName("Renamed");
+  const std::vector<Record> records = savedRecords(back.get());
+  // Offsets within the workbook stream: the records before each one, 4 header bytes each.
+  std::vector<uint32_t> offsets, bofs;
+  std::vector<std::string> names;
+  uint32_t at = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i].id == 0x0085) {
+      offsets.push_back(u32At(records[i].data, 0));
+      names.push_back(records[i].data.substr(8));
+    }
+    if (records[i].id == 0x0809 && i > 0) bofs.push_back(at);
+    at += uint32_t(4 + records[i].data.size());
+  }
+  EXPECT_EQ(offsets, bofs);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[1], std::string("R\0e\0n\0a\0m\0e\0d\0", 14));
+}
+
 TEST(BookFilesTest, XlrdReadsWhatTheBookWrote) {
   if (!pythonHas("xlrd")) GTEST_SKIP() << "python3-xlrd is missing";
   const auto dir = scratchDir("book_xlrd");
@@ -280,6 +307,14 @@ TEST(BookFilesTest, UnmodelledGlobalsComeBackAndBiff5IsWrittenAsBiff8) {
   EXPECT_EQ(pos(0x01B8) + 1, pos(0x0897));
   EXPECT_EQ(pos(0x0897) + 1, long(all.size()) - 1);
   EXPECT_EQ(records[size_t(pos(0x005B))].data, fileSharing.substr(4));
+
+  // A second load leaves nothing of the first file's records.
+  const std::string plain = imageOf(bof(0x0600) + record(0x000A, ""));
+  auto second = newBook();
+  ASSERT_TRUE(second->loadRaw(image.data(), unsigned(image.size())));
+  ASSERT_TRUE(second->loadRaw(plain.data(), unsigned(plain.size())));
+  for (const Record& r : savedRecords(second.get()))
+    for (uint16_t gone : {0x0086, 0x005B, 0x01B8, 0x0897, 0x01C0, 0x0863}) EXPECT_NE(r.id, gone);
 
   // BIFF5 globals: read in their form, reported as 0x0500, written as BIFF8.
   std::string font5 = std::string("\xC8\0\0\0\xFF\x7F\x90\x01\0\0\0\0\0\0", 14) + "\x05" + "Arial";
