@@ -2,10 +2,14 @@
 // sheet offsets patched into the BoundSheet8 records, and the compound file laid out around the
 // workbook stream.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "api/Guard.h"
@@ -31,13 +35,26 @@ std::string fileSystemName(const wchar_t* name) { return toUtf8(name); }
 class SiblingFile {
 public:
   explicit SiblingFile(const std::string& target) {
-    std::string pattern = target + ".korvo-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = mkstemp(buffer.data());
-    if (fd < 0) throw kverror("can't open file for writing");
-    ::close(fd);
-    path_ = buffer.data();
+    // Created exclusively with the usual permissions (the process's umask applies, unlike
+    // mkstemp's 0600); an existing target passes its own permissions on.
+    struct stat existing;
+    const bool hasTarget = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      const std::string candidate = target + ".korvo-" + std::to_string(::getpid()) + "-" +
+                                    std::to_string(++counter) + "-" +
+                                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+      const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        break;
+      }
+      if (hasTarget) ::fchmod(fd, existing.st_mode & 07777);
+      ::close(fd);
+      path_ = candidate;
+      return;
+    }
+    throw kverror("can't open file for writing");
   }
   ~SiblingFile() {
     if (!kept_) std::remove(path_.c_str());

@@ -370,6 +370,18 @@ TEST(BookFilesTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_FALSE(book->save(path.c_str()));
   EXPECT_STREQ(book->errorMessage(), "Lbl size is incorrect");
   EXPECT_EQ(readFile(path), "old content");
+  // A successful save replaces the file and keeps its permissions.
+  const std::string other = (dir / "perm.xls").string();
+  writeFile(other, "x");
+  std::filesystem::permissions(other, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                          std::filesystem::perms::group_read);
+  auto small = newBook();
+  small->addSheet("S");
+  ASSERT_TRUE(small->save(other.c_str())) << small->errorMessage();
+  EXPECT_EQ(std::filesystem::status(other).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  EXPECT_EQ(readFile(other).substr(0, 4), "\xD0\xCF\x11\xE0");
+  std::filesystem::remove(other);
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u) << "no temporary file is left behind";
