@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <fcntl.h>
@@ -29,6 +30,15 @@ void writeOptional(Xls<C>& xls, const OptionalBiff<C>& slot) {
 // The file name as the file system takes it: UTF-8, checked.
 std::string fileSystemName(const char* name) { return toUtf8(toWide(name)); }
 std::string fileSystemName(const wchar_t* name) { return toUtf8(name); }
+
+// A path that names a symbolic link is saved into the file the link points to, so the link
+// stays a link.
+std::string throughLinks(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(path, ec)) return path;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : resolved.string();
+}
 
 // A file created exclusively next to `target`, removed again unless `keep` is called: a save
 // writes into it and renames it over the target only when everything is written.
@@ -80,7 +90,7 @@ template <class C>
 bool BookImplT<C>::save(const C* filename, bool /*useTempFile*/) {
   bool ok = guarded(message_, false, [&] {
     if (!filename) throw kverror("can't open file for writing");
-    const std::string target = fileSystemName(filename);
+    const std::string target = throughLinks(fileSystemName(filename));
     xls_.reset(false);
     SiblingFile temp(target);
     {

@@ -381,6 +381,12 @@ TEST(BookFilesTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::filesystem::status(other).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   EXPECT_EQ(readFile(other).substr(0, 4), "\xD0\xCF\x11\xE0");
+  // Saving through a symbolic link writes the file it points to.
+  const std::string link = (dir / "link.xls").string();
+  std::filesystem::create_symlink(other, link);
+  ASSERT_TRUE(small->save(link.c_str())) << small->errorMessage();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::filesystem::remove(link);
   std::filesystem::remove(other);
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
