@@ -1,7 +1,7 @@
 // RefU: a cell range with 16-bit rows and 8-bit columns, as Selection and ShrFmla embed it.
 #pragma once
 
-#include "biff/sheet/FixedRecord.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 

@@ -1,7 +1,7 @@
 // Rfx: a cell range of four u32, as SortData embeds it.
 #pragma once
 
-#include "biff/sheet/FixedRecord.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 

@@ -1,7 +1,9 @@
-// The one mechanism behind the fixed-layout records of a worksheet substream: a record lists its
-// fields once, in file order, through a static `fields(self, visit)` function, and reading,
+// The one mechanism behind the fixed-layout records of the workbook globals and the worksheet
+// substreams: a record lists its fields once, in file order, through a static
+// `fields(self, visit)` function (of the record itself or of a layout type L), and reading,
 // writing, sizing and dumping all walk that list. Records with a variable tail (MulRk, DBCell,
-// Index, ...) use the same field walkers for their fixed head and add the tail by hand.
+// Index, ...) use the same field walkers for their fixed head and add the tail by hand; bounded
+// reads of variable data live beside this file in RecordIo.h.
 #pragma once
 
 #include <iostream>
@@ -30,34 +32,35 @@ template <class T> void print(std::wostream& out, T v) { out << v; }
 
 }  // namespace recfield
 
-// Reads the listed fields of `obj` in order with plain reads; returns the bytes read.
-template <class C, class T>
+// Reads the listed fields of `obj` in order with plain reads; returns the bytes read. L is the
+// type whose static `fields` lists them (the record itself unless it keeps its list apart).
+template <class C, class T, class L = T>
 long readFields(Xls<C>& xls, T& obj) {
   long n = 0;
-  T::fields(obj, [&](const char*, auto& field) { n += recfield::read(xls, field); });
+  L::fields(obj, [&](const char*, auto& field) { n += recfield::read(xls, field); });
   return n;
 }
 
 // Writes the listed fields of `obj` in order; returns the bytes written.
-template <class C, class T>
+template <class C, class T, class L = T>
 long writeFields(Xls<C>& xls, const T& obj) {
   long n = 0;
-  T::fields(obj, [&](const char*, const auto& field) { n += recfield::write(xls, field); });
+  L::fields(obj, [&](const char*, const auto& field) { n += recfield::write(xls, field); });
   return n;
 }
 
 // The byte count of the listed fields.
-template <class T>
+template <class T, class L = T>
 u16 fieldsSize(const T& obj) {
   u16 n = 0;
-  T::fields(obj, [&](const char*, const auto& field) { n += sizeof(field); });
+  L::fields(obj, [&](const char*, const auto& field) { n += sizeof(field); });
   return n;
 }
 
 // Prints " name=value" for each listed field.
-template <class T>
+template <class T, class L = T>
 void dumpFields(std::wostream& out, const T& obj) {
-  T::fields(obj, [&](const char* name, const auto& field) {
+  L::fields(obj, [&](const char* name, const auto& field) {
     out << L' ' << name << L'=';
     recfield::print(out, field);
   });
@@ -101,9 +104,9 @@ long writeHeader(Xls<C>& xls, u16 id, long size, const char* name) {
 }
 
 // Base of a record whose data are its listed fields, possibly followed by bytes that readers
-// drop. R supplies kId, kName, `fields` and, when it accepts more than its exact layout,
-// `static bool acceptsSize(u16 size, u16 layout)`.
-template <class C, class R>
+// drop. R supplies kId, kName, `fields` (or L does) and, when it accepts more than its exact
+// layout, `static bool acceptsSize(u16 size, u16 layout)`.
+template <class C, class R, class L = R>
 class FixedRecord {
 public:
   static bool checkBegin(u16 id) { return id == R::kId; }
@@ -113,9 +116,9 @@ public:
   // layout does not allow with "<Name> size is incorrect". Returns the bytes read.
   long read(Xls<C>& xls, u16 size) {
     R& self = static_cast<R&>(*this);
-    u16 layout = fieldsSize(self);
+    u16 layout = fieldsSize<R, L>(self);
     if (!R::acceptsSize(size, layout)) throw sizeError(R::kName);
-    long n = readFields(xls, self);
+    long n = readFields<C, R, L>(xls, self);
     return n + skipBytes(xls, long(size) - layout);
   }
 
@@ -128,18 +131,18 @@ public:
   // Writes header and fields; returns the bytes written.
   long write(Xls<C>& xls) const {
     const R& self = static_cast<const R&>(*this);
-    long n = writeHeader(xls, R::kId, fieldsSize(self), R::kName);
-    return n + writeFields(xls, self);
+    long n = writeHeader(xls, R::kId, fieldsSize<R, L>(self), R::kName);
+    return n + writeFields<C, R, L>(xls, self);
   }
 
   // Data size as written.
-  u16 size() const { return fieldsSize(static_cast<const R&>(*this)); }
+  u16 size() const { return fieldsSize<R, L>(static_cast<const R&>(*this)); }
 
   void reset() { static_cast<R&>(*this) = R(); }
 
   void dump() const {
     std::wcout << L'[' << R::kName;
-    dumpFields(std::wcout, static_cast<const R&>(*this));
+    dumpFields<R, L>(std::wcout, static_cast<const R&>(*this));
     std::wcout << L']' << std::endl;
   }
 };
