@@ -5,13 +5,18 @@
 namespace korvo {
 namespace CellText {
 
+namespace {
+
+// Steps over the '$' of an absolute part at s[i]; rel tells whether there was none.
+size_t skipDollar(const std::wstring& s, size_t i, bool& rel) {
+  rel = !(i < s.size() && s[i] == L'$');
+  return rel ? i : i + 1;
+}
+
+}  // namespace
+
 size_t scanColumn(const std::wstring& s, size_t i, uint32_t& col, bool& rel) {
-  size_t p = i;
-  rel = true;
-  if (p < s.size() && s[p] == L'$') {
-    rel = false;
-    ++p;
-  }
+  size_t p = skipDollar(s, i, rel);
   size_t start = p;
   uint32_t value = 0;
   while (p < s.size() && isAsciiLetter(s[p]) && p - start < 3) {
@@ -26,12 +31,7 @@ size_t scanColumn(const std::wstring& s, size_t i, uint32_t& col, bool& rel) {
 }
 
 size_t scanRow(const std::wstring& s, size_t i, uint32_t& row1, bool& rel) {
-  size_t p = i;
-  rel = true;
-  if (p < s.size() && s[p] == L'$') {
-    rel = false;
-    ++p;
-  }
+  size_t p = skipDollar(s, i, rel);
   size_t start = p;
   uint32_t value = 0;
   while (p < s.size() && isDigit(s[p]) && p - start < 7) {
