@@ -141,10 +141,8 @@ long BoundSheet8<C>::read(Xls<C>& xls, uint16_t size) {
   // The record must hold the name; bytes after it are skipped so the next header is read where
   // it stands.
   if (n > size) throw kverror("BoundSheet8 size is incorrect");
-  for (char spare; n < size; ++n) {
-    if (xls.read(&spare, 1) != 1) throw kverror("BoundSheet8 size is incorrect");
-  }
-  return n;
+  if (skipBytes(xls, size - n) != size - n) throw kverror("BoundSheet8 size is incorrect");
+  return size;
 }
 
 template <class C>
@@ -163,10 +161,10 @@ template <class C>
 long DxGCol<C>::read(Xls<C>& xls, uint16_t size) {
   // Reading two bytes of a shorter record would take them from the next record's header.
   if (size < 2) throw kverror("DxGCol size is incorrect");
-  long n = xls.readInt16(&dxgCol_);
-  for (char spare; n < size; ++n) xls.read(&spare, 1);
+  xls.readInt16(&dxgCol_);
+  skipBytes(xls, size - 2);
   absent_ = false;
-  return n;
+  return size;
 }
 
 template <class C>
