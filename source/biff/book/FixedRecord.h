@@ -27,6 +27,10 @@ template <class C> long write(Xls<C>& xls, u16 v) { return xls.writeInt16(v); }
 template <class C> long write(Xls<C>& xls, u32 v) { return xls.writeInt32(v); }
 template <class C> long write(Xls<C>& xls, double v) { return xls.writeDouble(v); }
 
+// Continue-aware reads, lowering `remaining` and entering a Continue record when it runs out.
+template <class C> long read(Xls<C>& xls, u16& v, u16& remaining) { return xls.readInt16(&v, remaining); }
+template <class C> long read(Xls<C>& xls, u32& v, u16& remaining) { return xls.readInt32(&v, remaining); }
+
 inline void print(std::wostream& out, u8 v) { out << static_cast<unsigned>(v); }
 template <class T> void print(std::wostream& out, T v) { out << v; }
 
@@ -38,6 +42,15 @@ template <class C, class T, class L = T>
 long readFields(Xls<C>& xls, T& obj) {
   long n = 0;
   L::fields(obj, [&](const char*, auto& field) { n += recfield::read(xls, field); });
+  return n;
+}
+
+// Reads the listed fields of `obj` in order with Continue-aware reads, lowering `remaining`;
+// returns the bytes read. For structures that may lie across a Continue boundary.
+template <class C, class T, class L = T>
+long readFields(Xls<C>& xls, T& obj, u16& remaining) {
+  long n = 0;
+  L::fields(obj, [&](const char*, auto& field) { n += recfield::read(xls, field, remaining); });
   return n;
 }
 
