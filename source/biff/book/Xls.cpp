@@ -925,26 +925,27 @@ long Xls<C>::writeDouble(double value) {
   return write(b, 8);
 }
 
+// Writes the low `bytes` bytes of value, little-endian, one at a time so that a Continue record
+// can open between any two of them; returns bytes.
 template <class C>
-long Xls<C>::writeInt16(u16 value, u16& remaining) {
-  for (int i = 0; i < 2; ++i) {
-    if (remaining == 0) writeContinue(*this, remaining);
+static long writeLittleAcross(Xls<C>& xls, u32 value, int bytes, u16& remaining) {
+  for (int i = 0; i < bytes; ++i) {
+    if (remaining == 0) writeContinue(xls, remaining);
     char b = static_cast<char>(value >> (8 * i));
-    write(&b, 1);
+    xls.write(&b, 1);
     --remaining;
   }
-  return 2;
+  return bytes;
+}
+
+template <class C>
+long Xls<C>::writeInt16(u16 value, u16& remaining) {
+  return writeLittleAcross(*this, value, 2, remaining);
 }
 
 template <class C>
 long Xls<C>::writeInt32(u32 value, u16& remaining) {
-  for (int i = 0; i < 4; ++i) {
-    if (remaining == 0) writeContinue(*this, remaining);
-    char b = static_cast<char>(value >> (8 * i));
-    write(&b, 1);
-    --remaining;
-  }
-  return 4;
+  return writeLittleAcross(*this, value, 4, remaining);
 }
 
 template <class C>
