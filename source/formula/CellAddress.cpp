@@ -1,15 +1,22 @@
 #include "formula/CellAddress.h"
 
+#include "api/ExcelUtil.h"
+
 namespace korvo {
 namespace CellText {
 
+namespace {
+
+// Steps over the '$' of an absolute part at s[i]; rel tells whether there was none.
+size_t skipDollar(const std::wstring& s, size_t i, bool& rel) {
+  rel = !(i < s.size() && s[i] == L'$');
+  return rel ? i : i + 1;
+}
+
+}  // namespace
+
 size_t scanColumn(const std::wstring& s, size_t i, uint32_t& col, bool& rel) {
-  size_t p = i;
-  rel = true;
-  if (p < s.size() && s[p] == L'$') {
-    rel = false;
-    ++p;
-  }
+  size_t p = skipDollar(s, i, rel);
   size_t start = p;
   uint32_t value = 0;
   while (p < s.size() && isAsciiLetter(s[p]) && p - start < 3) {
@@ -24,12 +31,7 @@ size_t scanColumn(const std::wstring& s, size_t i, uint32_t& col, bool& rel) {
 }
 
 size_t scanRow(const std::wstring& s, size_t i, uint32_t& row1, bool& rel) {
-  size_t p = i;
-  rel = true;
-  if (p < s.size() && s[p] == L'$') {
-    rel = false;
-    ++p;
-  }
+  size_t p = skipDollar(s, i, rel);
   size_t start = p;
   uint32_t value = 0;
   while (p < s.size() && isDigit(s[p]) && p - start < 7) {
@@ -54,24 +56,15 @@ size_t scanCell(const std::wstring& s, size_t i, CellAddress& cell) {
 
 std::wstring columnName(uint32_t col) {
   std::wstring letters;
-  uint32_t n = col + 1;
-  while (n > 0) {
-    uint32_t d = (n - 1) % 26;
-    letters.insert(letters.begin(), wchar_t(L'A' + d));
-    n = (n - 1) / 26;
-  }
+  ExcelUtil::makeCol(letters, static_cast<int>(col));
   return letters;
 }
 
 std::wstring cellName(uint32_t row, uint32_t col, bool rowRel, bool colRel, bool noRow) {
-  std::wstring text;
-  if (!colRel) text += L'$';
-  text += columnName(col);
-  if (!noRow) {
-    if (!rowRel) text += L'$';
-    text += std::to_wstring(uint64_t(row) + 1);
-  }
-  return text;
+  // Both grids fit the .xlsx grid the A1 printer of ExcelUtil checks; without a row there is no
+  // row '$' either.
+  return ExcelUtil::rowColToAddr(noRow ? -1 : static_cast<int>(row), static_cast<int>(col),
+                                 noRow || rowRel, colRel);
 }
 
 }  // namespace CellText

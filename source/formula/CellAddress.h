@@ -30,9 +30,11 @@ size_t scanRow(const std::wstring& s, size_t i, uint32_t& row1, bool& rel);
 // Length of a cell "$?COL$?ROW" at s[i], 0 when the text there has no such shape.
 size_t scanCell(const std::wstring& s, size_t i, CellAddress& cell);
 
-// Column letters of a 0-based column (0 -> A, 25 -> Z, 26 -> AA).
+// Column letters of a 0-based column (0 -> A, 25 -> Z, 26 -> AA), by ExcelUtil::makeCol.
 std::wstring columnName(uint32_t col);
-// A1 text of a cell: '$' before absolute parts; the row is left out when noRow is set.
+// A1 text of a cell of the .xls or .xlsx grid, by ExcelUtil::rowColToAddr: '$' before absolute
+// parts; the row is left out when noRow is set. Outside the .xlsx grid it throws ExcelUtil's
+// range message.
 std::wstring cellName(uint32_t row, uint32_t col, bool rowRel, bool colRel, bool noRow = false);
 
 }  // namespace CellText

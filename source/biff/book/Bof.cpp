@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "api/kverror.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 
@@ -44,11 +45,7 @@ long Bof<C>::read(Xls<C>& xls, u16 size) {
 
 template <class C>
 long Bof<C>::read(Xls<C>& xls) {
-  u16 id = 0, size = 0;
-  xls.readInt16(&id);
-  if (id != kId) throw kverror("Bof: unexpected record");
-  xls.readInt16(&size);
-  return 4 + read(xls, size);
+  return 4 + read(xls, readHeader(xls, kId, "Bof"));
 }
 
 template <class C>
@@ -77,11 +74,7 @@ long Eof<C>::read(Xls<C>&, u16 size) {
 
 template <class C>
 long Eof<C>::read(Xls<C>& xls) {
-  u16 id = 0, size = 0;
-  xls.readInt16(&id);
-  if (id != kId) throw kverror("Eof: unexpected record");
-  xls.readInt16(&size);
-  return 4 + read(xls, size);
+  return 4 + read(xls, readHeader(xls, kId, "Eof"));
 }
 
 template <class C>

@@ -4,18 +4,16 @@
 #include <string>
 
 #include "api/kverror.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 
 template <class C, class Traits>
 long ContinueFrtRecord<C, Traits>::read(Xls<C>& xls) {
-  u16 id = 0, length = 0;
-  xls.readInt16(&id);
-  if (id != kId) throw kverror(std::string(Traits::kName) + ": unexpected record");
-  xls.readInt16(&length);
+  const u16 length = readHeader(xls, kId, Traits::kName);
   // Checked before the FRT header is read, so that a short record is named as such instead of
   // sending the header read into the next record.
-  if (length < Traits::kHeaderSize) throw kverror(std::string(Traits::kName) + " size is incorrect");
+  if (length < Traits::kHeaderSize) throw sizeError(Traits::kName);
   u16 remaining = length;
   frtHeader.read(xls, remaining);
   data.resize(length - Traits::kHeaderSize);

@@ -19,9 +19,7 @@ constexpr const char* kUnexpected = "ExtString: unexpected record";
 // table early, which the file does not justify.
 template <class C>
 uint32_t nextRecord(Xls<C>& xls, long& consumed) {
-  uint16_t id = readU16(xls, kCorrupt);
-  uint16_t length = readU16(xls, kCorrupt);
-  if (id != kContinueId) throw kverror(kUnexpected);
+  uint16_t length = readContinueHeader(xls, kCorrupt, kUnexpected);
   consumed += 4;
   return length;
 }

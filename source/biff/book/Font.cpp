@@ -4,6 +4,7 @@
 
 #include "api/Guard.h"
 #include "api/kverror.h"
+#include "biff/book/FixedRecord.h"
 #include "biff/book/Xls.h"
 
 namespace korvo {
@@ -48,11 +49,7 @@ std::wstring FontImplT<C>::wideName() const {
 
 template <class C>
 long FontImplT<C>::read(Xls<C>& xls) {
-  uint16_t id = 0, length = 0;
-  xls.readInt16(&id);
-  if (id != 0x0031) throw kverror("Font: unexpected record");
-  xls.readInt16(&length);
-  return 4 + read(xls, length);
+  return 4 + read(xls, readHeader(xls, 0x0031, "Font"));
 }
 
 template <class C>

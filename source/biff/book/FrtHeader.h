@@ -2,7 +2,7 @@
 // reserved bytes or by the cell range the record applies to.
 #pragma once
 
-#include "biff/book/Xls.h"
+#include "biff/book/FixedRecord.h"
 #include "biff/sheet/Ref8.h"
 
 namespace korvo {
@@ -16,22 +16,23 @@ struct FrtHeader {
 
   u16 rt() const { return rt_; }
   void setRt(u16 value) { rt_ = value; }
+  template <class Self, class Visit>
+  static void fields(Self& self, Visit&& visit) {
+    visit("rt", self.rt_);
+    visit("grbitFrt", self.grbitFrt);
+    visit("reserved1", self.reserved1);
+    visit("reserved2", self.reserved2);
+  }
   // Continue-aware read, lowering `remaining`; returns 12.
   template <class C>
   long read(Xls<C>& xls, u16& remaining) {
-    xls.readInt16(&rt_, remaining);
-    xls.readInt16(&grbitFrt, remaining);
-    xls.readInt32(&reserved1, remaining);
-    xls.readInt32(&reserved2, remaining);
+    readFields(xls, *this, remaining);
     return 12;
   }
   // Plain write; returns 12.
   template <class C>
   long write(Xls<C>& xls) const {
-    xls.writeInt16(rt_);
-    xls.writeInt16(grbitFrt);
-    xls.writeInt32(reserved1);
-    xls.writeInt32(reserved2);
+    writeFields(xls, *this);
     return 12;
   }
   void dump() const;
@@ -42,25 +43,27 @@ struct FrtHeaderOld {
   u16 rt = 0;
   u16 grbitFrt = 0;
 
+  template <class Self, class Visit>
+  static void fields(Self& self, Visit&& visit) {
+    visit("rt", self.rt);
+    visit("grbitFrt", self.grbitFrt);
+  }
   // Plain read; returns 4.
   template <class C>
   long read(Xls<C>& xls) {
-    xls.readInt16(&rt);
-    xls.readInt16(&grbitFrt);
+    readFields(xls, *this);
     return 4;
   }
   // Continue-aware read, lowering `remaining`; returns 4.
   template <class C>
   long read(Xls<C>& xls, u16& remaining) {
-    xls.readInt16(&rt, remaining);
-    xls.readInt16(&grbitFrt, remaining);
+    readFields(xls, *this, remaining);
     return 4;
   }
   // Plain write; returns 4.
   template <class C>
   long write(Xls<C>& xls) const {
-    xls.writeInt16(rt);
-    xls.writeInt16(grbitFrt);
+    writeFields(xls, *this);
     return 4;
   }
   void dump() const;

@@ -49,26 +49,6 @@ void InterfaceHdr<C>::dump() const {
   std::wcout << L"[InterfaceHdr codePage=" << codePage << L"]" << std::endl;
 }
 
-// ---- RecalcId ----
-
-template <class C>
-long RecalcId<C>::read(Xls<C>& xls, uint16_t size) {
-  if (size != 8) throw kverror("RecalcId size is incorrect");
-  return xls.readInt16(&rt) + xls.readInt16(&reserved) + xls.readInt32(&dwBuild);
-}
-
-template <class C>
-long RecalcId<C>::write(Xls<C>& xls) const {
-  return xls.write(static_cast<uint16_t>(0x01C1), static_cast<uint16_t>(8)) + xls.writeInt16(rt) +
-         xls.writeInt16(reserved) + xls.writeInt32(dwBuild);
-}
-
-template <class C>
-void RecalcId<C>::dump() const {
-  std::wcout << L"[RecalcId rt=" << rt << L" reserved=" << reserved << L" dwBuild=" << dwBuild << L"]"
-             << std::endl;
-}
-
 // ---- RRTabId ----
 
 template <class C>
@@ -161,10 +141,8 @@ long BoundSheet8<C>::read(Xls<C>& xls, uint16_t size) {
   // The record must hold the name; bytes after it are skipped so the next header is read where
   // it stands.
   if (n > size) throw kverror("BoundSheet8 size is incorrect");
-  for (char spare; n < size; ++n) {
-    if (xls.read(&spare, 1) != 1) throw kverror("BoundSheet8 size is incorrect");
-  }
-  return n;
+  if (skipBytes(xls, size - n) != size - n) throw kverror("BoundSheet8 size is incorrect");
+  return size;
 }
 
 template <class C>
@@ -183,10 +161,10 @@ template <class C>
 long DxGCol<C>::read(Xls<C>& xls, uint16_t size) {
   // Reading two bytes of a shorter record would take them from the next record's header.
   if (size < 2) throw kverror("DxGCol size is incorrect");
-  long n = xls.readInt16(&dxgCol_);
-  for (char spare; n < size; ++n) xls.read(&spare, 1);
+  xls.readInt16(&dxgCol_);
+  skipBytes(xls, size - 2);
   absent_ = false;
-  return n;
+  return size;
 }
 
 template <class C>
@@ -199,8 +177,6 @@ template class Mms<char>;
 template class Mms<wchar_t>;
 template class InterfaceHdr<char>;
 template class InterfaceHdr<wchar_t>;
-template class RecalcId<char>;
-template class RecalcId<wchar_t>;
 template class RRTabId<char>;
 template class RRTabId<wchar_t>;
 template class BookExt<char>;

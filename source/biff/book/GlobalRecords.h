@@ -7,6 +7,7 @@
 
 #include "api/MemPool.h"
 #include "biff/book/BookContext.h"
+#include "biff/book/FixedRecord.h"
 #include "biff/book/Value16Record.h"
 #include "biff/book/XLUnicodeString.h"
 
@@ -17,7 +18,7 @@ namespace korvo {
     static constexpr uint16_t id = Id;                               \
     static constexpr uint16_t value = Fresh;                         \
     static constexpr const char* name = #Name;                       \
-    static constexpr const wchar_t* field = L## #Field;              \
+    static constexpr const char* field = #Field;                         \
   };                                                                 \
   template <class C>                                                 \
   using Name = Value16Record<C, Name##Traits>;
@@ -38,32 +39,29 @@ KORVO_VALUE16_RECORD(Prot4RevPass, 0x01BC, protPwdRev, 0)
 
 #undef KORVO_VALUE16_RECORD
 
-// Records of a few fixed 16-bit fields, read and written from a table of their field names.
-template <class C, class Traits>
-class Fields16Record {
-public:
+// The field list of a record of a few fixed 16-bit fields, kept in a table of their names so the
+// record can keep them in a public array (`fields[Field]`).
+template <class Traits>
+struct Fields16Layout {
   static constexpr int kCount = sizeof(Traits::fresh) / sizeof(Traits::fresh[0]);
 
-  Fields16Record() { reset(); }
-  void reset() {
+  template <class Self, class Visit>
+  static void fields(Self& self, Visit&& visit) {
+    for (int i = 0; i < kCount; ++i) visit(Traits::names[i], self.fields[i]);
+  }
+};
+
+// Records of a few fixed 16-bit fields: exactly 2 × kCount bytes, else "<Name> size is incorrect"
+// before anything is read.
+template <class C, class Traits>
+class Fields16Record : public FixedRecord<C, Fields16Record<C, Traits>, Fields16Layout<Traits>> {
+public:
+  static constexpr u16 kId = Traits::id;
+  static constexpr const char* kName = Traits::name;
+  static constexpr int kCount = Fields16Layout<Traits>::kCount;
+
+  Fields16Record() {
     for (int i = 0; i < kCount; ++i) fields[i] = Traits::fresh[i];
-  }
-  // Exactly 2 × kCount bytes, else "<Name> size is incorrect" before anything is read.
-  long read(Xls<C>& xls, uint16_t size) {
-    if (size != 2 * kCount) throw kverror(std::string(Traits::name) + " size is incorrect");
-    long n = 0;
-    for (int i = 0; i < kCount; ++i) n += xls.readInt16(&fields[i]);
-    return n;
-  }
-  long write(Xls<C>& xls) const {
-    long n = xls.write(Traits::id, static_cast<uint16_t>(2 * kCount));
-    for (int i = 0; i < kCount; ++i) n += xls.writeInt16(fields[i]);
-    return n;
-  }
-  void dump() const {
-    std::wcout << L"[" << Traits::name;
-    for (int i = 0; i < kCount; ++i) std::wcout << L" " << Traits::names[i] << L"=" << fields[i];
-    std::wcout << L"]" << std::endl;
   }
 
   uint16_t fields[kCount];
@@ -72,15 +70,15 @@ public:
 struct Window1Traits {
   static constexpr uint16_t id = 0x003D;
   static constexpr const char* name = "Window1";
-  static constexpr const wchar_t* names[9] = {L"xWn",    L"yWn",      L"dxWn",   L"dyWn",     L"flags",
-                                             L"itabCur", L"itabFirst", L"ctabSel", L"wTabRatio"};
+  static constexpr const char* names[9] = {"xWn",     "yWn",       "dxWn",    "dyWn",     "flags",
+                                          "itabCur", "itabFirst", "ctabSel", "wTabRatio"};
   static constexpr uint16_t fresh[9] = {0, 15, 16155, 10230, 0x0038, 0, 0, 1, 600};
 };
 
 struct CountryTraits {
   static constexpr uint16_t id = 0x008C;
   static constexpr const char* name = "Country";
-  static constexpr const wchar_t* names[2] = {L"iCountryDef", L"iCountryWinIni"};
+  static constexpr const char* names[2] = {"iCountryDef", "iCountryWinIni"};
   static constexpr uint16_t fresh[2] = {1, 1};
 };
 
@@ -122,12 +120,17 @@ public:
 
 // RecalcId (0x01C1): the build of the calculation engine that last calculated the workbook.
 template <class C>
-class RecalcId {
+class RecalcId : public FixedRecord<C, RecalcId<C>> {
 public:
-  void reset() { *this = RecalcId(); }
-  long read(Xls<C>& xls, uint16_t size);
-  long write(Xls<C>& xls) const;
-  void dump() const;
+  static constexpr u16 kId = 0x01C1;
+  static constexpr const char* kName = "RecalcId";
+
+  template <class Self, class Visit>
+  static void fields(Self& self, Visit&& visit) {
+    visit("rt", self.rt);
+    visit("reserved", self.reserved);
+    visit("dwBuild", self.dwBuild);
+  }
 
   uint16_t rt = 0x01C1;
   uint16_t reserved = 0;

@@ -54,13 +54,14 @@ void readPiece(Xls<C>& xls, size_t n, std::string& out, const char* failure) {
   }
 }
 
-// Reads the header of the record that must continue the current one: a Continue record, else
-// `failure`; returns its length.
+// Reads the header of the record that must continue the current one: a stream ending first
+// throws `failure`, a record other than Continue `notContinue` (by default `failure` too);
+// returns its length.
 template <class C>
-uint16_t readContinueHeader(Xls<C>& xls, const char* failure) {
+uint16_t readContinueHeader(Xls<C>& xls, const char* failure, const char* notContinue = nullptr) {
   uint16_t id = readU16(xls, failure);
   uint16_t length = readU16(xls, failure);
-  if (id != kContinueId) throw kverror(failure);
+  if (id != kContinueId) throw kverror(notContinue ? notContinue : failure);
   return length;
 }
 

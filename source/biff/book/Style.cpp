@@ -5,7 +5,6 @@
 
 #include "api/kverror.h"
 #include "biff/book/RecordIo.h"
-#include "biff/book/Value16Record.h"
 
 namespace korvo {
 

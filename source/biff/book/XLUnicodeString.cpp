@@ -236,18 +236,24 @@ void ShortXLUnicodeString<C>::toBiff8() {
 }
 
 template <class C>
+void ShortXLUnicodeString<C>::assign(const std::string& bytes, uint8_t count, uint8_t option,
+                                     bool noOptionByte, MemPool* pool) {
+  std::u16string units;
+  bifftext::appendUnits(bytes.data(), bytes.size(), !noOptionByte && (option & 1), units);
+  text_ = bifftext::toPool(units, pool);
+  count_ = count;
+  option_ = option;
+  noOptionByte_ = noOptionByte;
+}
+
+template <class C>
 long ShortXLUnicodeString<C>::read(Xls<C>& xls, bool noOptionByte, MemPool* pool) {
   const uint8_t count = readU8(xls, kShortCorrupt);
   const uint8_t option = noOptionByte ? 0 : readU8(xls, kShortCorrupt);
   const bool wide = !noOptionByte && (option & 1);
   std::string bytes;
   readPiece(xls, size_t(count) * (wide ? 2 : 1), bytes, kShortCorrupt);
-  std::u16string units;
-  bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);
-  text_ = bifftext::toPool(units, pool);
-  count_ = count;
-  option_ = option;
-  noOptionByte_ = noOptionByte;
+  assign(bytes, count, option, noOptionByte, pool);
   return static_cast<long>((noOptionByte ? 1 : 2) + bytes.size());
 }
 
@@ -263,12 +269,7 @@ long ShortXLUnicodeString<C>::read(std::deque<unsigned char>& queue, bool noOpti
   if (queue.size() < header + n) throw kverror(kShortCorrupt);  // the queue is left as it was
   std::string bytes(queue.begin() + header, queue.begin() + header + n);
   queue.erase(queue.begin(), queue.begin() + header + n);
-  std::u16string units;
-  bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);
-  text_ = bifftext::toPool(units, pool);
-  count_ = count;
-  option_ = option;
-  noOptionByte_ = noOptionByte;
+  assign(bytes, count, option, noOptionByte, pool);
   return static_cast<long>(header + n);
 }
 

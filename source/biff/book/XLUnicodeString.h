@@ -108,6 +108,8 @@ private:
   bool wide16() const { return !noOptionByte_ && (option_ & 1); }
   std::string encoded() const;
   void setWide(const wchar_t* text, MemPool* pool, bool own, const char* tooLong);
+  // Takes the character bytes of a string read from the stream or from formula bytes.
+  void assign(const std::string& bytes, uint8_t count, uint8_t option, bool noOptionByte, MemPool* pool);
 
   uint8_t count_ = 0;
   uint8_t option_ = 0;

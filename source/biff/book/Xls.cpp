@@ -514,19 +514,16 @@ void Xls<C>::goMiniSector(u32 miniSector) {
 template <class C>
 long Xls<C>::read(char* buf, long n) {
   if (n <= 0 || !stream_) return 0;
-  return mini_ ? readMini(buf, n) : readRegular(buf, n);
-}
-
-template <class C>
-long Xls<C>::readRegular(char* buf, long n) {
-  if (offsetInSector_ + u64(n) <= sectorSize_) {
+  // One walk for the regular and the mini stream: only the unit and the chain table differ.
+  const u32 unit = mini_ ? miniSectorSize_ : sectorSize_;
+  if (offsetInSector_ + u64(n) <= unit) {
     long got = rawRead(buf, n);
     offsetInSector_ += static_cast<u32>(got);
     if (got < n) eof_ = true;
     return got;
   }
   long done = 0;
-  long first = long(sectorSize_) - long(offsetInSector_);
+  long first = long(unit) - long(offsetInSector_);
   if (first > 0) {
     long got = rawRead(buf, first);
     done += got;
@@ -538,54 +535,17 @@ long Xls<C>::readRegular(char* buf, long n) {
   }
   if (eof_) return done;
   while (done < n) {
-    u32 next = nextSector(curSector_, chainSteps_);
+    u32 next = mini_ ? nextMiniSector(curSector_, chainSteps_) : nextSector(curSector_, chainSteps_);
     if (next == ENDOFCHAIN) {
       eof_ = true;
       return done;
     }
-    goSector(next);
+    if (mini_)
+      goMiniSector(next);
+    else
+      goSector(next);
     curSector_ = next;
-    long chunk = std::min<long>(n - done, long(sectorSize_));
-    long got = rawRead(buf + done, chunk);
-    done += got;
-    offsetInSector_ = static_cast<u32>(got);
-    if (got < chunk) {
-      eof_ = true;
-      return done;
-    }
-  }
-  return done;
-}
-
-template <class C>
-long Xls<C>::readMini(char* buf, long n) {
-  if (offsetInSector_ + u64(n) <= miniSectorSize_) {
-    long got = rawRead(buf, n);
-    offsetInSector_ += static_cast<u32>(got);
-    if (got < n) eof_ = true;
-    return got;
-  }
-  long done = 0;
-  long first = long(miniSectorSize_) - long(offsetInSector_);
-  if (first > 0) {
-    long got = rawRead(buf, first);
-    done += got;
-    offsetInSector_ += static_cast<u32>(got);
-    if (got < first) {
-      eof_ = true;
-      return done;
-    }
-  }
-  if (eof_) return done;
-  while (done < n) {
-    u32 next = nextMiniSector(curSector_, chainSteps_);
-    if (next == ENDOFCHAIN) {
-      eof_ = true;
-      return done;
-    }
-    goMiniSector(next);
-    curSector_ = next;
-    long chunk = std::min<long>(n - done, long(miniSectorSize_));
+    long chunk = std::min<long>(n - done, long(unit));
     long got = rawRead(buf + done, chunk);
     done += got;
     offsetInSector_ = static_cast<u32>(got);
@@ -965,26 +925,27 @@ long Xls<C>::writeDouble(double value) {
   return write(b, 8);
 }
 
+// Writes the low `bytes` bytes of value, little-endian, one at a time so that a Continue record
+// can open between any two of them; returns bytes.
 template <class C>
-long Xls<C>::writeInt16(u16 value, u16& remaining) {
-  for (int i = 0; i < 2; ++i) {
-    if (remaining == 0) writeContinue(*this, remaining);
+static long writeLittleAcross(Xls<C>& xls, u32 value, int bytes, u16& remaining) {
+  for (int i = 0; i < bytes; ++i) {
+    if (remaining == 0) writeContinue(xls, remaining);
     char b = static_cast<char>(value >> (8 * i));
-    write(&b, 1);
+    xls.write(&b, 1);
     --remaining;
   }
-  return 2;
+  return bytes;
+}
+
+template <class C>
+long Xls<C>::writeInt16(u16 value, u16& remaining) {
+  return writeLittleAcross(*this, value, 2, remaining);
 }
 
 template <class C>
 long Xls<C>::writeInt32(u32 value, u16& remaining) {
-  for (int i = 0; i < 4; ++i) {
-    if (remaining == 0) writeContinue(*this, remaining);
-    char b = static_cast<char>(value >> (8 * i));
-    write(&b, 1);
-    --remaining;
-  }
-  return 4;
+  return writeLittleAcross(*this, value, 4, remaining);
 }
 
 template <class C>

@@ -226,8 +226,6 @@ private:
   void loadMiniFat(u32& counter);
   void loadDir(u32& counter);
   void setWorkbookEntry();
-  long readMini(char* buf, long n);
-  long readRegular(char* buf, long n);
   void goSector(u32 sector);
   void goMiniSector(u32 miniSector);
   // One step along a FAT / miniFAT chain, checked for a number outside the table, a special

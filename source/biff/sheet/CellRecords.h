@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "biff/sheet/FixedRecord.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 

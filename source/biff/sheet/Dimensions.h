@@ -1,7 +1,7 @@
 // Dimensions (0x0200): the used range of a sheet, half open in rows and columns.
 #pragma once
 
-#include "biff/sheet/FixedRecord.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 

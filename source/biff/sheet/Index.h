@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "biff/sheet/FixedRecord.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 

@@ -5,7 +5,7 @@
 #include "api/MemPool.h"
 #include "biff/book/XLUnicodeString.h"
 #include "biff/sheet/CellRecords.h"
-#include "biff/sheet/FixedRecord.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "biff/sheet/CellRecords.h"
-#include "biff/sheet/FixedRecord.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 

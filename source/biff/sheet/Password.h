@@ -9,7 +9,7 @@ struct PasswordTraits {
   static constexpr uint16_t id = 0x0013;
   static constexpr uint16_t value = 0;
   static constexpr const char* name = "Password";
-  static constexpr const wchar_t* field = L"wPassword";
+  static constexpr const char* field = "wPassword";
 };
 
 template <class C>

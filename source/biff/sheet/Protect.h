@@ -9,7 +9,7 @@ struct ProtectTraits {
   static constexpr uint16_t id = 0x0012;
   static constexpr uint16_t value = 0;
   static constexpr const char* name = "Protect";
-  static constexpr const wchar_t* field = L"fLock";
+  static constexpr const char* field = "fLock";
 };
 
 template <class C>

@@ -1,7 +1,7 @@
 // Cell ranges embedded in many records: first row, last row, first column, last column.
 #pragma once
 
-#include "biff/book/Xls.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 
@@ -12,22 +12,23 @@ struct Ref8 {
   u16 colFirst = 0;
   u16 colLast = 0;
 
+  template <class Self, class Visit>
+  static void fields(Self& self, Visit&& visit) {
+    visit("rwFirst", self.rwFirst);
+    visit("rwLast", self.rwLast);
+    visit("colFirst", self.colFirst);
+    visit("colLast", self.colLast);
+  }
   // Continue-aware read, lowering `remaining`; returns 8.
   template <class C>
   long read(Xls<C>& xls, u16& remaining) {
-    xls.readInt16(&rwFirst, remaining);
-    xls.readInt16(&rwLast, remaining);
-    xls.readInt16(&colFirst, remaining);
-    xls.readInt16(&colLast, remaining);
+    readFields(xls, *this, remaining);
     return 8;
   }
   // Plain write; returns 8.
   template <class C>
   long write(Xls<C>& xls) const {
-    xls.writeInt16(rwFirst);
-    xls.writeInt16(rwLast);
-    xls.writeInt16(colFirst);
-    xls.writeInt16(colLast);
+    writeFields(xls, *this);
     return 8;
   }
 };

@@ -3,7 +3,7 @@
 // built with the value a new sheet holds.
 #pragma once
 
-#include "biff/sheet/FixedRecord.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "api/FileUtil.h"
 #include "api/TextConv.h"
 #include "api/kverror.h"
 #include "xml/book/ZipError.h"
@@ -49,13 +50,6 @@ void checkEndRecords(const char* tail, size_t size) {
     if (std::memcmp(at, kSignature, 4) == 0 && ++found > kEndRecordLimit)
       throw kverror("archive has too many end records");
   }
-}
-
-// Package paths: "\" is the separator of some writers, and every path begins with "/".
-void normalize(std::wstring& path) {
-  for (wchar_t& c : path)
-    if (c == L'\\') c = L'/';
-  if (!path.empty() && path[0] != L'/') path.insert(path.begin(), L'/');
 }
 
 // A package path names a part; one that does not is refused with the whole archive, since
@@ -185,7 +179,8 @@ void ZipReader::readNames() {
     } catch (const std::exception&) {
       throw kverror("invalid entry name in archive");
     }
-    normalize(path);
+    // "\\" is the separator of some writers, and every package path begins with "/".
+    FileUtil::normalize(path);
     if (!isUsablePath(path)) throw kverror("invalid entry name in archive");
     if (!seen.insert(folded(path)).second)
       throw kverror("duplicate entry name in archive: " + toUtf8(path));

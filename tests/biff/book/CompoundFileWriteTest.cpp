@@ -17,15 +17,6 @@ using korvo::FATSECT;
 using korvo::FREESECT;
 using korvo::kverror;
 
-std::string messageOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 TEST(CompoundFileWrite, NewFileLayout) {
   const std::string workbook = patternBytes(100, 1);
   const std::string image = newFile(workbook);

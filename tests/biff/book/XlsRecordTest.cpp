@@ -18,15 +18,6 @@ namespace {
 
 using namespace korvo;
 
-std::string messageOf(const std::function<void()>& work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 // Little-endian byte text of a record: header, then data.
 std::string record(u16 id, const std::string& data, int declared = -1) {
   std::string r;

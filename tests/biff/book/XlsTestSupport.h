@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -152,6 +154,16 @@ inline void putU32(std::string& s, size_t at, u32 v) {
 inline void putU16(std::string& s, size_t at, u16 v) {
   s[at] = static_cast<char>(v & 0xFF);
   s[at + 1] = static_cast<char>(v >> 8);
+}
+
+// The message of what `work` throws, "no error" when it throws nothing.
+inline std::string messageOf(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "no error";
 }
 
 }  // namespace korvo_test

@@ -6,8 +6,11 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "xml/book/ZipReader.h"
 
 namespace korvo_test {
 
@@ -163,6 +166,16 @@ inline std::string buildZip(const std::vector<RawEntry>& entries, long claimedCo
   put32(out, directory);
   put16(out, 0);
   return out;
+}
+
+// The bytes of entry i as the reader hands them out, freed after the copy.
+inline std::string entryBytes(korvo::ZipReader& zip, size_t i) {
+  const char* data = nullptr;
+  size_t size = 0;
+  zip.data(i, &data, &size);
+  std::string bytes(data ? data : "", size);
+  std::free(const_cast<char*>(data));
+  return bytes;
 }
 
 }  // namespace korvo_test

@@ -18,15 +18,6 @@ using namespace korvo_test;
 
 namespace {
 
-std::string entryBytes(ZipReader& zip, size_t i) {
-  const char* data = nullptr;
-  size_t size = 0;
-  zip.data(i, &data, &size);
-  std::string bytes(data ? data : "", size);
-  std::free(const_cast<char*>(data));
-  return bytes;
-}
-
 struct Part {
   std::wstring path;  // package path given to the writer
   std::string bytes;

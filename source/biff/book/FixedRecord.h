@@ -1,0 +1,180 @@
+// The one mechanism behind the fixed-layout records of the workbook globals and the worksheet
+// substreams: a record lists its fields once, in file order, through a static
+// `fields(self, visit)` function (of the record itself or of a layout type L), and reading,
+// writing, sizing and dumping all walk that list. Records with a variable tail (MulRk, DBCell,
+// Index, ...) use the same field walkers for their fixed head and add the tail by hand; bounded
+// reads of variable data live beside this file in RecordIo.h.
+#pragma once
+
+#include <iostream>
+#include <string>
+#include <type_traits>
+
+#include "api/kverror.h"
+#include "biff/book/Xls.h"
+
+namespace korvo {
+
+namespace recfield {
+
+template <class C> long read(Xls<C>& xls, u8& v) { return xls.read(reinterpret_cast<char*>(&v), 1); }
+template <class C> long read(Xls<C>& xls, u16& v) { return xls.readInt16(&v); }
+template <class C> long read(Xls<C>& xls, u32& v) { return xls.readInt32(&v); }
+template <class C> long read(Xls<C>& xls, double& v) { return xls.readDouble(&v); }
+
+template <class C> long write(Xls<C>& xls, u8 v) { return xls.write(reinterpret_cast<const char*>(&v), 1); }
+template <class C> long write(Xls<C>& xls, u16 v) { return xls.writeInt16(v); }
+template <class C> long write(Xls<C>& xls, u32 v) { return xls.writeInt32(v); }
+template <class C> long write(Xls<C>& xls, double v) { return xls.writeDouble(v); }
+
+// Continue-aware reads, lowering `remaining` and entering a Continue record when it runs out.
+template <class C> long read(Xls<C>& xls, u16& v, u16& remaining) { return xls.readInt16(&v, remaining); }
+template <class C> long read(Xls<C>& xls, u32& v, u16& remaining) { return xls.readInt32(&v, remaining); }
+
+inline void print(std::wostream& out, u8 v) { out << static_cast<unsigned>(v); }
+template <class T> void print(std::wostream& out, T v) { out << v; }
+
+}  // namespace recfield
+
+// Reads the listed fields of `obj` in order with plain reads; returns the bytes read. L is the
+// type whose static `fields` lists them (the record itself unless it keeps its list apart).
+template <class C, class T, class L = T>
+long readFields(Xls<C>& xls, T& obj) {
+  long n = 0;
+  L::fields(obj, [&](const char*, auto& field) { n += recfield::read(xls, field); });
+  return n;
+}
+
+// Reads the listed fields of `obj` in order with Continue-aware reads, lowering `remaining`;
+// returns the bytes read. For structures that may lie across a Continue boundary.
+template <class C, class T, class L = T>
+long readFields(Xls<C>& xls, T& obj, u16& remaining) {
+  long n = 0;
+  L::fields(obj, [&](const char*, auto& field) { n += recfield::read(xls, field, remaining); });
+  return n;
+}
+
+// Writes the listed fields of `obj` in order; returns the bytes written.
+template <class C, class T, class L = T>
+long writeFields(Xls<C>& xls, const T& obj) {
+  long n = 0;
+  L::fields(obj, [&](const char*, const auto& field) { n += recfield::write(xls, field); });
+  return n;
+}
+
+// The byte count of the listed fields.
+template <class T, class L = T>
+u16 fieldsSize(const T& obj) {
+  u16 n = 0;
+  L::fields(obj, [&](const char*, const auto& field) { n += sizeof(field); });
+  return n;
+}
+
+// Prints " name=value" for each listed field.
+template <class T, class L = T>
+void dumpFields(std::wostream& out, const T& obj) {
+  L::fields(obj, [&](const char* name, const auto& field) {
+    out << L' ' << name << L'=';
+    recfield::print(out, field);
+  });
+}
+
+// Reads and drops `n` bytes of the current record, so that a record longer than its layout
+// leaves the stream at the next record header.
+template <class C>
+long skipBytes(Xls<C>& xls, long n) {
+  char buf[64];
+  long done = 0;
+  while (done < n) {
+    long chunk = n - done < long(sizeof buf) ? n - done : long(sizeof buf);
+    long got = xls.read(buf, chunk);
+    done += got;
+    if (got < chunk) break;  // end of the stream: the sheet reader sees eof()
+  }
+  return done;
+}
+
+// The texts of the record pattern.
+inline kverror sizeError(const char* name) { return kverror(std::string(name) + " size is incorrect"); }
+inline kverror unexpectedRecord(const char* name) { return kverror(std::string(name) + ": unexpected record"); }
+
+// Reads a record header and checks that it announces record `id`; returns the data size.
+template <class C>
+u16 readHeader(Xls<C>& xls, u16 id, const char* name) {
+  u16 got = 0, size = 0;
+  xls.readInt16(&got);
+  if (got != id) throw unexpectedRecord(name);
+  xls.readInt16(&size);
+  return size;
+}
+
+// Writes a record header after checking that the data fit in one record (8224 bytes), so that a
+// run built by hand never goes out with a wrapped length.
+template <class C>
+long writeHeader(Xls<C>& xls, u16 id, long size, const char* name) {
+  if (size < 0 || size > long(kMaxRecordData)) throw sizeError(name);
+  return xls.write(id, static_cast<u16>(size));
+}
+
+// Base of a record whose data are its listed fields, possibly followed by bytes that readers
+// drop. R supplies kId, kName, `fields` (or L does) and, when it accepts more than its exact
+// layout, `static bool acceptsSize(u16 size, u16 layout)`.
+template <class C, class R, class L = R>
+class FixedRecord {
+public:
+  static bool checkBegin(u16 id) { return id == R::kId; }
+  static bool acceptsSize(u16 size, u16 layout) { return size == layout; }
+
+  // Reads the data of a record whose header the caller has read; refuses sizes the record's
+  // layout does not allow with "<Name> size is incorrect". Returns the bytes read.
+  long read(Xls<C>& xls, u16 size) {
+    R& self = static_cast<R&>(*this);
+    u16 layout = fieldsSize<R, L>(self);
+    if (!R::acceptsSize(size, layout)) throw sizeError(R::kName);
+    long n = readFields<C, R, L>(xls, self);
+    return n + skipBytes(xls, long(size) - layout);
+  }
+
+  // Reads header and data; another record id fails with "<Name>: unexpected record".
+  long read(Xls<C>& xls) {
+    u16 size = readHeader(xls, R::kId, R::kName);
+    return 4 + read(xls, size);
+  }
+
+  // Writes header and fields; returns the bytes written.
+  long write(Xls<C>& xls) const {
+    const R& self = static_cast<const R&>(*this);
+    long n = writeHeader(xls, R::kId, fieldsSize<R, L>(self), R::kName);
+    return n + writeFields<C, R, L>(xls, self);
+  }
+
+  // Data size as written.
+  u16 size() const { return fieldsSize<R, L>(static_cast<const R&>(*this)); }
+
+  void reset() { static_cast<R&>(*this) = R(); }
+
+  void dump() const {
+    std::wcout << L'[' << R::kName;
+    dumpFields<R, L>(std::wcout, static_cast<const R&>(*this));
+    std::wcout << L']' << std::endl;
+  }
+};
+
+// Base of the setting records that hold one value (CalcCount, WsBool, ...).
+template <class C, class R, class T>
+class ValueRecord : public FixedRecord<C, R> {
+public:
+  T value() const { return value_; }
+  void setValue(T value) { value_ = value; }
+
+  template <class Self, class Visit>
+  static void fields(Self& self, Visit&& visit) { visit(R::kField, self.value_); }
+
+protected:
+  explicit ValueRecord(T value) : value_(value) {}
+
+private:
+  T value_;
+};
+
+}  // namespace korvo
