@@ -25,19 +25,26 @@ struct Token {
 
 void push16(Bytes& out, uint16_t v) { ByteStream::pushInt16(out, v); }
 
-// BIFF5 keeps the relative flags in the row word; BIFF8 in the column word.
-void cell(ByteStream& in, Bytes& out) {
+// BIFF5 keeps the relative flags in the row word; BIFF8 in the column word. The row offsets of
+// PtgRefN and PtgAreaN (`offsets`) are 14-bit signed numbers in BIFF5 and 16-bit in BIFF8.
+uint16_t row8(uint16_t rw, bool offsets) {
+  uint16_t row = rw & 0x3FFF;
+  if (offsets && (rw & 0x8000) && (row & 0x2000)) row |= 0xC000;
+  return row;
+}
+
+void cell(ByteStream& in, Bytes& out, bool offsets = false) {
   const uint16_t rw = in.popInt16();
   const uint8_t col = in.popInt8();
-  push16(out, rw & 0x3FFF);
+  push16(out, row8(rw, offsets));
   push16(out, uint16_t(col | (rw & 0xC000)));
 }
 
-void area(ByteStream& in, Bytes& out) {
+void area(ByteStream& in, Bytes& out, bool offsets = false) {
   const uint16_t rw1 = in.popInt16(), rw2 = in.popInt16();
   const uint8_t col1 = in.popInt8(), col2 = in.popInt8();
-  push16(out, rw1 & 0x3FFF);
-  push16(out, rw2 & 0x3FFF);
+  push16(out, row8(rw1, offsets));
+  push16(out, row8(rw2, offsets));
   push16(out, uint16_t(col1 | (rw1 & 0xC000)));
   push16(out, uint16_t(col2 | (rw2 & 0xC000)));
 }
@@ -88,8 +95,9 @@ ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book
     const uint8_t base = ptg >= 0x20 ? uint8_t((ptg & 0x1F) | 0x20) : ptg;
     switch (base) {
       case 0x01:
-      case 0x02:  // ptgExp, ptgTbl
-        cell(in, t.bytes);
+      case 0x02:  // ptgExp, ptgTbl: row and column, 16 bits each in both forms
+        push16(t.bytes, in.popInt16());
+        push16(t.bytes, in.popInt16());
         break;
       case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A:
       case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x11: case 0x12:
@@ -152,12 +160,12 @@ ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book
       case 0x24:
       case 0x2A:
       case 0x2C:
-        cell(in, t.bytes);
+        cell(in, t.bytes, base == 0x2C);
         break;
       case 0x25:
       case 0x2B:
       case 0x2D:
-        area(in, t.bytes);
+        area(in, t.bytes, base == 0x2D);
         break;
       case 0x27:
       case 0x28: {  // ptgMemErr, ptgMemNoMem: 4 unused bytes and the sub-expression's size

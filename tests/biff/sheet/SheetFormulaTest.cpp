@@ -155,7 +155,9 @@ TEST_F(SheetFormula, MasterStringAndMissingMaster) {
 const std::string& libreOfficeFile() {
   static std::string bytes = [] {
     if (!haveProgram("soffice")) return std::string();
-    auto dir = scratchDir("sheet_formulas_lo");
+    // ctest runs the tests of this program in parallel processes: one folder per test.
+    auto dir = scratchDir(std::string("sheet_formulas_lo_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::string cmd = "cd " + shellQuote(dir.string()) + " && timeout 300 soffice -env:UserInstallation=file://" +
                       (dir / "profile").string() + " --headless --convert-to 'xls:MS Excel 97' --outdir . " +
                       shellQuote(sourcePath("biff/sheet/fixtures/formulas.fods").string()) + " >/dev/null 2>&1";
@@ -209,7 +211,8 @@ TEST(SheetFormulaFiles, SharedAndArrayFormulasFromLibreOffice) {
 std::string gnumericFile(const std::string& exportType) {
   const std::string& lo = libreOfficeFile();
   if (lo.empty() || !haveProgram("ssconvert")) return std::string();
-  auto dir = scratchDir("sheet_formulas_gnumeric_" + exportType);
+  auto dir = scratchDir("sheet_formulas_gnumeric_" + exportType + "_" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
   writeFile(dir / "in.xls", lo);
   runCommand("cd " + shellQuote(dir.string()) + " && ssconvert --recalc --export-type=Gnumeric_Excel:" +
              exportType + " in.xls out.xls >/dev/null 2>&1");
@@ -371,6 +374,31 @@ TEST(SheetFormulaFiles, Biff5FormulasBecomeBiff8) {
   ASSERT_EQ(read.status, 0) << read.output;
   EXPECT_NE(read.output.find("cell 0 2 1 'abcd'"), std::string::npos) << read.output;
   EXPECT_NE(read.output.find("cell 4 1 2 10.0"), std::string::npos) << read.output;
+}
+
+}  // namespace
+
+namespace {
+
+// Formula tokens of a BIFF5 sheet, crafted: a shared formula whose PtgRefN points one row up
+// and one column left (14-bit signed row offset in BIFF5), and a PtgExp (16-bit row and
+// column in both forms).
+TEST(SheetFormulaBiff5, SharedFormulaOffsetsAndPtgExp) {
+  SheetTestBook<char> book;
+  book.version = 0x0500;
+  const std::string shared = Rec().u8(0x2C).u16(0xC000 | 0x3FFF).u8(0xFF);
+  Rec master;
+  master.u16(1).u16(1).u16(15).f64(0).u16(0).u32(0).u16(5).u8(0x01).u16(1).u16(1);
+  Rec user;
+  user.u16(2).u16(1).u16(15).f64(0).u16(0).u32(0).u16(5).u8(0x01).u16(1).u16(1);
+  const std::string bof = Rec().record(0x0809, Rec().u16(0x0500).u16(0x10).u16(0).u16(0));
+  const std::string stream = bof + Rec().record(0x0006, master) +
+                             Rec().record(0x04BC, Rec().u16(1).u16(2).u8(1).u8(1).u8(0).u8(2).u16(unsigned(shared.size())).raw(shared)) +
+                             Rec().record(0x0006, user) + eofRecord();
+  SheetImplT<char>* s = nullptr;
+  ASSERT_EQ(readSheet(book, stream, -1, -1, &s), "");
+  EXPECT_STREQ(s->readFormula(1, 1), "A1");
+  EXPECT_STREQ(s->readFormula(2, 1), "A2");
 }
 
 }  // namespace
