@@ -87,15 +87,20 @@ kverror recordError(const char* name) { return kverror(std::string("error in rec
 // ---- construction ----
 
 template <class C>
+typename SheetImplT<C>::RawRecord SheetImplT<C>::newWindow2() {
+  RawRecord window{PlaceWindow2, Biff<C>(kWindow2Id)};
+  window.record.data().assign(kNewWindow2, kNewWindow2 + sizeof kNewWindow2);
+  return window;
+}
+
+template <class C>
 SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book) : book_(book) {
   bof_.setDocType(DocTypeWorksheet);
   indexRecord_.setRows(0, 3);
   for (u16 id : kOptionalIds) optional_.emplace_back(id);
   std::fill(std::begin(colXf_), std::end(colXf_), kNoXf);
   dims_ = Dimensions<C>(book_ && biff5());
-  RawRecord window{PlaceWindow2, Biff<C>(kWindow2Id)};
-  window.record.data().assign(kNewWindow2, kNewWindow2 + sizeof kNewWindow2);
-  raw_.push_back(window);
+  raw_.push_back(newWindow2());
   if (name) name_ = name;
 }
 
@@ -606,6 +611,10 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
   // every formula the sheet holds has one form, whether read or written through the interface.
   if (b5 && bof_.docType() == DocTypeWorksheet)
     for (FormulaBlock<C>& block : formulas_) block.toBiff8(book_->formulaBook(this));
+  // A worksheet always has a window: one the file lacked is written with a new sheet's values.
+  if (bof_.docType() == DocTypeWorksheet &&
+      std::none_of(raw_.begin(), raw_.end(), [](const RawRecord& r) { return r.record.id() == kWindow2Id; }))
+    raw_.push_back(newWindow2());
   if (endedAtEof && bof_.docType() != DocTypeWorksheet) raw_.push_back(RawRecord{PlaceOther, Biff<C>(kEofId)});
   formulas_.shrink_to_fit();
   raw_.shrink_to_fit();

@@ -311,6 +311,8 @@ private:
     Biff<C> record;
   };
 
+  // The Window2 record of a new sheet, kept as bytes until the view is modelled.
+  static RawRecord newWindow2();
   bool biff5() const { return book_->bofVersion() < 0x0501; }
   MemPool* pool() const { return book_->pool(); }
   std::string& message() const { return book_->message(); }

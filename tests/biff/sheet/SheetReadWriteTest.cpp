@@ -68,6 +68,8 @@ TEST(SheetRead, RowRangeKeepsCellsAndRowsOfTheRangeOnly) {
   EXPECT_EQ(where(written, 0x0203), -1);
   EXPECT_NE(where(written, 0x00E5), -1) << "records other than cells and rows stay";
 
+  EXPECT_EQ(std::count(written.begin(), written.end(), 0x023Eu), 1) << "a window, though the file had none";
+
   SheetImplT<char>* all = nullptr;
   ASSERT_EQ(readSheet(book, stream, -1, -1, &all), "");
   EXPECT_EQ(all->readNum(6, 5), 6.25);
