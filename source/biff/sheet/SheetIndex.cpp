@@ -4,12 +4,16 @@
 
 namespace korvo {
 
-SheetIndex::SheetIndex() : rows_(new std::unique_ptr<Block>[kRows]) {}
+SheetIndex::SheetIndex() = default;
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() { *this = other; }
 
 SheetIndex& SheetIndex::operator=(const SheetIndex& other) {
   if (this == &other) return *this;
+  if (!other.rows_) {
+    rows_.reset();
+    return *this;
+  }
   // Copy into a fresh table first, so that a failed allocation leaves this directory as it was.
   std::unique_ptr<std::unique_ptr<Block>[]> copy(new std::unique_ptr<Block>[kRows]);
   for (unsigned row = 0; row < kRows; ++row)
@@ -21,6 +25,7 @@ SheetIndex& SheetIndex::operator=(const SheetIndex& other) {
 uint32_t& SheetIndex::operator()(unsigned row, unsigned col) {
   if (row >= kRows) throw kverror("row must be in range 0-65535");
   if (col >= kCols) throw kverror("col must be in range 0-255");
+  if (!rows_) rows_.reset(new std::unique_ptr<Block>[kRows]);
   std::unique_ptr<Block>& block = rows_[row];
   if (!block) {
     block.reset(new Block);
@@ -46,6 +51,7 @@ unsigned SheetIndex::lastCol(unsigned row) const {
 }
 
 void SheetIndex::optimize() {
+  if (!rows_) return;
   for (unsigned row = 0; row < kRows; ++row) {
     std::unique_ptr<Block>& block = rows_[row];
     if (!block) continue;
@@ -57,7 +63,7 @@ void SheetIndex::optimize() {
 }
 
 void SheetIndex::clear() {
-  for (unsigned row = 0; row < kRows; ++row) rows_[row].reset();
+  rows_.reset();
 }
 
 uint32_t SheetIndex::makeSlot(CellKind kind, uint32_t position) {

@@ -34,11 +34,11 @@ public:
   ~SheetIndex() = default;
 
   // True when the row has a block of slots. Rows outside the sheet have none.
-  bool operator()(unsigned row) const { return row < kRows && rows_[row] != nullptr; }
+  bool operator()(unsigned row) const { return row < kRows && rows_ && rows_[row] != nullptr; }
 
   // The slot value; 0 for a row without a block and for positions outside the sheet.
   uint32_t operator()(unsigned row, unsigned col) const {
-    return row < kRows && col < kCols && rows_[row] ? (*rows_[row])[col] : 0;
+    return row < kRows && col < kCols && rows_ && rows_[row] ? (*rows_[row])[col] : 0;
   }
 
   // The slot itself, making the row's block of zero slots when it has none. A position outside
@@ -63,6 +63,8 @@ public:
 
 private:
   using Block = std::array<uint32_t, kCols>;
+  // The table of row blocks is made with the first slot: a sheet without cells (a file may
+  // hold thousands of them) costs no 512 KiB table.
   std::unique_ptr<std::unique_ptr<Block>[]> rows_;
 };
 

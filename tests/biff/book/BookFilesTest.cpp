@@ -232,9 +232,9 @@ std::string record(uint16_t id, const std::string& body) {
   return r + body;
 }
 
-std::string bof(uint16_t version) {
+std::string bof(uint16_t version, uint16_t dt = 5) {
   std::string body;
-  for (uint16_t v : {version, uint16_t(5), uint16_t(0x209A), uint16_t(0x07CD)}) {
+  for (uint16_t v : {version, dt, uint16_t(0x209A), uint16_t(0x07CD)}) {
     body.push_back(char(v & 0xFF));
     body.push_back(char(v >> 8));
   }
@@ -281,6 +281,23 @@ TEST(BookFilesTest, DamagedFilesFailAndLeaveANewBook) {
   auto book = newBook();
   EXPECT_FALSE(book->load("/nonexistent/dir/file.xls"));
   EXPECT_STREQ(book->errorMessage(), "can't open file for reading");
+}
+
+TEST(BookFilesTest, ManySheetsWithoutCellsCostLittle) {
+  // Thousands of sheets of a BOF and an EOF each: a few bytes of file per sheet must not make
+  // hundreds of kilobytes of memory per sheet.
+  const int n = 3000;
+  std::string globals = bof(0x0600), sheets;
+  for (int i = 0; i < n; ++i) {
+    const std::string name = "S" + std::to_string(i);
+    globals += record(0x0085, std::string("\0\0\0\0\0\0", 6) + char(name.size()) + '\0' + name);
+    sheets += bof(0x0600, 0x0010) + record(0x000A, "");
+  }
+  const std::string image = imageOf(globals + record(0x000A, "") + sheets);
+  auto book = newBook();
+  ASSERT_TRUE(book->loadRaw(image.data(), unsigned(image.size()))) << book->errorMessage();
+  EXPECT_EQ(book->sheetCount(), n);
+  EXPECT_STREQ(book->getSheet(n - 1)->name(), ("S" + std::to_string(n - 1)).c_str());
 }
 
 TEST(BookFilesTest, UnmodelledGlobalsComeBackAndBiff5IsWrittenAsBiff8) {
