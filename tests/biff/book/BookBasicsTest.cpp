@@ -308,3 +308,37 @@ TEST(BookPictureTest, PicturesNeedTheDrawingLayer) {
   EXPECT_EQ(book->getPicture(0, &data, &size), PICTURETYPE_ERROR);
   EXPECT_STREQ(book->errorMessage(), "index is out of range");
 }
+
+TEST(BookNewTest, ClearMakesANewBookAgain) {
+  auto book = newBook();
+  book->addSheet("S")->writeNum(0, 0, 1);
+  book->addFormat();
+  book->addCustomNumFormat("0.0");
+  static_cast<BookImplT<char>*>(book.get())->clear();
+  EXPECT_EQ(book->sheetCount(), 0);
+  EXPECT_EQ(book->formatSize(), 21);
+  EXPECT_EQ(book->fontSize(), 5);
+  EXPECT_EQ(book->customNumFormat(164), nullptr);
+}
+
+TEST(BookWideTest, TheWideBookTakesAndGivesWideTexts) {
+  auto book = newWideBook();
+  EXPECT_EQ(book->addCustomNumFormat(L"0.0\x20AC"), 164);
+  EXPECT_EQ(std::wstring(book->customNumFormat(164)), L"0.0\x20AC");
+  int size = 0;
+  EXPECT_EQ(std::wstring(book->defaultFont(&size)), L"Arial");
+  // 31 characters are kept whole even when some lie beyond the 16-bit range.
+  std::wstring name(29, L'x');
+  name += L"\x1F600\x4E2D";
+  ISheetT<wchar_t>* sheet = book->addSheet((name + L"y").c_str());
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_STREQ(book->errorMessage(), "warning: sheet's name is cut to 31 characters");
+  EXPECT_EQ(std::wstring(sheet->name()), name);
+  const char* data = nullptr;
+  unsigned bytes = 0;
+  ASSERT_TRUE(book->saveRaw(&data, &bytes));
+  auto back = newWideBook();
+  ASSERT_TRUE(back->loadRaw(data, bytes)) << back->errorMessage();
+  EXPECT_EQ(std::wstring(back->getSheet(0)->name()), name);
+  EXPECT_EQ(std::wstring(back->customNumFormat(164)), L"0.0\x20AC");
+}
