@@ -60,7 +60,19 @@ def substreams(path):
     return streams
 
 
+def other_streams(path):
+    ole = olefile.OleFileIO(path)
+    return {"/".join(e): ole.openstream(e).read() for e in ole.listdir()
+            if "/".join(e) not in ("Workbook", "Book")}
+
+
 def compare(orig, back):
+    # The compound file's other streams come back byte for byte; the workbook stream is
+    # "Workbook", as its BIFF8 content requires.
+    if not olefile.OleFileIO(back).exists("Workbook"):
+        print("no Workbook stream")
+    if other_streams(orig) != other_streams(back):
+        print("other streams differ: %s / %s" % (sorted(other_streams(orig)), sorted(other_streams(back))))
     a, b = substreams(orig), substreams(back)
     biff5 = any(rid == 0x0809 and body[:2] == b"\x00\x05" for rid, body in a[0][:1])
     skip = REWRITTEN | (BIFF5_FORMS if biff5 else set())

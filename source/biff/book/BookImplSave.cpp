@@ -92,6 +92,7 @@ bool BookImplT<C>::save(const C* filename, bool /*useTempFile*/) {
     if (!filename) throw kverror("can't open file for writing");
     const std::string target = throughLinks(fileSystemName(filename));
     xls_.reset(false);
+    xls_.nameWorkbookStream();
     SiblingFile temp(target);
     {
       std::fstream file(temp.path(), std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
@@ -114,6 +115,7 @@ bool BookImplT<C>::saveRaw(const char** data, unsigned* size) {
   bool ok = guarded(message_, false, [&] {
     if (!data || !size) throw kverror("data and size must not be null");
     xls_.reset(false);
+    xls_.nameWorkbookStream();
     std::stringstream memory(std::ios::in | std::ios::out | std::ios::binary);
     xls_.setStreamPtr(&memory);
     writeStream();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <iomanip>
 #include <iostream>
 #include <string>
@@ -441,6 +442,73 @@ void Xls<C>::loadDir(u32& counter) {
     if (next == s) throw kverror("loadDir: error in fat [2]");
     s = next;
   }
+}
+
+namespace {
+
+// Order of sibling entries in a storage: shorter names first, then by upper-cased code units.
+bool entryBefore(const DirEntry& a, const DirEntry& b) {
+  const std::wstring x = a.nameText(), y = b.nameText();
+  if (x.size() != y.size()) return x.size() < y.size();
+  for (size_t i = 0; i < x.size(); ++i) {
+    const wchar_t cx = std::towupper(x[i]), cy = std::towupper(y[i]);
+    if (cx != cy) return cx < cy;
+  }
+  return false;
+}
+
+// Links sorted[first, last) as a balanced tree and returns its root. Nodes on the deepest
+// level are red, all others black: every path then passes the same number of black nodes.
+u32 linkBalanced(std::vector<DirEntry>& dir, const std::vector<u32>& sorted, size_t first, size_t last,
+                 int depth, int deepest) {
+  if (first >= last) return NOSTREAM;
+  const size_t mid = first + (last - first) / 2;
+  DirEntry& e = dir[sorted[mid]];
+  e.leftSiblingID = linkBalanced(dir, sorted, first, mid, depth + 1, deepest);
+  e.rightSiblingID = linkBalanced(dir, sorted, mid + 1, last, depth + 1, deepest);
+  e.color = (depth == deepest && depth > 0) ? 0 : 1;
+  return sorted[mid];
+}
+
+int treeDepth(size_t n) {
+  int depth = -1;
+  while (n) {
+    n /= 2;
+    ++depth;
+  }
+  return depth;
+}
+
+}  // namespace
+
+template <class C>
+void Xls<C>::nameWorkbookStream() {
+  if (dir_.empty() || workbookEntry_ >= dir_.size() || !isBook(dir_[workbookEntry_])) return;
+  // The root's children, walked with a visit mark so that a damaged tree cannot loop.
+  std::vector<u32> children, pending;
+  std::vector<bool> seen(dir_.size(), false);
+  if (dir_[0].childID != NOSTREAM) pending.push_back(dir_[0].childID);
+  while (!pending.empty()) {
+    const u32 id = pending.back();
+    pending.pop_back();
+    if (id >= dir_.size() || seen[id]) return;  // leave a damaged tree as it was
+    seen[id] = true;
+    children.push_back(id);
+    if (isWorkbook(dir_[id])) return;
+    if (dir_[id].leftSiblingID != NOSTREAM) pending.push_back(dir_[id].leftSiblingID);
+    if (dir_[id].rightSiblingID != NOSTREAM) pending.push_back(dir_[id].rightSiblingID);
+  }
+  if (std::find(children.begin(), children.end(), workbookEntry_) == children.end()) return;
+  DirEntry& wb = dir_[workbookEntry_];
+  std::fill(std::begin(wb.name), std::end(wb.name), L'\0');
+  const wchar_t* name = L"Workbook";
+  std::copy(name, name + 8, wb.name);
+  wb.length = 18;
+  std::sort(children.begin(), children.end(), [&](u32 a, u32 b) { return entryBefore(dir_[a], dir_[b]); });
+  const int deepest = treeDepth(children.size());
+  // A full last level keeps its nodes black.
+  const bool full = children.size() == (size_t(1) << (deepest + 1)) - 1;
+  dir_[0].childID = linkBalanced(dir_, children, 0, children.size(), 0, full ? -1 : deepest);
 }
 
 template <class C>

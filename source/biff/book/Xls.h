@@ -150,6 +150,10 @@ public:
   void flush();
   // Stream size of the workbook entry.
   u32 size() const;
+  // A workbook stream read from a BIFF5 file's "Book" entry is named "Workbook", as its BIFF8
+  // content requires; the storage's tree of entries is rebuilt for the new name's order.
+  // Nothing changes when the entry already is "Workbook" or the root holds one besides.
+  void nameWorkbookStream();
   u32 fileSize() const { return fileSize_; }
   // True once a read ran into the end of the stream's chain.
   bool eof() const { return eof_; }

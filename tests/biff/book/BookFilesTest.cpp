@@ -470,3 +470,73 @@ TEST(BookFilesTest, CFunctionsDriveTheBook) {
   EXPECT_STREQ(kvSheetNameW(kvBookGetSheetW(wide, 0)), L"Wide \x4E2D");
   kvBookReleaseW(wide);
 }
+
+#include "CompoundFileBuilder.h"
+
+namespace {
+
+// In-order walk of a storage's tree with the checks of a red-black tree: the names come out
+// in the compound file's order, no red node has a red child, and every path from the top to a
+// missing child passes the same number of black nodes.
+void walkTree(const std::vector<DirEntry>& dir, u32 id, bool parentRed, int blacks, std::vector<std::wstring>& names,
+              std::vector<int>& pathBlacks) {
+  if (id == NOSTREAM) {
+    pathBlacks.push_back(blacks);
+    return;
+  }
+  const DirEntry& e = dir.at(id);
+  const bool red = e.color == 0;
+  EXPECT_FALSE(parentRed && red) << "red entry under a red one";
+  walkTree(dir, e.leftSiblingID, red, blacks + (red ? 0 : 1), names, pathBlacks);
+  names.push_back(e.nameText());
+  walkTree(dir, e.rightSiblingID, red, blacks + (red ? 0 : 1), names, pathBlacks);
+}
+
+}  // namespace
+
+TEST(BookFilesTest, ABiff5BookStreamIsWrittenAsWorkbookInAValidTree) {
+  const std::string globals = bof(0x0500) + record(0x000A, "");
+  const BuiltFile file = buildCompoundFile({{L"Book", globals},
+                                            {L"\x01" L"CompObj", "compobj bytes"},
+                                            {L"Ctls", "ctls"},
+                                            {L"ABCDEFGHIJ", "ten"},
+                                            {L"Z", "z"},
+                                            {L"\x05SummaryInformation", "summary"}});
+  auto book = newBook();
+  ASSERT_TRUE(book->loadRaw(file.image.data(), unsigned(file.image.size()))) << book->errorMessage();
+  const char* data = nullptr;
+  unsigned size = 0;
+  ASSERT_TRUE(book->saveRaw(&data, &size));
+
+  std::stringstream in(std::string(data, size), std::ios::in | std::ios::out | std::ios::binary);
+  Xls<char> xls;
+  xls.reset(true);
+  xls.setStreamPtr(&in);
+  xls.calcFileSize();
+  u32 counter = 0;
+  xls.readHeader(counter);
+  const std::vector<DirEntry>& dir = xls.directory();
+  EXPECT_EQ(dir.at(xls.workbookEntry()).nameText(), L"Workbook");
+  EXPECT_EQ(dir[0].color, 1);
+  std::vector<std::wstring> names;
+  std::vector<int> blacks;
+  walkTree(dir, dir[0].childID, false, 0, names, blacks);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"Z", L"Ctls", L"\x01" L"CompObj", L"Workbook", L"ABCDEFGHIJ",
+                                              L"\x05SummaryInformation"}));
+  ASSERT_FALSE(blacks.empty());
+  for (int b : blacks) EXPECT_EQ(b, blacks[0]);
+  // An independent reader finds every stream with its bytes.
+  if (!pythonHas("olefile")) return;
+  const auto dir2 = scratchDir("book_biff5_tree");
+  writeFile(dir2 / "t.xls", std::string(data, size));
+  const CommandResult r = runPython(
+      "import sys, olefile\n"
+      "o = olefile.OleFileIO(sys.argv[1])\n"
+      "for e in sorted(o.listdir()): print(repr('/'.join(e)), len(o.openstream(e).read()) if e[0] == 'Workbook' else o.openstream(e).read())\n",
+      shellQuote((dir2 / "t.xls").string()));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("'\\x01CompObj' b'compobj bytes'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("'Ctls' b'ctls'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("'ABCDEFGHIJ' b'ten'"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("'Workbook' "), std::string::npos) << r.output;
+}
