@@ -14,8 +14,12 @@ namespace korvo {
 
 namespace {
 
-// One byte per version component, the major version in the most significant byte (1.0.0).
-constexpr int kLibraryVersion = 0x01000000;
+// The version number the build defines for the library.
+#ifdef KORVO_VERSION_NUMBER
+constexpr int kLibraryVersion = KORVO_VERSION_NUMBER;
+#else
+constexpr int kLibraryVersion = 0x00100;
+#endif
 
 // The alignment words, type words, fonts and number formats of the 21 cell formats of a new
 // book; XF 15 is the one cell format, the others are styles.
