@@ -42,8 +42,9 @@ TEST_F(SheetFormula, CachedResultsOfEveryKindSurviveSaveAndRead) {
 
   std::string bytes = sheetBytes(*sheet);
   std::vector<unsigned> list = ids(bytes);
+  const auto recs = records(bytes);
   for (size_t i = 0; i + 1 < list.size(); ++i) {
-    const std::string& body = records(bytes)[i].second;
+    const std::string& body = recs[i].second;
     if (list[i] == 0x0006 && body[12] == char(0xFF) && body[13] == char(0xFF) && body[6] == 0) {
       EXPECT_EQ(list[i + 1], 0x0207u) << "a string result is followed by its String record";
     }
