@@ -265,6 +265,19 @@ TEST(BookFilesTest, DamagedFilesFailAndLeaveANewBook) {
        imageOf(bof(0x0600) + record(0x0085, std::string("\0\0\0\0\0\0\1\0A", 9)) + record(0x000A, "")),
        nullptr},
       {"not a compound file", std::string(600, 'x'), nullptr},
+      {"short name", imageOf(bof(0x0600) + record(0x0018, "abcde") + record(0x000A, "")), "Lbl size is incorrect"},
+      {"name formula longer than its record",
+       imageOf(bof(0x0600) + record(0x0018, std::string("\0\0\0\x01\x30\0\0\0\0\0\0\0\0\0\0A\x1E\x01\0", 19)) +
+               record(0x000A, "")),
+       "NameParsedFormula size is incorrect"},
+      {"XTI count beyond the entries",
+       imageOf(bof(0x0600) + record(0x01AE, std::string("\x01\0\x01\x04", 4)) +
+               record(0x0017, std::string("\xE8\x03\0\0\0\0\0\0\0\0\0\0\0\0", 14)) + record(0x000A, "")),
+       "error in XTI"},
+      {"ExternSheet without its count",
+       imageOf(bof(0x0600) + record(0x01AE, std::string("\x01\0\x01\x04", 4)) + record(0x0017, "x") +
+               record(0x000A, "")),
+       "error in record ExternSheet"},
   };
   for (const Case& c : cases) {
     auto book = newBook();
