@@ -82,6 +82,56 @@ u8 placeOf(u16 id, u8 previous) {
 
 kverror recordError(const char* name) { return kverror(std::string("error in record ") + name); }
 
+u16 get16(const std::vector<char>& d, size_t at) { return u16(u8(d[at]) | (u8(d[at + 1]) << 8)); }
+void put16(std::vector<char>& d, u16 v) {
+  d.push_back(char(v & 0xFF));
+  d.push_back(char(v >> 8));
+}
+
+// The BIFF8 form of a record kept as bytes from a BIFF5 sheet, written into a BIFF8 file.
+// Returns false for a record that has no BIFF8 form without the drawing layer (the BIFF5 object
+// and note records), which is then not kept.
+template <class C>
+bool rawToBiff8(Biff<C>& record) {
+  std::vector<char>& d = record.data();
+  std::vector<char> out;
+  switch (record.id()) {
+    case 0x023E:  // Window2: grbit, top row, left column, then an RGB header colour (BIFF5)
+      if (d.size() != 10) return true;
+      out.assign(d.begin(), d.begin() + 6);
+      put16(out, 0x40);  // the default header colour; BIFF8 names a palette entry
+      out.resize(18, 0);
+      break;
+    case 0x0014:  // Header, Footer: an 8-bit count and 8-bit characters (BIFF5)
+    case 0x0015: {
+      if (d.empty()) return true;
+      const size_t n = std::min<size_t>(u8(d[0]), d.size() - 1);
+      put16(out, u16(n));
+      out.push_back(0);  // 8-bit characters
+      out.insert(out.end(), d.begin() + 1, d.begin() + 1 + long(n));
+      break;
+    }
+    case 0x001A:  // VerticalPageBreaks, HorizontalPageBreaks: a count and u16 positions (BIFF5)
+    case 0x001B: {
+      if (d.size() < 2) return true;
+      const size_t n = std::min<size_t>(get16(d, 0), (d.size() - 2) / 2);
+      put16(out, u16(n));
+      for (size_t i = 0; i < n; ++i) {
+        put16(out, get16(d, 2 + 2 * i));
+        put16(out, 0);                                   // the break spans the whole sheet:
+        put16(out, record.id() == 0x001A ? 0xFFFF : 0xFF);  // rows for columns, columns for rows
+      }
+      break;
+    }
+    case 0x001C: case 0x005D: case 0x01B6: case 0x007F:
+      return false;
+    default:
+      return true;
+  }
+  d.swap(out);
+  return true;
+}
+
 }  // namespace
 
 // ---- construction ----
@@ -609,8 +659,17 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
 
   // The output is BIFF8: formulas read from a BIFF5 file take the BIFF8 tokens now, so that
   // every formula the sheet holds has one form, whether read or written through the interface.
-  if (b5 && bof_.docType() == DocTypeWorksheet)
+  if (b5 && bof_.docType() == DocTypeWorksheet) {
     for (FormulaBlock<C>& block : formulas_) block.toBiff8(book_->formulaBook(this));
+    std::vector<RawRecord> kept;
+    bool dropping = false;
+    for (RawRecord& r : raw_) {
+      // Continue records go with the record they continue.
+      if (r.record.id() != 0x003C) dropping = !rawToBiff8(r.record);
+      if (!dropping) kept.push_back(std::move(r));
+    }
+    raw_.swap(kept);
+  }
   // A worksheet always has a window: one the file lacked is written with a new sheet's values.
   if (bof_.docType() == DocTypeWorksheet &&
       std::none_of(raw_.begin(), raw_.end(), [](const RawRecord& r) { return r.record.id() == kWindow2Id; }))

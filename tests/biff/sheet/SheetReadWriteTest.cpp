@@ -186,6 +186,33 @@ TEST(SheetWrite, SelectedFlagLivesInTheWindow) {
   EXPECT_EQ(static_cast<unsigned char>(recs[where(ids(sheetBytes(*s)), 0x023E)].second[1]) & 0x02, 0);
 }
 
+// A BIFF5 sheet's records kept as bytes go out in their BIFF8 forms; its object and note
+// records, which have none without the drawing layer, are not written.
+TEST(SheetRead, Biff5RecordsKeptAsBytesTakeTheirBiff8Form) {
+  SheetTestBook<char> book;
+  book.version = 0x0500;
+  const std::string stream =
+      std::string(Rec().record(0x0809, Rec().u16(0x0500).u16(0x0010).u16(0).u16(0))) +
+      raw(0x0014, Rec().u8(3).raw("abc")) + raw(0x001B, Rec().u16(2).u16(5).u16(9)) +
+      raw(0x005D, "object") + raw(0x003C, "more") + raw(0x001C, "note") +
+      raw(0x023E, Rec().u16(0x06B6).u16(1).u16(2).u32(0x00FFFFFF)) + raw(0x01B0, "kept") +
+      eofRecord();
+  SheetImplT<char>* s = nullptr;
+  ASSERT_EQ(readSheet(book, stream, -1, -1, &s), "");
+  const std::string out = sheetBytes(*s);
+  const std::vector<unsigned> list = ids(out);
+  const auto recs = records(out);
+  EXPECT_EQ(where(list, 0x005D), -1);
+  EXPECT_EQ(where(list, 0x001C), -1);
+  EXPECT_EQ(where(list, 0x003C), -1);
+  EXPECT_EQ(recs[where(list, 0x01B0)].second, "kept");
+  EXPECT_EQ(toHex(recs[where(list, 0x0014)].second), toHex(Rec().u16(3).u8(0).raw("abc")));
+  EXPECT_EQ(toHex(recs[where(list, 0x001B)].second), toHex(Rec().u16(2).u16(5).u16(0).u16(0xFF).u16(9).u16(0).u16(0xFF)));
+  EXPECT_EQ(toHex(recs[where(list, 0x023E)].second),
+            toHex(Rec().u16(0x06B6).u16(1).u16(2).u16(0x40).u16(0).u16(0).u16(0).u16(0).u16(0)));
+  EXPECT_EQ(toHex(recs[0].second.substr(0, 4)), toHex(Rec().u16(0x0600).u16(0x0010))) << "a BIFF8 BOF";
+}
+
 TEST(SheetRead, ChartSheetComesBackByteForByte) {
   std::string stream = std::string(Rec().record(0x0809, Rec().u16(0x0600).u16(0x0020).u16(1).u16(2).u32(3).u32(4))) +
                        raw(0x004D, "pls") + raw(0x1033) + raw(0x0809, std::string(16, '\0')) + raw(0x1034) +
