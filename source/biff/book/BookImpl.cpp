@@ -128,6 +128,7 @@ void BookImplT<C>::reset() {
   styles_.clear();
   _boundSheets.clear();
   unmodelled_.clear();
+  unmodelledAnchors_.clear();
   lbls_.clear();
   supBooks_.clear();
   hfPictures_.clear();

@@ -136,6 +136,7 @@ template <class C>
 void BookImplT<C>::readGlobals() {
   unmodelled_.reserve(100000);
   bool sawEof = false;
+  u16 anchor = 0x0809;
   while (!sawEof) {
     u16 id = 0, length = 0;
     if (xls_.readInt16(&id) != 2 || xls_.eof() || xls_.readInt16(&length) != 2)
@@ -308,11 +309,14 @@ void BookImplT<C>::readGlobals() {
         Biff<C> record(id);
         readRaw(xls_, record, length);
         unmodelled_.push_back(std::move(record));
-        break;
+        unmodelledAnchors_.push_back(anchor);
+        continue;
       }
     }
+    anchor = id;
   }
   unmodelled_.shrink_to_fit();
+  unmodelledAnchors_.shrink_to_fit();
 }
 
 // A book read from a BIFF5 file is written as BIFF8: its texts take the BIFF8 string forms,
@@ -341,9 +345,15 @@ void BookImplT<C>::toBiff8() {
     l.reserved4 = l.reserved5 = l.reserved6 = l.reserved7 = 0;
   }
   std::vector<Biff<C>> kept;
-  for (Biff<C>& r : unmodelled_)
-    if (r.id() != 0x0016 && r.id() != 0x0017 && r.id() != 0x0023) kept.push_back(std::move(r));
+  std::vector<u16> keptAnchors;
+  for (size_t i = 0; i < unmodelled_.size(); ++i) {
+    const u16 id = unmodelled_[i].id();
+    if (id == 0x0016 || id == 0x0017 || id == 0x0023) continue;
+    kept.push_back(std::move(unmodelled_[i]));
+    keptAnchors.push_back(unmodelledAnchors_[i]);
+  }
   unmodelled_.swap(kept);
+  unmodelledAnchors_.swap(keptAnchors);
   for (FontImplT<C>* font : fonts_) {
     const std::wstring name = font->wideName();
     font->setName(tc(name.c_str()));

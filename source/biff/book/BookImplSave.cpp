@@ -22,11 +22,6 @@ namespace korvo {
 
 namespace {
 
-template <class C>
-void writeOptional(Xls<C>& xls, const OptionalBiff<C>& slot) {
-  if (!slot.absent) slot.record.write(xls);
-}
-
 // The file name as the file system takes it: UTF-8, checked.
 std::string fileSystemName(const char* name) { return toUtf8(toWide(name)); }
 std::string fileSystemName(const wchar_t* name) { return toUtf8(name); }
@@ -163,71 +158,130 @@ void BookImplT<C>::writeStream() {
 template <class C>
 void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
   Xls<C>& x = xls_;
+  // Unmodelled records follow the modelled record they followed in the file; those whose
+  // record is not written go before the EOF.
+  std::vector<bool> written(unmodelled_.size(), false);
+  auto after = [&](u16 anchor) {
+    for (size_t i = 0; i < unmodelled_.size(); ++i) {
+      if (written[i] || unmodelledAnchors_[i] != anchor) continue;
+      unmodelled_[i].write(x);
+      written[i] = true;
+    }
+  };
+  auto optional = [&](const OptionalBiff<C>& slot) {
+    if (slot.absent) return;
+    slot.record.write(x);
+    after(slot.record.id());
+  };
+
   // Whatever version was read, the book is written as BIFF8.
   Bof<C> bof = bof_;
-  if (bof.vers != 0x0600) {
-    Bof<C> fresh;
-    bof = fresh;
-  }
+  if (bof.vers != 0x0600) bof = Bof<C>();
   bof.write(x);
+  after(0x0809);
   // WriteProtect stands before everything but the BOF.
-  writeOptional(x, writeProtect_);
-  if (template_) x.write(0x0060, u16(0));
+  optional(writeProtect_);
+  if (template_) {
+    x.write(0x0060, u16(0));
+    after(0x0060);
+  }
   interfaceHdr_.write(x);
+  after(0x00E1);
   mms_.write(x);
+  after(0x00C1);
   x.write(0x00E2, u16(0));
+  after(0x00E2);
   x.write(0x005C, writeAccess_.data(), long(writeAccess_.size()));
-  writeOptional(x, fileSharing_);
+  after(0x005C);
+  optional(fileSharing_);
   codePage_.write(x);
+  after(0x0042);
   dsf_.write(x);
-  writeOptional(x, excel9File_);
+  after(0x0161);
+  optional(excel9File_);
   rrTabId_.write(x);
-  writeOptional(x, obProj_);
-  writeOptional(x, obNoMacros_);
-  writeOptional(x, codeName_);
-  if (bookExtPresent_) bookExt_.write(x);
+  after(0x013D);
+  optional(obProj_);
+  optional(obNoMacros_);
+  optional(codeName_);
+  if (bookExtPresent_) {
+    bookExt_.write(x);
+    after(0x0863);
+  }
   fnGroupCount_.write(x);
+  after(0x009C);
   winProtect_.write(x);
+  after(0x0019);
   protect_.write(x);
+  after(0x0012);
   password_.write(x);
+  after(0x0013);
   prot4Rev_.write(x);
+  after(0x01AF);
   prot4RevPass_.write(x);
+  after(0x01BC);
   window1_.write(x);
+  after(0x003D);
   backup_.write(x);
+  after(0x0040);
   hideObj_.write(x);
+  after(0x008D);
   date1904_.write(x);
+  after(0x0022);
   calcPrecision_.write(x);
+  after(0x000E);
   refreshAll_.write(x);
+  after(0x01B7);
   bookBool_.write(x);
+  after(0x00DA);
   for (const FontImplT<C>* font : fonts_) font->write(x);
+  after(0x0031);
   for (const Format<C>& f : numFormats_) f.write(x);
+  after(0x041E);
   for (const FormatImplT<C>* xf : formats_) xf->write(x);
-  writeOptional(x, xfCrc_);
+  after(0x00E0);
+  optional(xfCrc_);
   for (const Biff<C>& r : xfExts_) r.write(x);
-  for (const StyleBlock<C>& s : styles_) s.write(x);
-  writeOptional(x, tableStyles_);
-  if (paletteInUse_) palette_.write(x);
-  writeOptional(x, clrtClient_);
+  after(0x087D);
+  for (const StyleBlock<C>& st : styles_) st.write(x);
+  after(0x0293);
+  optional(tableStyles_);
+  if (paletteInUse_) {
+    palette_.write(x);
+    after(0x0092);
+  }
+  optional(clrtClient_);
   usesELFs_.write(x);
+  after(0x0160);
   for (size_t i = 0; i < _boundSheets.size(); ++i) {
     _boundSheets[i].stName = ShortXLUnicodeString<C>(sheetName(i).c_str(), &pool_);
     boundSheetPos.push_back(x.writePos());
     _boundSheets[i].write(x);
   }
-  writeOptional(x, mtrSettings_);
-  writeOptional(x, forceFullCalculation_);
+  after(0x0085);
+  optional(mtrSettings_);
+  optional(forceFullCalculation_);
   country_.write(x);
+  after(0x008C);
   for (const SupBookBlock<C>& block : supBooks_) block.write(x);
+  after(0x01AE);
   for (const Lbl<C>& name : lbls_) name.write(x);
+  after(0x0018);
   recalcId_.write(x);
+  after(0x01C1);
   for (const Biff<C>& r : hfPictures_) r.write(x);
+  after(0x0866);
   for (const Biff<C>& r : drawingGroup_) r.write(x);
+  after(0x00EB);
   sst_.write(x);
+  after(0x00FC);
   extSst_.write(x);
-  writeOptional(x, theme_);
-  writeOptional(x, compressPictures_);
-  writeOptional(x, compat12_);
-  for (const Biff<C>& r : unmodelled_) r.write(x);
+  after(0x00FF);
+  optional(theme_);
+  optional(compressPictures_);
+  optional(compat12_);
+  for (size_t i = 0; i < unmodelled_.size(); ++i)
+    if (!written[i]) unmodelled_[i].write(x);
   x.write(0x000A, u16(0));
 }
 

@@ -268,6 +268,9 @@ private:
   std::vector<StyleBlock<C>> styles_;
   std::vector<BoundSheet8<C>> _boundSheets;
   std::vector<Biff<C>> unmodelled_;
+  // For each unmodelled record, the identifier of the modelled record read last before it:
+  // a save writes it right after that record's place, so it keeps its place among them.
+  std::vector<u16> unmodelledAnchors_;
   std::vector<Lbl<C>> lbls_;
   std::vector<Biff<C>> hfPictures_;
   std::vector<Biff<C>> xfExts_;

@@ -314,8 +314,8 @@ TEST(BookFilesTest, ManySheetsWithoutCellsCostLittle) {
 }
 
 TEST(BookFilesTest, UnmodelledGlobalsComeBackAndBiff5IsWrittenAsBiff8) {
-  // WriteProtect and FileSharing keep their early places; other unknown records come back in
-  // file order before the EOF; BookExt and Excel9File are kept.
+  // Unknown records keep their places among the modelled ones (WriteProtect right after the
+  // BOF, FileSharing after WriteAccess, Lel after CodePage, ...); BookExt and Excel9File are kept.
   const std::string writeProtect = record(0x0086, "");
   const std::string fileSharing = record(0x005B, std::string("\0\0\0\0\1\0x", 7));
   const std::string unknown1 = record(0x01B8, "lel"), unknown2 = record(0x0897, "gui");
@@ -334,8 +334,8 @@ TEST(BookFilesTest, UnmodelledGlobalsComeBackAndBiff5IsWrittenAsBiff8) {
   EXPECT_EQ(pos(0x005B), pos(0x005C) + 1);
   EXPECT_LT(pos(0x01C0), pos(0x013D));
   EXPECT_LT(pos(0x0863), pos(0x009C));
-  EXPECT_EQ(pos(0x01B8) + 1, pos(0x0897));
-  EXPECT_EQ(pos(0x0897) + 1, long(all.size()) - 1);
+  EXPECT_EQ(pos(0x01B8), pos(0x0042) + 1);
+  EXPECT_EQ(pos(0x0897), pos(0x01C0) + 1);
   EXPECT_EQ(records[size_t(pos(0x005B))].data, fileSharing.substr(4));
 
   // A second load leaves nothing of the first file's records.
