@@ -76,6 +76,17 @@ TEST_F(SheetFormula, CachedResultsOfEveryKindSurviveSaveAndRead) {
   EXPECT_EQ(book.msg, "cell doesn't contain a formula");
 }
 
+TEST(SheetFormulaWide, WideTextsInAndOut) {
+  SheetTestBook<wchar_t> book;
+  SheetImplT<wchar_t>* s = book.addSheet(L"W");
+  ASSERT_TRUE(s->writeFormulaStr(0, 0, L"\"\x65E5\"&\"x\"", L"\x65E5x"));
+  EXPECT_STREQ(s->readFormula(0, 0), L"\"\x65E5\"&\"x\"");
+  EXPECT_STREQ(s->readStr(0, 0), L"\x65E5x");
+  SheetImplT<wchar_t>* back = nullptr;
+  ASSERT_EQ(readSheet(book, sheetBytes(*s), -1, -1, &back), "");
+  EXPECT_STREQ(back->readStr(0, 0), L"\x65E5x");
+}
+
 TEST_F(SheetFormula, AFailedWriteLeavesTheCellAsItWas) {
   ASSERT_TRUE(sheet->writeNum(0, 0, 5.0, book.formats[9]));
   EXPECT_FALSE(sheet->writeFormula(0, 0, "SUM(", book.formats[3]));
