@@ -91,8 +91,9 @@ TEST_P(ForeignWorkbookTest, LoadSaveKeepsCellsFormatsAndUnmodelledRecords) {
   EXPECT_EQ(records.status, 0);
   EXPECT_EQ(records.output, "");
 
-  // LibreOffice shows the same values (formulas recalculated) in the file written back.
-  if (haveProgram("soffice") && GetParam() != "gnumeric-biff5") {
+  // LibreOffice shows the same values (formulas recalculated) in the file written back, BIFF5
+  // sources included.
+  if (haveProgram("soffice")) {
     const fs::path origCsvDir = dir / "csv-original", backCsvDir = dir / "csv-back";
     fs::create_directories(origCsvDir);
     fs::create_directories(backCsvDir);
