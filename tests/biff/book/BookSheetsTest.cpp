@@ -197,3 +197,21 @@ TEST(BookSheetsTest, FormulaEngineLooksUpSheets) {
   EXPECT_EQ(b->getNextVisibleSheet(2), 2);
   EXPECT_EQ(b->getNextVisibleSheet(7), 7);
 }
+
+TEST(BookSheetsTest, ALocalNameHidesTheWorkbookNameInItsSheetOnly) {
+  auto book = newBook();
+  for (const char* n : {"First", "Second"}) book->addSheet(n);
+  addName(book.get(), "Rate", L"First!$A$1");       // workbook scope, position 0
+  addName(book.get(), "Rate", L"Second!$B$2", 1);   // local to Second, position 1
+  BookImplT<char>* b = impl(book.get());
+  auto nameTokenIndex = [&](int scope) {
+    ParsedFormula f;
+    BookFormulaT<char> resolver(*b, scope);
+    f.set(L"Rate*2", resolver);
+    EXPECT_EQ(f.rgce(0) & 0x1F, 0x03) << "ptgName";
+    return int(f.rgce(1) | (f.rgce(2) << 8));  // 1-based position in the name list
+  };
+  EXPECT_EQ(nameTokenIndex(0), 1);
+  EXPECT_EQ(nameTokenIndex(1), 2);
+  EXPECT_EQ(nameTokenIndex(-1), 1);
+}
