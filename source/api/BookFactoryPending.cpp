@@ -1,5 +1,5 @@
-// Stand-ins for the book constructors until the books of both formats exist: every factory
-// fails, the A/W ones with a null handle, the CA/CW ones with this exception.
+// Stand-in for the .xls book constructor until that book exists: its factories fail, the A/W
+// ones with a null handle, the CA/CW ones with this exception.
 #include "api/BookFactory.h"
 #include "api/kverror.h"
 
@@ -10,14 +10,7 @@ IBookT<C>* newXlsBook() {
   throw kverror("this book kind is not available yet");
 }
 
-template <class C>
-IBookT<C>* newXmlBook() {
-  throw kverror("this book kind is not available yet");
-}
-
 template IBookT<char>* newXlsBook<char>();
 template IBookT<wchar_t>* newXlsBook<wchar_t>();
-template IBookT<char>* newXmlBook<char>();
-template IBookT<wchar_t>* newXmlBook<wchar_t>();
 
 }  // namespace korvo
