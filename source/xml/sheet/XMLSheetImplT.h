@@ -1684,4 +1684,10 @@ public:
   using XMLSheetBase<C, Tag, XMLBookImplT<C, Tag>>::XMLSheetBase;
 };
 
+// Compiled once, in XMLSheetImplT.cpp.
+extern template class XMLSheetBase<char, excelNormal_tag, XMLBookImplT<char, excelNormal_tag>>;
+extern template class XMLSheetBase<wchar_t, excelNormal_tag, XMLBookImplT<wchar_t, excelNormal_tag>>;
+extern template class XMLSheetBase<char, excelStrict_tag, XMLBookImplT<char, excelStrict_tag>>;
+extern template class XMLSheetBase<wchar_t, excelStrict_tag, XMLBookImplT<wchar_t, excelStrict_tag>>;
+
 }  // namespace korvo
