@@ -10,7 +10,10 @@
 #include "xml/book/XMLChartSheet.h"
 #include "xml/objects/Drawing.h"
 #include "xml/objects/Table.h"
-#include "xml/book/XGeneratorPending.inc"
+#include "xml/sheet/XMLSheetImplT.h"
+#include "xml/styles/Styles.h"
+#include "xml/styles/XMLFontImplT.h"
+#include "xml/styles/XMLFormatImplT.h"
 
 namespace korvo {
 
@@ -44,8 +47,8 @@ XFile* XGenerator<C, Tag>::create(const char* data, size_t size, const std::wstr
   switch (kindOf(contentType)) {
     case PartKind::main: return nullptr;
     case PartKind::relationships: return new Relationships(data, size);
-    case PartKind::styles: return newStyles<C, Tag>(data, size, utf8);
-    case PartKind::worksheet: return newWorksheet<C, Tag>(data, size);
+    case PartKind::styles: return new Styles<C, Tag>(data, size, utf8);
+    case PartKind::worksheet: return new XMLSheetImplT<C, Tag>(data, size, -1, -1);
     case PartKind::chartsheet: return new XMLChartSheet(data, size);
     case PartKind::drawing: return new Drawing<Tag>(data, size);
     case PartKind::sharedStrings: return new SharedStrings<Tag>(data, size);
@@ -61,8 +64,8 @@ XFile* XGenerator<C, Tag>::create(const std::wstring& path, const std::wstring& 
   switch (kindOf(contentType)) {
     case PartKind::main: return nullptr;
     case PartKind::relationships: return new Relationships(path);
-    case PartKind::styles: return newStyles<C, Tag>(path, utf8);
-    case PartKind::worksheet: return newWorksheet<C, Tag>(path);
+    case PartKind::styles: return new Styles<C, Tag>(path, utf8);
+    case PartKind::worksheet: return new XMLSheetImplT<C, Tag>(path, -1, -1);
     case PartKind::chartsheet: return new XMLChartSheet(path, utf8);
     case PartKind::drawing: return new Drawing<Tag>(path);
     case PartKind::sharedStrings: return new SharedStrings<Tag>(path);

@@ -20,6 +20,13 @@
 #include "xml/book/XMLChartSheet.h"
 #include "xml/book/ZipReader.h"
 #include "xml/book/ZipWriter.h"
+#include "api/IFontPrivate.h"
+#include "api/IFormatPrivate.h"
+#include "xml/objects/Drawing.h"
+#include "xml/sheet/XMLSheetImplT.h"
+#include "xml/styles/Styles.h"
+#include "xml/styles/XMLFontImplT.h"
+#include "xml/styles/XMLFormatImplT.h"
 
 namespace korvo {
 
@@ -195,9 +202,11 @@ bool XMLBookImplT<C, Tag>::setLocaleImpl(const char* name, bool ignoreUtf8) {
     if (!ignoreUtf8 && (n == "UTF-8" || n == "UTF-8.semicolon" || n == "UTF-8.comma")) {
       utf8_ = true;
       listSep_ = n == "UTF-8.comma" ? ',' : ';';
+      syncStylesUtf8();
       return true;
     }
     utf8_ = false;
+    syncStylesUtf8();
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     savedLocale_ = current ? current : "";
     const char* applied = std::setlocale(LC_CTYPE, name);
@@ -911,7 +920,7 @@ uint32_t XMLBookImplT<C, Tag>::makeSheetId() const {
   return id;
 }
 
-#include "xml/book/XMLBookPending.inc"
+#include "xml/book/XMLBookObjects.inc"
 
 template class XMLBookImplT<char, excelNormal_tag>;
 template class XMLBookImplT<wchar_t, excelNormal_tag>;

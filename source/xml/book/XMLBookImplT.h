@@ -205,6 +205,14 @@ private:
   template <class T>
   T* findPart(const wchar_t* type, const wchar_t* strictType);
   Styles<C, Tag>* findStyles();
+  void syncStylesUtf8();
+  // Sheets and the workbook view.
+  void updateSheetIndexes(int index);
+  void copyRelationships(const std::wstring& newSheetPath, int sourceIndex);
+  static void clearTabSelected(XMLSheetImplT<C, Tag>& sheet);
+  bool isHiddenWorksheet(int index) const;
+  bool isVisibleWorksheet(int index) const;
+  int getNextVisibleSheet(int index) const;
 
   PartMap parts_;
   Relationships* workbookRels_ = nullptr;
