@@ -29,8 +29,10 @@
 #include "formula/XMLFormula.h"
 #include "korvo/ISheetT.h"
 #include "xml/book/NotSupported.h"
+#include "xml/book/Relationships.h"
 #include "xml/book/XmlFile.h"
 #include "xml/generated/Flavours.h"
+#include "xml/objects/Drawing.h"
 #include "xml/sheet/SheetData.h"
 #include "xml/sheet/XMLDimensions.h"
 #include "xml/sheet/c_CT_Cell.h"
@@ -97,6 +99,17 @@ public:
   void setIndex(int i) { index_ = i; }
   int index() const { return index_; }
   Worksheet& xml() { return this->root; }
+  // The sheet's relationship part, looked up afresh in the book; null when it has none.
+  Relationships* getRelationships() const { return book_ ? book_->getRelationships(this) : nullptr; }
+  // The drawing part that relationship `rId` names ("../drawings/x.xml" is "/xl/drawings/x.xml");
+  // null when there is none.
+  Drawing<Tag>* getDrawing(const std::wstring& rId) const {
+    Relationships* rels = getRelationships();
+    if (!rels) return nullptr;
+    std::wstring target = rels->target(rId);
+    if (target.size() >= 3 && target.compare(0, 2, L"..") == 0) target.replace(0, 2, L"/xl");
+    return book_->template getXml<Drawing<Tag>>(target);
+  }
   SheetData<Tag>& sheetData() { return data_; }
   const SheetData<Tag>& sheetData() const { return data_; }
   int partialOffset() const { return offset_; }
