@@ -72,6 +72,9 @@ void XMLFormatImplT<C, Tag>::addXF() {
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::addBorder() {
   auto& borders = styles_->stylesheet().get_borders();
+  // Entry 0 is the border of every format that names none, and a borderId of 0 reads as no
+  // border: a format's own entry must never get index 0, so an empty list first gets its default.
+  if (borders.size_border() == 0) borders.append_border();
   border_ = &borders.append_border();
   borders.set_count(static_cast<uint32_t>(borders.size_border()));
   xf_->set_borderId(static_cast<uint32_t>(borders.size_border() - 1));
@@ -81,6 +84,10 @@ void XMLFormatImplT<C, Tag>::addBorder() {
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::addFill() {
   auto& fills = styles_->stylesheet().get_fills();
+  // Fills 0 and 1 are reserved ("none" and "gray125", as a new part has them) and read as no
+  // fill of the format's own: a format's own entry comes after them.
+  if (fills.size_fill() == 0) fills.append_fill().get_patternFill().set_patternType(L"none");
+  if (fills.size_fill() == 1) fills.append_fill().get_patternFill().set_patternType(L"gray125");
   fill_ = &fills.append_fill();
   fills.set_count(static_cast<uint32_t>(fills.size_fill()));
   xf_->set_fillId(static_cast<uint32_t>(fills.size_fill() - 1));

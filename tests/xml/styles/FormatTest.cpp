@@ -298,8 +298,15 @@ TYPED_TEST(FormatTest, IdsPastTheEndOfTheirLists) {
   f->setFillPattern(FILLPATTERN_SOLID);
   std::string xml = saved(*styles);
   EXPECT_NE(xml.find("<borders count=\"2\"><border/><border><top style=\"thin\"/></border></borders>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<fills count=\"2\"><fill/><fill><patternFill patternType=\"solid\"/></fill></fills>"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("fillId=\"1\" borderId=\"1\""), std::string::npos) << xml;
+  // Fill 1 is reserved for "gray125": a list that lacked it gets it before the format's own fill.
+  EXPECT_NE(xml.find("<fills count=\"3\"><fill/><fill><patternFill patternType=\"gray125\"/></fill>"
+                     "<fill><patternFill patternType=\"solid\"/></fill></fills>"),
+            std::string::npos)
+      << xml;
+  EXPECT_NE(xml.find("fillId=\"2\" borderId=\"1\""), std::string::npos) << xml;
+  typename TypeParam::Styles again(xml.data(), xml.size(), true);
+  EXPECT_EQ(again.format(0)->borderTop(), BORDERSTYLE_THIN);
+  EXPECT_EQ(again.format(0)->fillPattern(), FILLPATTERN_SOLID);
 }
 
 TYPED_TEST(FormatTest, Fills) {

@@ -156,12 +156,18 @@ TYPED_TEST(StylesPartTest, PartWithoutFontsOrCellXfs) {
   EXPECT_EQ(styles->fontSize(), 0);
   EXPECT_EQ(saved(*styles), before);
 
-  // The first format of a part without cellXfs gets style index 0.
+  // The first format of a part without cellXfs gets style index 0. Its own border comes after
+  // the default border 0 that the part lacked (a borderId of 0 would read back as no border).
   auto* format = styles->addFormat(nullptr);
   EXPECT_EQ(styles->getStyleID(format), 0);
-  EXPECT_NE(saved(*styles).find("<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"),
+  format->setBorderTop(BORDERSTYLE_THIN);
+  std::string xml = saved(*styles);
+  EXPECT_NE(xml.find("<borders count=\"2\"><border/><border><top style=\"thin\"/></border></borders>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"1\" xfId=\"0\" applyBorder=\"true\"/></cellXfs>"),
             std::string::npos)
-      << saved(*styles);
+      << xml;
+  typename TypeParam::Styles again(xml.data(), xml.size(), true);
+  EXPECT_EQ(again.format(0)->borderTop(), BORDERSTYLE_THIN);
 
   // An empty fonts list: setDefaultFont fails, addFont works.
   auto empty = parse<TypeParam>("<fonts count=\"0\"/>");
