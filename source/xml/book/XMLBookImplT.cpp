@@ -225,10 +225,28 @@ void XMLBookImplT<C, Tag>::addFile(XFile* file, const std::wstring& path) {
     // A replaced object is freed, unless it is the book or still registered elsewhere.
     XFile* old = it->second;
     it->second = file;
-    if (old && old != this && old != file && getFileName(old).empty()) delete old;
+    if (old && old != this && old != file && getFileName(old).empty()) {
+      forget(old);
+      delete old;
+    }
     return;
   }
   parts_.emplace(path, file);
+}
+
+template <class C, class Tag>
+void XMLBookImplT<C, Tag>::forget(const XFile* part) {
+  if (part == contentTypes_) contentTypes_ = nullptr;
+  if (part == workbookRels_) workbookRels_ = nullptr;
+  if (static_cast<const void*>(part) == static_cast<const void*>(styles_)) styles_ = nullptr;
+  if (part == sharedStrings_) sharedStrings_ = nullptr;
+}
+
+template <class C, class Tag>
+bool XMLBookImplT<C, Tag>::isCorePart(const XFile* part) const {
+  return part == this || part == contentTypes_ || part == workbookRels_ ||
+         static_cast<const void*>(part) == static_cast<const void*>(styles_) ||
+         part == sharedStrings_;
 }
 
 template <class C, class Tag>
@@ -379,8 +397,8 @@ bool XMLBookImplT<C, Tag>::loadRaw(const char* data, unsigned size, int sheetInd
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::load(ZipReader& zip, int sheetIndex, int firstRow, int lastRow,
                                 const C* tempFile) {
-  NumericCLocale numeric;
   return guarded(message_, false, [&] {
+    NumericCLocale numeric;
     const std::wstring tempPath = tempFile ? wide(tempFile) : std::wstring();
     clear();
     loadEntries(zip, sheetIndex, firstRow, lastRow, tempPath);
@@ -567,8 +585,8 @@ void XMLBookImplT<C, Tag>::writeParts(ZipWriter& zip, const std::string& staging
 
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::save(const C* filename, bool useTempFile) {
-  NumericCLocale numeric;
   return guarded(message_, false, [&] {
+    NumericCLocale numeric;
     const std::wstring path = wide(filename);
     if (path.empty()) throw kverror("file name is empty");
     prepareSave();
@@ -605,8 +623,8 @@ bool XMLBookImplT<C, Tag>::save(const C* filename, bool useTempFile) {
 
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::saveRaw(const char** data, unsigned* size) {
-  NumericCLocale numeric;
   return guarded(message_, false, [&] {
+    NumericCLocale numeric;
     if (!data || !size) throw kverror("data is null");
     prepareSave();
     ZipWriter zip;

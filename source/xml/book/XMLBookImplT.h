@@ -206,6 +206,10 @@ private:
   T* findPart(const wchar_t* type, const wchar_t* strictType);
   Styles<C, Tag>* findStyles();
   void syncStylesUtf8();
+  // Clears the field that points at `part`, about to be deleted.
+  void forget(const XFile* part);
+  // The book itself or a part one of its fields points at.
+  bool isCorePart(const XFile* part) const;
   // Sheets and the workbook view.
   void updateSheetIndexes(int index);
   void copyRelationships(const std::wstring& newSheetPath, int sourceIndex);

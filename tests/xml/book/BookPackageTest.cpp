@@ -319,6 +319,21 @@ TEST(BookPackage, HostilePackagesGiveMessages) {
   EXPECT_EQ(book.getSheet(0), nullptr);
   EXPECT_STREQ(book.errorMessage(), "sheet not found");
   EXPECT_NE(book.styles(), nullptr);
+  // A sheet whose relationship names the workbook part itself, or the workbook's own
+  // relationships: deleting it keeps those parts, and the book still saves.
+  std::string selfRels = kWorkbookRels;
+  selfRels.replace(selfRels.find("worksheets/sheet2.xml"), 21, "_rels/workbook.xml.rels");
+  selfRels.replace(selfRels.find("worksheets/sheet1.xml"), 21, "workbook.xml");
+  const std::string self = makePackage(replaced("xl/_rels/workbook.xml.rels", selfRels));
+  for (int victim : {0, 1}) {
+    Book book2;
+    ASSERT_TRUE(book2.loadRaw(self.data(), unsigned(self.size())));
+    EXPECT_EQ(book2.sheetType(victim), SHEETTYPE_OTHER);
+    EXPECT_TRUE(book2.delSheet(victim)) << book2.errorMessage();
+    const auto saved = entriesOf(saveRaw(book2));
+    EXPECT_NE(entry(saved, "xl/workbook.xml"), "<absent>") << victim;
+    EXPECT_NE(entry(saved, "xl/_rels/workbook.xml.rels"), "<absent>") << victim;
+  }
   EXPECT_FALSE(book.loadRaw("PK\3\4garbage", 11));
   EXPECT_FALSE(book.loadRaw(nullptr, 0));
   EXPECT_FALSE(book.load("/nonexistent/file.xlsx"));
