@@ -88,3 +88,97 @@ TYPED_TEST(HostileTest, ManyEntriesLoadInProportion) {
   EXPECT_EQ(styles->format(19999)->font(), styles->font(1999));
   EXPECT_TRUE(styles->format(19999)->font()->bold());
 }
+
+namespace {
+
+// Every getter and setter of every format and font, then a save and a load of the result.
+template <class K>
+void exercise(typename K::Styles& styles) {
+  using C = typename K::Char;
+  for (bool rgb : {false, true}) {
+    styles.setRgbMode(rgb);
+    for (int i = 0; i < styles.formatSize(); ++i) {
+      auto* f = styles.format(i);
+      (void)f->font(); (void)f->numFormat(); (void)f->customNumFormat(); (void)f->alignH(); (void)f->alignV();
+      (void)f->wrap(); (void)f->rotation(); (void)f->indent(); (void)f->shrinkToFit(); (void)f->borderLeft();
+      (void)f->borderRight(); (void)f->borderTop(); (void)f->borderBottom(); (void)f->borderLeftColor();
+      (void)f->borderRightColor(); (void)f->borderTopColor(); (void)f->borderBottomColor(); (void)f->borderDiagonal();
+      (void)f->borderDiagonalStyle(); (void)f->borderDiagonalColor(); (void)f->fillPattern();
+      (void)f->patternForegroundColor(); (void)f->patternBackgroundColor(); (void)f->locked(); (void)f->hidden();
+    }
+    for (int i = 0; i < styles.fontSize(); ++i) {
+      auto* f = styles.font(i);
+      (void)f->size(); (void)f->italic(); (void)f->strikeOut(); (void)f->color(); (void)f->bold(); (void)f->script();
+      (void)f->underline(); (void)f->name(); (void)f->wideName();
+    }
+  }
+  styles.setRgbMode(false);
+  int size = 0;
+  styles.defaultFont(&size);
+  (void)styles.maxDigWidth();
+  for (int i = 0; i < styles.formatSize(); ++i) {
+    auto* f = styles.format(i);
+    f->setBorderRight(BORDERSTYLE_DASHED);
+    f->setBorderDiagonal(BORDERDIAGONAL_UP);
+    f->setBorderDiagonalColor(static_cast<Color>(40));
+    f->setFillPattern(FILLPATTERN_DARKUP);
+    f->setPatternBackgroundColor(static_cast<Color>(41));
+    f->setAlignV(ALIGNV_JUSTIFY);
+    f->setLocked(true);
+    if (styles.fontSize() > 0) f->setFont(styles.font(styles.fontSize() - 1));
+    EXPECT_EQ(f->borderRight(), BORDERSTYLE_DASHED);
+    EXPECT_EQ(f->fillPattern(), FILLPATTERN_DARKUP);
+  }
+  for (int i = 0; i < styles.fontSize(); ++i) {
+    auto* f = styles.font(i);
+    f->setColor(static_cast<Color>(12));
+    f->setUnderline(UNDERLINE_DOUBLE);
+    f->setName(text<C>("Z").c_str());
+    EXPECT_EQ(f->underline(), UNDERLINE_DOUBLE);
+  }
+  std::string xml = saved(styles);
+  typename K::Styles again(xml.data(), xml.size(), true);
+  EXPECT_EQ(again.formatSize(), styles.formatSize());
+}
+
+}  // namespace
+
+// Every number in a part the library wrote, replaced in turn by extreme values: whatever still
+// parses answers every getter and setter and saves again.
+TYPED_TEST(HostileTest, ExtremeNumbersEverywhere) {
+  typename TypeParam::Styles made(true);
+  made.addCustomNumFormat(text<typename TypeParam::Char>("0.0").c_str());
+  auto* f = made.addFormat(nullptr);
+  f->setNumFormat(166);
+  f->setBorder(BORDERSTYLE_THIN);
+  f->setBorderColor(static_cast<Color>(10));
+  f->setFillPattern(FILLPATTERN_SOLID);
+  f->setPatternForegroundColor(static_cast<Color>(12));
+  f->setRotation(45);
+  f->setIndent(1);
+  auto* font = made.addFont(nullptr);
+  font->setSize(9);
+  font->setColor(static_cast<Color>(20));
+  f->setFont(font);
+  const std::string base = saved(made);
+  const char* extremes[] = {"0", "1", "65", "255", "2147483648", "4294967295", "-1", "1e308", "NaN"};
+  size_t mutated = 0;
+  for (size_t pos = base.find("=\""); pos != std::string::npos; pos = base.find("=\"", pos + 2)) {
+    size_t end = base.find('"', pos + 2);
+    std::string value = base.substr(pos + 2, end - pos - 2);
+    if (value.empty() || value.find_first_not_of("0123456789.") != std::string::npos) continue;
+    for (const char* extreme : extremes) {
+      std::string xml = base.substr(0, pos + 2) + extreme + base.substr(end);
+      std::unique_ptr<typename TypeParam::Styles> styles;
+      try {
+        styles = std::make_unique<typename TypeParam::Styles>(xml.data(), xml.size(), true);
+      } catch (const kverror&) {
+        continue;  // a value its schema type refuses
+      }
+      ++mutated;
+      SCOPED_TRACE(xml);
+      exercise<TypeParam>(*styles);
+    }
+  }
+  EXPECT_GT(mutated, 50u);
+}
