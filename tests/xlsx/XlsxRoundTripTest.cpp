@@ -126,6 +126,17 @@ TEST(XlsxRoundTrip, StrictPackageLoadsThroughTheSecondFlavour) {
   const std::string saved = (dir / "saved.xlsx").string();
   ASSERT_TRUE(book->save(saved.c_str())) << book->errorMessage();
   EXPECT_EQ(compare(input, saved), "");
+  // Sheets added to a strict book get part names no part has, and transitional types; the
+  // package still reads back in the strict flavour with every sheet.
+  ASSERT_NE(book->addSheet("Added"), nullptr) << book->errorMessage();
+  ASSERT_NE(book->addSheet("Added again"), nullptr) << book->errorMessage();
+  const std::string grown = (dir / "grown.xlsx").string();
+  ASSERT_TRUE(book->save(grown.c_str())) << book->errorMessage();
+  auto reread = newBook();
+  ASSERT_TRUE(reread->load(grown.c_str())) << reread->errorMessage();
+  EXPECT_EQ(reread->sheetCount(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(reread->getSheet(i), nullptr) << i;
+  EXPECT_STREQ(reread->getSheet(0)->readStr(0, 0), "text");
   // Saved strict, read strict again; a transitional package then switches back.
   auto again = newBook();
   ASSERT_TRUE(again->load(saved.c_str())) << again->errorMessage();
