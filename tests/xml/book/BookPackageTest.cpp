@@ -352,3 +352,19 @@ TEST(BookPackage, NumericLocaleIsRestoredAfterLoadsAndSaves) {
   book.loadRaw("x", 1);
   EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), saved);
 }
+
+TEST(BookPackage, WorkbookLosesForeignMarkupOnSave) {
+  auto entries = twoSheetPackage();
+  std::string workbook = kWorkbook;
+  workbook.replace(workbook.find("<bookViews>"), 0,
+                   "<workbookPr/><x:extra xmlns:x=\"urn:x\"><x:deep/></x:extra>");
+  workbook.replace(workbook.find(">"), 0, " xmlns:y=\"urn:y\" y:attr=\"1\"");
+  entries[2].bytes = workbook;
+  const std::string package = makePackage(entries);
+  Book book;
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  const std::string saved = entry(entriesOf(saveRaw(book)), "xl/workbook.xml");
+  EXPECT_EQ(saved.find("extra"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("y:attr"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<sheet "), std::string::npos) << saved;
+}

@@ -8,6 +8,18 @@
 #include "xml/book/ContentTypes.h"
 #include "xml/book/Relationships.h"
 #include "xml/book/SharedStrings.h"
+#include "../../common/TestUtil.h"
+#include "api/TextConv.h"
+#include "xml/book/BinaryFile.h"
+#include "xml/book/XGenerator.h"
+#include "xml/book/XMLChartSheet.h"
+#include "xml/objects/Drawing.h"
+#include "xml/sheet/XMLSheetImplT.h"
+#include "xml/styles/Styles.h"
+#include "xml/styles/XMLFontImplT.h"
+#include "xml/styles/XMLFormatImplT.h"
+#include <memory>
+#include <typeinfo>
 
 using namespace korvo;
 
@@ -158,4 +170,50 @@ TYPED_TEST(BookSharedStrings, LoadedItemsIndexedByTextOrRuns) {
   EXPECT_EQ(sst.addString(L"q"), 3u);  // the last of equal items
   EXPECT_EQ(sst.addString(L"abcd"), 1u);
   EXPECT_NE(xmlOf(sst).find("count=\"2\""), std::string::npos);
+}
+
+TEST(BookPartFactory, ClassesByContentTypeFromMemoryAndFiles) {
+  using Gen = XGenerator<char, excelNormal_tag>;
+  const std::string sml = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>";
+  const std::string sst = "<sst xmlns=\"" + sml + "\"/>";
+  const std::string ws = "<worksheet xmlns=\"" + sml + "\"><sheetData/></worksheet>";
+  const std::string dr =
+      "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\"/>";
+  const std::wstring p = L"application/vnd.openxmlformats-officedocument.spreadsheetml.";
+  struct Case {
+    std::wstring type;
+    std::string bytes;
+    const std::type_info& made;
+  } cases[] = {
+      {L"application/vnd.openxmlformats-package.relationships+xml", rels, typeid(Relationships)},
+      {p + L"sharedStrings+xml", sst, typeid(SharedStrings<excelNormal_tag>)},
+      {p + L"worksheet+xml", ws, typeid(XMLSheetImplT<char, excelNormal_tag>)},
+      {p + L"chartsheet+xml", "<chartsheet/>", typeid(XMLChartSheet)},
+      {L"application/vnd.openxmlformats-officedocument.drawing+xml", dr,
+       typeid(Drawing<excelNormal_tag>)},
+      {L"application/vnd.openxmlformats-officedocument.theme+xml", "", typeid(BinaryFile)},
+      {p + L"WORKSHEET+xml", "not xml at all", typeid(BinaryFile)},
+      {L"", "custom", typeid(BinaryFile)},
+  };
+  const auto dir = korvo_test::scratchDir("BookPartFactory");
+  const std::wstring file = toWide((dir / "part").string());
+  for (const auto& c : cases) {
+    std::unique_ptr<XFile> fromMemory(Gen::create(c.bytes.data(), c.bytes.size(), c.type, true));
+    ASSERT_NE(fromMemory, nullptr);
+    EXPECT_EQ(typeid(*fromMemory), c.made) << toUtf8(c.type);
+    korvo_test::writeFile(dir / "part", c.bytes);
+    std::unique_ptr<XFile> fromFile(Gen::create(file, c.type, true));
+    EXPECT_EQ(typeid(*fromFile), c.made) << toUtf8(c.type);
+    std::string back;
+    fromMemory->save(back);
+    if (c.made == typeid(BinaryFile) || c.made == typeid(XMLChartSheet)) {
+      EXPECT_EQ(back, c.bytes);
+    }
+  }
+  EXPECT_EQ(Gen::create("x", 1, p + L"sheet.main+xml", true), nullptr);
+  EXPECT_THROW(Gen::create("", 0, L"application/vnd.openxmlformats-officedocument.drawing+xml",
+                           true),
+               kverror);
 }
