@@ -470,6 +470,8 @@ public:
       if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
       if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
       if (isOverlap(rowFirst, rowLast, colFirst, colLast)) throw kverror("specified area overlaps with existing area");
+      // Row -1 would make a column-only address, which is no merged range.
+      if (rowFirst < 0) throw kverror("row must be in range 0-1048575");
       std::wstring ref = makeRef(rowFirst, colFirst, rowLast, colLast);
       auto& mc = this->root.get_mergeCells();
       mc.append_mergeCell().set_ref(ref);

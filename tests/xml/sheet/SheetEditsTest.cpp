@@ -97,6 +97,7 @@ TYPED_TEST(SheetEdits, MergedRanges) {
              {2, 1, 0, 0, "rowLast must be greater than or equal to rowFirst"},
              {0, 0, 2, 1, "colLast must be greater than or equal to colFirst"},
              {0, 1048576, 0, 0, "row must be in range 0-1048575"},
+             {-1, 0, 0, 0, "row must be in range 0-1048575"},
              {0, 0, -1, 0, "col must be in range 0-16383"}};
   for (const auto& b : bad) {
     EXPECT_FALSE(s.setMerge(b.rf, b.rl, b.cf, b.cl));
@@ -218,6 +219,22 @@ TYPED_TEST(SheetEdits, Clear) {
   EXPECT_TRUE(s.sheetData().rows.empty());
   EXPECT_FALSE(s.clear(1, 0, 0, 0));
   EXPECT_EQ(this->book.msg, "rowLast must be greater than or equal to rowFirst");
+}
+
+TYPED_TEST(SheetEdits, CopiedSheetsAreIndependent) {
+  this->load("<cols><col min=\"2\" max=\"2\" style=\"3\"/></cols><sheetData><row r=\"1\">"
+             "<c r=\"A1\"><f t=\"shared\" ref=\"A1:A2\" si=\"0\">B1</f><v>1</v></c></row>"
+             "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row></sheetData>");
+  EXPECT_STREQ(this->sheet->readFormula(1, 0), "B2");  // fills the source's cache
+  typename TestFixture::Sheet copy(*this->sheet);
+  copy.setBook(&this->book);
+  EXPECT_EQ(copy.lastRow(), 2);
+  ASSERT_TRUE(copy.writeNum(0, 0, 5));  // hands the master role on in the copy only
+  EXPECT_STREQ(copy.readFormula(1, 0), "B2");
+  EXPECT_STREQ(this->sheet->readFormula(0, 0), "B1");
+  ASSERT_TRUE(copy.writeNum(5, 1, 1));
+  EXPECT_EQ(copy.findCell(5, 1)->s, 3u);
+  EXPECT_EQ(this->sheet->findCell(5, 1), nullptr);
 }
 
 TYPED_TEST(SheetEdits, SubtractRange) {

@@ -80,6 +80,19 @@ TYPED_TEST(SheetLoad, RowsWithoutNumbers) {
   EXPECT_EQ(tail->lastCol(), 3);
 }
 
+TYPED_TEST(SheetLoad, ARangeKeepsEverythingButTheDroppedRows) {
+  auto s = this->load(
+      "<sheetData><row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1</f></c></row>"
+      "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/></c></row></sheetData>"
+      "<mergeCells count=\"1\"><mergeCell ref=\"C1:D1\"/></mergeCells>",
+      1, 1);
+  EXPECT_EQ(s->sheetData().rows.size(), 1u);
+  EXPECT_STREQ(s->readFormula(1, 0), "");  // the master's row was dropped
+  EXPECT_EQ(this->book.msg, "ok");
+  EXPECT_EQ(s->mergeSize(), 1);
+  EXPECT_EQ(s->firstRow(), 0);  // the merged range still counts
+}
+
 TYPED_TEST(SheetLoad, LeadingZeroRowsPlaceCellsByTheirOwnAddress) {
   auto s = this->load("<sheetData><row r=\"0\"><c r=\"B3\"><v>1</v></c></row><row r=\"5\"/></sheetData>");
   EXPECT_EQ(s->readNum(2, 1), 1);
