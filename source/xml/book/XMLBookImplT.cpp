@@ -278,6 +278,8 @@ Relationships* XMLBookImplT<C, Tag>::getRelationships(const XFile* file) const {
 template <class C, class Tag>
 std::wstring XMLBookImplT<C, Tag>::makeFullPath(const std::wstring& target) const {
   const std::wstring prefix = folder_ + L"/";
+  // A target that begins with "/" is already a package path (OPC), in whatever folder.
+  if (!target.empty() && target[0] == L'/') return target;
   if (target.compare(0, prefix.size(), prefix) == 0) return target;
   return prefix + target;
 }

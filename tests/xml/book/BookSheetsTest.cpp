@@ -151,6 +151,7 @@ TYPED_TEST(BookSheets, CopyTakesLocalNamesAndDrawingParts) {
   book.addFile(rels, L"/xl/worksheets/_rels/sheet1.xml.rels");
   auto* drawingRels = new Relationships();
   drawingRels->addRelation(L"chart", L"../charts/chart1.xml");
+  drawingRels->addRelation(L"again", L"../charts/chart1.xml");  // copied once, not twice
   book.addFile(drawingRels, L"/xl/drawings/_rels/drawing1.xml.rels");
   book.addFile(new BinaryFile("<chart/>", 8), L"/xl/charts/chart1.xml");
   book.contentTypes()->addOverride(L"/xl/charts/chart1.xml", L"chart+xml");
@@ -166,6 +167,8 @@ TYPED_TEST(BookSheets, CopyTakesLocalNamesAndDrawingParts) {
   auto* newDrawingRels = book.template getXml<Relationships>(L"/xl/drawings/_rels/drawing2.xml.rels");
   ASSERT_NE(newDrawingRels, nullptr);
   EXPECT_EQ(newDrawingRels->target(0), L"../charts/chart2.xml");
+  EXPECT_EQ(newDrawingRels->target(1), L"../charts/chart2.xml");
+  EXPECT_EQ(book.template getXml<XFile>(L"/xl/charts/chart3.xml"), nullptr);
   EXPECT_EQ(book.contentTypes()->contentType(L"/xl/charts/chart2.xml"), L"chart+xml");
   EXPECT_EQ(drawingRels->target(0), L"../charts/chart1.xml");  // the source is untouched
 
