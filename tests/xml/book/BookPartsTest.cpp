@@ -12,6 +12,7 @@
 #include "api/TextConv.h"
 #include "xml/book/BinaryFile.h"
 #include "xml/book/XGenerator.h"
+#include "xml/book/XMLBookImplT.h"
 #include "xml/book/XMLChartSheet.h"
 #include "xml/objects/Drawing.h"
 #include "xml/sheet/XMLSheetImplT.h"
@@ -216,4 +217,33 @@ TEST(BookPartFactory, ClassesByContentTypeFromMemoryAndFiles) {
   EXPECT_THROW(Gen::create("", 0, L"application/vnd.openxmlformats-officedocument.drawing+xml",
                            true),
                kverror);
+}
+
+TEST(BookPartMap, NamesPathsAndLookups) {
+  XMLBookImplT<char, excelNormal_tag> book;
+  EXPECT_EQ(book.addFile(new BinaryFile("a", 1), L"/xl/media/image", L"png"), L"/xl/media/image1.png");
+  book.addFile(new BinaryFile("b", 1), L"/xl/media/IMAGE3.PNG");
+  EXPECT_EQ(book.addFile(new BinaryFile("c", 1), L"/xl/media/image", L"png"), L"/xl/media/image2.png");
+  EXPECT_EQ(book.addFile(new BinaryFile("d", 1), L"/xl/media/image", L"png"), L"/xl/media/image4.png");
+  EXPECT_EQ(book.addFile(new BinaryFile("e", 1), L"/xl/media/image", L"jpg"), L"/xl/media/image1.jpg");
+  EXPECT_NE(book.getXml<BinaryFile>(L"/XL/MEDIA/image3.png"), nullptr);
+  EXPECT_EQ(book.getXml<Relationships>(L"/xl/media/image3.png"), nullptr);
+  EXPECT_EQ(book.getXml<Relationships>(L"/absent"), nullptr);
+  BinaryFile loose("x", 1);
+  EXPECT_EQ(book.getFileName(&loose), L"");
+  EXPECT_EQ(book.getRelationships(&loose), nullptr);
+  EXPECT_EQ(book.getRelationships(book.getXml<BinaryFile>(L"/xl/media/image1.png")), nullptr);
+  EXPECT_EQ(book.getRelationships(&book), book.workbookRelationships());
+  EXPECT_EQ(book.makeFullPath(L"/xl/worksheets/sheet1.xml"), L"/xl/worksheets/sheet1.xml");
+  EXPECT_EQ(book.makeFullPath(L"sheet1.xml"), L"/xl/sheet1.xml");
+  EXPECT_EQ(book.makeFullPath(L"/other/part.xml"), L"/other/part.xml");
+  EXPECT_EQ(book.relationPath(L"/xl/worksheets/sheet1.xml", false),
+            L"/xl/worksheets/_rels/sheet1.xml.rels");
+  EXPECT_EQ(book.relationPath(L"/XL/WORKBOOK.XML", true), L"/xl/_rels/workbook.xml.rels");
+  EXPECT_EQ(book.relationPath(L"/xl/worksheets/sheet1.xml", true), L"");
+  EXPECT_THROW(book.sheetPath(0), kverror);
+  auto* sst = book.sharedStrings();
+  EXPECT_EQ(book.sharedStrings(), sst);
+  EXPECT_EQ(book.workbookRelationships()->size(reltype::sharedStrings), 1);
+  EXPECT_EQ(book.contentTypes()->root.size_Override(), 3u);
 }
