@@ -144,3 +144,30 @@ TEST(XlsxRoundTrip, StrictPackageLoadsThroughTheSecondFlavour) {
   ASSERT_TRUE(again->load((fixtures() / "openpyxl.xlsx").string().c_str()));
   EXPECT_TRUE(static_cast<XMLBookProxy<char>*>(again.get())->isNormalMode());
 }
+
+TEST(XlsxNewBook, WideBookOpensInGnumericAndOpenpyxl) {
+  const auto dir = scratchDir("XlsxNewBookWide");
+  IBookT<wchar_t>* book = newXmlBook<wchar_t>();
+  ISheetT<wchar_t>* sheet = book->addSheet(L"Wide \x00e9t\x00e9");
+  ASSERT_NE(sheet, nullptr) << book->errorMessage();
+  sheet->writeStr(0, 0, L"caf\x00e9");
+  sheet->writeNum(0, 1, 2.5);
+  const auto path = dir / "wide.xlsx";
+  const bool saved = book->save(path.wstring().c_str());
+  const std::string message = book->errorMessage();
+  book->release();
+  ASSERT_TRUE(saved) << message;
+  if (haveProgram("ssconvert")) {
+    runCommand("ssconvert " + shellQuote(path.string()) + " " +
+               shellQuote((dir / "wide.csv").string()) + " >/dev/null 2>&1");
+    EXPECT_EQ(readFile(dir / "wide.csv"), "caf\xc3\xa9,2.5\n");
+  }
+  if (pythonHas("openpyxl")) {
+    auto r = runPython("import sys, openpyxl\n"
+                       "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                       "ws = wb.worksheets[0]\n"
+                       "print(ws.title, ws['A1'].value, ws['B1'].value)\n",
+                       shellQuote(path.string()));
+    EXPECT_EQ(r.output, "Wide \xc3\xa9t\xc3\xa9 caf\xc3\xa9 2.5\n");
+  }
+}
