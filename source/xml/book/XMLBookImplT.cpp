@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
@@ -118,6 +119,18 @@ private:
   std::string path_;
   bool kept_ = false;
 };
+
+// The permissions the saved file gets: those of the file it replaces, else what a plain new
+// file gets under the process's umask (read without changing it).
+mode_t outputMode(const std::string& target) {
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.compare(0, 6, "Umask:") == 0) return 0666 & ~mode_t(std::strtol(line.c_str() + 6, nullptr, 8));
+  return 0644;
+}
 
 // The folder part of an output name, up to and including its last "\" or else its last "/".
 std::string folderOf(const std::wstring& path) { return toUtf8(StrUtil::getPath(path)); }
@@ -616,7 +629,9 @@ bool XMLBookImplT<C, Tag>::save(const C* filename, bool useTempFile) {
       }
       zip.close();
     }
-    if (std::rename(output.path().c_str(), toUtf8(path).c_str()) != 0)
+    const std::string target = toUtf8(path);
+    ::chmod(output.path().c_str(), outputMode(target));
+    if (std::rename(output.path().c_str(), target.c_str()) != 0)
       throw kverror("can't replace the output file");
     output.keep();
     return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -230,6 +231,14 @@ TEST(BookPackage, FilesWithAndWithoutStagingGiveTheSameEntries) {
   }
   EXPECT_NE(entry(a, "[Content_Types].xml").find("template.macroEnabled.main+xml"),
             std::string::npos);
+  // A new file gets the permissions of any new file; a replaced one keeps its own.
+  const mode_t mask = umask(022);
+  umask(mask);
+  EXPECT_EQ(std::filesystem::status(staged).permissions(),
+            std::filesystem::perms(0666 & ~mask));
+  std::filesystem::permissions(plain, std::filesystem::perms(0640));
+  ASSERT_TRUE(book.save(plain.c_str()));
+  EXPECT_EQ(std::filesystem::status(plain).permissions(), std::filesystem::perms(0640));
   // Nothing but the two outputs is left in the folder: no staging or half-written file.
   size_t files = 0;
   for (const auto& f : std::filesystem::directory_iterator(dir)) (void)f, ++files;
