@@ -756,7 +756,7 @@ void XMLBookImplT<C, Tag>::setRefR1C1(bool refR1C1) {
 
 template <class C, class Tag>
 int XMLBookImplT<C, Tag>::version() const {
-  return 0x01000000;
+  return KORVO_VERSION_NUMBER;  // the build's number, the same for both file formats
 }
 
 template <class C, class Tag>

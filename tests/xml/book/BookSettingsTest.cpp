@@ -81,6 +81,7 @@ TEST(BookSettings, ColoursModesAndFlags) {
   book.setTemplate(false);
   EXPECT_FALSE(book.isTemplate());
   EXPECT_EQ(book.biffVersion(), 0);
+  EXPECT_EQ(book.version(), KORVO_VERSION_NUMBER);
 
   EXPECT_FALSE(book.rgbMode());
   book.setRgbMode(true);
