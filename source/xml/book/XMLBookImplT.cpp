@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <fstream>
 #include <memory>
@@ -390,7 +391,14 @@ template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int firstRow,
                                     int lastRow, const C* tempFile) {
   return guarded(message_, false, [&] {
-    ZipReader zip(wide(filename), utf8_);
+    const std::wstring path = wide(filename);
+    if (tempFile) {
+      // Staging entries in the package file itself would destroy it while it is read.
+      std::error_code ec;
+      if (std::filesystem::equivalent(toUtf8(path), toUtf8(wide(tempFile)), ec))
+        throw kverror("the temporary file is the file being loaded");
+    }
+    ZipReader zip(path, utf8_);
     if (!load(zip, sheetIndex, firstRow, lastRow, tempFile)) return false;
     message_ = kOk;
     return true;

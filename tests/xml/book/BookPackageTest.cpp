@@ -244,6 +244,12 @@ TEST(BookPackage, FilesWithAndWithoutStagingGiveTheSameEntries) {
   for (const auto& f : std::filesystem::directory_iterator(dir)) (void)f, ++files;
   EXPECT_EQ(files, 2u);
 
+  // The package itself is refused as staging file, and stays as it was.
+  const std::string before = readFile(staged);
+  Book refused;
+  EXPECT_FALSE(refused.load(staged.c_str(), staged.c_str()));
+  EXPECT_STREQ(refused.errorMessage(), "the temporary file is the file being loaded");
+  EXPECT_EQ(readFile(staged), before);
   // Loading with a staging file gives the same book and removes the file.
   const std::string temp = (dir / "stage.tmp").string();
   Book loaded;
