@@ -263,6 +263,40 @@ int Styles<C, Tag>::maxDigWidth() const {
   return getMaxDigWidth(fonts_[0]->wideName(), fonts_[0]->size());
 }
 
+// ---- entries named by several formats ----
+
+template <class C, class Tag>
+void Styles<C, Tag>::countUses() {
+  const Root& root = this->root;
+  borderUses_.assign(root.isset_borders() ? root.get_borders().size_border() : 0, 0);
+  fillUses_.assign(root.isset_fills() ? root.get_fills().size_fill() : 0, 0);
+  auto count = [&](const typename Sml<Tag>::c_CT_Xf& xf) {
+    if (xf.isset_borderId() && xf.get_borderId() < borderUses_.size()) ++borderUses_[xf.get_borderId()];
+    if (xf.isset_fillId() && xf.get_fillId() < fillUses_.size()) ++fillUses_[xf.get_fillId()];
+  };
+  if (root.isset_cellXfs())
+    for (size_t i = 0; i < root.get_cellXfs().size_xf(); ++i) count(root.get_cellXfs().get_xf(i));
+  if (root.isset_cellStyleXfs())
+    for (size_t i = 0; i < root.get_cellStyleXfs().size_xf(); ++i) count(root.get_cellStyleXfs().get_xf(i));
+  usesCounted_ = true;
+}
+
+template <class C, class Tag>
+bool Styles<C, Tag>::entryShared(bool border, uint32_t index) {
+  if (!usesCounted_) countUses();
+  const std::vector<uint32_t>& uses = border ? borderUses_ : fillUses_;
+  return index < uses.size() && uses[index] > 1;
+}
+
+template <class C, class Tag>
+void Styles<C, Tag>::entryMoved(bool border, uint32_t from, uint32_t to) {
+  if (!usesCounted_) return;  // the counts are taken from the tree when first needed
+  std::vector<uint32_t>& uses = border ? borderUses_ : fillUses_;
+  if (from < uses.size() && uses[from] > 0) --uses[from];
+  if (to >= uses.size()) uses.resize(static_cast<size_t>(to) + 1, 0);
+  ++uses[to];
+}
+
 // ---- colour model ----
 
 template <class C, class Tag>

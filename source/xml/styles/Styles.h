@@ -7,6 +7,7 @@
 // strict schema classes. Failures are thrown as kverror; the book turns them into its message.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,13 @@ public:
   // The code of the first `numFmt` with that id (in the text buffer, as defaultFont), or null.
   const C* customNumFormat(int id);
 
+  // ---- entries named by several formats ----
+  // Whether more than one `xf` (of cellXfs and cellStyleXfs) names border / fill `index`. The
+  // counts are taken from the tree on first use and kept up to date through entryMoved.
+  bool entryShared(bool border, uint32_t index);
+  // An `xf` stopped naming entry `from` (none when it is past the end of its list) and names `to`.
+  void entryMoved(bool border, uint32_t from, uint32_t to);
+
   // The tree, for the format and font objects.
   Root& stylesheet() { return this->root; }
   const Root& stylesheet() const { return this->root; }
@@ -125,12 +133,16 @@ public:
 private:
   void makeDefaultContent();
   void wrapLoaded();
+  void countUses();
 
   std::vector<std::unique_ptr<Format>> formats_;
   std::vector<std::unique_ptr<Font>> fonts_;
   bool rgbMode_ = false;
   bool utf8_ = true;
   XString text_;  // the text last returned by defaultFont or customNumFormat
+  // How many xf entries name each border and fill; valid once usesCounted_ is set.
+  std::vector<uint32_t> borderUses_, fillUses_;
+  bool usesCounted_ = false;
 };
 
 // True when XML 1.0 can carry every character of `text` (names and codes that could not be

@@ -50,15 +50,22 @@ XMLFormatImplT<C, Tag>::XMLFormatImplT(Styles<C, Tag>* styles) : styles_(styles)
 template <class C, class Tag>
 XMLFormatImplT<C, Tag>::XMLFormatImplT(Xf* xf, Styles<C, Tag>* styles) : xf_(xf), styles_(styles) {
   auto& root = styles_->stylesheet();
-  // An id past the end of its list names nothing: the format then shows entry 0, and its first
-  // setter gives it an entry of its own (growing the list up to an id read from a file would let
-  // one attribute claim unbounded memory).
-  if (root.isset_borders() && xf_->isset_borderId() && xf_->get_borderId() != 0 &&
-      xf_->get_borderId() < root.get_borders().size_border())
-    border_ = &root.get_borders().get_border(xf_->get_borderId());
-  if (root.isset_fills() && xf_->isset_fillId() && xf_->get_fillId() != 0 &&
-      xf_->get_fillId() < root.get_fills().size_fill())
-    fill_ = &root.get_fills().get_fill(xf_->get_fillId());
+  // An id that names no entry (past the end of its list, or a list that is absent) is set to 0,
+  // so the format shows entry 0 as for no id at all, and its first setter gives it an entry of its
+  // own. Kept as read, the id would come to name whatever entry is appended at that index later;
+  // growing the list up to it would let one attribute of a file claim unbounded memory.
+  if (xf_->isset_borderId() && xf_->get_borderId() != 0) {
+    if (root.isset_borders() && xf_->get_borderId() < root.get_borders().size_border())
+      border_ = &root.get_borders().get_border(xf_->get_borderId());
+    else
+      xf_->set_borderId(0);
+  }
+  if (xf_->isset_fillId() && xf_->get_fillId() != 0) {
+    if (root.isset_fills() && xf_->get_fillId() < root.get_fills().size_fill())
+      fill_ = &root.get_fills().get_fill(xf_->get_fillId());
+    else
+      xf_->set_fillId(0);
+  }
 }
 
 template <class C, class Tag>
@@ -77,7 +84,7 @@ void XMLFormatImplT<C, Tag>::addBorder() {
   if (borders.size_border() == 0) borders.append_border();
   border_ = &borders.append_border();
   borders.set_count(static_cast<uint32_t>(borders.size_border()));
-  xf_->set_borderId(static_cast<uint32_t>(borders.size_border() - 1));
+  nameEntry(true, static_cast<uint32_t>(borders.size_border() - 1));
   borderOwned_ = true;
 }
 
@@ -90,24 +97,18 @@ void XMLFormatImplT<C, Tag>::addFill() {
   if (fills.size_fill() == 1) fills.append_fill().get_patternFill().set_patternType(L"gray125");
   fill_ = &fills.append_fill();
   fills.set_count(static_cast<uint32_t>(fills.size_fill()));
-  xf_->set_fillId(static_cast<uint32_t>(fills.size_fill() - 1));
+  nameEntry(false, static_cast<uint32_t>(fills.size_fill() - 1));
   fillOwned_ = true;
 }
 
 template <class C, class Tag>
-bool XMLFormatImplT<C, Tag>::sharedBy(bool border, unsigned index) const {
-  const auto& root = styles_->stylesheet();
-  auto names = [&](const Xf& xf) {
-    if (&xf == xf_) return false;
-    return border ? xf.isset_borderId() && xf.get_borderId() == index : xf.isset_fillId() && xf.get_fillId() == index;
-  };
-  if (root.isset_cellXfs())
-    for (size_t i = 0; i < root.get_cellXfs().size_xf(); ++i)
-      if (names(root.get_cellXfs().get_xf(i))) return true;
-  if (root.isset_cellStyleXfs())
-    for (size_t i = 0; i < root.get_cellStyleXfs().size_xf(); ++i)
-      if (names(root.get_cellStyleXfs().get_xf(i))) return true;
-  return false;
+void XMLFormatImplT<C, Tag>::nameEntry(bool border, uint32_t index) {
+  // The id this xf named before, as the part's counts know it (none when absent).
+  uint32_t before = UINT32_MAX;
+  if (border ? xf_->isset_borderId() : xf_->isset_fillId()) before = border ? xf_->get_borderId() : xf_->get_fillId();
+  if (border) xf_->set_borderId(index);
+  else xf_->set_fillId(index);
+  styles_->entryMoved(border, before, index);
 }
 
 template <class C, class Tag>
@@ -115,12 +116,12 @@ typename XMLFormatImplT<C, Tag>::Border& XMLFormatImplT<C, Tag>::ownBorder() {
   if (!border_) {
     addBorder();
   } else if (!borderOwned_) {
-    if (sharedBy(true, xf_->get_borderId())) {
+    if (styles_->entryShared(true, xf_->get_borderId())) {
       Border copy(*border_);
       auto& borders = styles_->stylesheet().get_borders();
       border_ = &borders.append_border(copy);
       borders.set_count(static_cast<uint32_t>(borders.size_border()));
-      xf_->set_borderId(static_cast<uint32_t>(borders.size_border() - 1));
+      nameEntry(true, static_cast<uint32_t>(borders.size_border() - 1));
     }
     borderOwned_ = true;
   }
@@ -134,12 +135,12 @@ typename XMLFormatImplT<C, Tag>::Fill& XMLFormatImplT<C, Tag>::ownFill() {
   } else if (!fillOwned_) {
     // Fill 1 is the "gray125" that spreadsheet applications reserve: never change it in place.
     unsigned id = xf_->get_fillId();
-    if (id <= 1 || sharedBy(false, id)) {
+    if (id <= 1 || styles_->entryShared(false, id)) {
       Fill copy(*fill_);
       auto& fills = styles_->stylesheet().get_fills();
       fill_ = &fills.append_fill(copy);
       fills.set_count(static_cast<uint32_t>(fills.size_fill()));
-      xf_->set_fillId(static_cast<uint32_t>(fills.size_fill() - 1));
+      nameEntry(false, static_cast<uint32_t>(fills.size_fill() - 1));
     }
     fillOwned_ = true;
   }
@@ -477,7 +478,7 @@ FillPattern XMLFormatImplT<C, Tag>::fillPattern() const {
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setFillPattern(FillPattern pattern) {
   if (pattern == FILLPATTERN_NONE) {
-    quietly([&] { xf_->set_fillId(0); });
+    quietly([&] { nameEntry(false, 0); });
     fill_ = nullptr;
     fillOwned_ = false;
     return;

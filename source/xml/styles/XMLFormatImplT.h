@@ -4,6 +4,7 @@
 // failures are the results the interface documents (false, null, -1).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "api/IFormatPrivate.h"
@@ -121,8 +122,8 @@ private:
   PatternFill& ownPatternFill();
   Color patternColor(bool foreground) const;
   void setPatternColor(bool foreground, Color color);
-  // Whether an `xf` other than this one (in `cellXfs` or `cellStyleXfs`) names entry `index`.
-  bool sharedBy(bool border, unsigned index) const;
+  // Points borderId / fillId at `index`, keeping the part's counts of named entries.
+  void nameEntry(bool border, uint32_t index);
 
   Xf* xf_;
   Styles<C, Tag>* styles_;

@@ -118,9 +118,10 @@ TYPED_TEST(FormatTest, EveryPropertySetAndReadBack) {
     auto* fresh = styles.addFormat(nullptr);
     for (size_t i = 0; i < props.size(); ++i)
       for (size_t j = 0; j < props.size(); ++j)
-        if (i != j && std::string(props[j].name).find("Color") == std::string::npos)
+        if (i != j && std::string(props[j].name).find("Color") == std::string::npos) {
           EXPECT_EQ(props[j].get(*loaded.format(static_cast<int>(i) + 1)), props[j].get(*fresh))
               << props[i].name << " changed " << props[j].name;
+        }
   }
 }
 
@@ -286,14 +287,14 @@ TYPED_TEST(FormatTest, BorderEntryZeroIsNeverChanged) {
 }
 
 TYPED_TEST(FormatTest, IdsPastTheEndOfTheirLists) {
-  // A file's ids past the end of borders and fills name nothing: the format shows no border and
-  // no fill, nothing grows, and its first setter gives it entries of its own.
+  // A file's ids past the end of borders and fills name nothing: they read as 0 (no border, no
+  // fill), nothing grows, and the first setter gives the format entries of its own.
   auto styles = parse<TypeParam>("<fills count=\"1\"><fill/></fills><borders count=\"1\"><border/></borders>"
                                  "<cellXfs count=\"1\"><xf borderId=\"4000000000\" fillId=\"7\"/></cellXfs>");
   auto* f = styles->format(0);
   EXPECT_EQ(f->borderTop(), BORDERSTYLE_NONE);
   EXPECT_EQ(f->fillPattern(), FILLPATTERN_NONE);
-  EXPECT_NE(saved(*styles).find("<xf fillId=\"7\" borderId=\"4000000000\"/>"), std::string::npos) << saved(*styles);
+  EXPECT_NE(saved(*styles).find("<xf fillId=\"0\" borderId=\"0\"/>"), std::string::npos) << saved(*styles);
   f->setBorderTop(BORDERSTYLE_THIN);
   f->setFillPattern(FILLPATTERN_SOLID);
   std::string xml = saved(*styles);
@@ -307,6 +308,19 @@ TYPED_TEST(FormatTest, IdsPastTheEndOfTheirLists) {
   typename TypeParam::Styles again(xml.data(), xml.size(), true);
   EXPECT_EQ(again.format(0)->borderTop(), BORDERSTYLE_THIN);
   EXPECT_EQ(again.format(0)->fillPattern(), FILLPATTERN_SOLID);
+
+  // A dangling id must not come to name an entry that another format appends later.
+  auto dangling = parse<TypeParam>("<borders count=\"2\"><border/><border/></borders>"
+                                   "<cellXfs count=\"1\"><xf borderId=\"3\"/></cellXfs>");
+  auto* other = dangling->addFormat(nullptr);  // its own border gets index 2
+  auto* third = dangling->addFormat(nullptr);  // and this one index 3
+  third->setBorderTop(BORDERSTYLE_THICK);
+  EXPECT_EQ(other->xf().get_borderId(), 2u);
+  EXPECT_EQ(third->xf().get_borderId(), 3u);
+  std::string out = saved(*dangling);
+  typename TypeParam::Styles reloaded(out.data(), out.size(), true);
+  EXPECT_EQ(reloaded.format(0)->borderTop(), BORDERSTYLE_NONE);
+  EXPECT_EQ(reloaded.format(2)->borderTop(), BORDERSTYLE_THICK);
 }
 
 TYPED_TEST(FormatTest, Fills) {
