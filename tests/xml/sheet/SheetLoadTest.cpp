@@ -191,3 +191,62 @@ TYPED_TEST(SheetLoad, HostileButHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mutated parts (digits made huge, characters dropped or doubled, attributes cut) either load
+// or fail with a message; whatever loads can be read, edited and saved or refused with one.
+TEST(SheetLoadMutations, NeverCrash) {
+  const std::string base = sheetXml<excelNormal_tag>(
+      "<dimension ref=\"A1:C3\"/><sheetFormatPr defaultRowHeight=\"15\" baseColWidth=\"9\"/>"
+      "<cols><col min=\"1\" max=\"3\" width=\"12\" style=\"1\"/></cols><sheetData>"
+      "<row r=\"1\" ht=\"20\"><c r=\"A1\" s=\"1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f>"
+      "<v>2</v></c><c r=\"C1\" t=\"s\"><v>0</v></c></row><row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/></c>"
+      "<c r=\"C2\" t=\"inlineStr\"><is><t>x</t></is></c></row><row><c><v>3</v></c><c t=\"b\"><v>1</v></c>"
+      "<c r=\"B3\"><f t=\"shared\" si=\"0\"/></c></row></sheetData>"
+      "<mergeCells count=\"1\"><mergeCell ref=\"D1:E2\"/></mergeCells>");
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+  int loaded = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = base;
+    for (int k = 1 + next() % 3; k > 0; --k) {
+      size_t at = next() % text.size();
+      switch (next() % 4) {
+        case 0: if (isdigit(static_cast<unsigned char>(text[at]))) text.insert(at, next() % 2 ? "99999" : "4294967"); break;
+        case 1: text.erase(at, 1); break;
+        case 2: text.insert(at, 1, text[at]); break;
+        case 3: text[at] = "0:$A\"-"[next() % 6]; break;
+      }
+    }
+    FakeBook<char> book;
+    std::unique_ptr<TestSheet<char, excelNormal_tag>> s;
+    try {
+      s.reset(new TestSheet<char, excelNormal_tag>(text.data(), text.size(), -1, -1));
+    } catch (const kverror&) {
+      continue;
+    }
+    ++loaded;
+    s->setBook(&book);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) {
+        s->readFormula(r, c);
+        s->readStr(r, c);
+        s->cellFormat(r, c);
+      }
+    s->firstRow();
+    s->lastCol();
+    s->insertRow(1, 1);
+    s->removeCol(0, 0);
+    s->clear(0, 0, 1, 1);
+    s->setMerge(6, 7, 6, 7);
+    std::string out;
+    try {
+      s->save(out);
+    } catch (const kverror&) {
+    }
+  }
+  EXPECT_GT(loaded, 100);
+}
+
+}  // namespace
