@@ -140,6 +140,18 @@ void Styles<C, Tag>::wrapLoaded() {
     for (size_t i = 0; i < cellXfs.size_xf(); ++i)
       formats_.push_back(std::make_unique<Format>(&cellXfs.get_xf(i), this));
   }
+  // The cell style xfs get what the format objects do to cell xfs: an id that names no entry
+  // becomes 0, so that it cannot come to name an entry a format appends later.
+  if (root.isset_cellStyleXfs()) {
+    const size_t borders = root.isset_borders() ? root.get_borders().size_border() : 0;
+    const size_t fills = root.isset_fills() ? root.get_fills().size_fill() : 0;
+    auto& styleXfs = root.get_cellStyleXfs();
+    for (size_t i = 0; i < styleXfs.size_xf(); ++i) {
+      auto& xf = styleXfs.get_xf(i);
+      if (xf.isset_borderId() && xf.get_borderId() >= borders) xf.set_borderId(0);
+      if (xf.isset_fillId() && xf.get_fillId() >= fills) xf.set_fillId(0);
+    }
+  }
   if (root.isset_fonts()) {
     auto& fonts = root.get_fonts();
     fonts_.reserve(fonts.size_font());

@@ -311,6 +311,7 @@ TYPED_TEST(FormatTest, IdsPastTheEndOfTheirLists) {
 
   // A dangling id must not come to name an entry that another format appends later.
   auto dangling = parse<TypeParam>("<borders count=\"2\"><border/><border/></borders>"
+                                   "<cellStyleXfs count=\"1\"><xf borderId=\"3\" fillId=\"9\"/></cellStyleXfs>"
                                    "<cellXfs count=\"1\"><xf borderId=\"3\"/></cellXfs>");
   auto* other = dangling->addFormat(nullptr);  // its own border gets index 2
   auto* third = dangling->addFormat(nullptr);  // and this one index 3
@@ -321,6 +322,7 @@ TYPED_TEST(FormatTest, IdsPastTheEndOfTheirLists) {
   typename TypeParam::Styles reloaded(out.data(), out.size(), true);
   EXPECT_EQ(reloaded.format(0)->borderTop(), BORDERSTYLE_NONE);
   EXPECT_EQ(reloaded.format(2)->borderTop(), BORDERSTYLE_THICK);
+  EXPECT_NE(out.find("<cellStyleXfs count=\"1\"><xf fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"), std::string::npos) << out;
 }
 
 TYPED_TEST(FormatTest, Fills) {
