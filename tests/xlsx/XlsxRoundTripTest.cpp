@@ -108,6 +108,18 @@ TEST(XlsxRoundTrip, ForeignPackagesKeepEveryPart) {
     ASSERT_TRUE(book->save(saved.c_str())) << book->errorMessage();
     EXPECT_EQ(compare(input, saved), "") << input;
   }
+  // LibreOffice reads the saved package as it reads the original.
+  if (haveProgram("soffice")) {
+    const auto original = dir / "original";
+    const auto resaved = dir / "resaved";
+    std::filesystem::create_directories(original);
+    std::filesystem::create_directories(resaved);
+    std::filesystem::copy_file(fixtures() / "xlsxwriter.xlsx", original / "book.xlsx");
+    std::filesystem::copy_file(dir / "saved-xlsxwriter.xlsx", resaved / "book.xlsx");
+    const std::string a = readFile(soffice(original, "csv", original / "book.xlsx"));
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(readFile(soffice(resaved, "csv", resaved / "book.xlsx")), a);
+  }
 }
 
 TEST(XlsxRoundTrip, StrictPackageLoadsThroughTheSecondFlavour) {
