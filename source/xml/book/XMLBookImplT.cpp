@@ -423,9 +423,18 @@ bool XMLBookImplT<C, Tag>::load(ZipReader& zip, int sheetIndex, int firstRow, in
   return guarded(message_, false, [&] {
     NumericCLocale numeric;
     const std::wstring tempPath = tempFile ? wide(tempFile) : std::wstring();
+    // The staging file goes once the load ends, failed or not, but only when the load has
+    // written it: a file the caller had there before is not removed by a load that failed
+    // before staging anything.
+    struct Staging {
+      std::string path;
+      bool written = false;
+      ~Staging() {
+        if (written) std::remove(path.c_str());
+      }
+    } staging{toUtf8(tempPath)};
     clear();
-    loadEntries(zip, sheetIndex, firstRow, lastRow, tempPath);
-    if (!tempPath.empty()) std::remove(toUtf8(tempPath).c_str());
+    loadEntries(zip, sheetIndex, firstRow, lastRow, tempPath, staging.written);
     return true;
   });
 }
@@ -444,7 +453,7 @@ void XMLBookImplT<C, Tag>::selectSheet(int sheetIndex, std::wstring& selectedPat
 
 template <class C, class Tag>
 void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int firstRow,
-                                       int lastRow, const std::wstring& tempPath) {
+                                       int lastRow, const std::wstring& tempPath, bool& staged) {
   const size_t count = zip.size();
   size_t typesIndex = count;
   for (size_t i = 0; i < count; ++i) {
@@ -465,7 +474,7 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
   }
 
   std::wstring mainPath, selectedPath;
-  const bool staged = !tempPath.empty();
+  const bool staging = !tempPath.empty();
   for (size_t i = 0; i < count; ++i) {
     if (i == typesIndex) continue;
     const std::wstring name = zip.name(i);
@@ -475,7 +484,8 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
     if (isMainType(type)) {
       // A second workbook part would make the book two parts at once; it is left out.
       if (!mainPath.empty()) continue;
-      if (staged) {
+      if (staging) {
+        staged = true;
         zip.data(i, tempPath);
         XmlFile<typename Sml<Tag>::c_workbook>::load(tempPath);
       } else {
@@ -498,7 +508,8 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
     if (isWorksheet && !selectedPath.empty() && name != selectedPath) continue;
 
     std::unique_ptr<XFile> part;
-    if (staged) {
+    if (staging) {
+      staged = true;
       zip.data(i, tempPath);
       part.reset(isWorksheet ? makeSheet(tempPath, firstRow, lastRow)
                              : XGenerator<C, Tag>::create(tempPath, type, utf8_));

@@ -184,8 +184,9 @@ private:
   bool loadFile(const C* filename, int sheetIndex, int firstRow, int lastRow, const C* tempFile);
   // The core of every load; reports its own failure and never throws.
   bool load(ZipReader& zip, int sheetIndex, int firstRow, int lastRow, const C* tempFile);
+  // `staged` becomes true once an entry has been written to the staging file.
   void loadEntries(ZipReader& zip, int sheetIndex, int firstRow, int lastRow,
-                   const std::wstring& tempPath);
+                   const std::wstring& tempPath, bool& staged);
   void selectSheet(int sheetIndex, std::wstring& selectedPath);
   void prepareSave();
   void removeCalcChains();

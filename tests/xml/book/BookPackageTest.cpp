@@ -256,6 +256,19 @@ TEST(BookPackage, FilesWithAndWithoutStagingGiveTheSameEntries) {
   ASSERT_TRUE(loaded.load(staged.c_str(), temp.c_str())) << loaded.errorMessage();
   EXPECT_FALSE(std::filesystem::exists(temp));
   ASSERT_NE(loaded.getSheet(0), nullptr);
+  // A failed load that staged entries removes the file too; one that failed before staging
+  // anything leaves a file the caller had there.
+  Book failing;
+  auto damaged = twoSheetPackage();
+  damaged[4].bytes = "<worksheet";
+  writeFile(dir / "damaged.xlsx", makePackage(damaged));
+  EXPECT_FALSE(failing.load((dir / "damaged.xlsx").string().c_str(), temp.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  writeFile(temp, "callers");
+  EXPECT_FALSE(failing.load((dir / "absent.xlsx").string().c_str(), temp.c_str()));
+  EXPECT_EQ(readFile(temp), "callers");
+  std::filesystem::remove(temp);
+  std::filesystem::remove(dir / "damaged.xlsx");
   EXPECT_STREQ(loaded.getSheet(0)->readStr(0, 0), "text");
 }
 
