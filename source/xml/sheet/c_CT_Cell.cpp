@@ -73,7 +73,12 @@ void CompactCell<Tag>::unmarshal(const Worker& w) {
   if (w.isset_r()) {
     int r = 0, c = 0;
     ExcelUtil::addrToRowCol(w.get_r(), &r, &c, nullptr, nullptr);
-    cell.place(static_cast<uint32_t>(r), static_cast<uint32_t>(c));
+    // A position that does not fit the record is kept as the largest one it can hold, which lies
+    // past the grid: the cell cannot be saved then, instead of landing on another cell's place
+    // when only the low bits were kept.
+    uint32_t row = (r < 0 || uint32_t(r) > kRowMask) ? kRowMask : uint32_t(r);
+    uint32_t col = (c < 0 || c > 0xFFFF) ? 0xFFFFu : uint32_t(c);
+    cell.place(row, col);
   }
   if (w.isset_t()) cell.setTypeCode(codeOf(w.get_t()));
   if (w.isset_s()) cell.set_s(w.get_s());

@@ -150,6 +150,14 @@ TYPED_TEST(SheetLoad, HostileButHarmless) {
   auto past = this->load("<sheetData><row r=\"1\"><c r=\"A2000000\"><v>1</v></c></row></sheetData>");
   out.clear();
   EXPECT_THROW(past->save(out), kverror);
+  // Positions past what the record holds land on no other cell: they are not found by the
+  // numbers their low bits would give, and the save refuses them.
+  auto huge = this->load("<sheetData><row r=\"1\"><c r=\"CRXT1\"><v>9</v></c><c r=\"A3000000\"><v>8</v></c>"
+                         "</row></sheetData>");
+  EXPECT_EQ(huge->cellType(0, 3), CELLTYPE_EMPTY);
+  EXPECT_EQ(huge->cellType((3000000 - 1) & 0x1FFFFF, 0), CELLTYPE_EMPTY);
+  out.clear();
+  EXPECT_THROW(huge->save(out), kverror);
   // A column past the grid: kept, refused when saved.
   auto pastCol = this->load("<sheetData><row r=\"1\"><c r=\"ZZZZ1\"/></row></sheetData>");
   out.clear();
