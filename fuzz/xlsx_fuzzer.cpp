@@ -1,0 +1,28 @@
+// libFuzzer target over whole .xlsx packages: the input is handed to loadRaw of a book through
+// the flavour proxy (transitional, then strict). A load must succeed or fail with a message; a
+// loaded book must save to memory, and the saved package must load again.
+// Seeds: fuzz/make-seeds.sh xlsx_fuzzer OUTDIR (packages written by openpyxl and xlsxwriter).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "xml/book/XMLBookProxy.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 0xFFFFFFFFu) return 0;
+  korvo::XMLBookProxy<char> book;
+  if (!book.loadRaw(reinterpret_cast<const char*>(data), unsigned(size))) {
+    if (std::strlen(book.errorMessage()) == 0) std::abort();
+    return 0;
+  }
+  for (int i = 0; i < book.sheetCount(); ++i) book.getSheet(i);
+  const char* saved = nullptr;
+  unsigned savedSize = 0;
+  if (!book.saveRaw(&saved, &savedSize)) return 0;  // e.g. a text XML cannot carry
+  const std::string copy(saved, savedSize);
+  korvo::XMLBookProxy<char> again;
+  if (!again.loadRaw(copy.data(), unsigned(copy.size()))) std::abort();
+  return 0;
+}

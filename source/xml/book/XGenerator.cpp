@@ -1,0 +1,83 @@
+#include "xml/book/XGenerator.h"
+
+#include <memory>
+
+#include "xml/book/BinaryFile.h"
+#include "xml/book/ContentTypes.h"
+#include "xml/book/Relationships.h"
+#include "xml/book/SharedStrings.h"
+#include "xml/book/XMLBookImplT.h"
+#include "xml/book/XMLChartSheet.h"
+#include "xml/objects/Drawing.h"
+#include "xml/objects/Table.h"
+#include "xml/sheet/XMLSheetImplT.h"
+#include "xml/styles/Styles.h"
+#include "xml/styles/XMLFontImplT.h"
+#include "xml/styles/XMLFormatImplT.h"
+
+namespace korvo {
+
+namespace {
+
+enum class PartKind { bytes, main, relationships, styles, worksheet, chartsheet, drawing,
+                      sharedStrings, table };
+
+// The content types the library models, compared exactly; everything else is kept as bytes.
+PartKind kindOf(const std::wstring& type) {
+  static const struct { const wchar_t* type; PartKind kind; } kTable[] = {
+      {ctype::sheetMain, PartKind::main},
+      {ctype::macroMain, PartKind::main},
+      {ctype::relationships, PartKind::relationships},
+      {ctype::styles, PartKind::styles},
+      {ctype::worksheet, PartKind::worksheet},
+      {ctype::chartsheet, PartKind::chartsheet},
+      {ctype::drawing, PartKind::drawing},
+      {ctype::sharedStrings, PartKind::sharedStrings},
+      {ctype::table, PartKind::table}};
+  for (const auto& row : kTable)
+    if (type == row.type) return row.kind;
+  return PartKind::bytes;
+}
+
+}  // namespace
+
+template <class C, class Tag>
+XFile* XGenerator<C, Tag>::create(const char* data, size_t size, const std::wstring& contentType,
+                                  bool utf8) {
+  switch (kindOf(contentType)) {
+    case PartKind::main: return nullptr;
+    case PartKind::relationships: return new Relationships(data, size);
+    case PartKind::styles: return new Styles<C, Tag>(data, size, utf8);
+    case PartKind::worksheet: return new XMLSheetImplT<C, Tag>(data, size, -1, -1);
+    case PartKind::chartsheet: return new XMLChartSheet(data, size);
+    case PartKind::drawing: return new Drawing<Tag>(data, size);
+    case PartKind::sharedStrings: return new SharedStrings<Tag>(data, size);
+    case PartKind::table: return new Table<Tag>(data, size);
+    case PartKind::bytes: break;
+  }
+  return new BinaryFile(data, size);
+}
+
+template <class C, class Tag>
+XFile* XGenerator<C, Tag>::create(const std::wstring& path, const std::wstring& contentType,
+                                  bool utf8) {
+  switch (kindOf(contentType)) {
+    case PartKind::main: return nullptr;
+    case PartKind::relationships: return new Relationships(path);
+    case PartKind::styles: return new Styles<C, Tag>(path, utf8);
+    case PartKind::worksheet: return new XMLSheetImplT<C, Tag>(path, -1, -1);
+    case PartKind::chartsheet: return new XMLChartSheet(path, utf8);
+    case PartKind::drawing: return new Drawing<Tag>(path);
+    case PartKind::sharedStrings: return new SharedStrings<Tag>(path);
+    case PartKind::table: return new Table<Tag>(path);
+    case PartKind::bytes: break;
+  }
+  return new BinaryFile(path, utf8);
+}
+
+template class XGenerator<char, excelNormal_tag>;
+template class XGenerator<wchar_t, excelNormal_tag>;
+template class XGenerator<char, excelStrict_tag>;
+template class XGenerator<wchar_t, excelStrict_tag>;
+
+}  // namespace korvo

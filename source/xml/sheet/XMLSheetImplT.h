@@ -1,0 +1,1708 @@
+// The worksheet of an .xlsx book: one object per worksheet part, holding the part's tree (with
+// its cells as compact records in SheetData) and implementing ISheetT over it. C is char (UTF-8
+// at the interface) or wchar_t; Tag selects the transitional or strict schema classes. Book is
+// the book the sheet belongs to (a test can put a small double in its place).
+//
+// Rows are kept in ascending row order and the cells of a row in ascending column order. A row
+// without `r` follows the row before it (the first one is the partial-load row offset); a cell
+// without an address follows the cell before it (the first is column 0).
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/ColOrder.h"
+#include "api/Converter.h"
+#include "api/ExcelUnitsConverter.h"
+#include "api/ExcelUtil.h"
+#include "api/Guard.h"
+#include "api/StrUtil.h"
+#include "api/TextConv.h"
+#include "api/XString.h"
+#include "api/kverror.h"
+#include "formula/XMLFormula.h"
+#include "korvo/ISheetT.h"
+#include "xml/book/NotSupported.h"
+#include "xml/book/Relationships.h"
+#include "xml/book/XmlFile.h"
+#include "xml/generated/Flavours.h"
+#include "xml/objects/Drawing.h"
+#include "xml/sheet/SheetData.h"
+#include "xml/sheet/XMLDimensions.h"
+#include "xml/sheet/c_CT_Cell.h"
+
+namespace korvo {
+
+template <class C, class Tag>
+class XMLBookImplT;
+
+// The whole sheet over any book class that offers what the sheet uses of XMLBookImplT (its
+// message, shared strings, styles part, style ids, R1C1 mode, list separator, UTF-8 flag and
+// auto-fit object); XMLSheetImplT below is the one over the real book.
+template <class C, class Tag, class Book>
+class XMLSheetBase : public XmlFile<typename Sml<Tag>::c_worksheet>, public ISheetT<C> {
+public:
+  using Worksheet = typename Sml<Tag>::c_worksheet;
+  using Row = SheetRow<Tag>;
+  using Cell = CompactCell<Tag>;
+  using Col = typename Sml<Tag>::c_CT_Col;
+  using Cols = typename Sml<Tag>::c_CT_Cols;
+  using Formula = typename Sml<Tag>::c_CT_CellFormula;
+  static constexpr int kColStyles = 16385;
+
+  // A new, empty worksheet.
+  XMLSheetBase() {
+    this->root.get_sheetData();
+    init();
+  }
+  // The worksheet part in `size` bytes of `data`, keeping the rows firstRow to lastRow
+  // (zero-based, -1 leaves that side open). "data is empty" for 0 bytes; kverror with the XML
+  // layer's description for a part it refuses.
+  XMLSheetBase(const char* data, size_t size, int firstRow, int lastRow) {
+    parse(data, size, firstRow, lastRow);
+    offset_ = firstRow > 0 ? firstRow : 0;
+    init();
+  }
+  // The same from the file at `path`.
+  XMLSheetBase(const std::wstring& path, int firstRow, int lastRow) {
+    std::ifstream in(toUtf8(path), std::ios::binary);
+    if (!in) throw kverror("can't open file " + toUtf8(path));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    parse(text.data(), text.size(), firstRow, lastRow);
+    offset_ = firstRow > 0 ? firstRow : 0;
+    init();
+  }
+  // A deep copy of the tree and cells; the shared-formula cache, relationships, attachment and
+  // auto-filter are not copied.
+  XMLSheetBase(const XMLSheetBase& other)
+      : XmlFile<Worksheet>(other), data_(other.data_), offset_(other.offset_) {
+    init();
+    index_ = other.index_;
+    book_ = other.book_;
+    text_ = other.text_;
+  }
+  XMLSheetBase& operator=(const XMLSheetBase&) = delete;
+  ~XMLSheetBase() override = default;
+
+  // ---- attachment to the book ----
+  void setBook(Book* book) {
+    book_ = book;
+    attached_ = true;
+  }
+  Book* book() const { return book_; }
+  void setIndex(int i) { index_ = i; }
+  int index() const { return index_; }
+  Worksheet& xml() { return this->root; }
+  // The sheet's relationship part, looked up afresh in the book; null when it has none.
+  Relationships* getRelationships() const { return book_ ? book_->getRelationships(this) : nullptr; }
+  // The drawing part that relationship `rId` names ("../drawings/x.xml" is "/xl/drawings/x.xml");
+  // null when there is none.
+  Drawing<Tag>* getDrawing(const std::wstring& rId) const {
+    Relationships* rels = getRelationships();
+    if (!rels) return nullptr;
+    std::wstring target = rels->target(rId);
+    if (target.size() >= 3 && target.compare(0, 2, L"..") == 0) target.replace(0, 2, L"/xl");
+    return book_->template getXml<Drawing<Tag>>(target);
+  }
+  SheetData<Tag>& sheetData() { return data_; }
+  const SheetData<Tag>& sheetData() const { return data_; }
+  int partialOffset() const { return offset_; }
+
+  // Prepares the tree (drops what cannot be kept consistent, writes a fresh dimension) and
+  // serialises it into an empty `target` or the file a non-empty one names.
+  void save(std::string& target) override {
+    Worksheet& ws = this->root;
+    if (ws.isset_sheetFormatPr()) ws.get_sheetFormatPr().clearForeignAttributes();
+    for (auto& r : data_.rows) {
+      r->row.clearForeignAttributes();
+      r->row.unset_spans();
+    }
+    ws.clearForeignAttributes();
+    ws.unset_extLst();
+    if (ws.isset_controls()) {
+      ws.get_controls().clearForeignElements();
+      if (ws.get_controls().size_control() == 0) ws.unset_controls();
+    }
+    ws.clearForeignElements();
+    if (!ws.isset_sheetFormatPr()) ws.get_sheetFormatPr().set_defaultRowHeight(15);
+    addSheetDimension();
+    ws.get_sheetData();
+    xml::Hooks hooks;
+    data_.addWriteHooks(hooks);
+    xml::check(target.empty() ? ws.marshal(target, &hooks) : ws.marshalFile(target, &hooks));
+  }
+
+  // ---- cells: reading ----
+  CellType cellType(int row, int col) const override {
+    return guarded(msg(), CELLTYPE_EMPTY, [&] { return cellTypeOf(findCell(row, col)); });
+  }
+  bool isFormula(int row, int col) const override {
+    return guarded(msg(), false, [&] {
+      const Cell* c = findCell(row, col);
+      return c && c->f;
+    });
+  }
+  IFormatT<C>* cellFormat(int row, int col) const override {
+    return guarded(msg(), static_cast<IFormatT<C>*>(nullptr), [&] { return formatAt(row, col); });
+  }
+  const C* readStr(int row, int col, IFormatT<C>** format = 0) override {
+    return guarded(msg(), static_cast<const C*>(nullptr), [&]() -> const C* {
+      if (format) *format = nullptr;
+      const Cell* c = findCell(row, col);
+      std::wstring text;
+      if (!stringOf(c, format, text)) return nullptr;
+      return tc(text);
+    });
+  }
+  double readNum(int row, int col, IFormatT<C>** format = 0) const override {
+    return guarded(msg(), 0.0, [&]() -> double {
+      if (format) *format = nullptr;
+      const Cell* c = findCell(row, col);
+      if (!c) return failWith("cell is not found", 0.0);
+      unsigned t = c->typeCode();
+      int u = 0;
+      std::wstringstream ss;
+      if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
+        handFormat(c, format);
+        return Converter::stringToDouble(StrUtil::xmlUnEsc(c->v), u, ss);
+      }
+      if (t == Cell::typeStr && c->hasValue() && !c->v.empty() && Converter::isDouble(c->v, u, ss)) {
+        handFormat(c, format);
+        return Converter::stringToDouble(c->v, u, ss);
+      }
+      return failWith("this cell doesn't contain a number", 0.0);
+    });
+  }
+  bool readBool(int row, int col, IFormatT<C>** format = 0) const override {
+    return guarded(msg(), false, [&]() -> bool {
+      if (format) *format = nullptr;
+      const Cell* c = findCell(row, col);
+      if (!c) return failWith("cell is not found", false);
+      if (c->typeCode() != Cell::typeB) return failWith("this cell doesn't contain a bool", false);
+      handFormat(c, format);
+      return Converter::stringToInt(c->v) != 0;
+    });
+  }
+  bool readBlank(int row, int col, IFormatT<C>** format = 0) const override {
+    return guarded(msg(), false, [&]() -> bool {
+      if (format) *format = nullptr;
+      const Cell* c = findCell(row, col);
+      if (!c) return failWith("cell is not found", false);
+      if (c->hasValue()) return failWith("cell is not blank", false);
+      handFormat(c, format);
+      return true;
+    });
+  }
+  ErrorType readError(int row, int col) const override {
+    // Leaves the message of the operation before it on success.
+    std::string before = msg();
+    return guarded(msg(), ERRORTYPE_NOERROR, [&]() -> ErrorType {
+      const Cell* c = findCell(row, col);
+      if (!c) return failWith("cell is not found", ERRORTYPE_NOERROR);
+      if (c->typeCode() != Cell::typeE) return failWith("this cell doesn't contain an error", ERRORTYPE_NOERROR);
+      static const struct { const wchar_t* text; ErrorType code; } kErrors[] = {
+          {L"#DIV/0!", ERRORTYPE_DIV0}, {L"#NAME?", ERRORTYPE_NAME}, {L"#VALUE!", ERRORTYPE_VALUE},
+          {L"#NULL!", ERRORTYPE_NULL},   {L"#NUM!", ERRORTYPE_NUM},   {L"#REF!", ERRORTYPE_REF},
+          {L"#N/A", ERRORTYPE_NA}};
+      for (const auto& e : kErrors)
+        if (c->v == e.text) {
+          msg() = before;
+          return e.code;
+        }
+      return failWith("unknown error value", ERRORTYPE_NOERROR);
+    });
+  }
+  bool isDate(int row, int col) const override {
+    try {
+      if (cellType(row, col) != CELLTYPE_NUMBER) return false;
+      IFormatT<C>* f = cellFormat(row, col);
+      if (!f || !book_) return false;
+      int id = f->numFormat();
+      const C* code = book_->customNumFormat(id);
+      if (code) return findDateChars(XString(code).template c_str<wchar_t>());
+      if (id < 50) return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+      return false;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  // ---- cells: writing ----
+  void setCellFormat(int row, int col, IFormatT<C>* format) override {
+    guardedVoid(msg(), [&] {
+      if (format) write(row, col, format, false);
+      else if (Cell* c = findCell(row, col)) c->unset_s();
+    });
+  }
+  bool writeStr(int row, int col, const C* value, IFormatT<C>* format = 0,
+                CellType type = CELLTYPE_STRING) override {
+    return guarded(msg(), false, [&] {
+      Cell* c = write(row, col, format, true);
+      if (type == CELLTYPE_NUMBER) {
+        c->unset_t();
+        c->setValue(wide(value));
+      } else if (type == CELLTYPE_STRING) {
+        c->setTypeCode(Cell::typeS);
+        std::wstring text = wide(value);
+        if (attached_ && book_) c->setValue(Converter::intToString(static_cast<int>(book_->sharedStrings()->addString(text))));
+      }
+      return true;
+    });
+  }
+  bool writeNum(int row, int col, double value, IFormatT<C>* format = 0) override {
+    return guarded(msg(), false, [&] {
+      Cell* c = write(row, col, format, true);
+      c->unset_t();
+      c->setValue(numberText(value));
+      return true;
+    });
+  }
+  bool writeBool(int row, int col, bool value, IFormatT<C>* format = 0,
+                 int errorCode = ERRORTYPE_NOERROR) override {
+    return guarded(msg(), false, [&] {
+      Cell* c = write(row, col, format, true);
+      if (errorCode == ERRORTYPE_NOERROR) {
+        c->setTypeCode(Cell::typeB);
+        c->setValue(value ? L"1" : L"0");
+      } else {
+        c->setTypeCode(Cell::typeE);
+        const wchar_t* text = errorText(errorCode);
+        if (text) c->setValue(text);
+      }
+      return true;
+    });
+  }
+  bool writeBlank(int row, int col, IFormatT<C>* format) override {
+    return guarded(msg(), false, [&] {
+      write(row, col, format, true);
+      return true;
+    });
+  }
+  bool writeError(int row, int col, ErrorType error, IFormatT<C>* format = 0) override {
+    return writeBool(row, col, false, format, error);
+  }
+  bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) override {
+    return guarded(msg(), false, [&] {
+      const Cell* src = findCell(rowSrc, colSrc);
+      Cell copy;
+      if (src) copy = *src;
+      Cell* dst = write(rowDst, colDst, nullptr, true);
+      if (src) *dst = copy;
+      dst->place(static_cast<uint32_t>(rowDst), static_cast<uint32_t>(colDst));
+      sfCache_.clear();
+      return true;
+    });
+  }
+
+  // ---- formulas ----
+  const C* readFormula(int row, int col, IFormatT<C>** format = 0) override {
+    return guarded(msg(), static_cast<const C*>(nullptr), [&]() -> const C* {
+      if (format) *format = nullptr;
+      const Cell* c = findCell(row, col);
+      if (!c) return failWith("cell is not found", static_cast<const C*>(nullptr));
+      if (!c->f) return failWith("this cell doesn't contain a formula", static_cast<const C*>(nullptr));
+      handFormat(c, format);
+      std::wstring text;
+      const Formula& f = *c->f;
+      if (f.isset_t() && f.get().empty() && f.get_t() == L"shared") text = sharedFormula(row, col, f.get_si());
+      else text = f.get();
+      if (r1c1()) XMLFormula::toRefR1C1(text, row, col);
+      if (listSep() == L';') replaceOutsideQuotes(text, L',', L';');
+      return tc(text);
+    });
+  }
+  bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format = 0) override {
+    return guarded(msg(), false, [&] { return writeFormulaCom(row, col, expr, format, nullptr); });
+  }
+  bool writeFormulaNum(int row, int col, const C* expr, double value, IFormatT<C>* format = 0) override {
+    return guarded(msg(), false, [&] {
+      Cell* c = nullptr;
+      writeFormulaCom(row, col, expr, format, &c);
+      c->unset_t();
+      c->setValue(numberText(value));
+      return true;
+    });
+  }
+  bool writeFormulaStr(int row, int col, const C* expr, const C* value, IFormatT<C>* format = 0) override {
+    return guarded(msg(), false, [&] {
+      Cell* c = nullptr;
+      writeFormulaCom(row, col, expr, format, &c);
+      c->setTypeCode(Cell::typeStr);
+      c->setValue(wide(value));
+      return true;
+    });
+  }
+  bool writeFormulaBool(int row, int col, const C* expr, bool value, IFormatT<C>* format = 0) override {
+    return guarded(msg(), false, [&] {
+      Cell* c = nullptr;
+      writeFormulaCom(row, col, expr, format, &c);
+      c->setTypeCode(Cell::typeB);
+      c->setValue(value ? L"1" : L"0");
+      return true;
+    });
+  }
+
+  // ---- rows and columns ----
+  double colWidth(int col) const override {
+    return guarded(msg(), -1.0, [&] { return ExcelUnitsConverter::pxToNumChars(colWidthPx(col), mdw()); });
+  }
+  double rowHeight(int row) const override {
+    return guarded(msg(), -1.0, [&] {
+      const Row* r = findRow(row);
+      if (r && r->row.isset_ht()) return r->row.get_ht();
+      if (this->root.isset_sheetFormatPr()) return this->root.get_sheetFormatPr().get_defaultRowHeight();
+      return 15.0;
+    });
+  }
+  bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format = 0, bool hidden = false) override {
+    return guarded(msg(), false, [&] { return setCol2(colFirst, colLast, width, format, hidden, true); });
+  }
+  bool setRow(int row, double height, IFormatT<C>* format = 0, bool hidden = false) override {
+    return guarded(msg(), false, [&] {
+      Row& r = overwriteRow(row);
+      if (height > 0) {
+        r.row.set_ht(height);
+        r.row.set_customHeight(true);
+      }
+      if (format) {
+        r.row.set_s(styleId(format));
+        r.row.set_customFormat(true);
+      }
+      applyHidden(r.row, hidden);
+      dims_.updateRow(row);
+      return true;
+    });
+  }
+  bool rowHidden(int row) const override {
+    return guarded(msg(), false, [&] {
+      const Row* r = findRow(row);
+      return r && r->row.isset_hidden() && r->row.get_hidden();
+    });
+  }
+  bool setRowHidden(int row, bool hidden) override {
+    return guarded(msg(), false, [&] {
+      applyHidden(overwriteRow(row).row, hidden);
+      return true;
+    });
+  }
+  bool colHidden(int col) const override {
+    return guarded(msg(), false, [&] {
+      const Worksheet& ws = this->root;
+      for (size_t i = 0; i < ws.size_cols(); ++i) {
+        const Cols& cols = ws.get_cols(i);
+        for (size_t j = 0; j < cols.size_col(); ++j) {
+          const Col& c = cols.get_col(j);
+          if (int64_t(c.get_min()) <= int64_t(col) + 1 && int64_t(col) + 1 <= int64_t(c.get_max())) {
+            if (c.isset_hidden()) return c.get_hidden();
+            break;
+          }
+        }
+      }
+      return false;
+    });
+  }
+  bool setColHidden(int col, bool hidden) override {
+    double width = colWidth(col);
+    return setCol(col, col, width, nullptr, hidden);
+  }
+  bool groupRows(int rowFirst, int rowLast, bool collapsed) override {
+    return guarded(msg(), false, [&] {
+      if (rowFirst > rowLast) return failWith("must be rowFirst <= rowLast", false);
+      checkRow(rowFirst);
+      checkRow(rowLast);
+      unsigned level = 1;
+      bool havePrevious = false;
+      unsigned previous = 0;
+      for (int r = rowFirst; r <= rowLast; ++r) {
+        Row& row = overwriteRow(r);
+        if (row.row.isset_outlineLevel()) level = row.row.get_outlineLevel() + 1;
+        if (havePrevious && level != previous) throw kverror("detect overlap");
+        row.row.set_outlineLevel(level & 0xFF);
+        if (collapsed) row.row.set_hidden(true);
+        previous = level;
+        havePrevious = true;
+      }
+      if (collapsed) overwriteRow(rowLast + 1).row.set_collapsed(true);
+      return true;
+    });
+  }
+  bool groupCols(int colFirst, int colLast, bool collapsed) override {
+    return guarded(msg(), false, [&] {
+      if (colFirst > colLast) return failWith("must be colFirst <= colLast", false);
+      checkCol(colFirst);
+      checkCol(colLast);
+      bool havePrevious = false;
+      unsigned previous = 0;
+      for (Col* c : overwriteCols(colFirst, colLast)) {
+        unsigned level = c->isset_outlineLevel() ? c->get_outlineLevel() + 1 : 1;
+        if (havePrevious && level != previous) throw kverror("detect overlap");
+        c->set_outlineLevel(level & 0xFF);
+        if (collapsed) c->set_hidden(true);
+        previous = level;
+        havePrevious = true;
+      }
+      if (collapsed && colLast + 1 <= ExcelUtil::kMaxCol) overwriteCol(colLast + 1, colLast + 1).set_collapsed(true);
+      return true;
+    });
+  }
+
+  // ---- merged ranges ----
+  bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override {
+    return guarded(msg(), false, [&] {
+      int rf, cf, rl, cl;
+      if (findMerge(row, col, rf, cf, rl, cl) < 0) return failWith("this cell isn't in merging block", false);
+      setOut(rowFirst, rf);
+      setOut(rowLast, rl);
+      setOut(colFirst, cf);
+      setOut(colLast, cl);
+      return true;
+    });
+  }
+  bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) override {
+    return guarded(msg(), false, [&] {
+      if (colFirst >= 16384 || colLast >= 16384) throw kverror("col must be less than 16384");
+      if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
+      if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+      if (isOverlap(rowFirst, rowLast, colFirst, colLast)) throw kverror("specified area overlaps with existing area");
+      // Row -1 would make a column-only address, which is no merged range.
+      if (rowFirst < 0) throw kverror("row must be in range 0-1048575");
+      std::wstring ref = makeRef(rowFirst, colFirst, rowLast, colLast);
+      auto& mc = this->root.get_mergeCells();
+      mc.append_mergeCell().set_ref(ref);
+      mc.set_count(static_cast<uint32_t>(mc.size_mergeCell()));
+      IFormatT<C>* f = cellFormat(rowFirst, colFirst);
+      for (int r = rowFirst; r <= rowLast; ++r)
+        for (int c = colFirst; c <= colLast; ++c)
+          if (r != rowFirst || c != colFirst) setCellFormat(r, c, f);
+      dims_.update(rowFirst, colFirst);
+      dims_.update(rowLast, colLast);
+      msg() = kOk;
+      return true;
+    });
+  }
+  bool delMerge(int row, int col) override {
+    return guarded(msg(), false, [&] {
+      int rf, cf, rl, cl;
+      int i = findMerge(row, col, rf, cf, rl, cl);
+      if (i < 0) return failWith("this cell isn't in merging block", false);
+      eraseMerge(static_cast<size_t>(i));
+      return true;
+    });
+  }
+  int mergeSize() const override {
+    return guarded(msg(), 0, [&] {
+      return this->root.isset_mergeCells() ? static_cast<int>(this->root.get_mergeCells().size_mergeCell()) : 0;
+    });
+  }
+  bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override {
+    return guarded(msg(), false, [&] {
+      checkMergeIndex(index);
+      int rf, cf, rl, cl;
+      parseRef(this->root.get_mergeCells().get_mergeCell(index).get_ref(), &rf, &cf, &rl, &cl);
+      setOut(rowFirst, rf);
+      setOut(rowLast, rl);
+      setOut(colFirst, cf);
+      setOut(colLast, cl);
+      return true;
+    });
+  }
+  bool delMergeByIndex(int index) override {
+    return guarded(msg(), false, [&] {
+      checkMergeIndex(index);
+      eraseMerge(static_cast<size_t>(index));
+      return true;
+    });
+  }
+
+  // ---- area edits ----
+  bool clear(int rowFirst, int rowLast, int colFirst, int colLast) override {
+    return guarded(msg(), false, [&] {
+      if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
+      if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+      sfCache_.clear();
+      if (rowFirst == 0 && rowLast == ExcelUtil::kMaxRow && colFirst == 0 && colLast == ExcelUtil::kMaxCol) {
+        data_.rows.clear();
+      } else {
+        // Only rows and cells that exist are visited, whatever the size of the area.
+        std::vector<int> rows;
+        for (int n : rowNumbers())
+          if (n >= rowFirst && n <= rowLast) rows.push_back(n);
+        for (int r : rows) {
+          Row* row = findRow(r);
+          std::vector<int> cols;
+          if (row)
+            for (int c : cellColumns(*row))
+              if (c >= colFirst && c <= colLast) cols.push_back(c);
+          for (int c : cols) delCellAt(r, c, false);
+          Row* after = findRow(r);
+          if (after && after->cells.empty()) delRow(r);
+        }
+      }
+      if (this->root.isset_mergeCells()) {
+        auto& mc = this->root.get_mergeCells();
+        for (size_t i = 0; i < mc.size_mergeCell();) {
+          int rf, cf, rl, cl;
+          parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+          if (rf <= rowLast && rl >= rowFirst && cf <= colLast && cl >= colFirst) mc.delete_mergeCell(i);
+          else ++i;
+        }
+        finishMerges();
+      }
+      stale_ = true;
+      return true;
+    });
+  }
+  bool insertRow(int rowFirst, int rowLast) override {
+    return guarded(msg(), false, [&] {
+      if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
+      int64_t count = int64_t(rowLast) - rowFirst + 1;
+      for (size_t i = data_.rows.size(); i-- > 0;) {
+        Row& r = *data_.rows[i];
+        if (!r.row.isset_r() || int64_t(r.row.get_r()) - 1 < rowFirst) break;
+        int64_t nr = int64_t(r.row.get_r()) + count;
+        if (nr - 1 > ExcelUtil::kMaxRow) throw kverror("row must be in range 0-1048575");
+        r.row.set_r(static_cast<uint32_t>(nr));
+        placeRowCells(r, static_cast<uint32_t>(nr - 1));
+      }
+      if (this->root.isset_mergeCells()) {
+        auto& mc = this->root.get_mergeCells();
+        std::vector<std::wstring> added;
+        for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
+          int rf, cf, rl, cl;
+          parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+          if (rf >= rowFirst) {
+            mc.get_mergeCell(i).set_ref(makeRef(int(rf + count), cf, int(rl + count), cl));
+          } else if (rl >= rowFirst) {
+            added.push_back(makeRef(rowLast + 1, cf, int(rl + count), cl));
+            mc.get_mergeCell(i).set_ref(makeRef(rf, cf, rowFirst - 1, cl));
+          }
+        }
+        for (auto& ref : added) mc.append_mergeCell().set_ref(ref);
+        finishMerges();
+      }
+      stale_ = true;
+      return true;
+    });
+  }
+  bool insertCol(int colFirst, int colLast) override {
+    return guarded(msg(), false, [&] {
+      if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+      int64_t count = int64_t(colLast) - colFirst + 1;
+      std::vector<int> rowNos = rowNumbers();
+      for (size_t ri = 0; ri < data_.rows.size(); ++ri) {
+        Row& r = *data_.rows[ri];
+        int rowNo = rowNos[ri];
+        numberCells(r, rowNo);
+        for (size_t k = r.cells.size(); k-- > 0;) {
+          Cell& c = *r.cells[k];
+          if (c.col < colFirst) break;
+          int64_t nc = c.col + count;
+          if (nc > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
+          c.place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(nc));
+        }
+      }
+      if (this->root.isset_mergeCells()) {
+        auto& mc = this->root.get_mergeCells();
+        std::vector<std::wstring> added;
+        for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
+          int rf, cf, rl, cl;
+          parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+          if (cf >= colFirst) {
+            mc.get_mergeCell(i).set_ref(makeRef(rf, int(cf + count), rl, int(cl + count)));
+          } else if (cl >= colFirst) {
+            added.push_back(makeRef(rf, colLast + 1, rl, int(cl + count)));
+            mc.get_mergeCell(i).set_ref(makeRef(rf, cf, rl, colFirst - 1));
+          }
+        }
+        for (auto& ref : added) mc.append_mergeCell().set_ref(ref);
+        finishMerges();
+      }
+      Worksheet& ws = this->root;
+      const int64_t c1 = int64_t(colFirst) + 1;
+      auto cap = [](int64_t v) { return static_cast<uint32_t>(v > 16384 ? 16384 : (v < 0 ? 0 : v)); };
+      for (size_t i = 0; i < ws.size_cols(); ++i) {
+        Cols& cols = ws.get_cols(i);
+        size_t n = cols.size_col();
+        for (size_t j = 0; j < n; ++j) {
+          Col& c = cols.get_col(j);
+          int64_t mn = c.get_min(), mx = c.get_max();
+          if (mn >= c1) {
+            c.set_min(cap(mn + count));
+            c.set_max(cap(mx + count));
+          } else if (c1 <= mx) {
+            Col copy(c);
+            copy.set_min(cap(int64_t(colLast) + 2));
+            copy.set_max(cap(mx + count));
+            c.set_max(cap(colFirst));
+            cols.append_col(copy);
+          }
+        }
+      }
+      buildColStyles();
+      stale_ = true;
+      return true;
+    });
+  }
+  bool removeRow(int rowFirst, int rowLast) override {
+    return guarded(msg(), false, [&] {
+      if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
+      int64_t count = int64_t(rowLast) - rowFirst + 1;
+      sfCache_.clear();
+      std::vector<std::unique_ptr<Row>> kept;
+      kept.reserve(data_.rows.size());
+      std::vector<int> rowNos = rowNumbers();
+      for (size_t i = 0; i < data_.rows.size(); ++i) {
+        int64_t n = rowNos[i];
+        std::unique_ptr<Row>& r = data_.rows[i];
+        numberCells(*r, int(n));
+        if (n >= rowFirst && n <= rowLast) continue;
+        if (n > rowLast) n -= count;
+        r->row.set_r(static_cast<uint32_t>(n + 1));
+        placeRowCells(*r, static_cast<uint32_t>(n));
+        kept.push_back(std::move(r));
+      }
+      data_.rows.swap(kept);
+      editMerges(true, rowFirst, rowLast);
+      stale_ = true;
+      return true;
+    });
+  }
+  bool removeCol(int colFirst, int colLast) override {
+    return guarded(msg(), false, [&] {
+      if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+      int64_t count = int64_t(colLast) - colFirst + 1;
+      sfCache_.clear();
+      Worksheet& ws = this->root;
+      for (size_t i = 0; i < ws.size_cols();) {
+        Cols& cols = ws.get_cols(i);
+        for (size_t j = 0; j < cols.size_col();) {
+          Col& c = cols.get_col(j);
+          int64_t of, ol;
+          if (subtractRange(c.get_min(), c.get_max(), int64_t(colFirst) + 1, int64_t(colLast) + 1, of, ol)) {
+            c.set_min(static_cast<uint32_t>(of));
+            c.set_max(static_cast<uint32_t>(ol));
+            ++j;
+          } else {
+            cols.delete_col(j);
+          }
+        }
+        if (cols.size_col() == 0) ws.delete_cols(i);
+        else ++i;
+      }
+      std::vector<int> rowNos = rowNumbers();
+      for (size_t ri = 0; ri < data_.rows.size(); ++ri) {
+        Row& r = *data_.rows[ri];
+        int rowNo = rowNos[ri];
+        numberCells(r, rowNo);
+        std::vector<std::unique_ptr<Cell>> kept;
+        kept.reserve(r.cells.size());
+        for (auto& c : r.cells) {
+          int col = c->col;
+          if (col >= colFirst && col <= colLast) continue;
+          if (col > colLast) c->place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(col - count));
+          kept.push_back(std::move(c));
+        }
+        r.cells.swap(kept);
+      }
+      editMerges(false, colFirst, colLast);
+      buildColStyles();
+      stale_ = true;
+      return true;
+    });
+  }
+
+  // ---- used range and addresses ----
+  int firstRow() const override { return dims().firstRow; }
+  int lastRow() const override { return dims().lastRow; }
+  int firstCol() const override { return dims().firstCol; }
+  int lastCol() const override { return dims().lastCol; }
+
+  void addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative = 0, bool* colRelative = 0) override {
+    guardedVoid(msg(), [&] { ExcelUtil::addrToRowCol(wide(addr), row, col, rowRelative, colRelative); });
+  }
+  const C* rowColToAddr(int row, int col, bool rowRelative = true, bool colRelative = true) override {
+    return guarded(msg(), static_cast<const C*>(nullptr),
+                   [&] { return tc(ExcelUtil::rowColToAddr(row, col, rowRelative, colRelative)); });
+  }
+
+  // ---- operations of other parts of the sheet, not built yet ----
+  const C* readComment(int, int) const override { return unsupported<const C*>(nullptr); }
+  void writeComment(int, int, const C*, const C*, int, int) override { unsupported(0); }
+  void removeComment(int, int) override { unsupported(0); }
+  int pictureSize() const override { return unsupported(0); }
+  int getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*) const override { return unsupported(-1); }
+  void setPicture(int, int, int, double, int, int, Position) override { unsupported(0); }
+  void setPicture2(int, int, int, int, int, int, int, Position) override { unsupported(0); }
+  int getHorPageBreak(int) const override { return unsupported(-1); }
+  int getHorPageBreakSize() const override { return unsupported(0); }
+  int getVerPageBreak(int) const override { return unsupported(-1); }
+  int getVerPageBreakSize() const override { return unsupported(0); }
+  bool setHorPageBreak(int, bool) override { return unsupported(false); }
+  bool setVerPageBreak(int, bool) override { return unsupported(false); }
+  void split(int, int) override { unsupported(0); }
+  bool splitInfo(int*, int*) const override { return unsupported(false); }
+  bool groupSummaryBelow() const override { return unsupported(false); }
+  void setGroupSummaryBelow(bool) override { unsupported(0); }
+  bool groupSummaryRight() const override { return unsupported(false); }
+  void setGroupSummaryRight(bool) override { unsupported(0); }
+  bool displayGridlines() const override { return unsupported(false); }
+  void setDisplayGridlines(bool) override { unsupported(0); }
+  bool printGridlines() const override { return unsupported(false); }
+  void setPrintGridlines(bool) override { unsupported(0); }
+  int zoom() const override { return unsupported(0); }
+  void setZoom(int) override { unsupported(0); }
+  int printZoom() const override { return unsupported(0); }
+  void setPrintZoom(int) override { unsupported(0); }
+  bool getPrintFit(int*, int*) const override { return unsupported(false); }
+  void setPrintFit(int, int) override { unsupported(0); }
+  bool landscape() const override { return unsupported(false); }
+  void setLandscape(bool) override { unsupported(0); }
+  Paper paper() const override { return unsupported(PAPER_DEFAULT); }
+  void setPaper(Paper) override { unsupported(0); }
+  const C* header() const override { return unsupported<const C*>(nullptr); }
+  bool setHeader(const C*, double) override { return unsupported(false); }
+  double headerMargin() const override { return unsupported(-1.0); }
+  const C* footer() const override { return unsupported<const C*>(nullptr); }
+  bool setFooter(const C*, double) override { return unsupported(false); }
+  double footerMargin() const override { return unsupported(-1.0); }
+  bool hCenter() const override { return unsupported(false); }
+  void setHCenter(bool) override { unsupported(0); }
+  bool vCenter() const override { return unsupported(false); }
+  void setVCenter(bool) override { unsupported(0); }
+  double marginLeft() const override { return unsupported(-1.0); }
+  void setMarginLeft(double) override { unsupported(0); }
+  double marginRight() const override { return unsupported(-1.0); }
+  void setMarginRight(double) override { unsupported(0); }
+  double marginTop() const override { return unsupported(-1.0); }
+  void setMarginTop(double) override { unsupported(0); }
+  double marginBottom() const override { return unsupported(-1.0); }
+  void setMarginBottom(double) override { unsupported(0); }
+  bool printRowCol() const override { return unsupported(false); }
+  void setPrintRowCol(bool) override { unsupported(0); }
+  bool printRepeatRows(int*, int*) override { return unsupported(false); }
+  void setPrintRepeatRows(int, int) override { unsupported(0); }
+  bool printRepeatCols(int*, int*) override { return unsupported(false); }
+  void setPrintRepeatCols(int, int) override { unsupported(0); }
+  bool printArea(int*, int*, int*, int*) override { return unsupported(false); }
+  void setPrintArea(int, int, int, int) override { unsupported(0); }
+  void clearPrintRepeats() override { unsupported(0); }
+  void clearPrintArea() override { unsupported(0); }
+  bool getNamedRange(const C*, int*, int*, int*, int*, int, bool*) override { return unsupported(false); }
+  bool setNamedRange(const C*, int, int, int, int, int, bool) override { return unsupported(false); }
+  bool delNamedRange(const C*, int) override { return unsupported(false); }
+  int namedRangeSize() const override { return unsupported(0); }
+  const C* namedRange(int, int*, int*, int*, int*, int*, bool*) override { return unsupported<const C*>(nullptr); }
+  int tableSize() const override { return unsupported(0); }
+  const C* table(int, int*, int*, int*, int*, int*, int*) override { return unsupported<const C*>(nullptr); }
+  int hyperlinkSize() const override { return unsupported(0); }
+  const C* hyperlink(int, int*, int*, int*, int*) override { return unsupported<const C*>(nullptr); }
+  bool delHyperlink(int) override { return unsupported(false); }
+  void addHyperlink(const C*, int, int, int, int) override { unsupported(0); }
+  IAutoFilterT<C>* autoFilter() override { return unsupported<IAutoFilterT<C>*>(nullptr); }
+  void applyFilter() override { unsupported(0); }
+  void removeFilter() override { unsupported(0); }
+  const C* name() const override { return unsupported<const C*>(nullptr); }
+  void setName(const C*) override { unsupported(0); }
+  bool protect() const override { return unsupported(false); }
+  void setProtect(bool, const C*, EnhancedProtection) override { unsupported(0); }
+  SheetState hidden() const override { return unsupported(SHEETSTATE_VISIBLE); }
+  bool setHidden(SheetState) override { return unsupported(false); }
+  void getTopLeftView(int*, int*) const override { unsupported(0); }
+  void setTopLeftView(int, int) override { unsupported(0); }
+  bool rightToLeft() const override { return unsupported(false); }
+  void setRightToLeft(bool) override { unsupported(0); }
+  void setAutoFitArea(int, int, int, int) override { unsupported(0); }
+  void setTabColor(Color) override { unsupported(0); }
+  void setTabColor(int, int, int) override { unsupported(0); }
+  bool addIgnoredError(int, int, int, int, IgnoredError) override { return unsupported(false); }
+
+  // ---- internals used across the sheet (and by tests) ----
+
+  // The row whose number is row (zero-based), or null.
+  Row* findRow(int row) const {
+    const auto& rows = data_.rows;
+    int64_t lo = -1, hi = static_cast<int64_t>(rows.size());
+    if (hi < 1) return nullptr;
+    while (lo < hi - 1) {
+      int64_t mid = (lo + hi) / 2;
+      if (!rows[mid]->row.isset_r()) return findRowLinear(row);
+      if (int32_t(rows[mid]->row.get_r() - 1) > row) hi = mid;
+      else lo = mid;
+    }
+    if (lo < 0 || !rows[lo]->row.isset_r() || int32_t(rows[lo]->row.get_r() - 1) != row) return nullptr;
+    return rows[lo].get();
+  }
+  // The cell of a row at column col, or null.
+  static Cell* findCell(const Row& r, int col) {
+    int64_t lo = -1, hi = static_cast<int64_t>(r.cells.size());
+    if (hi < 1) return nullptr;
+    while (lo < hi - 1) {
+      int64_t mid = (lo + hi) / 2;
+      if (!r.cells[mid]->hasAddress()) return findCellLinear(r, col);
+      if (r.cells[mid]->col > col) hi = mid;
+      else lo = mid;
+    }
+    if (lo < 0 || r.cells[lo]->col != col) return nullptr;
+    return r.cells[lo].get();
+  }
+  // The cell at (row, col), or null; no range check.
+  Cell* findCell(int row, int col) const {
+    for (const auto& r : data_.rows) {
+      if (!r->row.isset_r() || r->row.get_r() != 0) break;
+      for (const auto& c : r->cells)
+        if (c->hasAddress() && int(c->row()) == row && c->col == col) return c.get();
+    }
+    const Row* r = findRow(row);
+    return r ? findCell(*r, col) : nullptr;
+  }
+
+  // Finds or creates the record at (row, col); see the class comment for the rules.
+  Cell* write(int row, int col, IFormatT<C>* format, bool clearValue) {
+    checkCol(col);
+    checkRow(row);
+    Row* r = findRow(row);
+    Cell* c = r ? findCell(*r, col) : nullptr;
+    if (c) {
+      if (isSharedMaster(*c)) {
+        delSharedFormula(*c, row, col);
+        sfCache_.clear();
+      }
+      if (clearValue) {
+        clearCell(*c);
+        sfCache_.clear();
+      }
+    } else {
+      if (!r) r = &overwriteRow(row);
+      c = &overwriteCell(*r, row, col);
+    }
+    if (format) c->set_s(styleId(format));
+    else if (!c->isset_s() && colStyles_[col] != 0) c->set_s(colStyles_[col]);
+    dims_.update(row, col);
+    return c;
+  }
+  // Finds or inserts the record for col in a row, placed at (row, col).
+  static Cell& overwriteCell(Row& r, int row, int col) {
+    size_t pos = lowerPos(r, col);
+    Cell* c;
+    if (pos > 0 && r.cells[pos - 1]->col == col) {
+      c = r.cells[pos - 1].get();
+    } else {
+      r.cells.insert(r.cells.begin() + static_cast<std::ptrdiff_t>(pos), std::unique_ptr<Cell>(new Cell));
+      c = r.cells[pos].get();
+    }
+    c->place(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
+    return *c;
+  }
+  // Finds or inserts the row element of a row (rows without r count as r 0).
+  Row& overwriteRow(int row) {
+    auto& rows = data_.rows;
+    int64_t lo = -1, hi = static_cast<int64_t>(rows.size());
+    while (lo < hi - 1) {
+      int64_t mid = (lo + hi) / 2;
+      uint32_t r = rows[mid]->row.isset_r() ? rows[mid]->row.get_r() : 0;
+      if (int32_t(r - 1) > row) hi = mid;
+      else lo = mid;
+    }
+    Row* result;
+    if (lo >= 0 && int32_t((rows[lo]->row.isset_r() ? rows[lo]->row.get_r() : 0) - 1) == row) {
+      result = rows[lo].get();
+    } else {
+      rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(hi), std::unique_ptr<Row>(new Row));
+      result = rows[hi].get();
+    }
+    result->row.set_r(static_cast<uint32_t>(row) + 1);
+    return *result;
+  }
+  // Empties a record, keeping a non-zero style and its address.
+  static void clearCell(Cell& c) {
+    uint32_t s = c.isset_s() ? c.s : 0;
+    bool addr = c.hasAddress();
+    uint32_t row = c.row(), col = c.col;
+    c.reset();
+    if (s != 0) c.set_s(s);
+    if (addr) c.place(row, col);
+  }
+
+  // The formula of the dependent at (row, col) of shared group si; empty when it has no master.
+  std::wstring sharedFormula(int row, int col, uint32_t si) {
+    Cell* master = nullptr;
+    auto it = sfCache_.find(si);
+    if (it != sfCache_.end()) {
+      master = it->second;
+    } else {
+      for (const auto& r : data_.rows) {
+        for (const auto& c : r->cells)
+          if (c->f && c->f->isset_t() && c->f->get_t() == L"shared" && c->f->isset_si() && c->f->get_si() == si &&
+              !c->f->get().empty()) {
+            master = c.get();
+            break;
+          }
+        if (master) break;
+      }
+      if (!master) return std::wstring();
+      sfCache_[si] = master;
+    }
+    return shiftFormula(master->f->get(), int64_t(row) - master->row(), int64_t(col) - master->col);
+  }
+  // The text with every relative reference moved by the offsets.
+  static std::wstring shiftFormula(const std::wstring& text, int64_t rowOffset, int64_t colOffset) {
+    std::wstring out, token;
+    bool literal = false;
+    auto flush = [&](bool function) {
+      if (token.empty()) return;
+      bool ref = !function && (token[0] == L'$' || (token[0] >= L'A' && token[0] <= L'Z' && token.back() >= L'0' &&
+                                                     token.back() <= L'9'));
+      if (ref) {
+        int r = 0, c = 0;
+        bool rr = true, cr = true;
+        ExcelUtil::addrToRowCol(token, &r, &c, &rr, &cr);
+        int64_t nr = rr ? r + rowOffset : r, nc = cr ? c + colOffset : c;
+        if (nr < -1 || nr > ExcelUtil::kMaxRow) throw kverror("row must be in range 0-1048575");
+        if (nc < 0 || nc > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
+        out += ExcelUtil::rowColToAddr(int(nr), int(nc), rr, cr);
+      } else {
+        out += token;
+      }
+      token.clear();
+    };
+    for (wchar_t ch : text) {
+      if (literal) {
+        out += ch;
+        if (ch == L'"') literal = false;
+      } else if ((ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9') || ch == L'$') {
+        token += ch;
+      } else {
+        flush(ch == L'(');
+        out += ch;
+        if (ch == L'"') literal = true;
+      }
+    }
+    flush(false);
+    return out;
+  }
+
+  // Range text "A1:B2" (both parts, also for one cell) into bounds; a text without ':' is one
+  // cell. Note the order of the out-parameters.
+  static void parseRef(const std::wstring& ref, int* rowFirst, int* colFirst, int* rowLast, int* colLast) {
+    size_t colon = ref.find(L':');
+    if (colon == std::wstring::npos) {
+      ExcelUtil::addrToRowCol(ref, rowFirst, colFirst, nullptr, nullptr);
+      *rowLast = *rowFirst;
+      *colLast = *colFirst;
+    } else {
+      ExcelUtil::addrToRowCol(ref.substr(0, colon), rowFirst, colFirst, nullptr, nullptr);
+      ExcelUtil::addrToRowCol(ref.substr(colon + 1), rowLast, colLast, nullptr, nullptr);
+    }
+  }
+  static std::wstring makeRef(int rowFirst, int colFirst, int rowLast, int colLast) {
+    return ExcelUtil::rowColToAddr(rowFirst, colFirst, true, true) + L":" +
+           ExcelUtil::rowColToAddr(rowLast, colLast, true, true);
+  }
+  // What remains of first..last when delFirst..delLast is cut out and what follows moves back.
+  static bool subtractRange(int64_t first, int64_t last, int64_t delFirst, int64_t delLast, int64_t& outFirst,
+                            int64_t& outLast) {
+    if (delLast < delFirst) throw kverror("colLast must be greater than or equal to colFirst");
+    int64_t n = delLast - delFirst + 1;
+    if (last < first) return false;
+    bool below = first < delFirst;
+    bool above = last > delLast;
+    if (!below && !above) return false;
+    outFirst = below ? first : std::max(first, delLast + 1) - n;
+    outLast = last < delFirst ? last : (last <= delLast ? delFirst - 1 : last - n);
+    return true;
+  }
+  bool isOverlap(int rowFirst, int rowLast, int colFirst, int colLast) const {
+    if (!this->root.isset_mergeCells()) return false;
+    const auto& mc = this->root.get_mergeCells();
+    for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
+      int rf, cf, rl, cl;
+      parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+      if (rl >= rowFirst && rf <= rowLast && cl >= colFirst && cf <= colLast) return true;
+    }
+    return false;
+  }
+
+  // The column elements that cover colFirst..colLast exactly once (see setCol).
+  std::vector<Col*> overwriteCols(int colFirst, int colLast) {
+    Worksheet& ws = this->root;
+    const uint32_t F = static_cast<uint32_t>(colFirst) + 1, L = static_cast<uint32_t>(colLast) + 1;
+    if (ws.size_cols() == 0) return {&newCol(F, L)};
+    std::vector<Col*> taken;
+    for (size_t i = 0; i < ws.size_cols(); ++i) {
+      Cols& cols = ws.get_cols(i);
+      for (size_t j = 0; j < cols.size_col(); ++j) {
+        Col* c = &cols.get_col(j);
+        uint32_t mn = c->get_min(), mx = c->get_max();
+        if (F <= mn && mx <= L) {
+          taken.push_back(c);
+        } else if (mn < F && F <= mx) {
+          Col copy(*c);
+          copy.set_min(F);
+          c->set_max(F - 1);
+          Col& added = lastCols().append_col(copy);
+          if (added.get_max() <= L) taken.push_back(&added);
+          // `added` is visited again later when it lies in this or a later cols element; avoid a
+          // second pick by marking nothing: inside-span copies are collected only here.
+        } else if (F <= mn && mn <= L && L < mx) {
+          Col copy(*c);
+          copy.set_min(L + 1);
+          c->set_max(L);
+          lastCols().append_col(copy);
+          taken.push_back(c);
+        }
+      }
+    }
+    // An appended copy that lies inside the span was collected when it was made and may have been
+    // collected again when the pass reached it.
+    std::sort(taken.begin(), taken.end());
+    taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+    if (taken.empty()) return {&newCol(F, L)};
+    std::sort(taken.begin(), taken.end(), [](const Col* a, const Col* b) { return a->get_min() < b->get_min(); });
+    std::vector<Col*> extra;
+    uint32_t prev = F - 1;
+    for (Col* c : taken) {
+      if (c->get_min() >= prev + 2) extra.push_back(&newCol(prev + 1, c->get_min() - 1));
+      prev = c->get_max();
+    }
+    if (taken.back()->get_max() < L) extra.push_back(&newCol(taken.back()->get_max() + 1, L));
+    taken.insert(taken.end(), extra.begin(), extra.end());
+    return taken;
+  }
+  // One element for exactly colFirst..colLast (used for one column).
+  Col& overwriteCol(int colFirst, int colLast) {
+    Worksheet& ws = this->root;
+    const uint32_t F = static_cast<uint32_t>(colFirst) + 1, L = static_cast<uint32_t>(colLast) + 1;
+    for (size_t i = 0; i < ws.size_cols(); ++i)
+      for (size_t j = 0; j < ws.get_cols(i).size_col(); ++j)
+        if (ws.get_cols(i).get_col(j).get_min() == F && ws.get_cols(i).get_col(j).get_max() == L)
+          return ws.get_cols(i).get_col(j);
+    std::unique_ptr<Col> templ;
+    for (uint32_t k = F; k <= L; ++k) {
+      for (size_t i = 0; i < ws.size_cols(); ++i) {
+        Cols& cols = ws.get_cols(i);
+        for (size_t j = 0; j < cols.size_col(); ++j) {
+          Col& c = cols.get_col(j);
+          if (c.get_min() > k || k > c.get_max()) continue;
+          if (k < c.get_max()) {
+            Col copy(c);
+            copy.set_min(k + 1);
+            if (!templ) templ.reset(new Col(c));
+            cols.append_col(copy);
+          }
+          if (k == c.get_min()) {
+            if (!templ) templ.reset(new Col(c));
+            cols.delete_col(j);
+            --j;
+          } else {
+            if (!templ) templ.reset(new Col(c));
+            c.set_max(k - 1);
+          }
+        }
+      }
+    }
+    Col& added = templ ? lastCols().append_col(*templ) : lastCols().append_col();
+    if (!templ) added.set_width(defaultColWidth());
+    added.set_min(F);
+    added.set_max(L);
+    return added;
+  }
+  bool setCol2(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool applyHidden) {
+    if (colFirst < 0 || colFirst > ExcelUtil::kMaxCol || colLast < 0 || colLast > ExcelUtil::kMaxCol)
+      throw kverror("col must be in range 0-16383");
+    if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+    if (width < 0 && colLast > colFirst) {
+      for (int k = colFirst; k <= colLast; ++k) setCol(k, k, width, format, hidden);
+      msg() = kOk;
+      return true;
+    }
+    if (width < 0 && book_) width = book_->autoFit().calcMinWidth(this, colFirst, -1, -1, utf8(), book_);
+    for (Col* c : overwriteCols(colFirst, colLast)) {
+      if (width >= 0) {
+        c->set_width(ExcelUnitsConverter::numCharsToXmlWidth(width, mdw()));
+        c->set_customWidth(true);
+      }
+      if (format) {
+        uint32_t id = styleId(format);
+        c->set_style(id);
+        for (uint32_t k = c->get_min(); k >= 1 && k <= c->get_max() && k - 1 < uint32_t(kColStyles); ++k)
+          colStyles_[k - 1] = id;
+      }
+      if (applyHidden) {
+        if (hidden) c->set_hidden(true);
+        else c->unset_hidden();
+      }
+    }
+    return true;
+  }
+  int rowHeightPx(int row) const {
+    for (const auto& r : data_.rows)
+      if (r->row.isset_ht() && r->row.isset_r() && int32_t(r->row.get_r() - 1) == row)
+        return static_cast<int>(r->row.get_ht() * 96 / 72);
+    if (this->root.isset_sheetFormatPr())
+      return static_cast<int>(this->root.get_sheetFormatPr().get_defaultRowHeight() * 96 / 72);
+    return 20;
+  }
+  int colWidthPx(int col) const {
+    const Worksheet& ws = this->root;
+    int m = mdw();
+    for (size_t i = 0; i < ws.size_cols(); ++i) {
+      const Cols& cols = ws.get_cols(i);
+      for (size_t j = 0; j < cols.size_col(); ++j) {
+        const Col& c = cols.get_col(j);
+        if (int64_t(c.get_min()) - 1 <= col && col <= int64_t(c.get_max()) - 1 && c.isset_width())
+          return ExcelUnitsConverter::xmlWidthToPx(c.get_width(), m);
+      }
+    }
+    if (!ws.isset_sheetFormatPr()) return ExcelUnitsConverter::defaultColWidthPx(8, m);
+    const auto& pr = ws.get_sheetFormatPr();
+    if (pr.isset_defaultColWidth()) return ExcelUnitsConverter::xmlWidthToPx(pr.get_defaultColWidth(), m);
+    return ExcelUnitsConverter::defaultColWidthPx(static_cast<int>(pr.get_baseColWidth()), m);
+  }
+  double defaultColWidth() const {
+    const Worksheet& ws = this->root;
+    if (ws.isset_sheetFormatPr() && ws.get_sheetFormatPr().isset_defaultColWidth())
+      return ws.get_sheetFormatPr().get_defaultColWidth();
+    return 9.140625;
+  }
+
+  // Recomputes the used range from the rows, cells and merged ranges.
+  void recalcDimensions() const {
+    XMLDimensions d;
+    d.firstRow = calcFirstRow();
+    d.lastRow = calcLastRow();
+    d.firstCol = calcFirstCol();
+    d.lastCol = calcLastCol();
+    if (this->root.isset_mergeCells()) {
+      const auto& mc = this->root.get_mergeCells();
+      for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
+        int rf, cf, rl, cl;
+        try {
+          parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+        } catch (const kverror&) {
+          continue;  // a range that does not parse widens nothing
+        }
+        d.firstRow = std::min(d.firstRow, rf);
+        d.lastRow = std::max(d.lastRow, rl + 1);
+        d.firstCol = std::min(d.firstCol, cf);
+        d.lastCol = std::max(d.lastCol, cl + 1);
+      }
+    }
+    dims_ = d;
+  }
+  int calcFirstRow() const {
+    const auto& rows = data_.rows;
+    bool haveM = false;
+    int m = 0;
+    size_t i = 0;
+    for (; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
+      for (const auto& c : rows[i]->cells)
+        if (c->hasAddress() && (!haveM || int(c->row()) < m)) m = int(c->row()), haveM = true;
+    if (i == rows.size()) return haveM ? m : 0;
+    if (!rows[i]->row.isset_r()) return offset_;
+    int r = int(rows[i]->row.get_r() - 1);
+    return haveM ? std::min(r, m) : r;
+  }
+  int calcLastRow() const {
+    const auto& rows = data_.rows;
+    bool haveM = false;
+    int m = 0;
+    for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
+      for (const auto& c : rows[i]->cells)
+        if (c->hasAddress() && (!haveM || int(c->row()) + 1 > m)) m = int(c->row()) + 1, haveM = true;
+    if (rows.empty()) return haveM ? m : 0;
+    int64_t result;
+    if (rows.back()->row.isset_r()) {
+      result = rows.back()->row.get_r();
+    } else {
+      int64_t k = 0;
+      size_t i = rows.size();
+      while (i > 0 && !rows[i - 1]->row.isset_r()) --i, ++k;
+      result = (i > 0 ? int64_t(rows[i - 1]->row.get_r()) : offset_) + k;
+    }
+    int r = static_cast<int>(std::min<int64_t>(result, INT32_MAX));
+    return haveM ? std::max(r, m) : r;
+  }
+  int calcFirstCol() const {
+    const auto& rows = data_.rows;
+    bool haveM = false;
+    int m = 0;
+    for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
+      for (const auto& c : rows[i]->cells)
+        if (c->hasAddress() && (!haveM || c->col < m)) m = c->col, haveM = true;
+    for (const auto& r : rows)
+      if (!r->cells.empty()) {
+        int c = r->cells.front()->hasAddress() ? r->cells.front()->col : 0;
+        if (!haveM || c < m) m = c, haveM = true;
+      }
+    return haveM ? m : 0;
+  }
+  int calcLastCol() const {
+    const auto& rows = data_.rows;
+    bool haveM = false;
+    int m = 0;
+    for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
+      for (const auto& c : rows[i]->cells)
+        if (c->hasAddress() && (!haveM || c->col > m)) m = c->col, haveM = true;
+    for (const auto& r : rows) {
+      if (r->cells.empty()) continue;
+      size_t n = r->cells.size(), k = n;
+      while (k > 0 && !r->cells[k - 1]->hasAddress()) --k;
+      int j = k > 0 ? int(r->cells[k - 1]->col + (n - k)) : int(n - 1);
+      if (!haveM || j > m) m = j, haveM = true;
+    }
+    return haveM ? m + 1 : 0;
+  }
+
+  // Text of a result in the caller's character type, from the sheet's buffer; "ok".
+  const C* tc(const std::wstring& text) {
+    text_.assign(text.c_str());
+    const C* out = text_.template c_str<C>();
+    msg() = kOk;
+    return out;
+  }
+
+  // Whether a number format code holds a date or time letter outside brackets and quotes.
+  static bool findDateChars(const std::wstring& code) {
+    bool bracket = false, quote = false;
+    for (wchar_t ch : code) {
+      if (bracket) {
+        if (ch == L']') bracket = false;
+      } else if (quote) {
+        if (ch == L'"') quote = false;
+      } else if (ch == L'[') {
+        bracket = true;
+      } else if (ch == L'"') {
+        quote = true;
+      } else if (std::wstring(L"dmyhsDMYHS").find(ch) != std::wstring::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+private:
+  // ---- the book ----
+  std::string& msg() const { return book_ ? book_->message() : ownMessage_; }
+  bool r1c1() const { return book_ && book_->refR1C1(); }
+  wchar_t listSep() const { return book_ ? static_cast<wchar_t>(book_->listSep()) : L','; }
+  bool utf8() const { return book_ ? book_->utf8Mode() : true; }
+  int mdw() const { return book_ ? book_->styles()->maxDigWidth() : 7; }
+  uint32_t styleId(IFormatT<C>* format) const {
+    if (!book_) throw kverror("unknown format");
+    return static_cast<uint32_t>(book_->getStyleID(format));
+  }
+  IFormatT<C>* formatByIndex(uint32_t index) const {
+    if (!book_) throw kverror("formats are not found");
+    return book_->styles()->format(static_cast<int>(index));
+  }
+
+  template <class R>
+  R failWith(const char* message, R value) const {
+    msg() = message;
+    return value;
+  }
+  template <class R>
+  R unsupported(R value) const {
+    return guarded(msg(), value, [&]() -> R { notSupportedYet(); });
+  }
+  static void checkRow(int row) {
+    if (static_cast<unsigned>(row) > unsigned(ExcelUtil::kMaxRow)) throw kverror("row must be in range 0-1048575");
+  }
+  static void checkCol(int col) {
+    if (static_cast<unsigned>(col) > unsigned(ExcelUtil::kMaxCol)) throw kverror("col must be in range 0-16383");
+  }
+  static void setOut(int* p, int v) {
+    if (p) *p = v;
+  }
+  static std::wstring wide(const C* text) {
+    if (!text) return std::wstring();
+    XString x(text);
+    return x.template c_str<wchar_t>();
+  }
+  static std::wstring numberText(double value) {
+    int u = 0;
+    std::wstringstream ss;
+    return Converter::doubleToString(value, u, ss);
+  }
+  static const wchar_t* errorText(int code) {
+    switch (code) {
+      case 0: return L"#NULL!";
+      case 7: return L"#DIV/0!";
+      case 15: return L"#VALUE!";
+      case 23: return L"#REF!";
+      case 29: return L"#NAME?";
+      case 36: return L"#NUM!";
+      case 42: return L"#N/A";
+      default: return nullptr;
+    }
+  }
+  static void applyHidden(typename Sml<Tag>::c_CT_Row& row, bool hidden) {
+    bool now = row.isset_hidden() && row.get_hidden();
+    if (hidden == now) return;
+    if (hidden) row.set_hidden(true);
+    else row.unset_hidden();
+  }
+  static void replaceOutsideQuotes(std::wstring& text, wchar_t from, wchar_t to) {
+    ParamDivFound outside(from);
+    for (wchar_t& ch : text)
+      if (outside(ch)) ch = to;
+  }
+
+  void parse(const char* data, size_t size, int firstRow, int lastRow) {
+    if (size == 0) throw kverror("data is empty");
+    typename SheetData<Tag>::ReadSink sink(data_, firstRow, lastRow);
+    xml::Hooks hooks;
+    hooks.read.push_back({&Sml<Tag>::c_CT_SheetData::typeInfo, [&sink](xml::Reader&, xml::Element&) { return &sink; }});
+    xml::check(this->root.unmarshal(data, size, &hooks));
+  }
+  void init() {
+    book_ = nullptr;
+    index_ = -1;
+    attached_ = false;
+    recalcDimensions();
+    stale_ = false;
+    buildColStyles();
+  }
+  void buildColStyles() {
+    colStyles_.assign(kColStyles, 0);
+    const Worksheet& ws = this->root;
+    for (size_t i = 0; i < ws.size_cols(); ++i) {
+      const Cols& cols = ws.get_cols(i);
+      for (size_t j = 0; j < cols.size_col(); ++j) {
+        const Col& c = cols.get_col(j);
+        if (!c.isset_style()) continue;
+        // Clamped to the table, so a col element over millions of columns costs nothing more.
+        int64_t from = std::max<int64_t>(int64_t(c.get_min()) - 1, 0);
+        int64_t to = std::min<int64_t>(std::max<int64_t>(int64_t(c.get_max()) - 1, 0), kColStyles - 1);
+        for (int64_t k = from; k <= to; ++k) colStyles_[k] = c.get_style();
+      }
+    }
+  }
+  const XMLDimensions& dims() const {
+    if (stale_) {
+      recalcDimensions();
+      stale_ = false;
+    }
+    return dims_;
+  }
+  void addSheetDimension() {
+    const XMLDimensions& d = dims();
+    std::wstring ref = ExcelUtil::rowColToAddr(d.firstRow, d.firstCol, true, true);
+    if (d.lastRow >= 1 && d.lastCol >= 1 && (d.lastRow - 1 != d.firstRow || d.lastCol - 1 != d.firstCol))
+      ref += L":" + ExcelUtil::rowColToAddr(d.lastRow - 1, d.lastCol - 1, true, true);
+    this->root.get_dimension().set_ref(ref);
+  }
+
+  Row* findRowLinear(int row) const {
+    int64_t n = offset_;
+    for (const auto& r : data_.rows) {
+      n += 1;
+      if (r->row.isset_r()) n = r->row.get_r();
+      if (n == int64_t(row) + 1) return r.get();
+    }
+    return nullptr;
+  }
+  static Cell* findCellLinear(const Row& r, int col) {
+    int64_t n = 0;
+    for (const auto& c : r.cells) {
+      if (c->hasAddress()) n = c->col;
+      if (n == col) return c.get();
+      ++n;
+    }
+    return nullptr;
+  }
+  // Zero-based numbers of all rows, as the lookups count them, in one pass.
+  std::vector<int> rowNumbers() const {
+    std::vector<int> out;
+    out.reserve(data_.rows.size());
+    int64_t n = offset_;
+    for (const auto& r : data_.rows) {
+      n += 1;
+      if (r->row.isset_r()) n = r->row.get_r();
+      out.push_back(static_cast<int>(n - 1));
+    }
+    return out;
+  }
+  // Columns of all cells of a row, as the lookups count them, in one pass.
+  static std::vector<int> cellColumns(const Row& r) {
+    std::vector<int> out;
+    out.reserve(r.cells.size());
+    int64_t n = 0;
+    for (const auto& c : r.cells) {
+      if (c->hasAddress()) n = c->col;
+      out.push_back(static_cast<int>(n));
+      ++n;
+    }
+    return out;
+  }
+  // Gives every cell of a row an explicit address that agrees with the lookups.
+  static void numberCells(Row& r, int rowNo) {
+    std::vector<int> cols = cellColumns(r);
+    for (size_t k = 0; k < r.cells.size(); ++k)
+      if (!r.cells[k]->hasAddress()) r.cells[k]->place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(cols[k]));
+  }
+  static void placeRowCells(Row& r, uint32_t rowNo) {
+    std::vector<int> cols = cellColumns(r);
+    for (size_t k = 0; k < r.cells.size(); ++k) r.cells[k]->place(rowNo, static_cast<uint32_t>(cols[k]));
+  }
+  static size_t lowerPos(const Row& r, int col) {
+    // Position after the last cell whose stored column is not greater than col.
+    int64_t lo = -1, hi = static_cast<int64_t>(r.cells.size());
+    while (lo < hi - 1) {
+      int64_t mid = (lo + hi) / 2;
+      if (r.cells[mid]->col > col) hi = mid;
+      else lo = mid;
+    }
+    return static_cast<size_t>(hi);
+  }
+
+  static bool isSharedMaster(const Cell& c) {
+    return c.f && c.f->isset_t() && c.f->get_t() == L"shared" && !c.f->get().empty();
+  }
+  // Hands the master role of `cell` at (row, col) to the next member of its group in its range.
+  void delSharedFormula(Cell& cell, int row, int col) {
+    if (!cell.f || !cell.f->isset_ref() || !cell.f->isset_t() || cell.f->get_t() != L"shared" || !cell.f->isset_si())
+      return;
+    int rf, cf, rl, cl;
+    parseRef(cell.f->get_ref(), &rf, &cf, &rl, &cl);
+    if (rf > rl) return;
+    uint32_t si = cell.f->get_si();
+    // Only rows and cells that exist in the range are visited.
+    std::vector<int> rowNos = rowNumbers();
+    for (size_t i = 0; i < data_.rows.size(); ++i) {
+      int rn = rowNos[i];
+      if (rn < rf || rn > rl) continue;
+      Row& r = *data_.rows[i];
+      std::vector<int> colNos = cellColumns(r);
+      for (size_t k = 0; k < r.cells.size(); ++k) {
+        int cn = colNos[k];
+        if (cn < cf || cn > cl) continue;
+        Cell& c = *r.cells[k];
+        if (&c == &cell || !c.f || !c.f->isset_t() || c.f->get_t() != L"shared" || !c.f->isset_si() ||
+            c.f->get_si() != si)
+          continue;
+        std::wstring text = shiftFormula(cell.f->get(), int64_t(rn) - row, int64_t(cn) - col);
+        c.f->set_ref(cell.f->get_ref());
+        c.f->set(text);
+        sfCache_.clear();
+        return;
+      }
+    }
+  }
+  // Hands the master role of `master` at (row, col) to the first other member in sheet order.
+  void moveMasterFormula(int row, int col, Cell& master) {
+    uint32_t si = master.f->get_si();
+    std::vector<int> rowNos = rowNumbers();
+    for (size_t i = 0; i < data_.rows.size(); ++i) {
+      Row& r = *data_.rows[i];
+      for (size_t k = 0; k < r.cells.size(); ++k) {
+        Cell& c = *r.cells[k];
+        if (&c == &master || !c.f || !c.f->isset_si() || c.f->get_si() != si) continue;
+        int rn = rowNos[i], cn = cellColumns(r)[k];
+        std::wstring text = shiftFormula(master.f->get(), int64_t(rn) - row, int64_t(cn) - col);
+        Formula copy(*master.f);
+        copy.set(text);
+        *c.f = copy;
+        sfCache_.clear();
+        return;
+      }
+    }
+  }
+  bool writeFormulaCom(int row, int col, const C* expr, IFormatT<C>* format, Cell** cellOut) {
+    Cell* existing = findCell(row, col);
+    if (existing && isSharedMaster(*existing)) moveMasterFormula(row, col, *existing);
+    Cell* c = write(row, col, format, true);
+    std::wstring text = wide(expr);
+    if (!text.empty() && text[0] == L'=') text.erase(0, 1);
+    replaceOutsideQuotes(text, L';', L',');
+    if (r1c1()) XMLFormula::toRefA1(text, row, col, false);
+    c->f.reset(new Formula);
+    c->f->set(text);
+    sfCache_.clear();
+    if (cellOut) *cellOut = c;
+    return true;
+  }
+  // Deletes the cell at (row, col); with deleteEmptyRow the row goes too when it has no cells.
+  void delCellAt(int row, int col, bool deleteEmptyRow) {
+    Row* r = findRow(row);
+    if (!r) return;
+    size_t pos = lowerPos(*r, col);
+    if (pos > 0 && r->cells[pos - 1]->col == col) {
+      Cell& c = *r->cells[pos - 1];
+      if (isSharedMaster(c)) moveMasterFormula(row, col, c);
+      r->cells.erase(r->cells.begin() + static_cast<std::ptrdiff_t>(pos - 1));
+      sfCache_.clear();
+    }
+    if (deleteEmptyRow && r->cells.empty()) delRow(row);
+  }
+  void delRow(int row) {
+    auto& rows = data_.rows;
+    int64_t lo = -1, hi = static_cast<int64_t>(rows.size());
+    while (lo < hi - 1) {
+      int64_t mid = (lo + hi) / 2;
+      if (int32_t(rows[mid]->row.get_r() - 1) > row) hi = mid;
+      else lo = mid;
+    }
+    if (lo >= 0 && int32_t(rows[lo]->row.get_r() - 1) == row) {
+      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(lo));
+      sfCache_.clear();
+    }
+  }
+
+  int findMerge(int row, int col, int& rf, int& cf, int& rl, int& cl) const {
+    if (!this->root.isset_mergeCells()) return -1;
+    const auto& mc = this->root.get_mergeCells();
+    for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
+      parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+      if (rf <= row && row <= rl && cf <= col && col <= cl) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  void checkMergeIndex(int index) const {
+    if (index < 0 || !this->root.isset_mergeCells() ||
+        static_cast<size_t>(index) >= this->root.get_mergeCells().size_mergeCell())
+      throw kverror("index is out of range");
+  }
+  void eraseMerge(size_t i) {
+    this->root.get_mergeCells().delete_mergeCell(i);
+    finishMerges();
+  }
+  // count := the number of ranges; no range left removes mergeCells.
+  void finishMerges() {
+    auto& mc = this->root.get_mergeCells();
+    if (mc.size_mergeCell() == 0) this->root.unset_mergeCells();
+    else mc.set_count(static_cast<uint32_t>(mc.size_mergeCell()));
+  }
+  // Cuts first..last (rows or columns) out of every merged range.
+  void editMerges(bool rows, int first, int last) {
+    if (!this->root.isset_mergeCells()) return;
+    auto& mc = this->root.get_mergeCells();
+    for (size_t i = 0; i < mc.size_mergeCell();) {
+      int rf, cf, rl, cl;
+      parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+      int64_t of, ol;
+      if (subtractRange(rows ? rf : cf, rows ? rl : cl, first, last, of, ol)) {
+        if (rows) mc.get_mergeCell(i).set_ref(makeRef(int(of), cf, int(ol), cl));
+        else mc.get_mergeCell(i).set_ref(makeRef(rf, int(of), rl, int(ol)));
+        ++i;
+      } else {
+        mc.delete_mergeCell(i);
+      }
+    }
+    finishMerges();
+  }
+
+  Cols& lastCols() {
+    Worksheet& ws = this->root;
+    if (ws.size_cols() == 0) ws.append_cols();
+    return ws.get_cols(ws.size_cols() - 1);
+  }
+  Col& newCol(uint32_t mn, uint32_t mx) {
+    Col& c = lastCols().append_col();
+    c.set_min(mn);
+    c.set_max(mx);
+    c.set_width(defaultColWidth());
+    return c;
+  }
+
+  // The format of a position: the cell's, else its row's, else its column's, else format 0.
+  IFormatT<C>* formatAt(int row, int col) const {
+    if (const Cell* c = findCell(row, col)) return formatByIndex(c->s);
+    if (const Row* r = findRow(row))
+      if (r->row.isset_s()) return formatByIndex(r->row.get_s());
+    const Worksheet& ws = this->root;
+    for (size_t i = 0; i < ws.size_cols(); ++i)
+      for (size_t j = 0; j < ws.get_cols(i).size_col(); ++j) {
+        const Col& c = ws.get_cols(i).get_col(j);
+        if (int64_t(c.get_min()) - 1 <= col && col <= int64_t(c.get_max()) - 1 && c.isset_style())
+          return formatByIndex(c.get_style());
+      }
+    if (!book_ || book_->formatSize() < 1) return failWith("formats are not found", static_cast<IFormatT<C>*>(nullptr));
+    return book_->format(0);
+  }
+  void handFormat(const Cell* c, IFormatT<C>** format) const {
+    if (format) *format = formatByIndex(c->s);
+  }
+  static CellType cellTypeOf(const Cell* c) {
+    if (!c) return CELLTYPE_EMPTY;
+    bool content = (c->hasValue() && !c->v.empty()) || c->is || c->f;
+    if (!content) return c->isset_s() ? CELLTYPE_BLANK : CELLTYPE_EMPTY;
+    switch (c->typeCode()) {
+      case Cell::typeNone:
+      case Cell::typeN: return CELLTYPE_NUMBER;
+      case Cell::typeS:
+      case Cell::typeInlineStr:
+      case Cell::typeStr: return CELLTYPE_STRING;
+      case Cell::typeB: return CELLTYPE_BOOLEAN;
+      case Cell::typeE: return CELLTYPE_ERROR;
+      default: return CELLTYPE_EMPTY;
+    }
+  }
+  // The text of a string cell (readStr's decisions); false with the message set when none.
+  bool stringOf(const Cell* c, IFormatT<C>** format, std::wstring& out) const {
+    if (!c) return failWith("cell is not found", false);
+    unsigned t = c->typeCode();
+    if (t == Cell::typeS && c->hasValue()) {
+      handFormat(c, format);
+      auto* sst = book_ ? book_->sharedStringsPart() : nullptr;
+      if (!sst) return failWith("sharedStrings not found", false);
+      if (c->v.empty()) {
+        out.clear();
+        return true;
+      }
+      int index = Converter::stringToInt(c->v);
+      if (index < 0) throw kverror("index is out of range or no value");
+      out = StrUtil::xmlUnEsc(sst->stringByIndex(static_cast<size_t>(index)));
+      return true;
+    }
+    if (t == Cell::typeStr && c->hasValue()) {
+      handFormat(c, format);
+      out = StrUtil::xmlUnEsc(c->v);
+      return true;
+    }
+    if (t == Cell::typeInlineStr && c->is && c->is->isset_t()) {
+      handFormat(c, format);
+      out = c->is->get_t();
+      return true;
+    }
+    if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
+      handFormat(c, format);
+      out = StrUtil::xmlUnEsc(c->v);
+      return true;
+    }
+    return failWith("this cell doesn't contain a string", false);
+  }
+
+  SheetData<Tag> data_;
+  int offset_ = 0;
+  Book* book_ = nullptr;
+  bool attached_ = false;
+  int index_ = -1;
+  XString text_;
+  mutable XMLDimensions dims_;
+  mutable bool stale_ = false;
+  std::map<uint32_t, Cell*> sfCache_;
+  std::vector<uint32_t> colStyles_;
+  mutable std::string ownMessage_;
+};
+
+// The .xlsx sheet of XMLBookImplT<C, Tag>.
+template <class C, class Tag>
+class XMLSheetImplT : public XMLSheetBase<C, Tag, XMLBookImplT<C, Tag>> {
+public:
+  using XMLSheetBase<C, Tag, XMLBookImplT<C, Tag>>::XMLSheetBase;
+};
+
+// Compiled once, in XMLSheetImplT.cpp.
+extern template class XMLSheetBase<char, excelNormal_tag, XMLBookImplT<char, excelNormal_tag>>;
+extern template class XMLSheetBase<wchar_t, excelNormal_tag, XMLBookImplT<wchar_t, excelNormal_tag>>;
+extern template class XMLSheetBase<char, excelStrict_tag, XMLBookImplT<char, excelStrict_tag>>;
+extern template class XMLSheetBase<wchar_t, excelStrict_tag, XMLBookImplT<wchar_t, excelStrict_tag>>;
+
+}  // namespace korvo

@@ -1,0 +1,119 @@
+#include "xml/sheet/c_CT_Cell.h"
+
+#include "api/ExcelUtil.h"
+
+namespace korvo {
+
+namespace {
+
+// Type texts by code; the transitional flavour stops before "d".
+const wchar_t* const kTypeTexts[] = {L"", L"b", L"n", L"e", L"s", L"str", L"inlineStr", L"d"};
+
+template <class Tag>
+constexpr unsigned typeCount() {
+  return std::is_same<Tag, excelStrict_tag>::value ? 8u : 7u;
+}
+
+}  // namespace
+
+template <class Tag>
+CompactCell<Tag>::CompactCell(const CompactCell& other)
+    : flags(other.flags),
+      col(other.col),
+      s(other.s),
+      cm(other.cm),
+      vm(other.vm),
+      f(other.f ? new Formula(*other.f) : nullptr),
+      v(other.v),
+      vPresent(other.vPresent),
+      is(other.is ? new Rst(*other.is) : nullptr) {}
+
+template <class Tag>
+CompactCell<Tag>& CompactCell<Tag>::operator=(const CompactCell& other) {
+  CompactCell copy(other);
+  swap(copy);
+  return *this;
+}
+
+template <class Tag>
+void CompactCell<Tag>::swap(CompactCell& other) noexcept {
+  std::swap(flags, other.flags);
+  std::swap(col, other.col);
+  std::swap(s, other.s);
+  std::swap(cm, other.cm);
+  std::swap(vm, other.vm);
+  f.swap(other.f);
+  v.swap(other.v);
+  std::swap(vPresent, other.vPresent);
+  is.swap(other.is);
+}
+
+template <class Tag>
+std::wstring CompactCell<Tag>::get_t() const {
+  unsigned code = typeCode();
+  if (code == typeNone || code >= typeCount<Tag>()) return L"n";
+  return kTypeTexts[code];
+}
+
+template <class Tag>
+unsigned CompactCell<Tag>::codeOf(const std::wstring& text) {
+  for (unsigned code = 1; code < typeCount<Tag>(); ++code)
+    if (text == kTypeTexts[code]) return code;
+  return typeNone;
+}
+
+template <class Tag>
+void CompactCell<Tag>::set_t(const std::wstring& text) {
+  setTypeCode(codeOf(text));
+}
+
+template <class Tag>
+void CompactCell<Tag>::unmarshal(const Worker& w) {
+  CompactCell cell;
+  if (w.isset_r()) {
+    int r = 0, c = 0;
+    ExcelUtil::addrToRowCol(w.get_r(), &r, &c, nullptr, nullptr);
+    // A position that does not fit the record is kept as the largest one it can hold, which lies
+    // past the grid: the cell cannot be saved then, instead of landing on another cell's place
+    // when only the low bits were kept.
+    uint32_t row = (r < 0 || uint32_t(r) > kRowMask) ? kRowMask : uint32_t(r);
+    uint32_t col = (c < 0 || c > 0xFFFF) ? 0xFFFFu : uint32_t(c);
+    cell.place(row, col);
+  }
+  if (w.isset_t()) cell.setTypeCode(codeOf(w.get_t()));
+  if (w.isset_s()) cell.set_s(w.get_s());
+  if (w.isset_cm()) cell.set_cm(w.get_cm());
+  if (w.isset_vm()) cell.set_vm(w.get_vm());
+  if (w.isset_ph()) {
+    cell.flags |= kPhSet;
+    if (w.get_ph()) cell.flags |= kPhValue;
+  }
+  if (w.isset_f()) {
+    cell.f.reset(new Formula(w.get_f()));
+    // Attributes of other namespaces on `f` are not kept.
+    cell.f->clearForeignAttributes();
+  }
+  if (w.isset_v()) cell.setValue(w.get_v());
+  if (w.isset_is()) cell.is.reset(new Rst(w.get_is()));
+  swap(cell);
+}
+
+template <class Tag>
+void CompactCell<Tag>::marshal(xml::Writer& writer, const char* uri, const char* local) const {
+  Worker w;
+  if (hasAddress()) w.set_r(ExcelUtil::rowColToAddr(static_cast<int>(row()), col, true, true));
+  if (typeCode() != typeNone) w.set_t(get_t());
+  if (flags & kSSet) w.set_s(s);
+  if (flags & kCmSet) w.set_cm(cm);
+  if (flags & kVmSet) w.set_vm(vm);
+  if (flags & kPhSet) w.set_ph((flags & kPhValue) != 0);
+  if (f) w.assign_f(*f);
+  if (vPresent) w.set_v(v);
+  if (is) w.assign_is(*is);
+  writer.element(w, uri, local);
+}
+
+template class CompactCell<excelNormal_tag>;
+template class CompactCell<excelStrict_tag>;
+
+}  // namespace korvo

@@ -1,0 +1,398 @@
+// The package of an .xlsx book: a new book's five parts, saving to memory and to files (with and
+// without staging), loading whole, one sheet or a row range, and hostile packages.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <sys/stat.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../common/TestUtil.h"
+#include "xml/book/BinaryFile.h"
+#include "xml/book/XMLBookImplT.h"
+#include "xml/book/XMLBookProxy.h"
+#include "xml/book/ZipReader.h"
+#include "xml/book/ZipWriter.h"
+#include "xml/sheet/XMLSheetImplT.h"
+#include "xml/styles/Styles.h"
+
+using namespace korvo;
+using korvo_test::readFile;
+using korvo_test::scratchDir;
+using korvo_test::writeFile;
+
+namespace {
+
+using Book = XMLBookImplT<char, excelNormal_tag>;
+
+struct Entry {
+  std::string name;
+  std::string bytes;
+};
+
+std::vector<Entry> entriesOf(const std::string& package) {
+  ZipReader zip(package.data(), unsigned(package.size()));
+  std::vector<Entry> out;
+  for (size_t i = 0; i < zip.size(); ++i) {
+    const char* data = nullptr;
+    size_t size = 0;
+    zip.data(i, &data, &size);
+    out.push_back({toUtf8(zip.name(i)).substr(1), std::string(data ? data : "", size)});
+    std::free(const_cast<char*>(data));
+  }
+  return out;
+}
+
+std::string entry(const std::vector<Entry>& entries, const std::string& name) {
+  for (const auto& e : entries)
+    if (e.name == name) return e.bytes;
+  return "<absent>";
+}
+
+std::string saveRaw(IBookT<char>& book) {
+  const char* data = nullptr;
+  unsigned size = 0;
+  EXPECT_TRUE(book.saveRaw(&data, &size)) << book.errorMessage();
+  return std::string(data ? data : "", size);
+}
+
+// A package from (name, bytes) pairs, in that order.
+std::string makePackage(const std::vector<Entry>& entries) {
+  ZipWriter zip;
+  for (const auto& e : entries) zip.add(toWide("/" + e.name), e.bytes.data(), e.bytes.size());
+  zip.close();
+  const char* data = nullptr;
+  unsigned size = 0;
+  zip.getRaw(&data, &size);
+  std::string out(data, size);
+  std::free(const_cast<char*>(data));
+  return out;
+}
+
+const char* const kTypes =
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
+    "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+    "<Default Extension=\"bin\" ContentType=\"application/octet-stream\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-"
+    "officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd."
+    "openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet2.xml\" ContentType=\"application/vnd."
+    "openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"application/vnd.openxmlformats-"
+    "officedocument.spreadsheetml.calcChain+xml\"/></Types>";
+const char* const kWorkbook =
+    "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+    "<bookViews><workbookView activeTab=\"1\"/></bookViews><sheets>"
+    "<sheet name=\"One\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Two\" sheetId=\"2\" "
+    "r:id=\"rId2\"/></sheets><calcPr calcId=\"191029\"/><extLst><ext uri=\"{X}\"/></extLst>"
+    "</workbook>";
+const char* const kWorkbookRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
+    "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+    "relationships/calcChain\" Target=\"calcChain.xml\"/></Relationships>";
+const char* const kSheet =
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+    "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"11\"><c r=\"A11\"><v>11</v></c></row>"
+    "<row r=\"30\"><c r=\"A30\"><v>30</v></c></row></sheetData></worksheet>";
+// A PNG header with a 3 x 2 image.
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x03\0\0\0\x02", 24);
+
+std::vector<Entry> twoSheetPackage() {
+  return {{"[Content_Types].xml", kTypes},
+          {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+          {"xl/workbook.xml", kWorkbook},
+          {"xl/worksheets/sheet1.xml", kSheet},
+          {"xl/worksheets/sheet2.xml", kSheet},
+          {"xl/calcChain.xml", "<calcChain/>"},
+          {"xl/media/image7.png", kPng},
+          {"docProps/unknown.bin", "kept as bytes"},
+          {"xl/no-type", "dropped"}};
+}
+
+}  // namespace
+
+TEST(BookPackage, NewBookHasFivePartsInMapOrder) {
+  Book book;
+  EXPECT_STREQ(book.errorMessage(), "ok");
+  const auto entries = entriesOf(saveRaw(book));
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels",
+                                             "xl/_rels/workbook.xml.rels", "xl/styles.xml",
+                                             "xl/workbook.xml"}));
+  const std::string workbook = entry(entries, "xl/workbook.xml");
+  EXPECT_NE(workbook.find("<workbookPr/><sheets/><calcPr calcId=\"125725\" fullCalcOnLoad=\"true\"/>"),
+            std::string::npos)
+      << workbook;
+  EXPECT_NE(entry(entries, "_rels/.rels").find("Target=\"xl/workbook.xml\""), std::string::npos);
+  EXPECT_NE(entry(entries, "xl/_rels/workbook.xml.rels").find("Target=\"styles.xml\""),
+            std::string::npos);
+  // A second call releases the first block and gives the same package.
+  const std::string again = saveRaw(book);
+  EXPECT_EQ(entriesOf(again).size(), 5u);
+  EXPECT_EQ(book.styles(), book.styles());
+  EXPECT_EQ(book.contentTypes()->root.size_Override(), 2u);
+}
+
+TEST(BookPackage, LoadKeepsUnmodelledPartsAndSaveDropsCalcChain) {
+  Book book;
+  const std::string package = makePackage(twoSheetPackage());
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  EXPECT_EQ(book.sheetCount(), 2);
+  EXPECT_EQ(book.activeSheet(), 1);
+  ASSERT_EQ(book.pictureSize(), 1);
+  const char* data = nullptr;
+  unsigned size = 0;
+  EXPECT_EQ(book.getPicture(0, &data, &size), PICTURETYPE_PNG);
+  EXPECT_EQ(std::string(data, size), kPng);
+  EXPECT_EQ(book.getPicture(1, &data, &size), PICTURETYPE_ERROR);
+  EXPECT_STREQ(book.errorMessage(), "index is out of range");
+
+  const auto entries = entriesOf(saveRaw(book));
+  EXPECT_EQ(entry(entries, "xl/calcChain.xml"), "<absent>");
+  EXPECT_EQ(entry(entries, "xl/no-type"), "<absent>");
+  EXPECT_EQ(entry(entries, "docProps/unknown.bin"), "kept as bytes");
+  EXPECT_EQ(entry(entries, "xl/media/image7.png"), kPng);
+  EXPECT_EQ(entry(entries, "[Content_Types].xml").find("calcChain"), std::string::npos);
+  EXPECT_EQ(entry(entries, "xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
+  const std::string workbook = entry(entries, "xl/workbook.xml");
+  EXPECT_NE(workbook.find("<calcPr calcId=\"191029\" fullCalcOnLoad=\"true\"/>"), std::string::npos);
+  EXPECT_EQ(workbook.find("extLst"), std::string::npos);
+  // Parts in path order; "xl/_rels/workbook.xml.rels" before "xl/workbook.xml".
+  EXPECT_EQ(entries[0].name, "[Content_Types].xml");
+  for (size_t i = 2; i < entries.size(); ++i)
+    EXPECT_LT(sicmp2(toWide(entries[i - 1].name), toWide(entries[i].name)), 0);
+}
+
+TEST(BookPackage, LoadSheetAndRowRanges) {
+  const std::string package = makePackage(twoSheetPackage());
+  Book book;
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()), 1)) << book.errorMessage();
+  EXPECT_EQ(book.sheetCount(), 1);
+  EXPECT_EQ(book.activeSheet(), 0);
+  EXPECT_EQ(book.getXml<XFile>(L"/xl/worksheets/sheet1.xml"), nullptr);
+  EXPECT_NE(book.getXml<XFile>(L"/xl/worksheets/sheet2.xml"), nullptr);
+  ISheetT<char>* sheet = book.getSheet(0);
+  ASSERT_NE(sheet, nullptr) << book.errorMessage();
+  EXPECT_EQ(book.root.get_sheets().get_sheet(0).get_name(), L"Two");
+
+  EXPECT_FALSE(book.loadRaw(package.data(), unsigned(package.size()), 2));
+  EXPECT_STREQ(book.errorMessage(), "index is out of range");
+
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()), -1, 10, 20));
+  ASSERT_EQ(book.sheetCount(), 2);
+  for (int s = 0; s < 2; ++s) {
+    sheet = book.getSheet(s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->firstRow(), 10) << s;
+    EXPECT_EQ(sheet->lastRow(), 11) << s;
+  }
+
+  // The workbook relationships after the workbook part: the selection is made at the end.
+  auto late = twoSheetPackage();
+  std::swap(late[1], late[2]);
+  const std::string latePackage = makePackage(late);
+  ASSERT_TRUE(book.loadRaw(latePackage.data(), unsigned(latePackage.size()), 0));
+  EXPECT_EQ(book.sheetCount(), 1);
+  EXPECT_EQ(book.getXml<XFile>(L"/xl/worksheets/sheet2.xml"), nullptr);
+  EXPECT_FALSE(book.loadRaw(latePackage.data(), unsigned(latePackage.size()), 2));
+  EXPECT_STREQ(book.errorMessage(), "index is out of range");
+}
+
+TEST(BookPackage, FilesWithAndWithoutStagingGiveTheSameEntries) {
+  const auto dir = scratchDir("BookPackageFiles");
+  Book book;
+  ASSERT_NE(book.addSheet("Data"), nullptr) << book.errorMessage();
+  book.getSheet(0)->writeStr(0, 0, "text");
+  const std::string plain = (dir / "plain.XLTM").string();
+  const std::string staged = (dir / "staged.xlsx").string();
+  ASSERT_TRUE(book.save(plain.c_str())) << book.errorMessage();
+  EXPECT_FALSE(book.isTemplate());  // the macro-enabled template is not counted
+  ASSERT_TRUE(book.save(staged.c_str(), true)) << book.errorMessage();
+  auto a = entriesOf(readFile(plain));
+  auto b = entriesOf(readFile(staged));
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].name, b[i].name);
+    if (a[i].name != "[Content_Types].xml") {
+      EXPECT_EQ(a[i].bytes, b[i].bytes) << a[i].name;
+    }
+  }
+  EXPECT_NE(entry(a, "[Content_Types].xml").find("template.macroEnabled.main+xml"),
+            std::string::npos);
+  // A new file gets the permissions of any new file; a replaced one keeps its own.
+  const mode_t mask = umask(022);
+  umask(mask);
+  EXPECT_EQ(std::filesystem::status(staged).permissions(),
+            std::filesystem::perms(0666 & ~mask));
+  std::filesystem::permissions(plain, std::filesystem::perms(0640));
+  ASSERT_TRUE(book.save(plain.c_str()));
+  EXPECT_EQ(std::filesystem::status(plain).permissions(), std::filesystem::perms(0640));
+  // Nothing but the two outputs is left in the folder: no staging or half-written file.
+  size_t files = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) (void)f, ++files;
+  EXPECT_EQ(files, 2u);
+
+  // The package itself is refused as staging file, and stays as it was.
+  const std::string before = readFile(staged);
+  Book refused;
+  EXPECT_FALSE(refused.load(staged.c_str(), staged.c_str()));
+  EXPECT_STREQ(refused.errorMessage(), "the temporary file is the file being loaded");
+  EXPECT_EQ(readFile(staged), before);
+  // Loading with a staging file gives the same book and removes the file.
+  const std::string temp = (dir / "stage.tmp").string();
+  Book loaded;
+  ASSERT_TRUE(loaded.load(staged.c_str(), temp.c_str())) << loaded.errorMessage();
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  ASSERT_NE(loaded.getSheet(0), nullptr);
+  // A failed load that staged entries removes the file too; one that failed before staging
+  // anything leaves a file the caller had there.
+  Book failing;
+  auto damaged = twoSheetPackage();
+  damaged[4].bytes = "<worksheet";
+  writeFile(dir / "damaged.xlsx", makePackage(damaged));
+  EXPECT_FALSE(failing.load((dir / "damaged.xlsx").string().c_str(), temp.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(temp));
+  writeFile(temp, "callers");
+  EXPECT_FALSE(failing.load((dir / "absent.xlsx").string().c_str(), temp.c_str()));
+  EXPECT_EQ(readFile(temp), "callers");
+  std::filesystem::remove(temp);
+  std::filesystem::remove(dir / "damaged.xlsx");
+  EXPECT_STREQ(loaded.getSheet(0)->readStr(0, 0), "text");
+}
+
+TEST(BookPackage, FailedSaveKeepsTheExistingFile) {
+  const auto dir = scratchDir("BookPackageFailedSave");
+  const auto target = dir / "keep.xlsx";
+  writeFile(target, "precious");
+  Book book;
+  // A text XML cannot carry makes the workbook part fail to serialise.
+  ASSERT_NE(book.addSheet("S"), nullptr);
+  book.root.get_sheets().get_sheet(0).set_name(std::wstring(L"bad\x01name"));
+  EXPECT_FALSE(book.save(target.string().c_str()));
+  EXPECT_EQ(readFile(target), "precious");
+  size_t files = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir)) (void)f, ++files;
+  EXPECT_EQ(files, 1u);
+  // An existing file named like the staging file is not touched either.
+  writeFile(dir / "korvo-temp.xml", "mine");
+  book.root.get_sheets().get_sheet(0).set_name(L"good");
+  EXPECT_TRUE(book.save(target.string().c_str(), true)) << book.errorMessage();
+  EXPECT_EQ(readFile(dir / "korvo-temp.xml"), "mine");
+}
+
+TEST(BookPackage, HostilePackagesGiveMessages) {
+  auto base = twoSheetPackage();
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    const char* message;  // null: any message
+  };
+  auto without = [&](const std::string& name) {
+    std::vector<Entry> out;
+    for (const auto& e : base)
+      if (e.name != name) out.push_back(e);
+    return out;
+  };
+  auto replaced = [&](const std::string& name, const std::string& bytes) {
+    auto out = base;
+    for (auto& e : out)
+      if (e.name == name) e.bytes = bytes;
+    return out;
+  };
+  const std::string outside =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/worksheet\" Target=\"../../../etc/passwd\"/>"
+      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/sharedStrings\" Target=\"/xl/workbook.xml\"/>"
+      "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+      "relationships/styles\" Target=\"_rels/workbook.xml.rels\"/></Relationships>";
+  const Case cases[] = {
+      {"no content types", without("[Content_Types].xml"), "content types part is not found"},
+      {"no workbook", without("xl/workbook.xml"), "workbook main xml file is not found"},
+      {"no workbook rels", without("xl/_rels/workbook.xml.rels"),
+       "workbook relationships not found"},
+      {"empty drawing-free part", replaced("xl/worksheets/sheet1.xml", ""), "data is empty"},
+      {"not xml", replaced("xl/workbook.xml", "<<<"), nullptr},
+      {"entity", replaced("xl/workbook.xml", "<!DOCTYPE x [<!ENTITY a \"b\">]><x/>"), nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string package = makePackage(c.entries);
+    Book book;
+    EXPECT_FALSE(book.loadRaw(package.data(), unsigned(package.size()))) << c.what;
+    if (c.message) {
+      EXPECT_STREQ(book.errorMessage(), c.message) << c.what;
+    } else {
+      EXPECT_STRNE(book.errorMessage(), "ok") << c.what;
+    }
+  }
+  // Targets outside the package, pointing at parts of another kind, or at the rels part itself
+  // (a cycle) find nothing, and the book still works.
+  const std::string package = makePackage(replaced("xl/_rels/workbook.xml.rels", outside));
+  Book book;
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  EXPECT_EQ(book.sharedStringsPart(), nullptr);
+  EXPECT_EQ(book.getSheet(0), nullptr);
+  EXPECT_STREQ(book.errorMessage(), "sheet not found");
+  EXPECT_NE(book.styles(), nullptr);
+  // A sheet whose relationship names the workbook part itself, or the workbook's own
+  // relationships: deleting it keeps those parts, and the book still saves.
+  std::string selfRels = kWorkbookRels;
+  selfRels.replace(selfRels.find("worksheets/sheet2.xml"), 21, "_rels/workbook.xml.rels");
+  selfRels.replace(selfRels.find("worksheets/sheet1.xml"), 21, "workbook.xml");
+  const std::string self = makePackage(replaced("xl/_rels/workbook.xml.rels", selfRels));
+  for (int victim : {0, 1}) {
+    Book book2;
+    ASSERT_TRUE(book2.loadRaw(self.data(), unsigned(self.size())));
+    EXPECT_EQ(book2.sheetType(victim), SHEETTYPE_OTHER);
+    EXPECT_TRUE(book2.delSheet(victim)) << book2.errorMessage();
+    const auto saved = entriesOf(saveRaw(book2));
+    EXPECT_NE(entry(saved, "xl/workbook.xml"), "<absent>") << victim;
+    EXPECT_NE(entry(saved, "xl/_rels/workbook.xml.rels"), "<absent>") << victim;
+  }
+  EXPECT_FALSE(book.loadRaw("PK\3\4garbage", 11));
+  EXPECT_FALSE(book.loadRaw(nullptr, 0));
+  EXPECT_FALSE(book.load("/nonexistent/file.xlsx"));
+  // A failed load leaves a book that refuses work with a message instead of crashing.
+  EXPECT_EQ(book.addSheet("x"), nullptr);
+  const char* data = nullptr;
+  unsigned size = 0;
+  EXPECT_FALSE(book.saveRaw(&data, &size));
+}
+
+TEST(BookPackage, NumericLocaleIsRestoredAfterLoadsAndSaves) {
+  const char* before = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = before ? before : "";
+  Book book;
+  saveRaw(book);
+  book.loadRaw("x", 1);
+  EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), saved);
+}
+
+TEST(BookPackage, WorkbookLosesForeignMarkupOnSave) {
+  auto entries = twoSheetPackage();
+  std::string workbook = kWorkbook;
+  workbook.replace(workbook.find("<bookViews>"), 0,
+                   "<workbookPr/><x:extra xmlns:x=\"urn:x\"><x:deep/></x:extra>");
+  workbook.replace(workbook.find(">"), 0, " xmlns:y=\"urn:y\" y:attr=\"1\"");
+  entries[2].bytes = workbook;
+  const std::string package = makePackage(entries);
+  Book book;
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  const std::string saved = entry(entriesOf(saveRaw(book)), "xl/workbook.xml");
+  EXPECT_EQ(saved.find("extra"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("y:attr"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<sheet "), std::string::npos) << saved;
+}

@@ -1,0 +1,48 @@
+// The flavour proxy does not retry a load that ran out of memory. Allocations above a limit fail
+// while the limit is set (this program's operator new), so a package with one large text runs
+// out of memory in the first flavour.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "xml/book/XMLBookImplT.h"
+#include "xml/book/XMLBookProxy.h"
+#include "xml/book/ZipWriter.h"
+
+namespace {
+std::atomic<size_t> failFrom{0};  // 0: no limit
+}  // namespace
+
+void* operator new(size_t size) {
+  const size_t limit = failFrom.load();
+  if (limit && size >= limit) throw std::bad_alloc();
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+using namespace korvo;
+
+TEST(BookProxy, NoRetryAfterBadAllocation) {
+  XMLBookProxy<char> source;
+  ISheetT<char>* sheet = source.addSheet("S");
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->writeStr(0, 0, std::string(4 << 20, 'x').c_str())) << source.errorMessage();
+  const char* data = nullptr;
+  unsigned size = 0;
+  ASSERT_TRUE(source.saveRaw(&data, &size));
+  const std::string package(data, size);
+
+  XMLBookProxy<char> book;
+  failFrom = 1 << 20;
+  const bool loaded = book.loadRaw(package.data(), unsigned(package.size()));
+  failFrom = 0;
+  EXPECT_FALSE(loaded);
+  EXPECT_STREQ(book.errorMessage(), "bad allocation");
+  EXPECT_TRUE(book.isNormalMode());
+  EXPECT_TRUE(book.loadRaw(package.data(), unsigned(package.size())));
+}

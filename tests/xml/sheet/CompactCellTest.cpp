@@ -1,0 +1,125 @@
+// The compact cell record: what a `c` element reads into and writes back as.
+#include <gtest/gtest.h>
+
+#include "SheetFakes.h"
+
+using namespace korvo;
+using namespace korvo_test;
+
+namespace {
+
+template <class Tag>
+class CompactCellTest : public testing::Test {};
+using Tags = testing::Types<excelNormal_tag, excelStrict_tag>;
+TYPED_TEST_SUITE(CompactCellTest, Tags);
+
+// Reads one row of cells through a sheet and writes it back; returns the sheetData text.
+template <class Tag>
+std::string roundTrip(const std::string& cells, TestSheet<char, Tag>** keep = nullptr) {
+  std::string text = sheetXml<Tag>("<sheetData><row r=\"3\">" + cells + "</row></sheetData>");
+  auto* sheet = new TestSheet<char, Tag>(text.data(), text.size(), -1, -1);
+  std::string out;
+  sheet->save(out);
+  if (keep) *keep = sheet;
+  else delete sheet;
+  size_t a = out.find("<sheetData>"), b = out.find("</sheetData>");
+  return a == std::string::npos ? out : out.substr(a + 11, b - a - 11);
+}
+
+TYPED_TEST(CompactCellTest, AttributesReadAndWrittenInSchemaOrder) {
+  TestSheet<char, TypeParam>* sheet = nullptr;
+  std::string out = roundTrip<TypeParam>("<c t=\"s\" s=\"5\" r=\"$B$3\"><v>12</v></c>", &sheet);
+  std::unique_ptr<TestSheet<char, TypeParam>> hold(sheet);
+  auto* c = sheet->findCell(2, 1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(c->hasAddress());
+  EXPECT_EQ(c->row(), 2u);
+  EXPECT_EQ(c->col, 1);
+  EXPECT_EQ(c->s, 5u);
+  EXPECT_EQ(c->typeCode(), 4u);
+  EXPECT_EQ(out, "<row r=\"3\"><c r=\"B3\" s=\"5\" t=\"s\"><v>12</v></c></row>");
+}
+
+TYPED_TEST(CompactCellTest, FormsThatMustComeBackAsTheyWere) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"<c><v>1</v></c>", "<c><v>1</v></c>"},                                 // no address
+      {"<c r=\"A3\" t=\"n\"><v>1</v></c>", "<c r=\"A3\" t=\"n\"><v>1</v></c>"},  // explicit n kept
+      {"<c r=\"A3\" ph=\"1\"/>", "<c r=\"A3\" ph=\"true\"/>"},
+      {"<c r=\"A3\" ph=\"false\"/>", "<c r=\"A3\" ph=\"false\"/>"},
+      {"<c r=\"A3\"><v></v></c>", "<c r=\"A3\"><v></v></c>"},
+      {"<c r=\"A3\" cm=\"2\" vm=\"4\"><f ca=\"1\">A1</f><v>0</v></c>", "<c r=\"A3\" cm=\"2\" vm=\"4\"><f ca=\"true\">A1</f><v>0</v></c>"},
+      {"<c r=\"A3\" t=\"inlineStr\"><is><t>x</t></is></c>", "<c r=\"A3\" t=\"inlineStr\"><is><t>x</t></is></c>"},
+  };
+  for (const auto& tc : cases) {
+    std::string out = roundTrip<TypeParam>(tc.in);
+    std::string expected = std::string("<row r=\"3\">") + tc.out + "</row>";
+    // The writer may close an empty element either way.
+    if (out != expected) {
+      std::string alt = expected;
+      size_t p = alt.find("<v></v>");
+      if (p != std::string::npos) alt.replace(p, 7, "<v/>");
+      EXPECT_EQ(out, alt) << tc.in;
+    }
+  }
+}
+
+TYPED_TEST(CompactCellTest, DateTypeOnlyInStrict) {
+  std::string text = sheetXml<TypeParam>("<sheetData><row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-02</v></c></row></sheetData>");
+  if (std::is_same<TypeParam, excelStrict_tag>::value) {
+    FakeBook<char> book;
+    TestSheet<char, TypeParam> sheet(text.data(), text.size(), -1, -1);
+    sheet.setBook(&book);
+    EXPECT_EQ(sheet.findCell(0, 0)->typeCode(), 7u);
+    EXPECT_EQ(sheet.cellType(0, 0), CELLTYPE_EMPTY);
+    EXPECT_EQ(sheet.readNum(0, 0), 0.0);
+    EXPECT_EQ(book.msg, "this cell doesn't contain a number");
+    EXPECT_EQ(sheet.readStr(0, 0), nullptr);
+    EXPECT_EQ(book.msg, "this cell doesn't contain a string");
+    std::string out;
+    sheet.save(out);
+    EXPECT_NE(out.find("<c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>"), std::string::npos);
+    ASSERT_TRUE(sheet.writeNum(0, 0, 3));
+    out.clear();
+    sheet.save(out);
+    EXPECT_NE(out.find("<c r=\"A1\"><v>3</v></c>"), std::string::npos);
+  } else {
+    EXPECT_THROW((TestSheet<char, TypeParam>(text.data(), text.size(), -1, -1)), kverror);
+  }
+}
+
+TYPED_TEST(CompactCellTest, CopiesAreIndependentAndResetClearsAll) {
+  CompactCell<TypeParam> a;
+  a.place(4, 7);
+  a.set_s(3);
+  a.setTypeCode(5);
+  a.get_f().set(L"A1");
+  a.get_is().set_t(L"x");
+  CompactCell<TypeParam> b(a);
+  b.get_f().set(L"B2");
+  b.is.reset();
+  EXPECT_EQ(a.f->get(), L"A1");
+  ASSERT_TRUE(a.is);
+  EXPECT_EQ(a.is->get_t(), L"x");
+  a.reset();
+  EXPECT_EQ(a.flags, 0u);
+  EXPECT_FALSE(a.f);
+  EXPECT_EQ(b.row(), 4u);
+  EXPECT_EQ(b.col, 7);
+}
+
+TYPED_TEST(CompactCellTest, AddressWithoutRowDigitsFailsTheSave) {
+  std::string text = sheetXml<TypeParam>("<sheetData><row r=\"1\"><c r=\"B\"><v>1</v></c></row></sheetData>");
+  TestSheet<char, TypeParam> sheet(text.data(), text.size(), -1, -1);
+  std::string out;
+  try {
+    sheet.save(out);
+    FAIL() << "saved";
+  } catch (const kverror& e) {
+    EXPECT_STREQ(e.what(), "row must be in range 0-1048575");
+  }
+}
+
+}  // namespace

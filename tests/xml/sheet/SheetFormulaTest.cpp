@@ -1,0 +1,145 @@
+// Formulas of the .xlsx sheet: separators, R1C1, shared formulas and the handing on of a
+// shared formula's master role.
+#include <gtest/gtest.h>
+
+#include "SheetFakes.h"
+
+using namespace korvo;
+using namespace korvo_test;
+
+namespace {
+
+template <class P>
+class SheetFormula : public testing::Test {
+public:
+  using C = typename P::C;
+  using Tag = typename P::Tag;
+  using Sheet = TestSheet<C, Tag>;
+  FakeBook<C> book;
+  std::unique_ptr<Sheet> sheet;
+
+  void load(const std::string& sheetData) {
+    std::string text = sheetXml<Tag>("<sheetData>" + sheetData + "</sheetData>");
+    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
+    sheet->setBook(&book);
+  }
+  std::basic_string<C> formula(int row, int col) {
+    const C* p = sheet->readFormula(row, col);
+    return p ? std::basic_string<C>(p) : T<C>("<null>");
+  }
+};
+
+using Flavours = testing::Types<Flavour<char, excelNormal_tag>, Flavour<wchar_t, excelStrict_tag>>;
+TYPED_TEST_SUITE(SheetFormula, Flavours);
+
+const char sharedGroup[] =
+    "<row r=\"1\"><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f><v>2</v></c></row>"
+    "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
+    "<row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c></row>";
+
+TYPED_TEST(SheetFormula, DependentsReadAsTheMasterShifted) {
+  using C = typename TestFixture::C;
+  this->load(sharedGroup);
+  EXPECT_EQ(this->formula(0, 1), T<C>("A1*2"));
+  EXPECT_EQ(this->formula(2, 1), T<C>("A3*2"));
+  EXPECT_EQ(this->formula(1, 1), T<C>("A2*2"));
+  EXPECT_EQ(this->book.msg, "ok");
+}
+
+TYPED_TEST(SheetFormula, OverwritingOrDeletingTheMasterHandsItsRoleOn) {
+  using C = typename TestFixture::C;
+  for (int way = 0; way < 3; ++way) {
+    this->load(sharedGroup);
+    EXPECT_EQ(this->formula(2, 1), T<C>("A3*2"));  // fills the cache
+    bool done = way == 0   ? this->sheet->writeNum(0, 1, 5)
+                : way == 1 ? this->sheet->clear(0, 0, 1, 1)
+                           : this->sheet->writeFormula(0, 1, T<C>("C1").c_str());
+    ASSERT_TRUE(done) << way;
+    auto* b2 = this->sheet->findCell(1, 1);
+    ASSERT_TRUE(b2 && b2->f) << way;
+    EXPECT_EQ(b2->f->get(), L"A2*2") << way;
+    EXPECT_EQ(b2->f->get_ref(), L"B1:B3") << way;
+    EXPECT_EQ(this->formula(2, 1), T<C>("A3*2")) << way;
+    EXPECT_EQ(this->formula(1, 1), T<C>("A2*2")) << way;
+    auto* b1 = this->sheet->findCell(0, 1);
+    if (way == 2) {
+      EXPECT_EQ(this->formula(0, 1), T<C>("C1"));
+    } else if (b1) {
+      EXPECT_FALSE(b1->f) << way;
+    }
+  }
+}
+
+TYPED_TEST(SheetFormula, AMasterlessDependentReadsEmptyAndAnArrayFormulaIsNoMaster) {
+  using C = typename TestFixture::C;
+  this->load(
+      "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1\">B1:B2*2</f></c></row>"
+      "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/></c></row>");
+  EXPECT_EQ(this->formula(1, 1), T<C>(""));
+  EXPECT_EQ(this->book.msg, "ok");
+  EXPECT_EQ(this->formula(0, 0), T<C>("B1:B2*2"));
+  EXPECT_EQ(this->sheet->readFormula(5, 5), nullptr);
+  EXPECT_EQ(this->book.msg, "cell is not found");
+}
+
+TYPED_TEST(SheetFormula, SeparatorsAndR1C1AtTheInterface) {
+  using C = typename TestFixture::C;
+  this->load("");
+  auto& s = *this->sheet;
+  ASSERT_TRUE(s.writeFormula(0, 0, T<C>("==SUM(A2;B2;\"a;b\";'x;y'!A1)").c_str()));
+  EXPECT_EQ(s.findCell(0, 0)->f->get(), L"=SUM(A2,B2,\"a;b\",'x;y'!A1)");
+  EXPECT_FALSE(s.findCell(0, 0)->hasValue());
+  this->book.sep = ';';
+  EXPECT_EQ(this->formula(0, 0), T<C>("=SUM(A2;B2;\"a;b\";'x;y'!A1)"));
+  this->book.sep = ',';
+  this->book.r1c1 = true;
+  ASSERT_TRUE(s.writeFormula(1, 1, T<C>("R[-1]C").c_str()));
+  EXPECT_EQ(s.findCell(1, 1)->f->get(), L"B1");
+  EXPECT_EQ(this->formula(1, 1), T<C>("R[-1]C"));
+}
+
+TEST(ShiftFormula, MovesRelativeReferencesOnly) {
+  using S = TestSheet<char, excelNormal_tag>;
+  const struct {
+    const char* text;
+    int dr, dc;
+    const wchar_t* out;
+  } cases[] = {
+      {"$A$1+A$1+$A1+A1", 1, 1, L"$A$1+B$1+$A2+B2"},
+      {"SUM(A1:A3)", 1, 0, L"SUM(A2:A4)"},
+      {"LOG10(A1)", 1, 0, L"LOG10(A2)"},
+      {"\"A1\"&a1&A1", 1, 0, L"\"A1\"&a1&A2"},
+      {"Sheet2!A1", 1, 0, L"Sheet2!A2"},
+      {"'Q1 Data'!A1", 1, 0, L"'Q2 Data'!A2"},
+      {"TAX2020", 1, 0, L"TAX2021"},
+      {"A:A+1:1", 5, 5, L"A:A+1:1"},
+      {"$A:$A", 2, 0, L"$A2:$A2"},
+      {"A2", -1, 0, L"A1"},
+      {"A1", -1, 0, L"A"},
+  };
+  for (const auto& c : cases) {
+    std::wstring text(c.text, c.text + strlen(c.text));
+    EXPECT_EQ(S::shiftFormula(text, c.dr, c.dc), c.out) << c.text;
+  }
+  const struct {
+    const char* text;
+    int dr, dc;
+    const char* message;
+  } failures[] = {
+      {"A1", -2, 0, "row must be in range 0-1048575"},
+      {"SHEET2!A1", 1, 0, "col must be in range 0-16383"},
+      {"$1:$1", 1, 0, "col must be in range 0-16383"},
+      {"XFD1", 0, 1, "col must be in range 0-16383"},
+  };
+  for (const auto& c : failures) {
+    std::wstring text(c.text, c.text + strlen(c.text));
+    try {
+      S::shiftFormula(text, c.dr, c.dc);
+      ADD_FAILURE() << c.text;
+    } catch (const kverror& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.text;
+    }
+  }
+}
+
+}  // namespace
