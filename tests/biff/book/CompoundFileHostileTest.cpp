@@ -2,6 +2,8 @@
 // allocation larger than the file justifies.
 #include <gtest/gtest.h>
 
+#include "ReplacedNew.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -16,20 +18,14 @@
 // global allocation functions.)
 namespace {
 std::atomic<size_t> largestAllocation{0};
-}
 
-// The replacement pair is malloc/free on both sides; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t n) {
+void recordLargest(size_t n) {
   size_t seen = largestAllocation.load(std::memory_order_relaxed);
   while (n > seen && !largestAllocation.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
   }
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+const bool hooked = (korvo_test::allocationHook = recordLargest, true);
+}  // namespace
 
 namespace korvo_test {
 namespace {

@@ -3,6 +3,8 @@
 // out of memory in the first flavour.
 #include <gtest/gtest.h>
 
+#include "ReplacedNew.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -14,16 +16,13 @@
 
 namespace {
 std::atomic<size_t> failFrom{0};  // 0: no limit
-}  // namespace
 
-void* operator new(size_t size) {
+void refuseLarge(size_t size) {
   const size_t limit = failFrom.load();
   if (limit && size >= limit) throw std::bad_alloc();
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+const bool hooked = (korvo_test::allocationHook = refuseLarge, true);
+}  // namespace
 
 using namespace korvo;
 

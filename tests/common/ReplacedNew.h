@@ -1,0 +1,25 @@
+// Replaces the global allocation functions of a test program by malloc/free with a hook that sees
+// every request and may refuse it (by throwing std::bad_alloc). Include it in exactly one file of
+// a test program: the tests that bound or fail allocations use it.
+#pragma once
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace korvo_test {
+using AllocationHook = void (*)(size_t size);
+inline std::atomic<AllocationHook> allocationHook{nullptr};
+}  // namespace korvo_test
+
+// Both sides are malloc/free; GCC cannot see that through inlining and warns.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size) {
+  if (korvo_test::AllocationHook hook = korvo_test::allocationHook.load(std::memory_order_relaxed))
+    hook(size);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
