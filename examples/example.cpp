@@ -1,6 +1,6 @@
-// The example program of the README: writes an .xls workbook with every kind of cell, a few
-// formats and fonts, a formula, a date, two sheets and a defined name, loads it back and prints
-// what it read. (The .xlsx half follows once .xlsx books exist.)
+// The example program of the README: writes an .xls and an .xlsx workbook with every kind of
+// cell, a few formats and fonts, a formula, a date, two sheets and a defined name, loads each back
+// and prints what it read. Both books go through the same interface code.
 #include <cstdio>
 #include <string>
 
@@ -10,9 +10,11 @@ using namespace korvo;
 
 namespace {
 
+using BookFactory = IBookT<char>* (*)();
+
 // Writes the workbook; false (with the book's message printed) when something fails.
-bool writeWorkbook(const char* path) {
-  IBookT<char>* book = kvCreateBookA();
+bool writeWorkbook(BookFactory makeBook, const char* path) {
+  IBookT<char>* book = makeBook();
   if (!book) return false;
   ISheetT<char>* sales = book->addSheet("Sales");
   ISheetT<char>* notes = book->addSheet("Notes");
@@ -85,23 +87,20 @@ void printCell(IBookT<char>* book, ISheetT<char>* sheet, int row, int col) {
   std::printf("\n");
 }
 
-}  // namespace
-
-int main() {
-  const char* path = "example.xls";
-  if (!writeWorkbook(path)) return 1;
-
-  IBookT<char>* book = kvCreateBookA();
+// Loads the workbook and prints every cell; false when the load fails.
+bool printWorkbook(BookFactory makeBook, const char* path) {
+  IBookT<char>* book = makeBook();
   if (!book->load(path)) {
     std::printf("load failed: %s\n", book->errorMessage());
     book->release();
-    return 1;
+    return false;
   }
   std::printf("%s: %d sheets, %d formats, %d fonts\n", path, book->sheetCount(), book->formatSize(),
               book->fontSize());
   for (int i = 0; i < book->sheetCount(); ++i) {
     ISheetT<char>* sheet = book->getSheet(i);
-    std::printf("sheet \"%s\"\n", sheet->name());
+    const char* name = sheet->name();
+    std::printf("sheet %d \"%s\"\n", i, name ? name : book->errorMessage());
     for (int row = sheet->firstRow(); row < sheet->lastRow(); ++row)
       for (int col = sheet->firstCol(); col < sheet->lastCol(); ++col) printCell(book, sheet, row, col);
     int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;
@@ -109,5 +108,19 @@ int main() {
       std::printf("  name Quarters: rows %d-%d, columns %d-%d\n", rowFirst, rowLast, colFirst, colLast);
   }
   book->release();
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  const struct {
+    BookFactory makeBook;
+    const char* path;
+  } kinds[] = {{kvCreateBookA, "example.xls"}, {kvCreateXMLBookA, "example.xlsx"}};
+  for (const auto& kind : kinds) {
+    if (!writeWorkbook(kind.makeBook, kind.path) || !printWorkbook(kind.makeBook, kind.path)) return 1;
+    std::printf("\n");
+  }
   return 0;
 }
