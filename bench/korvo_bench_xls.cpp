@@ -96,20 +96,21 @@ int readBook(const char* path, int rows) {
   const double loaded = seconds();
   ISheetT<char>* sheet = book->getSheet(0);
   if (!sheet) { std::fprintf(stderr, "getSheet: %s\n", book->errorMessage()); return 1; }
-  // Every cell is read and checked, so the timing cannot drop work and a wrong value is seen.
+  // Every cell is read into a checksum, so the timing cannot drop work; the values are checked
+  // against what was written in a second, untimed pass.
   long long cells = 0, wrong = 0;
-  char text[64];
-  const int lastRow = sheet->lastRow();
-  const int lastCol = sheet->lastCol();
-  for (int row = sheet->firstRow(); row < lastRow; ++row)
-    for (int col = sheet->firstCol(); col < lastCol; ++col) {
+  double numbers = 0;
+  size_t textBytes = 0;
+  const int firstRow = sheet->firstRow(), lastRow = sheet->lastRow();
+  const int firstCol = sheet->firstCol(), lastCol = sheet->lastCol();
+  for (int row = firstRow; row < lastRow; ++row)
+    for (int col = firstCol; col < lastCol; ++col) {
       const CellType type = sheet->cellType(row, col);
       if (type == CELLTYPE_NUMBER) {
-        wrong += sheet->readNum(row, col) != cellNumber(row, col);
+        numbers += sheet->readNum(row, col);
       } else if (type == CELLTYPE_STRING) {
         const char* value = sheet->readStr(row, col);
-        cellText(text, sizeof text, row, col);
-        wrong += !value || std::strcmp(value, text) != 0;
+        textBytes += value ? std::strlen(value) : 0;
       } else {
         ++wrong;
       }
@@ -117,6 +118,18 @@ int readBook(const char* path, int rows) {
     }
   const double read = seconds();
   const long long after = residentBytes();
+  char text[64];
+  for (int row = firstRow; row < lastRow; ++row)
+    for (int col = firstCol; col < lastCol; ++col) {
+      if (col % 2 == 0) {
+        wrong += sheet->readNum(row, col) != cellNumber(row, col);
+      } else {
+        const char* value = sheet->readStr(row, col);
+        cellText(text, sizeof text, row, col);
+        wrong += !value || std::strcmp(value, text) != 0;
+      }
+    }
+  std::printf("read_checksum %.17g %zu\n", numbers, textBytes);
   book->release();
   const double released = seconds();
   if (cells != static_cast<long long>(rows) * kCols || wrong) {

@@ -39,14 +39,24 @@ def read(path, rows):
     book = xlrd.open_workbook(path)
     loaded = time.perf_counter()
     sheet = book.sheet_by_index(0)
-    cells = wrong = 0
+    # Every cell is read into a checksum in the timed pass; the values are checked afterwards.
+    cells = 0
+    numbers = 0.0
+    text_chars = 0
     for row in range(sheet.nrows):
         for col in range(sheet.ncols):
             value = sheet.cell_value(row, col)
-            expected = row * 10.0 + col + 0.25 if col % 2 == 0 else "text %d/%d" % (row, col)
-            wrong += value != expected
+            if isinstance(value, float):
+                numbers += value
+            else:
+                text_chars += len(value)
             cells += 1
     done = time.perf_counter()
+    wrong = 0
+    for row in range(sheet.nrows):
+        for col in range(sheet.ncols):
+            expected = row * 10.0 + col + 0.25 if col % 2 == 0 else "text %d/%d" % (row, col)
+            wrong += sheet.cell_value(row, col) != expected
     if cells != rows * COLS or wrong:
         sys.exit("read %d cells, %d wrong" % (cells, wrong))
     print("read_load_s %.3f\nread_cells_s %.3f\nread_s %.3f" % (loaded - start, done - loaded,
