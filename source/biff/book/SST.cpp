@@ -51,8 +51,17 @@ StrMap<C>::StrMap() {
 }
 
 template <class C>
+void StrMap<C>::buildIndex() {
+  if (indexed_) return;
+  index_.clear();
+  for (uint32_t i = 0; i < count(); ++i) index_[entries_[i]] = i;
+  indexed_ = true;
+}
+
+template <class C>
 uint32_t StrMap<C>::insert(const ExtString<C>& s, bool force, bool& added) {
   if (!force) {
+    buildIndex();
     auto found = index_.find(s);
     if (found != index_.end()) {
       added = false;
@@ -61,13 +70,14 @@ uint32_t StrMap<C>::insert(const ExtString<C>& s, bool force, bool& added) {
   }
   uint32_t at = count();
   entries_.push_back(s);
-  index_[s] = at;
+  if (indexed_) index_[s] = at;
   added = true;
   return at;
 }
 
 template <class C>
-bool StrMap<C>::find(const ExtString<C>& s, uint32_t& index) const {
+bool StrMap<C>::find(const ExtString<C>& s, uint32_t& index) {
+  buildIndex();
   auto found = index_.find(s);
   if (found == index_.end()) return false;
   index = found->second;
@@ -83,18 +93,26 @@ const ExtString<C>& StrMap<C>::extract(uint32_t index) const {
 template <class C>
 void StrMap<C>::insert(uint32_t index, const ExtString<C>& s) {
   if (index >= entries_.size()) throw kverror("SST index is out of range");
-  // Erasing through the iterator: a string with a phonetic block cannot be found by key.
-  for (auto it = index_.begin(); it != index_.end(); ++it) {
-    if (it->second == index) index_.erase(it);
+  if (indexed_) {
+    // Erasing through the iterator: a string with a phonetic block cannot be found by key.
+    for (auto it = index_.begin(); it != index_.end(); ++it) {
+      if (it->second == index) index_.erase(it);
+    }
+    index_[s] = index;
   }
-  index_[s] = index;
   entries_[index] = s;
+}
+
+template <class C>
+void StrMap<C>::compact() {
+  entries_.shrink_to_fit();
 }
 
 template <class C>
 void StrMap<C>::reset() {
   entries_.clear();
   index_.clear();
+  indexed_ = false;
 }
 
 // ---- SST ----
@@ -152,6 +170,7 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
     bool added = false;
     strings_.insert(s, true, added);
   }
+  strings_.compact();
   // Bytes after the last string counted (and Continue records carrying them) still belong to the
   // table; skip them so the next record header is read where it is.
   for (;;) {

@@ -37,7 +37,7 @@ public:
   // points the map at the new index and sets added.
   uint32_t insert(const ExtString<C>& s, bool force, bool& added);
   // The index of an equal string, or false.
-  bool find(const ExtString<C>& s, uint32_t& index) const;
+  bool find(const ExtString<C>& s, uint32_t& index);
   // Replaces the entry at index and re-points the map; "SST index is out of range" beyond the
   // table.
   void insert(uint32_t index, const ExtString<C>& s);
@@ -45,11 +45,19 @@ public:
   // rather than reading past the table.
   const ExtString<C>& extract(uint32_t index) const;
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
+  // Gives back the spare capacity of a table that is complete (a loaded one).
+  void compact();
   void reset();
 
 private:
+  // Makes the lookup map from the entries, the later of equal strings winning as when they
+  // were inserted one by one. A loaded table is only read until a text is written, so the map
+  // (about as large again as the entries) is made at the first lookup, not while loading.
+  void buildIndex();
+
   std::vector<ExtString<C>> entries_;
   google::sparse_hash_map<ExtString<C>, uint32_t, ExtStringHash<C>, ExtStringEqual<C>> index_;
+  bool indexed_ = false;  // index_ covers entries_
 };
 
 template <class C>

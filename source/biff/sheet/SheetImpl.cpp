@@ -432,8 +432,7 @@ template <class R>
 void SheetImplT<C>::fileCell(std::vector<R>& records, const R& record, CellKind kind,
                              int firstRow, int endRow) {
   if (!isRowInRange(record.row(), firstRow, endRow)) return;
-  u32& slot = index_(record.row(), record.col());
-  slot = SheetIndex::makeSlot(kind, u32(records.size()));
+  index_(record.row(), record.col()) = SheetIndex::makeSlot(kind, u32(records.size()));
   records.push_back(record);
 }
 

@@ -1,5 +1,7 @@
 #include "biff/sheet/SheetIndex.h"
 
+#include <algorithm>
+
 #include "api/kverror.h"
 
 namespace korvo {
@@ -8,6 +10,12 @@ SheetIndex::SheetIndex() = default;
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() { *this = other; }
 
+SheetIndex::Block SheetIndex::copyBlock(const uint32_t* block) {
+  Block copy(new uint32_t[block[0] + 1]);
+  std::copy(block, block + block[0] + 1, copy.get());
+  return copy;
+}
+
 SheetIndex& SheetIndex::operator=(const SheetIndex& other) {
   if (this == &other) return *this;
   if (!other.rows_) {
@@ -15,50 +23,55 @@ SheetIndex& SheetIndex::operator=(const SheetIndex& other) {
     return *this;
   }
   // Copy into a fresh table first, so that a failed allocation leaves this directory as it was.
-  std::unique_ptr<std::unique_ptr<Block>[]> copy(new std::unique_ptr<Block>[kRows]);
+  std::unique_ptr<Block[]> copy(new Block[kRows]);
   for (unsigned row = 0; row < kRows; ++row)
-    if (other.rows_[row]) copy[row].reset(new Block(*other.rows_[row]));
+    if (other.rows_[row]) copy[row] = copyBlock(other.rows_[row].get());
   rows_ = std::move(copy);
   return *this;
 }
 
-uint32_t& SheetIndex::operator()(unsigned row, unsigned col) {
+uint32_t& SheetIndex::slot(unsigned row, unsigned col) {
   if (row >= kRows) throw kverror("row must be in range 0-65535");
   if (col >= kCols) throw kverror("col must be in range 0-255");
-  if (!rows_) rows_.reset(new std::unique_ptr<Block>[kRows]);
-  std::unique_ptr<Block>& block = rows_[row];
-  if (!block) {
-    block.reset(new Block);
-    block->fill(0);
+  if (!rows_) rows_.reset(new Block[kRows]);
+  Block& block = rows_[row];
+  const unsigned width = block ? block[0] : 0;
+  if (col >= width) {
+    // Widen to whole groups of 8 slots, at least doubling, so that a row written column by
+    // column is copied only a few times.
+    const unsigned wanted = std::max((col + 8) & ~7u, std::min(2 * width, kCols));
+    Block wider(new uint32_t[wanted + 1]);
+    wider[0] = wanted;
+    if (width) std::copy(block.get() + 1, block.get() + 1 + width, wider.get() + 1);
+    std::fill(wider.get() + 1 + width, wider.get() + 1 + wanted, 0u);
+    block = std::move(wider);
   }
-  return (*block)[col];
+  return block[col + 1];
 }
 
 unsigned SheetIndex::firstCol(unsigned row) const {
   if (!(*this)(row)) return 0;
-  const Block& block = *rows_[row];
-  for (unsigned col = 0; col < kCols; ++col)
-    if (block[col] != 0) return col;
+  const uint32_t* block = rows_[row].get();
+  for (unsigned col = 0; col < block[0]; ++col)
+    if (block[col + 1] != 0) return col;
   return 0;
 }
 
 unsigned SheetIndex::lastCol(unsigned row) const {
   if (!(*this)(row)) return 0;
-  const Block& block = *rows_[row];
-  for (unsigned col = kCols; col > 0; --col)
-    if (block[col - 1] != 0) return col;
+  const uint32_t* block = rows_[row].get();
+  for (unsigned col = block[0]; col > 0; --col)
+    if (block[col] != 0) return col;
   return 0;
 }
 
 void SheetIndex::optimize() {
   if (!rows_) return;
   for (unsigned row = 0; row < kRows; ++row) {
-    std::unique_ptr<Block>& block = rows_[row];
+    Block& block = rows_[row];
     if (!block) continue;
-    bool empty = true;
-    for (uint32_t slot : *block)
-      if (slot != 0) { empty = false; break; }
-    if (empty) block.reset();
+    if (std::all_of(block.get() + 1, block.get() + 1 + block[0], [](uint32_t s) { return s == 0; }))
+      block.reset();
   }
 }
 

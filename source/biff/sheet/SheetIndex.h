@@ -1,9 +1,10 @@
-// The cell directory of an .xls sheet: for each of the 65,536 rows, made on demand, 256 slots
-// naming the record of each cell by kind and position in that kind's vector. Finding a cell is
-// two array lookups; a row costs nothing until one of its slots is written.
+// The cell directory of an .xls sheet: for each of the 65,536 rows, made on demand, a block of
+// slots naming the record of each cell by kind and position in that kind's vector. Finding a cell
+// is two array lookups; a row costs nothing until one of its slots is written, and then only as
+// many slots as its columns reach (a full 256-slot block per row would cost a sheet of ten
+// columns about a hundred bytes per cell).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -38,12 +39,31 @@ public:
 
   // The slot value; 0 for a row without a block and for positions outside the sheet.
   uint32_t operator()(unsigned row, unsigned col) const {
-    return row < kRows && col < kCols && rows_ && rows_[row] ? (*rows_[row])[col] : 0;
+    if (row >= kRows || !rows_ || !rows_[row]) return 0;
+    const uint32_t* block = rows_[row].get();
+    return col < block[0] ? block[col + 1] : 0;
   }
 
-  // The slot itself, making the row's block of zero slots when it has none. A position outside
-  // the sheet has no slot: "row must be in range 0-65535" / "col must be in range 0-255".
-  uint32_t& operator()(unsigned row, unsigned col);
+  // A slot of a mutable directory. Reading it is the const lookup and makes nothing (the sheet
+  // reads slots from non-const members too, and each read would otherwise make or widen a
+  // block); assigning to it makes or widens the row's block (new slots are 0). Assigning to a
+  // position outside the sheet throws "row must be in range 0-65535" / "col must be in range
+  // 0-255".
+  class Slot {
+  public:
+    Slot(SheetIndex& index, unsigned row, unsigned col) : index_(index), row_(row), col_(col) {}
+    operator uint32_t() const { return static_cast<const SheetIndex&>(index_)(row_, col_); }
+    Slot& operator=(uint32_t value) {
+      index_.slot(row_, col_) = value;
+      return *this;
+    }
+    Slot& operator=(const Slot& other) { return *this = uint32_t(other); }
+
+  private:
+    SheetIndex& index_;
+    unsigned row_, col_;
+  };
+  Slot operator()(unsigned row, unsigned col) { return Slot(*this, row, col); }
 
   // First column whose slot is not 0, and one past the last; both 0 for an empty row.
   unsigned firstCol(unsigned row) const;
@@ -62,10 +82,14 @@ public:
   static uint32_t positionOf(uint32_t slot) { return slot >> 4; }
 
 private:
-  using Block = std::array<uint32_t, kCols>;
+  // The slot itself, for writing; the reference lasts until the row's block is next widened.
+  uint32_t& slot(unsigned row, unsigned col);
+  // A row's block: element 0 is the number of slots that follow (columns 0 to that number - 1).
+  using Block = std::unique_ptr<uint32_t[]>;
+  static Block copyBlock(const uint32_t* block);
   // The table of row blocks is made with the first slot: a sheet without cells (a file may
   // hold thousands of them) costs no 512 KiB table.
-  std::unique_ptr<std::unique_ptr<Block>[]> rows_;
+  std::unique_ptr<Block[]> rows_;
 };
 
 }  // namespace korvo

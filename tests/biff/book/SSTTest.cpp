@@ -188,6 +188,26 @@ TEST(SSTTest, KeepsDuplicatesFromFileAndTellsRichFromPlain) {
   EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x00FC, sstBody(12, 6, strings))));
 }
 
+// A loaded table is looked up only once a text is written; what was replaced before that
+// first lookup must be found at its new text and not at its old one.
+TEST(SSTTest, ReplacingALoadedTextBeforeAnyLookup) {
+  std::string strings = Bytes().u16(1).u8(0).text8("x").u16(1).u8(0).text8("y").u16(1).u8(0)
+                            .text8("y");
+  std::string stream = Bytes().record(0x00FC, sstBody(3, 3, strings));
+  RecordInput<> input(stream);
+  TestBook<char> book;
+  SST<char> sst;
+  sst.setBook(&book);
+  readSST(input, sst, book);
+  sst.insert(0u, "z");
+  sst.insert(2u, "w");
+  EXPECT_EQ(sst.insert("z", false), 0u);
+  EXPECT_EQ(sst.insert("w", false), 2u);
+  EXPECT_EQ(sst.insert("y", false), 1u);
+  EXPECT_EQ(sst.insert("x", false), 3u);  // gone from index 0
+  EXPECT_EQ(sst.count(), 4u);
+}
+
 TEST(SSTTest, PhoneticBlockAtRecordEndStartsRecordWithoutOptionByte) {
   std::string phonetic = Bytes().u16(3).u8(0x04).u32(5).text8("abc").text8("12345");
   RecordInput<> input(phonetic);

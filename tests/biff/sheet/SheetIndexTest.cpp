@@ -115,3 +115,27 @@ TEST(SheetIndex, PositionsOutsideTheSheetHaveNoSlot) {
   }
   for (unsigned row = 0; row < SheetIndex::kRows; row += 4096) EXPECT_FALSE(index(row));
 }
+
+TEST(SheetIndex, ReadingThroughAMutableDirectoryMakesNothing) {
+  SheetIndex index;
+  EXPECT_EQ(uint32_t(index(9, 200)), 0u);
+  EXPECT_FALSE(index(9));
+  index(9, 1) = SheetIndex::makeSlot(CellKind::RK, 1);
+  EXPECT_EQ(uint32_t(index(9, 200)), 0u);
+  EXPECT_EQ(index.lastCol(9), 2u);
+}
+
+TEST(SheetIndex, WideningARowKeepsItsSlots) {
+  SheetIndex index;
+  for (unsigned col : {0u, 7u, 8u, 31u, 100u, 255u})
+    index(3, col) = SheetIndex::makeSlot(CellKind::Number, col);
+  for (unsigned col = 0; col < SheetIndex::kCols; ++col) {
+    const bool written = col == 0 || col == 7 || col == 8 || col == 31 || col == 100 || col == 255;
+    EXPECT_EQ(uint32_t(index(3, col)), written ? SheetIndex::makeSlot(CellKind::Number, col) : 0u)
+        << col;
+  }
+  EXPECT_EQ(index.firstCol(3), 0u);
+  EXPECT_EQ(index.lastCol(3), 256u);
+  SheetIndex copy(index);
+  EXPECT_EQ(uint32_t(copy(3, 255)), SheetIndex::makeSlot(CellKind::Number, 255));
+}
