@@ -464,6 +464,8 @@ public:
       return true;
     });
   }
+  // The most cells one merged range may format (a whole column of the sheet).
+  static constexpr uint64_t kMaxMergedCells = uint64_t(1) << 20;
   bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) override {
     return guarded(msg(), false, [&] {
       if (colFirst >= 16384 || colLast >= 16384) throw kverror("col must be less than 16384");
@@ -473,6 +475,10 @@ public:
       // Row -1 would make a column-only address, which is no merged range.
       if (rowFirst < 0) throw kverror("row must be in range 0-1048575");
       std::wstring ref = makeRef(rowFirst, colFirst, rowLast, colLast);
+      // Every cell of the area takes the first cell's format, so the area's size is the work and
+      // the memory this call costs: a bound keeps a whole-sheet merge from running for hours.
+      const uint64_t cells = uint64_t(rowLast - rowFirst + 1) * uint64_t(colLast - colFirst + 1);
+      if (cells > kMaxMergedCells) throw kverror("merged area is too large");
       auto& mc = this->root.get_mergeCells();
       mc.append_mergeCell().set_ref(ref);
       mc.set_count(static_cast<uint32_t>(mc.size_mergeCell()));

@@ -98,12 +98,16 @@ TYPED_TEST(SheetEdits, MergedRanges) {
              {0, 0, 2, 1, "colLast must be greater than or equal to colFirst"},
              {0, 1048576, 0, 0, "row must be in range 0-1048575"},
              {-1, 0, 0, 0, "row must be in range 0-1048575"},
-             {0, 0, -1, 0, "col must be in range 0-16383"}};
+             {0, 0, -1, 0, "col must be in range 0-16383"},
+             {0, 1048575, 0, 16383, "merged area is too large"},
+             {0, 1048575, 0, 1, "merged area is too large"}};
   for (const auto& b : bad) {
     EXPECT_FALSE(s.setMerge(b.rf, b.rl, b.cf, b.cl));
     EXPECT_EQ(this->book.msg, b.message);
   }
   EXPECT_FALSE(s.xml().isset_mergeCells());
+  EXPECT_TRUE(s.setMerge(0, 1048575, 0, 0));  // a whole column is still one range
+  EXPECT_EQ(s.mergeSize(), 1);
 }
 
 TYPED_TEST(SheetEdits, FileRangeOfOneCellAndMergesWidenTheUsedRange) {
