@@ -72,24 +72,6 @@ std::wstring wide(const C* text) {
   return x.c_str<wchar_t>();
 }
 
-// The numeric category of the C library is "C" while a package is read or written, so that
-// nothing the C library formats or parses depends on the process locale; set back on every exit.
-class NumericCLocale {
-public:
-  NumericCLocale() {
-    if (const char* current = std::setlocale(LC_NUMERIC, nullptr)) saved_ = current;
-    std::setlocale(LC_NUMERIC, "C");
-  }
-  ~NumericCLocale() {
-    if (!saved_.empty()) std::setlocale(LC_NUMERIC, saved_.c_str());
-  }
-  NumericCLocale(const NumericCLocale&) = delete;
-  NumericCLocale& operator=(const NumericCLocale&) = delete;
-
-private:
-  std::string saved_;
-};
-
 struct FreeDeleter {
   void operator()(const char* p) const { std::free(const_cast<char*>(p)); }
 };
@@ -421,7 +403,6 @@ template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::load(ZipReader& zip, int sheetIndex, int firstRow, int lastRow,
                                 const C* tempFile) {
   return guarded(message_, false, [&] {
-    NumericCLocale numeric;
     const std::wstring tempPath = tempFile ? wide(tempFile) : std::wstring();
     // The staging file goes once the load ends, failed or not, but only when the load has
     // written it: a file the caller had there before is not removed by a load that failed
@@ -620,7 +601,6 @@ void XMLBookImplT<C, Tag>::writeParts(ZipWriter& zip, const std::string& staging
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::save(const C* filename, bool useTempFile) {
   return guarded(message_, false, [&] {
-    NumericCLocale numeric;
     const std::wstring path = wide(filename);
     if (path.empty()) throw kverror("file name is empty");
     prepareSave();
@@ -660,7 +640,6 @@ bool XMLBookImplT<C, Tag>::save(const C* filename, bool useTempFile) {
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::saveRaw(const char** data, unsigned* size) {
   return guarded(message_, false, [&] {
-    NumericCLocale numeric;
     if (!data || !size) throw kverror("data is null");
     prepareSave();
     ZipWriter zip;

@@ -2,12 +2,14 @@
 // without staging), loading whole, one sheet or a row range, and hostile packages.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../common/TestUtil.h"
@@ -379,6 +381,54 @@ TEST(BookPackage, NumericLocaleIsRestoredAfterLoadsAndSaves) {
   saveRaw(book);
   book.loadRaw("x", 1);
   EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), saved);
+}
+
+// Loads and saves never touch the process's numeric locale, not even for a moment (another
+// thread formatting numbers meanwhile would see it change), and still write "." decimals.
+TEST(BookPackage, CommaDecimalLocaleIsLeftAloneAndNumbersKeepTheirPoint) {
+  const std::string original = std::setlocale(LC_NUMERIC, nullptr);
+  const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  if (!german) german = std::setlocale(LC_NUMERIC, "de_DE.utf8");
+  if (!german) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  const std::string name = german;
+  struct Restore {
+    std::string name;
+    ~Restore() { std::setlocale(LC_NUMERIC, name.c_str()); }
+  } restore{original};
+
+  std::atomic<bool> done{false};
+  std::atomic<bool> changed{false};
+  std::thread watcher([&] {
+    // Only reads the locale name: nothing in the process sets it while the loop runs.
+    while (!done) {
+      const char* now = std::setlocale(LC_NUMERIC, nullptr);
+      if (!now || name != now) changed = true;
+    }
+  });
+  const std::string dir = scratchDir("numeric-locale");
+  const std::string file = dir + "/n.xlsx";
+  std::string package;
+  for (int round = 0; round < 20; ++round) {
+    Book book;
+    ISheetT<char>* sheet = book.addSheet("S");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->writeNum(1, 1, 1.5));
+    ASSERT_TRUE(sheet->setCol(2, 2, 12.25));
+    package = saveRaw(book);
+    ASSERT_TRUE(book.save(file.c_str(), round % 2 == 1)) << book.errorMessage();
+    Book again;
+    ASSERT_TRUE(again.load(file.c_str())) << again.errorMessage();
+    EXPECT_EQ(again.getSheet(0)->readNum(1, 1), 1.5);
+    ASSERT_TRUE(again.loadRaw(package.data(), unsigned(package.size()))) << again.errorMessage();
+  }
+  done = true;
+  watcher.join();
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), name);
+  const std::string sheet = entry(entriesOf(package), "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<v>1.5</v>"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("1,5"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("12,"), std::string::npos) << sheet;
 }
 
 TEST(BookPackage, WorkbookLosesForeignMarkupOnSave) {
