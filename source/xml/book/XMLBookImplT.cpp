@@ -115,6 +115,17 @@ mode_t outputMode(const std::string& target) {
   return 0644;
 }
 
+// True when the file at `path` opens and its first byte (if any) reads: what is wrong with a
+// file that passes lies in its content.
+bool canRead(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  std::fgetc(in);
+  const bool read = !std::ferror(in);
+  std::fclose(in);
+  return read;
+}
+
 // The folder part of an output name, up to and including its last "\" or else its last "/".
 std::string folderOf(const std::wstring& path) { return toUtf8(StrUtil::getPath(path)); }
 
@@ -372,6 +383,7 @@ bool XMLBookImplT<C, Tag>::loadPartially(const C* filename, int sheetIndex, int 
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int firstRow,
                                     int lastRow, const C* tempFile) {
+  inputRead_ = false;
   return guarded(message_, false, [&] {
     const std::wstring path = wide(filename);
     if (tempFile) {
@@ -380,6 +392,7 @@ bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int first
       if (std::filesystem::equivalent(toUtf8(path), toUtf8(wide(tempFile)), ec))
         throw kverror("the temporary file is the file being loaded");
     }
+    inputRead_ = canRead(toUtf8(path));
     ZipReader zip(path, utf8_);
     if (!load(zip, sheetIndex, firstRow, lastRow, tempFile)) return false;
     message_ = kOk;
@@ -390,6 +403,7 @@ bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int first
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow,
                                    int lastRow) {
+  inputRead_ = data || !size;
   return guarded(message_, false, [&] {
     if (!data && size) throw kverror("data is null");
     ZipReader zip(data, size);

@@ -176,6 +176,10 @@ public:
   // The first picture whose image path equals `path` exactly, -1 when none.
   int picIndex(const std::wstring& path) const;
 
+  // False when the last load failed before it could read its input (a file that cannot be
+  // opened or read, a null name or block): its failure says nothing about the content.
+  bool inputRead() const { return inputRead_; }
+
   // Frees every part, empties the map, the picture list and the workbook tree.
   void clear();
 
@@ -230,6 +234,7 @@ private:
   std::string savedLocale_;
   mutable std::string message_;
   bool utf8_ = false;
+  bool inputRead_ = true;
   StringSettings stringSettings_{utf8_};
   AutoFit<C> autoFit_;
   int listSep_ = ';';

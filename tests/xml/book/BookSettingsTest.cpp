@@ -6,6 +6,7 @@
 #include <clocale>
 #include <string>
 
+#include "../../common/TestUtil.h"
 #include "xml/book/XMLBookImplT.h"
 #include "xml/book/XMLBookProxy.h"
 #include "xml/styles/Styles.h"
@@ -180,7 +181,24 @@ TEST(BookProxy, RetriesOnceInTheOtherFlavour) {
   XMLBookProxy<char> proxy;
   EXPECT_TRUE(proxy.isNormalMode());
   ASSERT_NE(proxy.addSheet("S"), nullptr);
-  EXPECT_FALSE(proxy.load("/nonexistent/book.xlsx"));
+  proxy.setDate1904(true);
+  IBookT<char>* inner = proxy.impl();
+  // Files that cannot be opened or read leave the book as it was: same inner book, settings.
+  const std::string dir = korvo_test::scratchDir("proxy-unreadable");
+  for (const std::string& path : {std::string("/nonexistent/book.xlsx"), dir}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(proxy.load(path.c_str()));
+    EXPECT_FALSE(proxy.loadSheet(path.c_str(), 0));
+    EXPECT_FALSE(proxy.loadPartially(path.c_str(), 0, 1, 2));
+    EXPECT_EQ(proxy.impl(), inner);
+    EXPECT_EQ(proxy.sheetCount(), 1);
+    EXPECT_TRUE(proxy.isDate1904());
+    EXPECT_STRNE(proxy.errorMessage(), "ok");
+  }
+  // A file that was read and failed on its content is tried in the other flavour.
+  const std::string junk = dir + "/junk.xlsx";
+  korvo_test::writeFile(junk, "not a package");
+  EXPECT_FALSE(proxy.load(junk.c_str()));
   EXPECT_FALSE(proxy.isNormalMode());  // both failed; the strict book stays
   EXPECT_EQ(proxy.sheetCount(), 0);
   EXPECT_STRNE(proxy.errorMessage(), "ok");
