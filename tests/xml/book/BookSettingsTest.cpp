@@ -126,6 +126,29 @@ TEST(BookSettings, FormatsAndFontsAreCopiedAcrossBooks) {
   EXPECT_FALSE(target.rgbMode());
 }
 
+TEST(BookSettings, CopyFailsWhenItsCustomNumberFormatCannotBeRegistered) {
+  Book source;
+  Book target;
+  IFormatT<char>* format = source.addFormat();
+  ASSERT_NE(format, nullptr);
+  format->setNumFormat(source.addCustomNumFormat("0.0000\"kg\""));
+  // Every custom number format id of the target is taken.
+  for (int i = 0;; ++i) {
+    if (target.addCustomNumFormat(("0." + std::string(size_t(i % 40) + 1, '0') + "\"" +
+                                   std::to_string(i) + "\"").c_str()) == 0)
+      break;
+    ASSERT_LT(i, 1000);
+  }
+  const int formats = target.formatSize();
+  const bool sourceRgb = source.rgbMode();
+  const bool targetRgb = target.rgbMode();
+  EXPECT_EQ(target.addFormat(format), nullptr);
+  EXPECT_STREQ(target.errorMessage(), "maximum number of custom formats is exceeded");
+  EXPECT_EQ(target.formatSize(), formats);
+  EXPECT_EQ(source.rgbMode(), sourceRgb);
+  EXPECT_EQ(target.rgbMode(), targetRgb);
+}
+
 TEST(BookPictures, AddedByMagicNumberAndNumberedPerExtension) {
   Book book;
   EXPECT_EQ(book.addPicture2(kPng.data(), 4), -1);
