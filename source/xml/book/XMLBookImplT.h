@@ -217,6 +217,9 @@ private:
   bool isCorePart(const XFile* part) const;
   // Sheets and the workbook view.
   void updateSheetIndexes(int index);
+  // Removes the defined names local to the sheet at `index` or referring to it by name, and
+  // moves the local names of the sheets after it one sheet down; the sheet entry stays.
+  void removeSheetNames(int index);
   void copyRelationships(const std::wstring& newSheetPath, int sourceIndex);
   static void clearTabSelected(XMLSheetImplT<C, Tag>& sheet);
   bool isHiddenWorksheet(int index) const;

@@ -123,11 +123,17 @@ TYPED_TEST(BookSheets, DeleteMovesNamesAndActiveSheet) {
   this->addName(L"B", L"My Sheet!$B$1", 1);
   this->addName(L"C", L"SUM('My Sheet'!A1)");
   this->addName(L"D", L"Three!$A$1", 2);
+  // Local to the deleted sheet, whatever the formula refers to: it goes with its sheet.
+  this->addName(L"E", L"One!$C$3", 1);
+  this->addName(L"F", L"42", 1);
+  this->addName(L"G", L"One!$A$1", 0);
+  this->addName(L"H", L"5", 2);
   book.setActiveSheet(2);
   EXPECT_FALSE(book.delSheet(3));
   EXPECT_STREQ(book.errorMessage(), "index is out of range");
   ASSERT_TRUE(book.delSheet(1)) << book.errorMessage();
-  EXPECT_EQ(this->names(), L"C@-=SUM('My Sheet'!A1);D@1=Three!$A$1;");
+  EXPECT_EQ(this->names(),
+            L"C@-=SUM('My Sheet'!A1);D@1=Three!$A$1;G@0=One!$A$1;H@1=5;");
   EXPECT_EQ(book.activeSheet(), 1);
   EXPECT_EQ(book.template getXml<XFile>(L"/xl/worksheets/sheet2.xml"), nullptr);
   EXPECT_EQ(book.contentTypes()->contentType(L"/xl/worksheets/sheet2.xml"), L"application/xml");
