@@ -521,8 +521,15 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
     addFile(registered, name);
     part.release();
     if (isImageType(type)) {
-      if (auto* bytes = dynamic_cast<BinaryFile*>(registered))
-        pictures_.emplace_back(bytes->data(), FileUtil::getExtension(name), name);
+      // An image whose header does not read is no picture of the book, but its bytes stay
+      // in the package: a drawing may still show it.
+      if (auto* bytes = dynamic_cast<BinaryFile*>(registered)) {
+        try {
+          PicInfo pic(bytes->data(), FileUtil::getExtension(name), name);
+          pictures_.push_back(std::move(pic));
+        } catch (const kverror&) {
+        }
+      }
     }
   }
 

@@ -177,6 +177,27 @@ TEST(BookPackage, LoadKeepsUnmodelledPartsAndSaveDropsCalcChain) {
     EXPECT_LT(sicmp2(toWide(entries[i - 1].name), toWide(entries[i].name)), 0);
 }
 
+TEST(BookPackage, ImagesWhoseHeaderDoesNotReadStayAsBytes) {
+  auto entries = twoSheetPackage();
+  std::string types = kTypes;
+  types.replace(types.find("<Default Extension=\"bin\""), 0,
+                "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
+                "<Default Extension=\"gif\" ContentType=\"image/gif\"/>");
+  entries[0].bytes = types;
+  const std::string badJpg = "not a jpeg at all";
+  const std::string badGif = std::string("GIF89a\x01\0\x01\0\0\0\0\x21\xF9", 15);
+  entries.push_back({"xl/media/image1.jpg", badJpg});
+  entries.push_back({"xl/media/image2.gif", badGif});
+  const std::string package = makePackage(entries);
+  Book book;
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  EXPECT_EQ(book.pictureSize(), 1);  // only the PNG reads as a picture
+  const auto saved = entriesOf(saveRaw(book));
+  EXPECT_EQ(entry(saved, "xl/media/image1.jpg"), badJpg);
+  EXPECT_EQ(entry(saved, "xl/media/image2.gif"), badGif);
+  EXPECT_EQ(entry(saved, "xl/media/image7.png"), kPng);
+}
+
 TEST(BookPackage, LoadSheetAndRowRanges) {
   const std::string package = makePackage(twoSheetPackage());
   Book book;
