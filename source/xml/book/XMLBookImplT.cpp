@@ -435,14 +435,51 @@ bool XMLBookImplT<C, Tag>::load(ZipReader& zip, int sheetIndex, int firstRow, in
 }
 
 template <class C, class Tag>
-void XMLBookImplT<C, Tag>::selectSheet(int sheetIndex, std::wstring& selectedPath) {
+void XMLBookImplT<C, Tag>::selectSheet(int sheetIndex, std::wstring& selectedPath,
+                                       std::vector<DroppedSheet>& dropped) {
   selectedPath = sheetPath(size_t(sheetIndex));
   auto& sheets = this->root.get_sheets();
-  for (size_t i = sheets.size_sheet(); i-- > size_t(sheetIndex) + 1;) sheets.delete_sheet(i);
-  for (int i = sheetIndex; i-- > 0;) sheets.delete_sheet(size_t(i));
+  // From the last sheet down, so that each removal renumbers only names still to be seen.
+  for (size_t i = sheets.size_sheet(); i-- > 0;) {
+    if (i == size_t(sheetIndex)) continue;
+    dropped.push_back({sheets.get_sheet(i).get_id(), sheetPath(i)});
+    removeSheetNames(int(i));
+    sheets.delete_sheet(i);
+  }
   if (this->root.isset_bookViews()) {
     auto& views = this->root.get_bookViews();
-    for (size_t i = 0; i < views.size_workbookView(); ++i) views.get_workbookView(i).set_activeTab(0);
+    for (size_t i = 0; i < views.size_workbookView(); ++i) {
+      auto& view = views.get_workbookView(i);
+      view.set_activeTab(0);
+      if (view.isset_firstSheet()) view.set_firstSheet(0);
+    }
+  }
+}
+
+template <class C, class Tag>
+void XMLBookImplT<C, Tag>::forgetDropped(const std::vector<DroppedSheet>& dropped,
+                                         const std::wstring& selectedPath) {
+  for (const auto& sheet : dropped) {
+    workbookRels_->delRelation(sheet.id);
+    // A part that the kept sheet or the book itself relies on stays (a hostile package can
+    // point several sheets at one part).
+    if (sicmp2(sheet.path, selectedPath) == 0) continue;
+    auto part = parts_.find(sheet.path);
+    if (part != parts_.end() && isCorePart(part->second)) continue;
+    const std::wstring rels = relationPath(sheet.path, true);
+    if (!rels.empty()) {
+      auto it = parts_.find(rels);
+      if (!isCorePart(it->second)) {
+        delete it->second;
+        parts_.erase(it);
+      }
+    }
+    part = parts_.find(sheet.path);
+    if (part != parts_.end()) {
+      delete part->second;
+      parts_.erase(part);
+    }
+    contentTypes_->delOverride(sheet.path);
   }
 }
 
@@ -469,6 +506,7 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
   }
 
   std::wstring mainPath, selectedPath;
+  std::vector<DroppedSheet> dropped;
   const bool staging = !tempPath.empty();
   for (size_t i = 0; i < count; ++i) {
     if (i == typesIndex) continue;
@@ -496,7 +534,7 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
       folder_ = FileUtil::getDir(name);
       const std::wstring relsPath = relationPath(mainPath, true);
       if (!relsPath.empty()) workbookRels_ = getXml<Relationships>(relsPath);
-      if (sheetIndex >= 0 && workbookRels_) selectSheet(sheetIndex, selectedPath);
+      if (sheetIndex >= 0 && workbookRels_) selectSheet(sheetIndex, selectedPath, dropped);
       continue;
     }
     const bool isWorksheet = type == ctype::worksheet;
@@ -541,7 +579,7 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
     // The relationships came after the workbook part: the selection is made now, and the
     // worksheets of the other sheets, which were read meanwhile, are dropped again.
     if (sheetIndex >= 0) {
-      selectSheet(sheetIndex, selectedPath);
+      selectSheet(sheetIndex, selectedPath, dropped);
       for (auto it = parts_.begin(); it != parts_.end();) {
         if (it->second != this && it->first != selectedPath &&
             contentTypes_->contentType(it->first) == ctype::worksheet) {
@@ -553,6 +591,9 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
       }
     }
   }
+
+  // The workbook relationships and the content types name only the sheets the book holds.
+  forgetDropped(dropped, selectedPath);
 
   sharedStrings_ = findPart<SharedStrings<Tag>>(reltype::sharedStrings, reltype::strictSharedStrings);
   styles_ = findStyles();

@@ -191,7 +191,16 @@ private:
   // `staged` becomes true once an entry has been written to the staging file.
   void loadEntries(ZipReader& zip, int sheetIndex, int firstRow, int lastRow,
                    const std::wstring& tempPath, bool& staged);
-  void selectSheet(int sheetIndex, std::wstring& selectedPath);
+  // A sheet that loading one sheet leaves out: its workbook relationship and its part path.
+  struct DroppedSheet {
+    std::wstring id;
+    std::wstring path;
+  };
+  // Keeps only the sheet at `sheetIndex` in the sheets list (with its defined names, renumbered)
+  // and records the others in `dropped`.
+  void selectSheet(int sheetIndex, std::wstring& selectedPath, std::vector<DroppedSheet>& dropped);
+  // Removes the relationships, overrides, parts and sheet relationships of the dropped sheets.
+  void forgetDropped(const std::vector<DroppedSheet>& dropped, const std::wstring& selectedPath);
   void prepareSave();
   void removeCalcChains();
   void addFullCalcOnLoad();

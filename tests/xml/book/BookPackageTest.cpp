@@ -233,6 +233,58 @@ TEST(BookPackage, LoadSheetAndRowRanges) {
   EXPECT_STREQ(book.errorMessage(), "index is out of range");
 }
 
+// After loading one sheet, the saved workbook part, its relationships and the content types
+// name that sheet only; names local to the others go and the kept sheet's become local to 0.
+TEST(BookPackage, OneSheetLoadSavesAConsistentPackage) {
+  const char* const kSheetRels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "</Relationships>";
+  for (const bool late : {false, true}) {
+    for (int keep = 0; keep < 2; ++keep) {
+      SCOPED_TRACE(std::to_string(keep) + (late ? " late" : ""));
+      auto entries = twoSheetPackage();
+      std::string workbook = kWorkbook;
+      workbook.replace(workbook.find("<calcPr"), 0,
+                       "<definedNames><definedName name=\"a\" localSheetId=\"0\">One!$A$1"
+                       "</definedName><definedName name=\"b\" localSheetId=\"1\">Two!$A$1"
+                       "</definedName></definedNames>");
+      entries[2].bytes = workbook;
+      entries.push_back({"xl/worksheets/_rels/sheet1.xml.rels", kSheetRels});
+      entries.push_back({"xl/worksheets/_rels/sheet2.xml.rels", kSheetRels});
+      if (late) std::swap(entries[1], entries[2]);
+      const std::string package = makePackage(entries);
+      Book book;
+      ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()), keep, 1, 20))
+          << book.errorMessage();
+      const auto saved = entriesOf(saveRaw(book));
+      const std::string kept = "sheet" + std::to_string(keep + 1) + ".xml";
+      const std::string gone = "sheet" + std::to_string(2 - keep) + ".xml";
+      const std::string types = entry(saved, "[Content_Types].xml");
+      const std::string rels = entry(saved, "xl/_rels/workbook.xml.rels");
+      const std::string wb = entry(saved, "xl/workbook.xml");
+      EXPECT_NE(types.find(kept), std::string::npos) << types;
+      EXPECT_EQ(types.find(gone), std::string::npos) << types;
+      EXPECT_NE(rels.find(kept), std::string::npos) << rels;
+      EXPECT_EQ(rels.find(gone), std::string::npos) << rels;
+      EXPECT_EQ(entry(saved, "xl/worksheets/" + gone), "<absent>");
+      EXPECT_EQ(entry(saved, "xl/worksheets/_rels/" + gone + ".rels"), "<absent>");
+      EXPECT_NE(entry(saved, "xl/worksheets/_rels/" + kept + ".rels"), "<absent>");
+      const std::string name = keep == 0 ? "One" : "Two";
+      EXPECT_NE(wb.find("<sheet name=\"" + name + "\""), std::string::npos) << wb;
+      EXPECT_EQ(wb.find("<sheet name=\"" + std::string(keep == 0 ? "Two" : "One")),
+                std::string::npos) << wb;
+      EXPECT_NE(wb.find("localSheetId=\"0\">" + name + "!$A$1"), std::string::npos) << wb;
+      EXPECT_EQ(wb.find("localSheetId=\"1\""), std::string::npos) << wb;
+      // Every worksheet override names a part that is in the package.
+      for (const auto& e : saved) {
+        if (e.name.find("worksheets/sheet") != std::string::npos) {
+          EXPECT_EQ(e.name, "xl/worksheets/" + kept);
+        }
+      }
+    }
+  }
+}
+
 TEST(BookPackage, FilesWithAndWithoutStagingGiveTheSameEntries) {
   const auto dir = scratchDir("BookPackageFiles");
   Book book;
