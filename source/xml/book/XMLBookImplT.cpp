@@ -17,6 +17,7 @@
 #include "api/TextConv.h"
 #include "api/XString.h"
 #include "xml/book/BinaryFile.h"
+#include "xml/book/DefinedNameRefs.h"
 #include "xml/book/NotSupported.h"
 #include "xml/book/XGenerator.h"
 #include "xml/book/XMLChartSheet.h"

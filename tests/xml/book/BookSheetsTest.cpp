@@ -184,6 +184,16 @@ TYPED_TEST(BookSheets, CopyTakesLocalNamesAndDrawingParts) {
   EXPECT_EQ(book.addSheet("Foreign", foreign), nullptr);
 }
 
+TYPED_TEST(BookSheets, CopyRewritesSheetReferencesTokenByToken) {
+  auto& book = this->book;
+  ISheetT<char>* a = book.addSheet("A");
+  ASSERT_NE(a, nullptr);
+  this->addName(L"Pick", L"A!$A$1+SUM($A$1:A1)+'A'!B2", 0);
+  ASSERT_NE(book.addSheet("B", a), nullptr) << book.errorMessage();
+  EXPECT_EQ(this->names(),
+            L"Pick@0=A!$A$1+SUM($A$1:A1)+'A'!B2;Pick@1=B!$A$1+SUM($A$1:A1)+'B'!B2;");
+}
+
 TYPED_TEST(BookSheets, ChartSheetsAndHiddenSheets) {
   auto& book = this->book;
   for (const char* n : {"A", "B", "C"}) ASSERT_NE(book.addSheet(n), nullptr);
