@@ -1,5 +1,6 @@
 #include "xml/book/XMLBookImplT.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>

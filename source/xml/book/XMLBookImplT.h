@@ -230,6 +230,9 @@ private:
   // moves the local names of the sheets after it one sheet down; the sheet entry stays.
   void removeSheetNames(int index);
   void copyRelationships(const std::wstring& newSheetPath, int sourceIndex);
+  // Removes from the copy's relationships `rels` those to parts that one sheet only may have
+  // (comments, VML drawings, tables), and the copied sheet's references to them.
+  void leaveOutSheetOwnedParts(Relationships& rels, const std::wstring& newSheetPath);
   static void clearTabSelected(XMLSheetImplT<C, Tag>& sheet);
   bool isHiddenWorksheet(int index) const;
   bool isVisibleWorksheet(int index) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "xml/book/BinaryFile.h"
 #include "xml/book/XMLBookImplT.h"
@@ -192,6 +193,43 @@ TYPED_TEST(BookSheets, CopyRewritesSheetReferencesTokenByToken) {
   ASSERT_NE(book.addSheet("B", a), nullptr) << book.errorMessage();
   EXPECT_EQ(this->names(),
             L"Pick@0=A!$A$1+SUM($A$1:A1)+'A'!B2;Pick@1=B!$A$1+SUM($A$1:A1)+'B'!B2;");
+}
+
+// Parts that belong to one sheet (comments, VML drawings, tables) are left out of a copy,
+// together with the copy's references to them; everything else is kept.
+TYPED_TEST(BookSheets, CopyLeavesOutPartsThatBelongToOneSheet) {
+  auto& book = this->book;
+  ISheetT<char>* data = book.addSheet("Data");
+  ASSERT_NE(data, nullptr);
+  const std::wstring base = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  auto* rels = new Relationships();
+  book.addFile(rels, L"/xl/worksheets/_rels/sheet1.xml.rels");
+  const std::wstring link = rels->addRelation(reltype::hyperlink, L"https://example.com/");
+  rels->addRelation(base + L"comments", L"../comments1.xml");
+  const std::wstring vml = rels->addRelation(base + L"vmlDrawing", L"../drawings/vmlDrawing1.vml");
+  const std::wstring table = rels->addRelation(base + L"table", L"../tables/table1.xml");
+  rels->addRelation(L"http://purl.oclc.org/ooxml/officeDocument/relationships/table",
+                    L"../tables/table2.xml");
+  auto& ws = static_cast<XMLSheetImplT<char, TypeParam>*>(data)->xml();
+  ws.get_tableParts().append_tablePart().set_id(table);
+  if constexpr (std::is_same<TypeParam, excelNormal_tag>::value)
+    ws.get_legacyDrawing().set_id(vml);
+
+  ISheetT<char>* copy = book.addSheet("Copy", data);
+  ASSERT_NE(copy, nullptr) << book.errorMessage();
+  auto* copyRels = book.template getXml<Relationships>(L"/xl/worksheets/_rels/sheet2.xml.rels");
+  ASSERT_NE(copyRels, nullptr);
+  ASSERT_EQ(copyRels->size(), 1u);
+  EXPECT_EQ(copyRels->target(link), L"https://example.com/");
+  const auto& copied = static_cast<XMLSheetImplT<char, TypeParam>*>(copy)->xml();
+  EXPECT_FALSE(copied.isset_tableParts());
+  if constexpr (std::is_same<TypeParam, excelNormal_tag>::value) {
+    EXPECT_FALSE(copied.isset_legacyDrawing());
+    EXPECT_TRUE(ws.isset_legacyDrawing());
+  }
+  // The source keeps all of its own.
+  EXPECT_EQ(rels->size(), 5u);
+  EXPECT_TRUE(ws.isset_tableParts());
 }
 
 TYPED_TEST(BookSheets, ChartSheetsAndHiddenSheets) {
