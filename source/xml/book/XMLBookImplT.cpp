@@ -513,8 +513,8 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
   for (size_t i = 0; i < count; ++i) {
     if (i == typesIndex) continue;
     const std::wstring name = zip.name(i);
+    // An entry without a content type is kept as bytes: dropping it would lose data.
     const std::wstring type = contentTypes_->contentType(name);
-    if (type.empty()) continue;
 
     if (isMainType(type)) {
       // A second workbook part would make the book two parts at once; it is left out.
@@ -531,7 +531,6 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
         XmlFile<typename Sml<Tag>::c_workbook>::load(data, size);
       }
       addFile(this, name);
-      this->root.unset_extLst();
       mainPath = name;
       folder_ = FileUtil::getDir(name);
       const std::wstring relsPath = relationPath(mainPath, true);
@@ -638,10 +637,8 @@ void XMLBookImplT<C, Tag>::prepareSave() {
     throw kverror("workbook is not loaded");
   removeCalcChains();
   addFullCalcOnLoad();
-  // Markup from outside the schema goes as a whole: an mc:Ignorable kept without the element
-  // it excuses, or the reverse, would make the part unreadable.
-  this->root.clearForeignAttributes();
-  this->root.clearForeignElements();
+  // Markup from outside the schema (extLst, foreign attributes and elements, alternate content)
+  // is written back as read, all of it: mc:Ignorable stays together with what it excuses.
 }
 
 template <class C, class Tag>

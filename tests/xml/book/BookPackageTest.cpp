@@ -119,7 +119,7 @@ std::vector<Entry> twoSheetPackage() {
           {"xl/calcChain.xml", "<calcChain/>"},
           {"xl/media/image7.png", kPng},
           {"docProps/unknown.bin", "kept as bytes"},
-          {"xl/no-type", "dropped"}};
+          {"xl/no-type", "kept"}};
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ TEST(BookPackage, NewBookHasFivePartsInMapOrder) {
   EXPECT_EQ(book.contentTypes()->root.size_Override(), 2u);
 }
 
-TEST(BookPackage, LoadKeepsUnmodelledPartsAndSaveDropsCalcChain) {
+TEST(BookPackage, LoadKeepsUnmodelledPartsAndSaveDropsCalcChainOnly) {
   Book book;
   const std::string package = makePackage(twoSheetPackage());
   ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
@@ -163,14 +163,14 @@ TEST(BookPackage, LoadKeepsUnmodelledPartsAndSaveDropsCalcChain) {
 
   const auto entries = entriesOf(saveRaw(book));
   EXPECT_EQ(entry(entries, "xl/calcChain.xml"), "<absent>");
-  EXPECT_EQ(entry(entries, "xl/no-type"), "<absent>");
+  EXPECT_EQ(entry(entries, "xl/no-type"), "kept");  // no content type, still kept as bytes
   EXPECT_EQ(entry(entries, "docProps/unknown.bin"), "kept as bytes");
   EXPECT_EQ(entry(entries, "xl/media/image7.png"), kPng);
   EXPECT_EQ(entry(entries, "[Content_Types].xml").find("calcChain"), std::string::npos);
   EXPECT_EQ(entry(entries, "xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
   const std::string workbook = entry(entries, "xl/workbook.xml");
   EXPECT_NE(workbook.find("<calcPr calcId=\"191029\" fullCalcOnLoad=\"true\"/>"), std::string::npos);
-  EXPECT_EQ(workbook.find("extLst"), std::string::npos);
+  EXPECT_NE(workbook.find("<extLst><ext uri=\"{X}\"/></extLst>"), std::string::npos) << workbook;
   // Parts in path order; "xl/_rels/workbook.xml.rels" before "xl/workbook.xml".
   EXPECT_EQ(entries[0].name, "[Content_Types].xml");
   for (size_t i = 2; i < entries.size(); ++i)
@@ -504,18 +504,32 @@ TEST(BookPackage, CommaDecimalLocaleIsLeftAloneAndNumbersKeepTheirPoint) {
   EXPECT_EQ(sheet.find("12,"), std::string::npos) << sheet;
 }
 
-TEST(BookPackage, WorkbookLosesForeignMarkupOnSave) {
+// Markup the workbook part does not model is written back as read, mc:Ignorable together with
+// what it excuses, and reads back the same.
+TEST(BookPackage, WorkbookKeepsForeignMarkupOnSave) {
   auto entries = twoSheetPackage();
   std::string workbook = kWorkbook;
   workbook.replace(workbook.find("<bookViews>"), 0,
-                   "<workbookPr/><x:extra xmlns:x=\"urn:x\"><x:deep/></x:extra>");
-  workbook.replace(workbook.find(">"), 0, " xmlns:y=\"urn:y\" y:attr=\"1\"");
+                   "<workbookPr/><mc:AlternateContent><mc:Choice Requires=\"x15\">"
+                   "<x15ac:absPath xmlns:x15ac=\"http://schemas.microsoft.com/office/"
+                   "spreadsheetml/2010/11/ac\" url=\"/tmp/\"/></mc:Choice></mc:AlternateContent>"
+                   "<x:extra xmlns:x=\"urn:x\"><x:deep/></x:extra>");
+  workbook.replace(workbook.find(">"), 0,
+                   " xmlns:y=\"urn:y\" y:attr=\"1\" xmlns:mc=\"http://schemas.openxmlformats.org/"
+                   "markup-compatibility/2006\" xmlns:x15=\"http://schemas.microsoft.com/office/"
+                   "spreadsheetml/2010/11/main\" mc:Ignorable=\"x15\"");
   entries[2].bytes = workbook;
   const std::string package = makePackage(entries);
   Book book;
   ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
-  const std::string saved = entry(entriesOf(saveRaw(book)), "xl/workbook.xml");
-  EXPECT_EQ(saved.find("extra"), std::string::npos) << saved;
-  EXPECT_EQ(saved.find("y:attr"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("<sheet "), std::string::npos) << saved;
+  const std::string again = saveRaw(book);
+  const std::string saved = entry(entriesOf(again), "xl/workbook.xml");
+  for (const char* kept : {"<x:extra xmlns:x=\"urn:x\"><x:deep/></x:extra>", "y:attr=\"1\"",
+                           "mc:Ignorable=\"x15\"", "xmlns:x15=\"", "<mc:AlternateContent",
+                           "<mc:Choice Requires=\"x15\">", "url=\"/tmp/\"",
+                           "<extLst><ext uri=\"{X}\"/></extLst>", "<sheet "})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+  Book reread;
+  ASSERT_TRUE(reread.loadRaw(again.data(), unsigned(again.size()))) << reread.errorMessage();
+  EXPECT_EQ(entry(entriesOf(saveRaw(reread)), "xl/workbook.xml"), saved);
 }
