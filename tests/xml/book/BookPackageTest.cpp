@@ -504,6 +504,35 @@ TEST(BookPackage, CommaDecimalLocaleIsLeftAloneAndNumbersKeepTheirPoint) {
   EXPECT_EQ(sheet.find("12,"), std::string::npos) << sheet;
 }
 
+// A worksheet keeps its alternate content (controls), mc:Ignorable attributes and extLst
+// through a load, an edit and a save.
+TEST(BookPackage, WorksheetKeepsForeignMarkupOnSave) {
+  auto entries = twoSheetPackage();
+  entries[3].bytes =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+      "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" "
+      "mc:Ignorable=\"x14ac\"><sheetFormatPr defaultRowHeight=\"15\" x14ac:dyDescent=\"0.25\"/>"
+      "<sheetData><row r=\"1\" spans=\"1:1\" x14ac:dyDescent=\"0.25\"><c r=\"A1\"><v>1</v></c></row>"
+      "</sheetData><controls><mc:AlternateContent><mc:Choice Requires=\"x14\" "
+      "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+      "<control shapeId=\"1025\" r:id=\"rId9\" name=\"Button 1\"/></mc:Choice>"
+      "</mc:AlternateContent></controls><extLst><ext uri=\"{Y}\"><x14ac:z/></ext></extLst>"
+      "</worksheet>";
+  const std::string package = makePackage(entries);
+  Book book;
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  ASSERT_TRUE(book.getSheet(0)->writeNum(2, 0, 2)) << book.errorMessage();
+  const std::string saved = entry(entriesOf(saveRaw(book)), "xl/worksheets/sheet1.xml");
+  for (const char* kept : {"mc:Ignorable=\"x14ac\"", "x14ac:dyDescent=\"0.25\"/>",
+                           "<row r=\"1\" x14ac:dyDescent=\"0.25\">", "<controls><mc:AlternateContent>",
+                           "Requires=\"x14\"><control shapeId=\"1025\"", "name=\"Button 1\"",
+                           "<extLst><ext uri=\"{Y}\"><x14ac:z/></ext></extLst>"})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+  EXPECT_EQ(saved.find("spans"), std::string::npos) << saved;  // derived, and stale after edits
+}
+
 // Markup the workbook part does not model is written back as read, mc:Ignorable together with
 // what it excuses, and reads back the same.
 TEST(BookPackage, WorkbookKeepsForeignMarkupOnSave) {
