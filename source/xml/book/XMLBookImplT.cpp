@@ -1,5 +1,6 @@
 #include "xml/book/XMLBookImplT.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "api/TextConv.h"
 #include "api/XString.h"
 #include "xml/book/BinaryFile.h"
+#include "xml/book/DefinedNameRefs.h"
 #include "xml/book/NotSupported.h"
 #include "xml/book/XGenerator.h"
 #include "xml/book/XMLChartSheet.h"
@@ -72,24 +74,6 @@ std::wstring wide(const C* text) {
   return x.c_str<wchar_t>();
 }
 
-// The numeric category of the C library is "C" while a package is read or written, so that
-// nothing the C library formats or parses depends on the process locale; set back on every exit.
-class NumericCLocale {
-public:
-  NumericCLocale() {
-    if (const char* current = std::setlocale(LC_NUMERIC, nullptr)) saved_ = current;
-    std::setlocale(LC_NUMERIC, "C");
-  }
-  ~NumericCLocale() {
-    if (!saved_.empty()) std::setlocale(LC_NUMERIC, saved_.c_str());
-  }
-  NumericCLocale(const NumericCLocale&) = delete;
-  NumericCLocale& operator=(const NumericCLocale&) = delete;
-
-private:
-  std::string saved_;
-};
-
 struct FreeDeleter {
   void operator()(const char* p) const { std::free(const_cast<char*>(p)); }
 };
@@ -131,6 +115,17 @@ mode_t outputMode(const std::string& target) {
   while (std::getline(status, line))
     if (line.compare(0, 6, "Umask:") == 0) return 0666 & ~mode_t(std::strtol(line.c_str() + 6, nullptr, 8));
   return 0644;
+}
+
+// True when the file at `path` opens and its first byte (if any) reads: what is wrong with a
+// file that passes lies in its content.
+bool canRead(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  std::fgetc(in);
+  const bool read = !std::ferror(in);
+  std::fclose(in);
+  return read;
 }
 
 // The folder part of an output name, up to and including its last "\" or else its last "/".
@@ -390,6 +385,7 @@ bool XMLBookImplT<C, Tag>::loadPartially(const C* filename, int sheetIndex, int 
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int firstRow,
                                     int lastRow, const C* tempFile) {
+  inputRead_ = false;
   return guarded(message_, false, [&] {
     const std::wstring path = wide(filename);
     if (tempFile) {
@@ -398,6 +394,7 @@ bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int first
       if (std::filesystem::equivalent(toUtf8(path), toUtf8(wide(tempFile)), ec))
         throw kverror("the temporary file is the file being loaded");
     }
+    inputRead_ = canRead(toUtf8(path));
     ZipReader zip(path, utf8_);
     if (!load(zip, sheetIndex, firstRow, lastRow, tempFile)) return false;
     message_ = kOk;
@@ -408,6 +405,7 @@ bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int first
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow,
                                    int lastRow) {
+  inputRead_ = data || !size;
   return guarded(message_, false, [&] {
     if (!data && size) throw kverror("data is null");
     ZipReader zip(data, size);
@@ -421,7 +419,6 @@ template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::load(ZipReader& zip, int sheetIndex, int firstRow, int lastRow,
                                 const C* tempFile) {
   return guarded(message_, false, [&] {
-    NumericCLocale numeric;
     const std::wstring tempPath = tempFile ? wide(tempFile) : std::wstring();
     // The staging file goes once the load ends, failed or not, but only when the load has
     // written it: a file the caller had there before is not removed by a load that failed
@@ -440,14 +437,51 @@ bool XMLBookImplT<C, Tag>::load(ZipReader& zip, int sheetIndex, int firstRow, in
 }
 
 template <class C, class Tag>
-void XMLBookImplT<C, Tag>::selectSheet(int sheetIndex, std::wstring& selectedPath) {
+void XMLBookImplT<C, Tag>::selectSheet(int sheetIndex, std::wstring& selectedPath,
+                                       std::vector<DroppedSheet>& dropped) {
   selectedPath = sheetPath(size_t(sheetIndex));
   auto& sheets = this->root.get_sheets();
-  for (size_t i = sheets.size_sheet(); i-- > size_t(sheetIndex) + 1;) sheets.delete_sheet(i);
-  for (int i = sheetIndex; i-- > 0;) sheets.delete_sheet(size_t(i));
+  // From the last sheet down, so that each removal renumbers only names still to be seen.
+  for (size_t i = sheets.size_sheet(); i-- > 0;) {
+    if (i == size_t(sheetIndex)) continue;
+    dropped.push_back({sheets.get_sheet(i).get_id(), sheetPath(i)});
+    removeSheetNames(int(i));
+    sheets.delete_sheet(i);
+  }
   if (this->root.isset_bookViews()) {
     auto& views = this->root.get_bookViews();
-    for (size_t i = 0; i < views.size_workbookView(); ++i) views.get_workbookView(i).set_activeTab(0);
+    for (size_t i = 0; i < views.size_workbookView(); ++i) {
+      auto& view = views.get_workbookView(i);
+      view.set_activeTab(0);
+      if (view.isset_firstSheet()) view.set_firstSheet(0);
+    }
+  }
+}
+
+template <class C, class Tag>
+void XMLBookImplT<C, Tag>::forgetDropped(const std::vector<DroppedSheet>& dropped,
+                                         const std::wstring& selectedPath) {
+  for (const auto& sheet : dropped) {
+    workbookRels_->delRelation(sheet.id);
+    // A part that the kept sheet or the book itself relies on stays (a hostile package can
+    // point several sheets at one part).
+    if (sicmp2(sheet.path, selectedPath) == 0) continue;
+    auto part = parts_.find(sheet.path);
+    if (part != parts_.end() && isCorePart(part->second)) continue;
+    const std::wstring rels = relationPath(sheet.path, true);
+    if (!rels.empty()) {
+      auto it = parts_.find(rels);
+      if (!isCorePart(it->second)) {
+        delete it->second;
+        parts_.erase(it);
+      }
+    }
+    part = parts_.find(sheet.path);
+    if (part != parts_.end()) {
+      delete part->second;
+      parts_.erase(part);
+    }
+    contentTypes_->delOverride(sheet.path);
   }
 }
 
@@ -474,12 +508,13 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
   }
 
   std::wstring mainPath, selectedPath;
+  std::vector<DroppedSheet> dropped;
   const bool staging = !tempPath.empty();
   for (size_t i = 0; i < count; ++i) {
     if (i == typesIndex) continue;
     const std::wstring name = zip.name(i);
+    // An entry without a content type is kept as bytes: dropping it would lose data.
     const std::wstring type = contentTypes_->contentType(name);
-    if (type.empty()) continue;
 
     if (isMainType(type)) {
       // A second workbook part would make the book two parts at once; it is left out.
@@ -496,12 +531,11 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
         XmlFile<typename Sml<Tag>::c_workbook>::load(data, size);
       }
       addFile(this, name);
-      this->root.unset_extLst();
       mainPath = name;
       folder_ = FileUtil::getDir(name);
       const std::wstring relsPath = relationPath(mainPath, true);
       if (!relsPath.empty()) workbookRels_ = getXml<Relationships>(relsPath);
-      if (sheetIndex >= 0 && workbookRels_) selectSheet(sheetIndex, selectedPath);
+      if (sheetIndex >= 0 && workbookRels_) selectSheet(sheetIndex, selectedPath, dropped);
       continue;
     }
     const bool isWorksheet = type == ctype::worksheet;
@@ -526,8 +560,15 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
     addFile(registered, name);
     part.release();
     if (isImageType(type)) {
-      if (auto* bytes = dynamic_cast<BinaryFile*>(registered))
-        pictures_.emplace_back(bytes->data(), FileUtil::getExtension(name), name);
+      // An image whose header does not read is no picture of the book, but its bytes stay
+      // in the package: a drawing may still show it.
+      if (auto* bytes = dynamic_cast<BinaryFile*>(registered)) {
+        try {
+          PicInfo pic(bytes->data(), FileUtil::getExtension(name), name);
+          pictures_.push_back(std::move(pic));
+        } catch (const kverror&) {
+        }
+      }
     }
   }
 
@@ -539,7 +580,7 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
     // The relationships came after the workbook part: the selection is made now, and the
     // worksheets of the other sheets, which were read meanwhile, are dropped again.
     if (sheetIndex >= 0) {
-      selectSheet(sheetIndex, selectedPath);
+      selectSheet(sheetIndex, selectedPath, dropped);
       for (auto it = parts_.begin(); it != parts_.end();) {
         if (it->second != this && it->first != selectedPath &&
             contentTypes_->contentType(it->first) == ctype::worksheet) {
@@ -551,6 +592,9 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
       }
     }
   }
+
+  // The workbook relationships and the content types name only the sheets the book holds.
+  forgetDropped(dropped, selectedPath);
 
   sharedStrings_ = findPart<SharedStrings<Tag>>(reltype::sharedStrings, reltype::strictSharedStrings);
   styles_ = findStyles();
@@ -593,10 +637,8 @@ void XMLBookImplT<C, Tag>::prepareSave() {
     throw kverror("workbook is not loaded");
   removeCalcChains();
   addFullCalcOnLoad();
-  // Markup from outside the schema goes as a whole: an mc:Ignorable kept without the element
-  // it excuses, or the reverse, would make the part unreadable.
-  this->root.clearForeignAttributes();
-  this->root.clearForeignElements();
+  // Markup from outside the schema (extLst, foreign attributes and elements, alternate content)
+  // is written back as read, all of it: mc:Ignorable stays together with what it excuses.
 }
 
 template <class C, class Tag>
@@ -620,7 +662,6 @@ void XMLBookImplT<C, Tag>::writeParts(ZipWriter& zip, const std::string& staging
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::save(const C* filename, bool useTempFile) {
   return guarded(message_, false, [&] {
-    NumericCLocale numeric;
     const std::wstring path = wide(filename);
     if (path.empty()) throw kverror("file name is empty");
     prepareSave();
@@ -660,7 +701,6 @@ bool XMLBookImplT<C, Tag>::save(const C* filename, bool useTempFile) {
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::saveRaw(const char** data, unsigned* size) {
   return guarded(message_, false, [&] {
-    NumericCLocale numeric;
     if (!data || !size) throw kverror("data is null");
     prepareSave();
     ZipWriter zip;

@@ -176,6 +176,10 @@ public:
   // The first picture whose image path equals `path` exactly, -1 when none.
   int picIndex(const std::wstring& path) const;
 
+  // False when the last load failed before it could read its input (a file that cannot be
+  // opened or read, a null name or block): its failure says nothing about the content.
+  bool inputRead() const { return inputRead_; }
+
   // Frees every part, empties the map, the picture list and the workbook tree.
   void clear();
 
@@ -187,7 +191,16 @@ private:
   // `staged` becomes true once an entry has been written to the staging file.
   void loadEntries(ZipReader& zip, int sheetIndex, int firstRow, int lastRow,
                    const std::wstring& tempPath, bool& staged);
-  void selectSheet(int sheetIndex, std::wstring& selectedPath);
+  // A sheet that loading one sheet leaves out: its workbook relationship and its part path.
+  struct DroppedSheet {
+    std::wstring id;
+    std::wstring path;
+  };
+  // Keeps only the sheet at `sheetIndex` in the sheets list (with its defined names, renumbered)
+  // and records the others in `dropped`.
+  void selectSheet(int sheetIndex, std::wstring& selectedPath, std::vector<DroppedSheet>& dropped);
+  // Removes the relationships, overrides, parts and sheet relationships of the dropped sheets.
+  void forgetDropped(const std::vector<DroppedSheet>& dropped, const std::wstring& selectedPath);
   void prepareSave();
   void removeCalcChains();
   void addFullCalcOnLoad();
@@ -213,7 +226,13 @@ private:
   bool isCorePart(const XFile* part) const;
   // Sheets and the workbook view.
   void updateSheetIndexes(int index);
+  // Removes the defined names local to the sheet at `index` or referring to it by name, and
+  // moves the local names of the sheets after it one sheet down; the sheet entry stays.
+  void removeSheetNames(int index);
   void copyRelationships(const std::wstring& newSheetPath, int sourceIndex);
+  // Removes from the copy's relationships `rels` those to parts that one sheet only may have
+  // (comments, VML drawings, tables), and the copied sheet's references to them.
+  void leaveOutSheetOwnedParts(Relationships& rels, const std::wstring& newSheetPath);
   static void clearTabSelected(XMLSheetImplT<C, Tag>& sheet);
   bool isHiddenWorksheet(int index) const;
   bool isVisibleWorksheet(int index) const;
@@ -230,6 +249,7 @@ private:
   std::string savedLocale_;
   mutable std::string message_;
   bool utf8_ = false;
+  bool inputRead_ = true;
   StringSettings stringSettings_{utf8_};
   AutoFit<C> autoFit_;
   int listSep_ = ';';

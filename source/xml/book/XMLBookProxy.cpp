@@ -8,6 +8,18 @@
 
 namespace korvo {
 
+namespace {
+
+// Whether the failed load of `book` got as far as reading its input.
+template <class C>
+bool inputRead(IBookT<C>* book) {
+  if (auto* normal = dynamic_cast<XMLBookImplT<C, excelNormal_tag>*>(book)) return normal->inputRead();
+  if (auto* strict = dynamic_cast<XMLBookImplT<C, excelStrict_tag>*>(book)) return strict->inputRead();
+  return true;
+}
+
+}  // namespace
+
 template <class C>
 XMLBookProxy<C>::XMLBookProxy() {
   switchToNormalMode();
@@ -43,6 +55,8 @@ bool XMLBookProxy<C>::retry(Load&& attempt) noexcept {
   try {
     if (attempt(impl_)) return true;
     if (std::strcmp(impl_->errorMessage(), kBadAllocation) == 0) return false;
+    // Input that could not be read says nothing about the flavour; the book stays as it was.
+    if (!inputRead(impl_)) return false;
     if (isNormalMode()) switchToStrictMode();
     else switchToNormalMode();
     return attempt(impl_);

@@ -23,8 +23,9 @@ public:
   bool isNormalMode() const;
   IBookT<C>* impl() const { return impl_; }
 
-  // The four loads: on failure with any message but "bad allocation", once more in the other
-  // flavour; that result is returned. They never throw.
+  // The four loads: when the input was read and its content failed (any message but "bad
+  // allocation"), once more in the other flavour; that result is returned. A file that cannot
+  // be opened or read leaves the implementation and its settings as they were. They never throw.
   bool load(const C* filename, const C* tempFile = 0) override;
   bool loadSheet(const C* filename, int sheetIndex, const C* tempFile = 0) override;
   bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,

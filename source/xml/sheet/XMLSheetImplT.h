@@ -118,18 +118,13 @@ public:
   // serialises it into an empty `target` or the file a non-empty one names.
   void save(std::string& target) override {
     Worksheet& ws = this->root;
-    if (ws.isset_sheetFormatPr()) ws.get_sheetFormatPr().clearForeignAttributes();
-    for (auto& r : data_.rows) {
-      r->row.clearForeignAttributes();
-      r->row.unset_spans();
-    }
-    ws.clearForeignAttributes();
-    ws.unset_extLst();
-    if (ws.isset_controls()) {
-      ws.get_controls().clearForeignElements();
-      if (ws.get_controls().size_control() == 0) ws.unset_controls();
-    }
-    ws.clearForeignElements();
+    // Row spans are derived data that edits make stale. Markup the part does not model
+    // (extLst, foreign attributes and elements, alternate content) is written back as read,
+    // mc:Ignorable together with what it excuses.
+    for (auto& r : data_.rows) r->row.unset_spans();
+    if (ws.isset_controls() && ws.get_controls().size_control() == 0 &&
+        ws.get_controls().foreignElements().empty())
+      ws.unset_controls();
     if (!ws.isset_sheetFormatPr()) ws.get_sheetFormatPr().set_defaultRowHeight(15);
     addSheetDimension();
     ws.get_sheetData();

@@ -163,10 +163,8 @@ void Styles<C, Tag>::wrapLoaded() {
 
 template <class C, class Tag>
 void Styles<C, Tag>::save(std::string& target) {
-  Root& root = this->root;
-  root.unset_extLst();
-  if (root.isset_fonts()) root.get_fonts().clearForeignAttributes();
-  root.clearForeignAttributes();
+  // Markup the part does not model (extLst, foreign attributes and elements, alternate content)
+  // is written back as read, mc:Ignorable together with what it excuses.
   XmlFile<Root>::save(target);
 }
 

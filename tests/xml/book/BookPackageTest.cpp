@@ -2,12 +2,14 @@
 // without staging), loading whole, one sheet or a row range, and hostile packages.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../common/TestUtil.h"
@@ -117,7 +119,7 @@ std::vector<Entry> twoSheetPackage() {
           {"xl/calcChain.xml", "<calcChain/>"},
           {"xl/media/image7.png", kPng},
           {"docProps/unknown.bin", "kept as bytes"},
-          {"xl/no-type", "dropped"}};
+          {"xl/no-type", "kept"}};
 }
 
 }  // namespace
@@ -145,7 +147,7 @@ TEST(BookPackage, NewBookHasFivePartsInMapOrder) {
   EXPECT_EQ(book.contentTypes()->root.size_Override(), 2u);
 }
 
-TEST(BookPackage, LoadKeepsUnmodelledPartsAndSaveDropsCalcChain) {
+TEST(BookPackage, LoadKeepsUnmodelledPartsAndSaveDropsCalcChainOnly) {
   Book book;
   const std::string package = makePackage(twoSheetPackage());
   ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
@@ -161,18 +163,39 @@ TEST(BookPackage, LoadKeepsUnmodelledPartsAndSaveDropsCalcChain) {
 
   const auto entries = entriesOf(saveRaw(book));
   EXPECT_EQ(entry(entries, "xl/calcChain.xml"), "<absent>");
-  EXPECT_EQ(entry(entries, "xl/no-type"), "<absent>");
+  EXPECT_EQ(entry(entries, "xl/no-type"), "kept");  // no content type, still kept as bytes
   EXPECT_EQ(entry(entries, "docProps/unknown.bin"), "kept as bytes");
   EXPECT_EQ(entry(entries, "xl/media/image7.png"), kPng);
   EXPECT_EQ(entry(entries, "[Content_Types].xml").find("calcChain"), std::string::npos);
   EXPECT_EQ(entry(entries, "xl/_rels/workbook.xml.rels").find("calcChain"), std::string::npos);
   const std::string workbook = entry(entries, "xl/workbook.xml");
   EXPECT_NE(workbook.find("<calcPr calcId=\"191029\" fullCalcOnLoad=\"true\"/>"), std::string::npos);
-  EXPECT_EQ(workbook.find("extLst"), std::string::npos);
+  EXPECT_NE(workbook.find("<extLst><ext uri=\"{X}\"/></extLst>"), std::string::npos) << workbook;
   // Parts in path order; "xl/_rels/workbook.xml.rels" before "xl/workbook.xml".
   EXPECT_EQ(entries[0].name, "[Content_Types].xml");
   for (size_t i = 2; i < entries.size(); ++i)
     EXPECT_LT(sicmp2(toWide(entries[i - 1].name), toWide(entries[i].name)), 0);
+}
+
+TEST(BookPackage, ImagesWhoseHeaderDoesNotReadStayAsBytes) {
+  auto entries = twoSheetPackage();
+  std::string types = kTypes;
+  types.replace(types.find("<Default Extension=\"bin\""), 0,
+                "<Default Extension=\"jpg\" ContentType=\"image/jpeg\"/>"
+                "<Default Extension=\"gif\" ContentType=\"image/gif\"/>");
+  entries[0].bytes = types;
+  const std::string badJpg = "not a jpeg at all";
+  const std::string badGif = std::string("GIF89a\x01\0\x01\0\0\0\0\x21\xF9", 15);
+  entries.push_back({"xl/media/image1.jpg", badJpg});
+  entries.push_back({"xl/media/image2.gif", badGif});
+  const std::string package = makePackage(entries);
+  Book book;
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  EXPECT_EQ(book.pictureSize(), 1);  // only the PNG reads as a picture
+  const auto saved = entriesOf(saveRaw(book));
+  EXPECT_EQ(entry(saved, "xl/media/image1.jpg"), badJpg);
+  EXPECT_EQ(entry(saved, "xl/media/image2.gif"), badGif);
+  EXPECT_EQ(entry(saved, "xl/media/image7.png"), kPng);
 }
 
 TEST(BookPackage, LoadSheetAndRowRanges) {
@@ -208,6 +231,58 @@ TEST(BookPackage, LoadSheetAndRowRanges) {
   EXPECT_EQ(book.getXml<XFile>(L"/xl/worksheets/sheet2.xml"), nullptr);
   EXPECT_FALSE(book.loadRaw(latePackage.data(), unsigned(latePackage.size()), 2));
   EXPECT_STREQ(book.errorMessage(), "index is out of range");
+}
+
+// After loading one sheet, the saved workbook part, its relationships and the content types
+// name that sheet only; names local to the others go and the kept sheet's become local to 0.
+TEST(BookPackage, OneSheetLoadSavesAConsistentPackage) {
+  const char* const kSheetRels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "</Relationships>";
+  for (const bool late : {false, true}) {
+    for (int keep = 0; keep < 2; ++keep) {
+      SCOPED_TRACE(std::to_string(keep) + (late ? " late" : ""));
+      auto entries = twoSheetPackage();
+      std::string workbook = kWorkbook;
+      workbook.replace(workbook.find("<calcPr"), 0,
+                       "<definedNames><definedName name=\"a\" localSheetId=\"0\">One!$A$1"
+                       "</definedName><definedName name=\"b\" localSheetId=\"1\">Two!$A$1"
+                       "</definedName></definedNames>");
+      entries[2].bytes = workbook;
+      entries.push_back({"xl/worksheets/_rels/sheet1.xml.rels", kSheetRels});
+      entries.push_back({"xl/worksheets/_rels/sheet2.xml.rels", kSheetRels});
+      if (late) std::swap(entries[1], entries[2]);
+      const std::string package = makePackage(entries);
+      Book book;
+      ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()), keep, 1, 20))
+          << book.errorMessage();
+      const auto saved = entriesOf(saveRaw(book));
+      const std::string kept = "sheet" + std::to_string(keep + 1) + ".xml";
+      const std::string gone = "sheet" + std::to_string(2 - keep) + ".xml";
+      const std::string types = entry(saved, "[Content_Types].xml");
+      const std::string rels = entry(saved, "xl/_rels/workbook.xml.rels");
+      const std::string wb = entry(saved, "xl/workbook.xml");
+      EXPECT_NE(types.find(kept), std::string::npos) << types;
+      EXPECT_EQ(types.find(gone), std::string::npos) << types;
+      EXPECT_NE(rels.find(kept), std::string::npos) << rels;
+      EXPECT_EQ(rels.find(gone), std::string::npos) << rels;
+      EXPECT_EQ(entry(saved, "xl/worksheets/" + gone), "<absent>");
+      EXPECT_EQ(entry(saved, "xl/worksheets/_rels/" + gone + ".rels"), "<absent>");
+      EXPECT_NE(entry(saved, "xl/worksheets/_rels/" + kept + ".rels"), "<absent>");
+      const std::string name = keep == 0 ? "One" : "Two";
+      EXPECT_NE(wb.find("<sheet name=\"" + name + "\""), std::string::npos) << wb;
+      EXPECT_EQ(wb.find("<sheet name=\"" + std::string(keep == 0 ? "Two" : "One")),
+                std::string::npos) << wb;
+      EXPECT_NE(wb.find("localSheetId=\"0\">" + name + "!$A$1"), std::string::npos) << wb;
+      EXPECT_EQ(wb.find("localSheetId=\"1\""), std::string::npos) << wb;
+      // Every worksheet override names a part that is in the package.
+      for (const auto& e : saved) {
+        if (e.name.find("worksheets/sheet") != std::string::npos) {
+          EXPECT_EQ(e.name, "xl/worksheets/" + kept);
+        }
+      }
+    }
+  }
 }
 
 TEST(BookPackage, FilesWithAndWithoutStagingGiveTheSameEntries) {
@@ -381,18 +456,109 @@ TEST(BookPackage, NumericLocaleIsRestoredAfterLoadsAndSaves) {
   EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), saved);
 }
 
-TEST(BookPackage, WorkbookLosesForeignMarkupOnSave) {
+// Loads and saves never touch the process's numeric locale, not even for a moment (another
+// thread formatting numbers meanwhile would see it change), and still write "." decimals.
+TEST(BookPackage, CommaDecimalLocaleIsLeftAloneAndNumbersKeepTheirPoint) {
+  const std::string original = std::setlocale(LC_NUMERIC, nullptr);
+  const char* german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  if (!german) german = std::setlocale(LC_NUMERIC, "de_DE.utf8");
+  if (!german) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+  const std::string name = german;
+  struct Restore {
+    std::string name;
+    ~Restore() { std::setlocale(LC_NUMERIC, name.c_str()); }
+  } restore{original};
+
+  std::atomic<bool> done{false};
+  std::atomic<bool> changed{false};
+  std::thread watcher([&] {
+    // Only reads the locale name: nothing in the process sets it while the loop runs.
+    while (!done) {
+      const char* now = std::setlocale(LC_NUMERIC, nullptr);
+      if (!now || name != now) changed = true;
+    }
+  });
+  const std::string dir = scratchDir("numeric-locale");
+  const std::string file = dir + "/n.xlsx";
+  std::string package;
+  for (int round = 0; round < 20; ++round) {
+    Book book;
+    ISheetT<char>* sheet = book.addSheet("S");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->writeNum(1, 1, 1.5));
+    ASSERT_TRUE(sheet->setCol(2, 2, 12.25));
+    package = saveRaw(book);
+    ASSERT_TRUE(book.save(file.c_str(), round % 2 == 1)) << book.errorMessage();
+    Book again;
+    ASSERT_TRUE(again.load(file.c_str())) << again.errorMessage();
+    EXPECT_EQ(again.getSheet(0)->readNum(1, 1), 1.5);
+    ASSERT_TRUE(again.loadRaw(package.data(), unsigned(package.size()))) << again.errorMessage();
+  }
+  done = true;
+  watcher.join();
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(std::setlocale(LC_NUMERIC, nullptr), name);
+  const std::string sheet = entry(entriesOf(package), "xl/worksheets/sheet1.xml");
+  EXPECT_NE(sheet.find("<v>1.5</v>"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("1,5"), std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("12,"), std::string::npos) << sheet;
+}
+
+// A worksheet keeps its alternate content (controls), mc:Ignorable attributes and extLst
+// through a load, an edit and a save.
+TEST(BookPackage, WorksheetKeepsForeignMarkupOnSave) {
+  auto entries = twoSheetPackage();
+  entries[3].bytes =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+      "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" "
+      "mc:Ignorable=\"x14ac\"><sheetFormatPr defaultRowHeight=\"15\" x14ac:dyDescent=\"0.25\"/>"
+      "<sheetData><row r=\"1\" spans=\"1:1\" x14ac:dyDescent=\"0.25\"><c r=\"A1\"><v>1</v></c></row>"
+      "</sheetData><controls><mc:AlternateContent><mc:Choice Requires=\"x14\" "
+      "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+      "<control shapeId=\"1025\" r:id=\"rId9\" name=\"Button 1\"/></mc:Choice>"
+      "</mc:AlternateContent></controls><extLst><ext uri=\"{Y}\"><x14ac:z/></ext></extLst>"
+      "</worksheet>";
+  const std::string package = makePackage(entries);
+  Book book;
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  ASSERT_TRUE(book.getSheet(0)->writeNum(2, 0, 2)) << book.errorMessage();
+  const std::string saved = entry(entriesOf(saveRaw(book)), "xl/worksheets/sheet1.xml");
+  for (const char* kept : {"mc:Ignorable=\"x14ac\"", "x14ac:dyDescent=\"0.25\"/>",
+                           "<row r=\"1\" x14ac:dyDescent=\"0.25\">", "<controls><mc:AlternateContent>",
+                           "Requires=\"x14\"><control shapeId=\"1025\"", "name=\"Button 1\"",
+                           "<extLst><ext uri=\"{Y}\"><x14ac:z/></ext></extLst>"})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+  EXPECT_EQ(saved.find("spans"), std::string::npos) << saved;  // derived, and stale after edits
+}
+
+// Markup the workbook part does not model is written back as read, mc:Ignorable together with
+// what it excuses, and reads back the same.
+TEST(BookPackage, WorkbookKeepsForeignMarkupOnSave) {
   auto entries = twoSheetPackage();
   std::string workbook = kWorkbook;
   workbook.replace(workbook.find("<bookViews>"), 0,
-                   "<workbookPr/><x:extra xmlns:x=\"urn:x\"><x:deep/></x:extra>");
-  workbook.replace(workbook.find(">"), 0, " xmlns:y=\"urn:y\" y:attr=\"1\"");
+                   "<workbookPr/><mc:AlternateContent><mc:Choice Requires=\"x15\">"
+                   "<x15ac:absPath xmlns:x15ac=\"http://schemas.microsoft.com/office/"
+                   "spreadsheetml/2010/11/ac\" url=\"/tmp/\"/></mc:Choice></mc:AlternateContent>"
+                   "<x:extra xmlns:x=\"urn:x\"><x:deep/></x:extra>");
+  workbook.replace(workbook.find(">"), 0,
+                   " xmlns:y=\"urn:y\" y:attr=\"1\" xmlns:mc=\"http://schemas.openxmlformats.org/"
+                   "markup-compatibility/2006\" xmlns:x15=\"http://schemas.microsoft.com/office/"
+                   "spreadsheetml/2010/11/main\" mc:Ignorable=\"x15\"");
   entries[2].bytes = workbook;
   const std::string package = makePackage(entries);
   Book book;
   ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
-  const std::string saved = entry(entriesOf(saveRaw(book)), "xl/workbook.xml");
-  EXPECT_EQ(saved.find("extra"), std::string::npos) << saved;
-  EXPECT_EQ(saved.find("y:attr"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("<sheet "), std::string::npos) << saved;
+  const std::string again = saveRaw(book);
+  const std::string saved = entry(entriesOf(again), "xl/workbook.xml");
+  for (const char* kept : {"<x:extra xmlns:x=\"urn:x\"><x:deep/></x:extra>", "y:attr=\"1\"",
+                           "mc:Ignorable=\"x15\"", "xmlns:x15=\"", "<mc:AlternateContent",
+                           "<mc:Choice Requires=\"x15\">", "url=\"/tmp/\"",
+                           "<extLst><ext uri=\"{X}\"/></extLst>", "<sheet "})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n" << saved;
+  Book reread;
+  ASSERT_TRUE(reread.loadRaw(again.data(), unsigned(again.size()))) << reread.errorMessage();
+  EXPECT_EQ(entry(entriesOf(saveRaw(reread)), "xl/workbook.xml"), saved);
 }

@@ -6,6 +6,7 @@
 #include <clocale>
 #include <string>
 
+#include "../../common/TestUtil.h"
 #include "xml/book/XMLBookImplT.h"
 #include "xml/book/XMLBookProxy.h"
 #include "xml/styles/Styles.h"
@@ -125,6 +126,29 @@ TEST(BookSettings, FormatsAndFontsAreCopiedAcrossBooks) {
   EXPECT_FALSE(target.rgbMode());
 }
 
+TEST(BookSettings, CopyFailsWhenItsCustomNumberFormatCannotBeRegistered) {
+  Book source;
+  Book target;
+  IFormatT<char>* format = source.addFormat();
+  ASSERT_NE(format, nullptr);
+  format->setNumFormat(source.addCustomNumFormat("0.0000\"kg\""));
+  // Every custom number format id of the target is taken.
+  for (int i = 0;; ++i) {
+    if (target.addCustomNumFormat(("0." + std::string(size_t(i % 40) + 1, '0') + "\"" +
+                                   std::to_string(i) + "\"").c_str()) == 0)
+      break;
+    ASSERT_LT(i, 1000);
+  }
+  const int formats = target.formatSize();
+  const bool sourceRgb = source.rgbMode();
+  const bool targetRgb = target.rgbMode();
+  EXPECT_EQ(target.addFormat(format), nullptr);
+  EXPECT_STREQ(target.errorMessage(), "maximum number of custom formats is exceeded");
+  EXPECT_EQ(target.formatSize(), formats);
+  EXPECT_EQ(source.rgbMode(), sourceRgb);
+  EXPECT_EQ(target.rgbMode(), targetRgb);
+}
+
 TEST(BookPictures, AddedByMagicNumberAndNumberedPerExtension) {
   Book book;
   EXPECT_EQ(book.addPicture2(kPng.data(), 4), -1);
@@ -180,7 +204,24 @@ TEST(BookProxy, RetriesOnceInTheOtherFlavour) {
   XMLBookProxy<char> proxy;
   EXPECT_TRUE(proxy.isNormalMode());
   ASSERT_NE(proxy.addSheet("S"), nullptr);
-  EXPECT_FALSE(proxy.load("/nonexistent/book.xlsx"));
+  proxy.setDate1904(true);
+  IBookT<char>* inner = proxy.impl();
+  // Files that cannot be opened or read leave the book as it was: same inner book, settings.
+  const std::string dir = korvo_test::scratchDir("proxy-unreadable");
+  for (const std::string& path : {std::string("/nonexistent/book.xlsx"), dir}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(proxy.load(path.c_str()));
+    EXPECT_FALSE(proxy.loadSheet(path.c_str(), 0));
+    EXPECT_FALSE(proxy.loadPartially(path.c_str(), 0, 1, 2));
+    EXPECT_EQ(proxy.impl(), inner);
+    EXPECT_EQ(proxy.sheetCount(), 1);
+    EXPECT_TRUE(proxy.isDate1904());
+    EXPECT_STRNE(proxy.errorMessage(), "ok");
+  }
+  // A file that was read and failed on its content is tried in the other flavour.
+  const std::string junk = dir + "/junk.xlsx";
+  korvo_test::writeFile(junk, "not a package");
+  EXPECT_FALSE(proxy.load(junk.c_str()));
   EXPECT_FALSE(proxy.isNormalMode());  // both failed; the strict book stays
   EXPECT_EQ(proxy.sheetCount(), 0);
   EXPECT_STRNE(proxy.errorMessage(), "ok");

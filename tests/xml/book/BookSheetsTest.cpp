@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "xml/book/BinaryFile.h"
 #include "xml/book/XMLBookImplT.h"
@@ -123,11 +124,17 @@ TYPED_TEST(BookSheets, DeleteMovesNamesAndActiveSheet) {
   this->addName(L"B", L"My Sheet!$B$1", 1);
   this->addName(L"C", L"SUM('My Sheet'!A1)");
   this->addName(L"D", L"Three!$A$1", 2);
+  // Local to the deleted sheet, whatever the formula refers to: it goes with its sheet.
+  this->addName(L"E", L"One!$C$3", 1);
+  this->addName(L"F", L"42", 1);
+  this->addName(L"G", L"One!$A$1", 0);
+  this->addName(L"H", L"5", 2);
   book.setActiveSheet(2);
   EXPECT_FALSE(book.delSheet(3));
   EXPECT_STREQ(book.errorMessage(), "index is out of range");
   ASSERT_TRUE(book.delSheet(1)) << book.errorMessage();
-  EXPECT_EQ(this->names(), L"C@-=SUM('My Sheet'!A1);D@1=Three!$A$1;");
+  EXPECT_EQ(this->names(),
+            L"C@-=SUM('My Sheet'!A1);D@1=Three!$A$1;G@0=One!$A$1;H@1=5;");
   EXPECT_EQ(book.activeSheet(), 1);
   EXPECT_EQ(book.template getXml<XFile>(L"/xl/worksheets/sheet2.xml"), nullptr);
   EXPECT_EQ(book.contentTypes()->contentType(L"/xl/worksheets/sheet2.xml"), L"application/xml");
@@ -176,6 +183,53 @@ TYPED_TEST(BookSheets, CopyTakesLocalNamesAndDrawingParts) {
   XMLBookImplT<char, TypeParam> other;
   ISheetT<char>* foreign = other.addSheet("F");
   EXPECT_EQ(book.addSheet("Foreign", foreign), nullptr);
+}
+
+TYPED_TEST(BookSheets, CopyRewritesSheetReferencesTokenByToken) {
+  auto& book = this->book;
+  ISheetT<char>* a = book.addSheet("A");
+  ASSERT_NE(a, nullptr);
+  this->addName(L"Pick", L"A!$A$1+SUM($A$1:A1)+'A'!B2", 0);
+  ASSERT_NE(book.addSheet("B", a), nullptr) << book.errorMessage();
+  EXPECT_EQ(this->names(),
+            L"Pick@0=A!$A$1+SUM($A$1:A1)+'A'!B2;Pick@1=B!$A$1+SUM($A$1:A1)+'B'!B2;");
+}
+
+// Parts that belong to one sheet (comments, VML drawings, tables) are left out of a copy,
+// together with the copy's references to them; everything else is kept.
+TYPED_TEST(BookSheets, CopyLeavesOutPartsThatBelongToOneSheet) {
+  auto& book = this->book;
+  ISheetT<char>* data = book.addSheet("Data");
+  ASSERT_NE(data, nullptr);
+  const std::wstring base = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  auto* rels = new Relationships();
+  book.addFile(rels, L"/xl/worksheets/_rels/sheet1.xml.rels");
+  const std::wstring link = rels->addRelation(reltype::hyperlink, L"https://example.com/");
+  rels->addRelation(base + L"comments", L"../comments1.xml");
+  const std::wstring vml = rels->addRelation(base + L"vmlDrawing", L"../drawings/vmlDrawing1.vml");
+  const std::wstring table = rels->addRelation(base + L"table", L"../tables/table1.xml");
+  rels->addRelation(L"http://purl.oclc.org/ooxml/officeDocument/relationships/table",
+                    L"../tables/table2.xml");
+  auto& ws = static_cast<XMLSheetImplT<char, TypeParam>*>(data)->xml();
+  ws.get_tableParts().append_tablePart().set_id(table);
+  if constexpr (std::is_same<TypeParam, excelNormal_tag>::value)
+    ws.get_legacyDrawing().set_id(vml);
+
+  ISheetT<char>* copy = book.addSheet("Copy", data);
+  ASSERT_NE(copy, nullptr) << book.errorMessage();
+  auto* copyRels = book.template getXml<Relationships>(L"/xl/worksheets/_rels/sheet2.xml.rels");
+  ASSERT_NE(copyRels, nullptr);
+  ASSERT_EQ(copyRels->size(), 1u);
+  EXPECT_EQ(copyRels->target(link), L"https://example.com/");
+  const auto& copied = static_cast<XMLSheetImplT<char, TypeParam>*>(copy)->xml();
+  EXPECT_FALSE(copied.isset_tableParts());
+  if constexpr (std::is_same<TypeParam, excelNormal_tag>::value) {
+    EXPECT_FALSE(copied.isset_legacyDrawing());
+    EXPECT_TRUE(ws.isset_legacyDrawing());
+  }
+  // The source keeps all of its own.
+  EXPECT_EQ(rels->size(), 5u);
+  EXPECT_TRUE(ws.isset_tableParts());
 }
 
 TYPED_TEST(BookSheets, ChartSheetsAndHiddenSheets) {

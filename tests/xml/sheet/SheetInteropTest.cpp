@@ -81,7 +81,7 @@ TYPED_TEST(SheetSchema, WrittenPartsValidate) {
   fs::path dir = scratchDir(std::string("xml_sheet_schema_") +
                             (std::is_same<TypeParam, excelStrict_tag>::value ? "strict" : "transitional"));
   // A loaded part with the forms the sheet keeps (inline strings, shared formulas, foreign content
-  // that saving drops), then every kind of edit on top.
+  // that saving writes back), then every kind of edit on top.
   std::string text = sheetXml<TypeParam>(
       "<sheetFormatPr defaultRowHeight=\"15\" x14ac:dyDescent=\"0.25\"/><cols><col min=\"1\" max=\"3\" width=\"12\" "
       "customWidth=\"1\"/></cols><sheetData><row r=\"1\" spans=\"1:3\" x14ac:dyDescent=\"0.25\">"
@@ -110,6 +110,12 @@ TYPED_TEST(SheetSchema, WrittenPartsValidate) {
   ASSERT_TRUE(sheet.writeNum(0, 1, 2));  // over the master of the shared formula
   std::string out;
   sheet.save(out);
+  EXPECT_NE(out.find("<extLst><ext uri=\"{X}\"><x14ac:a/></ext></extLst>"), std::string::npos) << out;
+  // The schema knows nothing of the x14ac attributes a consumer ignores: they are taken out, as
+  // such a consumer would, before the rest is validated.
+  const std::string ignorable = " x14ac:dyDescent=\"0.25\"";
+  EXPECT_NE(out.find(ignorable), std::string::npos) << out;
+  for (size_t at; (at = out.find(ignorable)) != std::string::npos;) out.erase(at, ignorable.size());
   fs::path file = dir / "sheet1.xml";
   std::ofstream(file, std::ios::binary) << out;
   CommandResult r = runCommand("xmllint --noout --nonet --schema " + shellQuote(schema.string()) + " " +

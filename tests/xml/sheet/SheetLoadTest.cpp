@@ -99,7 +99,7 @@ TYPED_TEST(SheetLoad, LeadingZeroRowsPlaceCellsByTheirOwnAddress) {
   EXPECT_EQ(s->firstRow(), 2);
 }
 
-TYPED_TEST(SheetLoad, SavingDropsWhatCannotBeKeptConsistent) {
+TYPED_TEST(SheetLoad, SavingDropsStaleSpansAndKeepsForeignContent) {
   std::string ns = " xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\"";
   std::string text = sheetXml<TypeParam>(
       "<sheetFormatPr defaultRowHeight=\"15\" x14ac:dyDescent=\"0.25\"/><sheetData>"
@@ -111,10 +111,10 @@ TYPED_TEST(SheetLoad, SavingDropsWhatCannotBeKeptConsistent) {
   std::string out;
   s.save(out);
   EXPECT_EQ(out.find("spans"), std::string::npos) << out;
-  EXPECT_EQ(out.find("dyDescent"), std::string::npos) << out;
-  EXPECT_EQ(out.find("extLst"), std::string::npos) << out;
+  EXPECT_NE(out.find("<sheetFormatPr defaultRowHeight=\"15\" x14ac:dyDescent=\"0.25\"/>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<extLst><ext uri=\"{X}\"><x14ac:foo/></ext></extLst>"), std::string::npos) << out;
   EXPECT_NE(out.find("<pageMargins left=\"0.69999999999999996\""), std::string::npos) << out;
-  EXPECT_NE(out.find("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<row r=\"1\" x14ac:dyDescent=\"0.25\"><c r=\"A1\"><v>1</v></c></row>"), std::string::npos) << out;
 }
 
 TYPED_TEST(SheetLoad, BadPartsFailWithTheReadersMessage) {

@@ -177,7 +177,7 @@ TYPED_TEST(StylesPartTest, PartWithoutFontsOrCellXfs) {
   EXPECT_NE(saved(*empty).find("<fonts count=\"1\"><font/></fonts>"), std::string::npos);
 }
 
-TYPED_TEST(StylesPartTest, SavingDropsWhatTheLibraryDoesNotKeep) {
+TYPED_TEST(StylesPartTest, SavingKeepsWhatTheLibraryDoesNotModel) {
   const std::string body =
       "<fonts count=\"1\" x14ac:knownFonts=\"1\"><font><sz val=\"11\"/></font></fonts>"
       "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\"/></cellXfs>"
@@ -190,13 +190,19 @@ TYPED_TEST(StylesPartTest, SavingDropsWhatTheLibraryDoesNotKeep) {
       body, " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
             "xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\" mc:Ignorable=\"x14ac\"");
   std::string xml = saved(*styles);
-  EXPECT_EQ(xml.find("extLst"), std::string::npos) << xml;
-  EXPECT_EQ(xml.find("knownFonts"), std::string::npos) << xml;
-  EXPECT_EQ(xml.find("Ignorable"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<extLst><ext uri=\"{EB79DEF2-80B8-43e5-95BD-54CBDDF9020C}\"><x14:slicerStyles "), std::string::npos) << xml;
+  EXPECT_NE(xml.find("x14ac:knownFonts=\"1\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("mc:Ignorable=\"x14ac\""), std::string::npos) << xml;
   EXPECT_NE(xml.find("<dxfs count=\"1\"><dxf><font><b/></font></dxf></dxfs>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium2\" defaultPivotStyle=\"PivotStyleLight16\"/>"),
             std::string::npos);
   EXPECT_NE(xml.find("<colors><indexedColors><rgbColor rgb=\"FF000000\"/></indexedColors></colors>"), std::string::npos);
+  // The schema knows nothing of markup compatibility: what a consumer ignores is taken out, as
+  // a reader that processes mc:Ignorable would, before the rest is validated.
+  for (const std::string ignorable : {" mc:Ignorable=\"x14ac\"", " x14ac:knownFonts=\"1\""}) {
+    const size_t at = xml.find(ignorable);
+    if (at != std::string::npos) xml.erase(at, ignorable.size());
+  }
   bool skipped = false;
   EXPECT_EQ(validate<TypeParam>(xml, testName(), skipped), "");
 }
