@@ -23,10 +23,17 @@ BookPtr newBook() { return BookPtr(newXmlBook<char>()); }
 
 bool haveOpenpyxl() { return pythonHas("openpyxl") && pythonHas("xlsxwriter"); }
 
+// A scratch folder of the running test's own: ctest runs the tests of this program in parallel
+// processes, and a folder shared between them would be wiped by one while another reads it.
+std::filesystem::path ownScratchDir(const std::string& name) {
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return scratchDir(test ? name + "-" + test->test_suite_name() + "." + test->name() : name);
+}
+
 // The fixtures of make_packages.py, made once per test program run.
 const std::filesystem::path& fixtures() {
   static const std::filesystem::path dir = [] {
-    auto d = scratchDir("XlsxFixtures");
+    auto d = ownScratchDir("XlsxFixtures");
     runCommand(std::string(KORVO_PYTHON) + " " +
                shellQuote(sourcePath("xlsx/make_packages.py").string()) + " " +
                shellQuote(d.string()));
@@ -182,4 +189,118 @@ TEST(XlsxNewBook, WideBookOpensInGnumericAndOpenpyxl) {
                        shellQuote(path.string()));
     EXPECT_EQ(r.output, "Wide \xc3\xa9t\xc3\xa9 caf\xc3\xa9 2.5\n");
   }
+}
+
+namespace {
+
+// The package of fixtures/make_lxw_package.c, made once per test program run; empty when the C
+// writer library was not there at build time.
+std::string lxwPackage() {
+#ifdef KORVO_MAKE_LXW_PACKAGE
+  static const std::string path = [] {
+    const auto file = ownScratchDir("XlsxLxwFixture") / "lxw.xlsx";
+    runCommand(shellQuote(KORVO_MAKE_LXW_PACKAGE) + " " + shellQuote(file.string()));
+    return file.string();
+  }();
+  return path;
+#else
+  return std::string();
+#endif
+}
+
+}  // namespace
+
+TEST(XlsxRoundTrip, CWriterPackageKeepsEveryPart) {
+  const std::string input = lxwPackage();
+  if (input.empty()) GTEST_SKIP() << "the C writer library (libxlsxwriter) is missing";
+  if (!haveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is missing";
+  ASSERT_TRUE(std::filesystem::exists(input));
+  const auto dir = scratchDir("XlsxLxwRoundTrip");
+  auto book = newBook();
+  ASSERT_TRUE(book->load(input.c_str())) << book->errorMessage();
+  EXPECT_TRUE(static_cast<XMLBookProxy<char>*>(book.get())->isNormalMode());
+  ASSERT_EQ(book->sheetCount(), 2);
+  ISheetT<char>* sheet = book->getSheet(0);
+  ASSERT_NE(sheet, nullptr) << book->errorMessage();
+  EXPECT_STREQ(sheet->readStr(1, 0), "apple");
+  EXPECT_DOUBLE_EQ(sheet->readNum(2, 1), 3.0);
+  EXPECT_STREQ(sheet->readFormula(4, 1), "SUM(B2:B4)");
+  const std::string saved = (dir / "saved.xlsx").string();
+  ASSERT_TRUE(book->save(saved.c_str())) << book->errorMessage();
+  EXPECT_EQ(compare(input, saved), "");
+
+  // One cell edited in place, keeping its format: every other part comes back as it was, and an
+  // independent reader sees the same cells, styles, merges, widths and names but for that cell.
+  IFormatT<char>* format = nullptr;
+  EXPECT_DOUBLE_EQ(sheet->readNum(2, 1, &format), 3.0);
+  ASSERT_NE(format, nullptr);
+  ASSERT_TRUE(sheet->writeNum(2, 1, 4.75, format)) << book->errorMessage();
+  const std::string edited = (dir / "edited.xlsx").string();
+  ASSERT_TRUE(book->save(edited.c_str())) << book->errorMessage();
+  auto r = runCommand(std::string(KORVO_PYTHON) + " " +
+                      shellQuote(sourcePath("xlsx/compare_packages.py").string()) + " " +
+                      shellQuote(input) + " " + shellQuote(edited) + " xl/worksheets/sheet1.xml");
+  EXPECT_EQ(r.status, 0) << r.output;
+  r = runPython(
+      "import sys, openpyxl\n"
+      "def look(path):\n"
+      "    wb = openpyxl.load_workbook(path)\n"
+      "    cells = {}\n"
+      "    for ws in wb.worksheets:\n"
+      "        for row in ws.iter_rows():\n"
+      "            for c in row:\n"
+      "                cells[(ws.title, c.coordinate)] = (c.value, c.number_format, repr(c.font),\n"
+      "                    repr(c.fill), repr(c.border), repr(c.alignment))\n"
+      "    shape = [(ws.title, sorted(str(m) for m in ws.merged_cells.ranges),\n"
+      "              sorted((k, d.width) for k, d in ws.column_dimensions.items()))\n"
+      "             for ws in wb.worksheets]\n"
+      "    dn = wb.defined_names\n"
+      "    names = sorted((n, dn[n].attr_text) for n in dn) if hasattr(dn, 'keys') else \\\n"
+      "            sorted((d.name, d.attr_text) for d in dn.definedName)\n"
+      "    return cells, shape, names\n"
+      "a, b = look(sys.argv[1]), look(sys.argv[2])\n"
+      "key = ('Figures', 'B3')\n"
+      "print(a[0][key][0], b[0][key][0], a[0][key][1:] == b[0][key][1:])\n"
+      "del a[0][key], b[0][key]\n"
+      "print(a[0] == b[0], a[1] == b[1], a[2] == b[2], len(a[0]))\n"
+      "print(a[1], a[2])\n",
+      shellQuote(input) + " " + shellQuote(edited));
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "3 4.75 True\nTrue True True 24\n"
+                      "[('Figures', ['A7:C8'], [('A', 15.28515625), ('B', 10.0)]), ('Other', [], [])] "
+                      "[('Prices', 'Figures!$B$2:$B$4')]\n");
+}
+
+TEST(XlsxNewBook, StrictBookKeepsItsNamespaceAndOpensInLibreOffice) {
+  if (!haveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is missing";
+  const auto dir = scratchDir("XlsxStrictSaved");
+  auto book = newBook();
+  ASSERT_TRUE(book->load((fixtures() / "strict.xlsx").string().c_str())) << book->errorMessage();
+  ASSERT_FALSE(static_cast<XMLBookProxy<char>*>(book.get())->isNormalMode());
+  ISheetT<char>* sheet = book->getSheet(0);
+  ASSERT_NE(sheet, nullptr) << book->errorMessage();
+  ASSERT_TRUE(sheet->writeStr(0, 3, "strict")) << book->errorMessage();
+  ASSERT_TRUE(sheet->writeNum(0, 4, 12)) << book->errorMessage();
+  ISheetT<char>* added = book->addSheet("Added");
+  ASSERT_NE(added, nullptr) << book->errorMessage();
+  ASSERT_TRUE(added->writeStr(0, 0, "new")) << book->errorMessage();
+  const auto path = dir / "strict.xlsx";
+  ASSERT_TRUE(book->save(path.string().c_str())) << book->errorMessage();
+  // The workbook and every worksheet, the added one too, are in the strict namespace.
+  auto r = runPython(
+      "import sys, zipfile, xml.etree.ElementTree as ET\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "for n in sorted(z.namelist()):\n"
+      "    if n == 'xl/workbook.xml' or n.startswith('xl/worksheets/sheet'):\n"
+      "        print(n, ET.fromstring(z.read(n)).tag)\n",
+      shellQuote(path.string()));
+  EXPECT_EQ(r.status, 0) << r.output;
+  const std::string strict = "{http://purl.oclc.org/ooxml/spreadsheetml/main}";
+  EXPECT_EQ(r.output, "xl/workbook.xml " + strict + "workbook\n"
+                      "xl/worksheets/sheet1.xml " + strict + "worksheet\n"
+                      "xl/worksheets/sheet2.xml " + strict + "worksheet\n"
+                      "xl/worksheets/sheet3.xml " + strict + "worksheet\n");
+  if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is missing";
+  const std::string csv = readFile(soffice(dir, "csv", path));
+  EXPECT_EQ(csv.substr(0, csv.find('\n')), "text,1.5,3,strict,12");
 }

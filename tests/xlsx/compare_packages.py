@@ -1,11 +1,12 @@
 """Compares a package with the library's load-then-save of it.
 
-usage: compare_packages.py ORIGINAL SAVED
+usage: compare_packages.py ORIGINAL SAVED [EDITED...]
 Every entry the library does not model must come back byte for byte; the modelled ones (content
 types, relationships, workbook, worksheets, styles, shared strings, drawings, tables) must be
 equivalent XML: the same elements and attributes whatever the prefixes, attribute order and
 number spelling, after the edits every save makes (no calculation chain, full calculation on
-load, no extension list or foreign markup on the workbook). Prints the differences; exit 1.
+load, no extension list or foreign markup on the workbook). The EDITED entries, changed on
+purpose between load and save, need only be there. Prints the differences; exit 1.
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -78,6 +79,7 @@ def main():
     orig = zipfile.ZipFile(sys.argv[1])
     saved = zipfile.ZipFile(sys.argv[2])
     saved_names = set(saved.namelist())
+    edited = set(sys.argv[3:])
     problems = []
     for info in orig.infolist():
         name = info.filename
@@ -89,7 +91,7 @@ def main():
             problems.append(name + ": missing")
             continue
         a, b = orig.read(name), saved.read(name)
-        if a == b:
+        if a == b or name in edited:
             continue
         if not modelled(name):
             problems.append(name + ": bytes changed")
