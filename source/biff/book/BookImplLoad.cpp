@@ -60,15 +60,14 @@ bool BookImplT<C>::loadPartially(const C* filename, int sheetIndex, int firstRow
 }
 
 template <class C>
-bool BookImplT<C>::loadFile(const C* filename, int sheetIndex, int firstRow, int lastRow) {
-  std::fstream file;
+bool BookImplT<C>::loadFrom(const std::function<std::unique_ptr<std::iostream>()>& open,
+                            int sheetIndex, int firstRow, int lastRow) {
+  std::unique_ptr<std::iostream> stream;
   bool ok = guarded(message_, false, [&] {
     free1();
     reset();
-    if (!filename) throw kverror("can't open file for reading");
-    streamopen(file, filename, std::ios::in | std::ios::binary, &pool_, true);
-    if (!file.is_open()) throw kverror("can't open file for reading");
-    xls_.setStreamPtr(&file);
+    stream = open();
+    xls_.setStreamPtr(stream.get());
     readStream(sheetIndex, firstRow, lastRow);
     return true;
   });
@@ -84,26 +83,24 @@ bool BookImplT<C>::loadFile(const C* filename, int sheetIndex, int firstRow, int
 }
 
 template <class C>
+bool BookImplT<C>::loadFile(const C* filename, int sheetIndex, int firstRow, int lastRow) {
+  return loadFrom([&]() -> std::unique_ptr<std::iostream> {
+    if (!filename) throw kverror("can't open file for reading");
+    auto file = std::make_unique<std::fstream>();
+    streamopen(*file, filename, std::ios::in | std::ios::binary, &pool_, true);
+    if (!file->is_open()) throw kverror("can't open file for reading");
+    return file;
+  }, sheetIndex, firstRow, lastRow);
+}
+
+template <class C>
 bool BookImplT<C>::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow,
                            int lastRow) {
-  std::stringstream memory(std::ios::in | std::ios::out | std::ios::binary);
-  bool ok = guarded(message_, false, [&] {
-    free1();
-    reset();
+  return loadFrom([&]() -> std::unique_ptr<std::iostream> {
     if (!data && size) throw kverror("invalid memory block");
-    memory.str(std::string(data ? data : "", size));
-    xls_.setStreamPtr(&memory);
-    readStream(sheetIndex, firstRow, lastRow);
-    return true;
-  });
-  xls_.setStreamPtr(nullptr);
-  if (ok && !loadWarning_.empty()) message_ = loadWarning_;
-  if (!ok) {
-    const std::string failure = message_;
-    clear();
-    message_ = failure;
-  }
-  return ok;
+    return std::make_unique<std::stringstream>(std::string(data ? data : "", size),
+                                               std::ios::in | std::ios::out | std::ios::binary);
+  }, sheetIndex, firstRow, lastRow);
 }
 
 template <class C>

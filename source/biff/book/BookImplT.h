@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +202,10 @@ private:
 
   // Loading: the shared reader behind the four load operations.
   bool loadFile(const C* filename, int sheetIndex, int firstRow, int lastRow);
+  // The load protocol shared by files and memory blocks: frees and resets the book, reads the
+  // stream `open` hands back, and leaves a new book with the failure's message when it fails.
+  bool loadFrom(const std::function<std::unique_ptr<std::iostream>()>& open, int sheetIndex,
+                int firstRow, int lastRow);
   void readStream(int sheetIndex, int firstRow, int lastRow);
   void readGlobals();
   void toBiff8();
