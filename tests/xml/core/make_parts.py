@@ -5,12 +5,13 @@ Usage: /usr/bin/python3 make_parts.py OUTDIR [--no-libreoffice]
 Writes OUTDIR/<producer>/<part path> and prints one line per part: <producer>/<part path>.
 """
 import os
-import shutil
 import struct
-import subprocess
 import sys
 import zipfile
 import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common'))
+from converters import with_gnumeric, with_libreoffice  # noqa: E402
 
 
 def png_1x1():
@@ -65,34 +66,6 @@ def with_xlsxwriter(path, image):
     ws.write_formula('C2', '=B2*2', None, 0.5)
     wb.define_name('Costs', '=Table!$B$2:$B$3')
     wb.close()
-
-
-def with_libreoffice(source, outdir):
-    if not shutil.which('soffice'):
-        return None
-    profile = os.path.join(outdir, 'lo-profile')
-    conv = os.path.join(outdir, 'lo')
-    os.makedirs(conv, exist_ok=True)
-    try:
-        subprocess.run(['soffice', '-env:UserInstallation=file://' + profile, '--headless', '--convert-to',
-                        'xlsx:Calc MS Excel 2007 XML', '--outdir', conv, source],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180, check=False)
-    except subprocess.TimeoutExpired:
-        return None
-    result = os.path.join(conv, os.path.basename(source))
-    return result if os.path.exists(result) else None
-
-
-def with_gnumeric(source, outdir):
-    if not shutil.which('ssconvert'):
-        return None
-    result = os.path.join(outdir, 'gnumeric.xlsx')
-    try:
-        subprocess.run(['ssconvert', '-T', 'Gnumeric_Excel:xlsx2', source, result],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
-    except subprocess.TimeoutExpired:
-        return None
-    return result if os.path.exists(result) else None
 
 
 def unpack(package, outdir, producer):

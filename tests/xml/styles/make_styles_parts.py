@@ -16,11 +16,12 @@ palette mode and in RGB mode (-1 for theme and automatic colours), and the rules
 """
 import os
 import re
-import shutil
-import subprocess
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'common'))
+from converters import with_gnumeric, with_libreoffice  # noqa: E402
 
 MAIN = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
 STRICT = 'http://purl.oclc.org/ooxml/spreadsheetml/main'
@@ -118,34 +119,6 @@ def with_xlsxwriter(path):
     for i, props in enumerate(formats):
         ws.write_number(i, 0, i, wb.add_format(props))
     wb.close()
-
-
-def with_libreoffice(source, outdir):
-    if not shutil.which('soffice'):
-        return None
-    profile = os.path.join(outdir, 'lo-profile')
-    conv = os.path.join(outdir, 'lo')
-    os.makedirs(conv, exist_ok=True)
-    try:
-        subprocess.run(['soffice', '-env:UserInstallation=file://' + profile, '--headless', '--convert-to',
-                        'xlsx:Calc MS Excel 2007 XML', '--outdir', conv, source],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180, check=False)
-    except subprocess.TimeoutExpired:
-        return None
-    result = os.path.join(conv, os.path.basename(source))
-    return result if os.path.exists(result) else None
-
-
-def with_gnumeric(source, outdir):
-    if not shutil.which('ssconvert'):
-        return None
-    result = os.path.join(outdir, 'gnumeric.xlsx')
-    try:
-        subprocess.run(['ssconvert', '-T', 'Gnumeric_Excel:xlsx2', source, result],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
-    except subprocess.TimeoutExpired:
-        return None
-    return result if os.path.exists(result) else None
 
 
 # ---- what openpyxl reads, in the library's terms ----

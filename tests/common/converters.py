@@ -1,0 +1,33 @@
+"""Converting a workbook into an .xlsx package with LibreOffice or gnumeric, for the fixture scripts
+of the tests. Each returns the package's path, or None when the program is missing or fails."""
+import os
+import shutil
+import subprocess
+
+
+def with_libreoffice(source, outdir):
+    if not shutil.which('soffice'):
+        return None
+    profile = os.path.join(outdir, 'lo-profile')
+    conv = os.path.join(outdir, 'lo')
+    os.makedirs(conv, exist_ok=True)
+    try:
+        subprocess.run(['soffice', '-env:UserInstallation=file://' + profile, '--headless', '--convert-to',
+                        'xlsx:Calc MS Excel 2007 XML', '--outdir', conv, source],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180, check=False)
+    except subprocess.TimeoutExpired:
+        return None
+    result = os.path.join(conv, os.path.basename(source))
+    return result if os.path.exists(result) else None
+
+
+def with_gnumeric(source, outdir):
+    if not shutil.which('ssconvert'):
+        return None
+    result = os.path.join(outdir, 'gnumeric.xlsx')
+    try:
+        subprocess.run(['ssconvert', '-T', 'Gnumeric_Excel:xlsx2', source, result],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
+    except subprocess.TimeoutExpired:
+        return None
+    return result if os.path.exists(result) else None
