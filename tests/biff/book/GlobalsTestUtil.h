@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "BiffRecords.h"
+
 #include "api/MemPool.h"
 #include "api/TextConv.h"
 #include "biff/book/BookContext.h"
@@ -117,19 +119,6 @@ public:
   std::map<int, std::basic_string<C>> formats;
 };
 
-// Splits a workbook stream into (id, body) records.
-inline std::vector<std::pair<unsigned, std::string>> splitRecords(const std::string& stream) {
-  std::vector<std::pair<unsigned, std::string>> out;
-  size_t at = 0;
-  while (at + 4 <= stream.size()) {
-    unsigned id = static_cast<unsigned char>(stream[at]) | (static_cast<unsigned char>(stream[at + 1]) << 8);
-    unsigned len = static_cast<unsigned char>(stream[at + 2]) | (static_cast<unsigned char>(stream[at + 3]) << 8);
-    if (at + 4 + len > stream.size()) break;
-    out.emplace_back(id, stream.substr(at + 4, len));
-    at += 4 + len;
-  }
-  return out;
-}
 
 }  // namespace korvo_test
 

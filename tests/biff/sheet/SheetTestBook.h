@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BiffRecords.h"
 #include "XlsBytes.h"
 #include "api/MemPool.h"
 #include "api/TextConv.h"
@@ -154,16 +155,7 @@ std::string readSheet(SheetTestBook<C>& book, const std::string& stream, int fir
 
 // The records of a stream as (id, body) pairs.
 inline std::vector<std::pair<unsigned, std::string>> records(const std::string& stream) {
-  std::vector<std::pair<unsigned, std::string>> out;
-  size_t at = 0;
-  while (at + 4 <= stream.size()) {
-    unsigned id = static_cast<unsigned char>(stream[at]) | (static_cast<unsigned char>(stream[at + 1]) << 8);
-    unsigned len = static_cast<unsigned char>(stream[at + 2]) | (static_cast<unsigned char>(stream[at + 3]) << 8);
-    if (at + 4 + len > stream.size()) break;
-    out.emplace_back(id, stream.substr(at + 4, len));
-    at += 4 + len;
-  }
-  return out;
+  return splitRecords(stream);
 }
 
 inline std::vector<unsigned> ids(const std::string& stream) {
