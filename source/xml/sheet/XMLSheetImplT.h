@@ -786,6 +786,9 @@ public:
   void setMarginBottom(double) override { unsupported(0); }
   bool printRowCol() const override { return unsupported(false); }
   void setPrintRowCol(bool) override { unsupported(0); }
+  // Print titles, print area, defined names, the sheet's name and visibility live in the
+  // workbook part, which only XMLSheetImplT reaches; a sheet without that book answers these
+  // with "not supported yet".
   bool printRepeatRows(int*, int*) override { return unsupported(false); }
   void setPrintRepeatRows(int, int) override { unsupported(0); }
   bool printRepeatCols(int*, int*) override { return unsupported(false); }
@@ -1693,11 +1696,81 @@ private:
   mutable std::string ownMessage_;
 };
 
-// The .xlsx sheet of XMLBookImplT<C, Tag>.
+// The .xlsx sheet of XMLBookImplT<C, Tag>. It adds what lives in the book's workbook part
+// rather than in the worksheet: the sheet's name and visibility (its `sheet` entry) and the
+// defined names that refer to it, with the print area and print titles (XMLSheetNames.cpp).
+// Nothing of it is cached in the sheet, so a change made through one sheet is seen at once by
+// every other sheet and by the book.
 template <class C, class Tag>
 class XMLSheetImplT : public XMLSheetBase<C, Tag, XMLBookImplT<C, Tag>> {
 public:
   using XMLSheetBase<C, Tag, XMLBookImplT<C, Tag>>::XMLSheetBase;
+
+  // ---- print titles and print area: the built-in names of this sheet ----
+  // The rows repeated on every printed page; false with "not found" when there are none.
+  bool printRepeatRows(int* rowFirst, int* rowLast) override;
+  // Sets them (rows 0-1048575), keeping the repeated columns.
+  void setPrintRepeatRows(int rowFirst, int rowLast) override;
+  bool printRepeatCols(int* colFirst, int* colLast) override;
+  void setPrintRepeatCols(int colFirst, int colLast) override;
+  // The first area of the print area; false with "named range is not found" when none.
+  bool printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+  void setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) override;
+  // Remove the print titles (rows and columns together) / the print area; "ok" also when
+  // there was none.
+  void clearPrintRepeats() override;
+  void clearPrintArea() override;
+
+  // ---- defined names whose value refers to this sheet ----
+  // Scope: -2 any (finding) or this sheet (writing), -1 the workbook, n local to sheet n.
+  bool getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                     int scopeId, bool* hidden) override;
+  // Creates or replaces the name (same text, case counting, and scope) with an absolute
+  // reference to the area; a row pair of -1 writes whole columns, a column pair of -1 whole
+  // rows. Refuses names that are not valid defined names and bounds outside the sheet.
+  bool setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst, int colLast,
+                     int scopeId, bool hidden) override;
+  bool delNamedRange(const C* name, int scopeId) override;
+  int namedRangeSize() const override;
+  const C* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                      int* scopeId, bool* hidden) override;
+
+  // ---- the sheet's entry in the workbook ----
+  const C* name() const override;
+  // Renames the sheet (cut to 31 characters) and carries every reference to it along: in
+  // defined names and in the cell formulas of every sheet. Refuses names that the format does
+  // not allow and the name of another sheet.
+  void setName(const C* name) override;
+  SheetState hidden() const override;
+  // The last visible sheet cannot be hidden; hiding the active sheet moves the active tab on.
+  bool setHidden(SheetState state) override;
+
+  // Rewrites every sheet reference to `oldName` into one to `newName`, token by token, in the
+  // defined names and in the formulas of every worksheet of the book.
+  void changeDependencies(const std::wstring& oldName, const std::wstring& newName);
+
+private:
+  using DefinedName = typename Sml<Tag>::c_CT_DefinedName;
+  std::string& message() const;
+  // The sheet's `sheet` entry; kverror "sheet doen't have relationship with book" when the
+  // sheet has no book or its index names no entry.
+  typename Sml<Tag>::c_CT_Sheet& entry() const;
+  // True when the value of `dn` refers to this sheet (its text before the first "!", unquoted,
+  // is the sheet's name).
+  bool refersHere(const DefinedName& dn, const std::wstring& sheetName) const;
+  // Finds the print titles of this sheet and splits their value into its rows and columns
+  // parts; null when the sheet has none.
+  DefinedName* printTitlesParse(std::wstring& rows, std::wstring& cols) const;
+  // Replaces the rows (part 0) or columns (part 1) of the print titles, creating them.
+  void setRepeat(int part, const std::wstring& text);
+  // getNamedRange and setNamedRange on wide text, inside the caller's error protocol.
+  bool readName(const std::wstring& name, int* rowFirst, int* rowLast, int* colFirst,
+                int* colLast, int scopeId, bool* hidden) const;
+  void writeName(const std::wstring& name, int rowFirst, int rowLast, int colFirst, int colLast,
+                 int scopeId, bool hidden);
+
+  // The message of a sheet that no book has taken yet.
+  mutable std::string detachedMessage_;
 };
 
 // Compiled once, in XMLSheetImplT.cpp.
@@ -1705,5 +1778,9 @@ extern template class XMLSheetBase<char, excelNormal_tag, XMLBookImplT<char, exc
 extern template class XMLSheetBase<wchar_t, excelNormal_tag, XMLBookImplT<wchar_t, excelNormal_tag>>;
 extern template class XMLSheetBase<char, excelStrict_tag, XMLBookImplT<char, excelStrict_tag>>;
 extern template class XMLSheetBase<wchar_t, excelStrict_tag, XMLBookImplT<wchar_t, excelStrict_tag>>;
+extern template class XMLSheetImplT<char, excelNormal_tag>;
+extern template class XMLSheetImplT<wchar_t, excelNormal_tag>;
+extern template class XMLSheetImplT<char, excelStrict_tag>;
+extern template class XMLSheetImplT<wchar_t, excelStrict_tag>;
 
 }  // namespace korvo
