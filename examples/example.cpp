@@ -143,7 +143,7 @@ bool showXlsxNames(const char* path) {
       std::printf("  rows repeated on each page: %d-%d\n", rowFirst, rowLast);
     for (int n = 0; n < sheet->namedRangeSize(); ++n) {
       const char* name = sheet->namedRange(n, &rowFirst, &rowLast, &colFirst, &colLast, &scope);
-      if (std::string(name).rfind("_xlnm.", 0) == 0) continue;  // print area and titles, above
+      if (!name || std::string(name).rfind("_xlnm.", 0) == 0) continue;  // print settings: above
       std::printf("  name %s (%s): rows %d-%d, columns %d-%d\n", name,
                   scope == -1 ? "workbook" : "this sheet", rowFirst, rowLast, colFirst, colLast);
     }
