@@ -1752,8 +1752,11 @@ public:
 private:
   using DefinedName = typename Sml<Tag>::c_CT_DefinedName;
   std::string& message() const;
+  // The sheet's position in the workbook's sheets list, -1 when it has none: the index the book
+  // last set when that entry still leads to this sheet, else the entry that does.
+  int position() const;
   // The sheet's `sheet` entry; kverror "sheet doen't have relationship with book" when the
-  // sheet has no book or its index names no entry.
+  // sheet has no book or no entry of the book leads to it.
   typename Sml<Tag>::c_CT_Sheet& entry() const;
   // True when the value of `dn` refers to this sheet (its text before the first "!", unquoted,
   // is the sheet's name).

@@ -222,13 +222,27 @@ std::string& XMLSheetImplT<C, Tag>::message() const {
 }
 
 template <class C, class Tag>
-typename Sml<Tag>::c_CT_Sheet& XMLSheetImplT<C, Tag>::entry() const {
+int XMLSheetImplT<C, Tag>::position() const {
   auto* book = this->book();
-  if (!book) throw kverror(kNoBook);
-  auto& sheets = book->root.get_sheets();
-  const int i = this->index();
-  if (i < 0 || size_t(i) >= sheets.size_sheet()) throw kverror(kNoBook);
-  return sheets.get_sheet(size_t(i));
+  if (!book) return -1;
+  const int count = int(book->root.get_sheets().size_sheet());
+  auto isThis = [&](int i) {
+    return book->template getXml<XMLSheetImplT>(book->sheetPath(size_t(i))) == this;
+  };
+  // The index the book last set goes stale when a sheet before this one is removed; acting on
+  // it would then touch another sheet's entry and names.
+  const int cached = this->index();
+  if (cached >= 0 && cached < count && isThis(cached)) return cached;
+  for (int i = 0; i < count; ++i)
+    if (isThis(i)) return i;
+  return -1;
+}
+
+template <class C, class Tag>
+typename Sml<Tag>::c_CT_Sheet& XMLSheetImplT<C, Tag>::entry() const {
+  const int i = position();
+  if (i < 0) throw kverror(kNoBook);
+  return this->book()->root.get_sheets().get_sheet(size_t(i));
 }
 
 template <class C, class Tag>
@@ -283,7 +297,7 @@ void XMLSheetImplT<C, Tag>::writeName(const std::wstring& name, int rowFirst, in
   if (scopeId < -2 || scopeId >= int(wb.get_sheets().size_sheet()))
     throw kverror("scopeId is out of range");
   const bool local = scopeId != -1;
-  const uint32_t localId = uint32_t(scopeId == -2 ? this->index() : scopeId);
+  const uint32_t localId = uint32_t(scopeId == -2 ? position() : scopeId);
   // Built before anything changes, so that bounds outside the sheet change nothing.
   const std::wstring value = areaValue(sheetName, rowFirst, rowLast, colFirst, colLast);
   auto& names = wb.get_definedNames();
@@ -326,7 +340,7 @@ bool XMLSheetImplT<C, Tag>::delNamedRange(const C* name, int scopeId) {
   return guarded(message(), false, [&] {
     const std::wstring wname = wideText(name);
     entry();
-    if (this->book()->clearDefinedName(this->index(), wname, scopeId)) return true;
+    if (this->book()->clearDefinedName(position(), wname, scopeId)) return true;
     message() = "named range not found";
     return false;
   });
@@ -388,9 +402,10 @@ typename XMLSheetImplT<C, Tag>::DefinedName* XMLSheetImplT<C, Tag>::printTitlesP
   auto& wb = this->book()->root;
   if (!wb.isset_definedNames()) return nullptr;
   auto& names = wb.get_definedNames();
+  const uint32_t own = uint32_t(position());
   for (size_t i = 0; i < names.size_definedName(); ++i) {
     DefinedName& dn = names.get_definedName(i);
-    if (!dn.isset_localSheetId() || dn.get_localSheetId() != uint32_t(this->index()) ||
+    if (!dn.isset_localSheetId() || dn.get_localSheetId() != own ||
         dn.get_name() != kPrintTitles)
       continue;
     splitTitles(dn.get(), rows, cols);
@@ -411,7 +426,7 @@ void XMLSheetImplT<C, Tag>::setRepeat(int part, const std::wstring& text) {
   }
   if (!dn) dn = &this->book()->root.get_definedNames().append_definedName();
   dn->set_name(kPrintTitles);
-  dn->set_localSheetId(uint32_t(this->index()));
+  dn->set_localSheetId(uint32_t(position()));
   dn->set(value);
 }
 
@@ -484,7 +499,7 @@ template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::clearPrintRepeats() {
   guardedVoid(message(), [&] {
     entry();
-    this->book()->clearDefinedName(this->index(), kPrintTitles, -2);
+    this->book()->clearDefinedName(position(), kPrintTitles, -2);
   });
 }
 
@@ -492,7 +507,7 @@ template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::clearPrintArea() {
   guardedVoid(message(), [&] {
     entry();
-    this->book()->clearDefinedName(this->index(), kPrintArea, -2);
+    this->book()->clearDefinedName(position(), kPrintArea, -2);
   });
 }
 
@@ -517,7 +532,7 @@ void XMLSheetImplT<C, Tag>::setName(const C* name) {
     if (!validSheetName(wname)) throw kverror("incorrect sheet name");
     const auto& sheets = this->book()->root.get_sheets();
     for (size_t i = 0; i < sheets.size_sheet(); ++i)
-      if (int(i) != this->index() && sicmp(sheets.get_sheet(i).get_name(), wname))
+      if (&sheets.get_sheet(i) != &own && sicmp(sheets.get_sheet(i).get_name(), wname))
         throw kverror("book already contains such sheet name");
     const std::wstring oldName = own.get_name();
     changeDependencies(oldName, wname);
@@ -541,7 +556,8 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
       if (value != dn.get()) dn.set(value);
     }
   }
-  // Formulas and internal hyperlinks of every worksheet name sheets the same way.
+  // Formulas, internal hyperlinks, validation lists and conditional formats of every worksheet
+  // name sheets the same way.
   for (const auto& part : book->parts()) {
     auto* sheet = dynamic_cast<XMLSheetImplT*>(part.second);
     if (!sheet) continue;
@@ -561,17 +577,39 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
         if (location != link.get_location()) link.set_location(location);
       }
     }
+    if (ws.isset_dataValidations()) {
+      auto& list = ws.get_dataValidations();
+      for (size_t i = 0; i < list.size_dataValidation(); ++i) {
+        auto& dv = list.get_dataValidation(i);
+        if (dv.isset_formula1()) {
+          const std::wstring text = rename(dv.get_formula1());
+          if (text != dv.get_formula1()) dv.set_formula1(text);
+        }
+        if (dv.isset_formula2()) {
+          const std::wstring text = rename(dv.get_formula2());
+          if (text != dv.get_formula2()) dv.set_formula2(text);
+        }
+      }
+    }
+    for (size_t i = 0; i < ws.size_conditionalFormatting(); ++i) {
+      auto& cf = ws.get_conditionalFormatting(i);
+      for (size_t j = 0; j < cf.size_cfRule(); ++j) {
+        auto& rule = cf.get_cfRule(j);
+        for (size_t k = 0; k < rule.size_formula(); ++k) {
+          const std::wstring text = rename(rule.get_formula(k));
+          if (text != rule.get_formula(k)) rule.set_formula(k, text);
+        }
+      }
+    }
   }
 }
 
 template <class C, class Tag>
 SheetState XMLSheetImplT<C, Tag>::hidden() const {
   return guarded(message(), SHEETSTATE_VISIBLE, [&] {
-    auto* book = this->book();
-    const int i = this->index();
-    if (!book || i < 0 || size_t(i) >= book->root.get_sheets().size_sheet())
-      throw kverror("index is out of range");
-    const auto& own = book->root.get_sheets().get_sheet(size_t(i));
+    const int i = position();
+    if (i < 0) throw kverror("index is out of range");
+    const auto& own = this->book()->root.get_sheets().get_sheet(size_t(i));
     if (!own.isset_state()) return SHEETSTATE_VISIBLE;
     const std::wstring state = own.get_state();
     if (state == L"hidden") return SHEETSTATE_HIDDEN;

@@ -143,7 +143,9 @@ TEST(SheetNamesInterop, NamesOfOpenpyxlAndLibreOfficeAreReadRenamedAndWrittenBac
     ASSERT_TRUE(mine->getNamedRange("local", &rf, &rl, &cf, &cl, 1, &isHidden))
         << book.errorMessage();
     EXPECT_EQ(rf + rl + cf + cl, 0);
-    if (who == "openpyxl") EXPECT_TRUE(isHidden);
+    if (who == "openpyxl") {
+      EXPECT_TRUE(isHidden);
+    }
 
     // Renaming carries the print area, the names and the formula along.
     data->setName("Data 2");

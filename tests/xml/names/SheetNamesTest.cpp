@@ -467,6 +467,11 @@ TYPED_TEST(SheetNames, RenameCarriesReferencesAlong) {
   this->addName(L"Mixed", L"SUM(Sheet1!A1,Sheet10!A1,'Sheet1'!B2,\"Sheet1!A1\")");
   ASSERT_TRUE(ten->writeFormula(0, 0, this->s(L"Sheet1!A1+Sheet10!A1+MySheet1!A1").c_str()));
   ASSERT_TRUE(sheet->writeFormula(1, 1, this->s(L"SUM(Sheet1!A1:A3)*2").c_str()));
+  // Formulas outside cells: a validation list, a conditional format, an internal hyperlink.
+  auto& ws = dynamic_cast<typename TestFixture::Sheet*>(ten)->xml();
+  ws.get_dataValidations().append_dataValidation().set_formula1(L"Sheet1!$A$1:$A$5");
+  ws.append_conditionalFormatting().append_cfRule().append_formula(L"Sheet1!A1>Sheet10!A1");
+  ws.get_hyperlinks().append_hyperlink().set_location(L"Sheet1!B2");
 
   sheet->setName(this->s(L"My Data").c_str());
   EXPECT_EQ(this->msg(), "ok");
@@ -477,6 +482,10 @@ TYPED_TEST(SheetNames, RenameCarriesReferencesAlong) {
             L"Mixed@-=SUM('My Data'!A1,Sheet10!A1,'My Data'!B2,\"Sheet1!A1\");");
   EXPECT_EQ(wideOf(ten->readFormula(0, 0)), L"'My Data'!A1+Sheet10!A1+MySheet1!A1");
   EXPECT_EQ(wideOf(sheet->readFormula(1, 1)), L"SUM('My Data'!A1:A3)*2");
+  EXPECT_EQ(ws.get_dataValidations().get_dataValidation(0).get_formula1(), L"'My Data'!$A$1:$A$5");
+  EXPECT_EQ(ws.get_conditionalFormatting(0).get_cfRule(0).get_formula(0),
+            L"'My Data'!A1>Sheet10!A1");
+  EXPECT_EQ(ws.get_hyperlinks().get_hyperlink(0).get_location(), L"'My Data'!B2");
   // The sheet's names and titles are found under the new name.
   int f = -9, l = -9;
   EXPECT_TRUE(sheet->printRepeatRows(&f, &l));
@@ -541,21 +550,39 @@ TYPED_TEST(SheetNames, SheetOutsideTheBookReportsIt) {
   EXPECT_FALSE(loose.setHidden(SHEETSTATE_HIDDEN));
   EXPECT_EQ(loose.namedRangeSize(), -1);
 
-  // A sheet whose index names no entry any more fails with the book's message, changing nothing.
+  // A copy that the book does not hold knows the book and the index of its source, but no
+  // entry of the book leads to it: it fails with the book's message and changes nothing.
   auto* sheet = this->add(L"Sheet1");
-  auto* impl = dynamic_cast<typename TestFixture::Sheet*>(sheet);
-  ASSERT_NE(impl, nullptr);
-  impl->setIndex(5);
-  EXPECT_EQ(sheet->name(), nullptr);
+  typename TestFixture::Sheet copy(*dynamic_cast<typename TestFixture::Sheet*>(sheet));
+  EXPECT_EQ(copy.name(), nullptr);
   EXPECT_EQ(this->msg(), "sheet doen't have relationship with book");
-  sheet->setName(this->s(L"X").c_str());
+  copy.setName(this->s(L"X").c_str());
   EXPECT_EQ(this->msg(), "sheet doen't have relationship with book");
-  EXPECT_FALSE(sheet->setNamedRange(this->s(L"N").c_str(), 0, 0, 0, 0, -2, false));
+  EXPECT_FALSE(copy.setNamedRange(this->s(L"N").c_str(), 0, 0, 0, 0, -2, false));
   EXPECT_EQ(this->msg(), "sheet doen't have relationship with book");
-  sheet->setPrintRepeatRows(0, 0);
+  copy.setPrintRepeatRows(0, 0);
   EXPECT_EQ(this->msg(), "sheet doen't have relationship with book");
-  EXPECT_EQ(sheet->hidden(), SHEETSTATE_VISIBLE);
+  EXPECT_EQ(copy.hidden(), SHEETSTATE_VISIBLE);
   EXPECT_EQ(this->msg(), "index is out of range");
   EXPECT_EQ(this->names(), L"<none>");
   EXPECT_EQ(this->sheetName(0), L"Sheet1");
+}
+
+TYPED_TEST(SheetNames, AStaleIndexStillActsOnTheSheetItself) {
+  this->add(L"A");
+  auto* b = this->add(L"B");
+  this->add(L"C");
+  auto* impl = dynamic_cast<typename TestFixture::Sheet*>(b);
+  // As after removing a sheet before it: the index the sheet holds now names C's entry.
+  impl->setIndex(2);
+  b->setName(this->s(L"Bee").c_str());
+  EXPECT_EQ(this->msg(), "ok");
+  EXPECT_EQ(this->sheetName(1), L"Bee");
+  EXPECT_EQ(this->sheetName(2), L"C");
+  ASSERT_TRUE(b->setNamedRange(this->s(L"N").c_str(), 0, 0, 0, 0, -2, false));
+  b->setPrintRepeatRows(0, 0);
+  EXPECT_EQ(this->names(), L"N@1=Bee!$A$1;_xlnm.Print_Titles@1=Bee!$1:$1;");
+  ASSERT_TRUE(b->setHidden(SHEETSTATE_HIDDEN));
+  EXPECT_EQ(this->state(1), L"hidden");
+  EXPECT_EQ(this->state(2), L"<none>");
 }
