@@ -22,6 +22,7 @@ constexpr uint8_t kPtgRef3d = 0x3A;
 constexpr uint8_t kPtgArea3d = 0x3B;
 constexpr uint8_t kPtgMemFunc = 0x29;
 constexpr uint8_t kPtgUnion = 0x10;
+constexpr uint8_t kPtgParen = 0x15;
 constexpr size_t kRef3dSize = 7;
 constexpr size_t kArea3dSize = 11;
 // Built-in names are stored as one character holding their code.
@@ -84,9 +85,9 @@ bool singleArea(const Bytes& t, Area3d& out) {
   return false;
 }
 
-// The 3-D cells and areas of a print area or print titles formula: one token, or a memory
-// function whose expression unites several (as writers store more than one area). Empty for
-// any other shape.
+// The 3-D cells and areas of a print area or print titles formula: one token, or the union of
+// several, inside a memory function or not, in parentheses or not (each writer has its own
+// way). Empty for any other shape.
 std::vector<Area3d> areasOf(const Bytes& t) {
   std::vector<Area3d> areas;
   Area3d one;
@@ -94,9 +95,10 @@ std::vector<Area3d> areasOf(const Bytes& t) {
     areas.push_back(one);
     return areas;
   }
-  if (t.size() < 3 || !isToken(t[0], kPtgMemFunc)) return areas;
-  for (size_t at = 3; at < t.size();) {
-    if (t[at] == kPtgUnion) {
+  size_t at = 0;
+  if (t.size() >= 3 && isToken(t[0], kPtgMemFunc)) at = 3;
+  while (at < t.size()) {
+    if (t[at] == kPtgUnion || t[at] == kPtgParen) {
       ++at;
       continue;
     }
@@ -213,8 +215,11 @@ bool removeNames(std::vector<Lbl<C>>& names, Drop&& drop) {
   std::vector<bool> picked(names.size());
   for (size_t i = 0; i < names.size(); ++i) picked[i] = drop(i);
   size_t kept = 0;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (!picked[i]) names[kept++] = std::move(names[i]);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (picked[i]) continue;
+    if (kept != i) names[kept] = std::move(names[i]);
+    ++kept;
+  }
   const bool removed = kept != names.size();
   names.resize(kept);
   return removed;
