@@ -4,9 +4,9 @@
 // sheet writes its own small formulas token by token with the formula engine's reference
 // structures: one 3-D cell (7 bytes) or area (11 bytes), or, for titles of both rows and
 // columns, a memory-function token over the union of two areas (26 bytes).
-#include <algorithm>
-#include <cstring>
-#include <cwchar>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "api/Guard.h"
 #include "api/TextConv.h"

@@ -534,6 +534,7 @@ TEST(SheetNames, NamesFollowRenamedAndCopiedSheets) {
   ASSERT_TRUE(sales->setNamedRange("Global", 0, 0, 0, 0, -1, false));
   sales->setPrintArea(0, 9, 0, 3);
   sales->setPrintRepeatRows(0, 0);
+  sales->setPrintRepeatCols(0, 1);
   sales->setName("Revenue");
   EXPECT_EQ(lookup(sales, "Local", 0), (Range{1, 2, 1, 1}));
 
@@ -543,7 +544,8 @@ TEST(SheetNames, NamesFollowRenamedAndCopiedSheets) {
   EXPECT_EQ(lookup(copy, "Global", -1), Range());  // the book's name stays on Revenue
   EXPECT_EQ(printArea(copy), (Range{0, 9, 0, 3}));
   EXPECT_EQ(repeatRows(copy), std::make_pair(0, 0));
-  EXPECT_EQ(copy->namedRangeSize(), 3);  // Local, Print_Area and the one-area Print_Titles
+  EXPECT_EQ(repeatCols(copy), std::make_pair(0, 1));
+  EXPECT_EQ(copy->namedRangeSize(), 2);  // Local and Print_Area
   // The copy's name is its own: changing it leaves the original alone.
   ASSERT_TRUE(copy->setNamedRange("Local", 5, 6, 5, 6, -2, false));
   EXPECT_EQ(lookup(copy, "Local", 1), (Range{5, 6, 5, 6}));
@@ -557,7 +559,7 @@ TEST(SheetNames, NamesFollowRenamedAndCopiedSheets) {
   EXPECT_TRUE(has("Global -1 0 0 0:0-0:0-0"));
   EXPECT_TRUE(has("Local 1 0 0 1:5-6:5-6"));
   EXPECT_TRUE(has("Print_Area 1 1 0 1:0-9:0-3"));
-  EXPECT_TRUE(has("Print_Titles 1 1 0 1:0-0:0-255"));
+  EXPECT_TRUE(has("Print_Titles 1 1 0 1:0-0:0-255,1:0-65535:0-1"));
 }
 
 TEST(SheetNames, NamesWrittenByLibreOfficeAndGnumeric) {
