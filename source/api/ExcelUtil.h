@@ -23,7 +23,8 @@ public:
   // Reads a reference such as "$B$3" or "B2:C3" (only the first cell counts). A text without
   // digits gives row -1, one without letters column -1. Any output pointer may be null. Throws
   // "can't convert string to int" for a row beyond the int range and "col must be in range
-  // 0-16383" for column text beyond the grid.
+  // 0-16383" for column text whose number does not fit an int; no other check is made, so
+  // callers test the grid themselves.
   static void addrToRowCol(const std::wstring& addr, int* row, int* col, bool* rowRelative,
                            bool* colRelative);
   // The password verifier ([MS-OFFCRYPTO] method 1) of a zero-terminated password; the empty

@@ -152,8 +152,8 @@ public:
   // XF index of a format handed out by this book; "specified format not found" otherwise.
   int xfIndex(const IFormatT<C>* format) const;
   std::vector<SheetImplT<C>*>& sheetsRef() { return _sheets; }
-  std::vector<Lbl<C>>& lblRef() { return lbls_; }
-  std::vector<SupBookBlock<C>>& supBookBlocksRef() { return supBooks_; }
+  std::vector<Lbl<C>>& lblRef() override { return lbls_; }
+  std::vector<SupBookBlock<C>>& supBookBlocksRef() override { return supBooks_; }
   std::vector<BoundSheet8<C>>& boundSheetsRef() { return _boundSheets; }
   const FuncMap& funcMap() const { return funcMap_; }
   wchar_t listSep() const { return listSep_; }
@@ -179,7 +179,7 @@ public:
   int sheetIndexByName(const std::wstring& name) const;
   // The own-book XTI for sheets first..last, adding it (and the self-reference block) when
   // missing; returns its position in the ExternSheet.
-  uint16_t makeXti(int first, int last);
+  uint16_t makeXti(int first, int last) override;
   // The ExternSheet that 3-D references count in (null when the book has none).
   const ExternSheet<C>* externSheet() const;
 
