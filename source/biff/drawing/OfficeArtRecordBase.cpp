@@ -12,6 +12,8 @@ u64 OfficeArtRecordBase<C>::read(Xls<C>& xls, u16& remaining) {
   // A record that would begin after the end of the drawing's last BIFF record is not there.
   if (remaining == 0 && xls.peekInt16() != kContinueId) return 0;
   xls.setCheckPoint(remaining);
+  // A header of another record keeps this record's identity: it is put back when it fails.
+  const OfficeArtRecordHeader before = header;
   bool ok = false;
   try {
     header.read(xls, remaining);
@@ -21,6 +23,7 @@ u64 OfficeArtRecordBase<C>::read(Xls<C>& xls, u16& remaining) {
     ok = false;
   }
   if (!ok) {
+    header = before;
     const bool ended = xls.eof();
     remaining = xls.restoreCheckPoint();
     if (ended) throw kverror(recordError("OfficeArtRecordHeader"));

@@ -73,6 +73,7 @@ TEST(OfficeArtRecordBaseTest, TryReadRestoresTheStream) {
   OfficeArtFOPT<char> fopt;
   EXPECT_EQ(fopt.read(r.xls(), remaining), 0u);
   EXPECT_TRUE(fopt.absent);
+  EXPECT_EQ(fopt.header.type(), 0xF00B);  // the header tried keeps the table's identity
   EXPECT_EQ(remaining, 3);
   OfficeArtSplitMenuColorContainer<char> colors;
   EXPECT_EQ(colors.read(r.xls(), remaining), 24u);
