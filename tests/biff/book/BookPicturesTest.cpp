@@ -372,3 +372,42 @@ TEST(BookPicturesTest, DamagedDrawingGroupsFailTheLoad) {
     EXPECT_EQ(book->pictureSize(), 0) << c.what;
   }
 }
+
+// Every byte of a small drawing group set to each of a few values: the load succeeds or fails
+// with a message, and a book that loaded saves (or refuses to) through the protocol as well.
+TEST(BookPicturesTest, EveryDamagedByteEndsInTheProtocol) {
+  auto source = newBook();
+  source->addSheet("S");
+  const std::string png = pngBytes(2, 2, 12);
+  source->addPicture2(png.data(), unsigned(png.size()));
+  static_cast<BookImplT<char>*>(source.get())->initMsoDrawingGroup();
+  const std::vector<Record> records = workbookRecords(saved(source.get()));
+  size_t group = 0;
+  while (records[group].id != 0x00EB) ++group;
+  const size_t length = records[group].data.size();
+  int failures = 0;
+  for (size_t at = 0; at < length; ++at) {
+    for (unsigned char value : {0x00, 0x7F, 0xFF}) {
+      std::string stream;
+      for (size_t i = 0; i < records.size(); ++i) {
+        std::string data = records[i].data;
+        if (i == group) data[at] = char(value);
+        stream += std::string{char(records[i].id & 0xFF), char(records[i].id >> 8), char(data.size() & 0xFF),
+                              char(data.size() >> 8)} + data;
+      }
+      const std::string image = newFile(stream);
+      auto book = newBook();
+      if (!book->loadRaw(image.data(), unsigned(image.size()))) {
+        EXPECT_STRNE(book->errorMessage(), "ok");
+        ++failures;
+        continue;
+      }
+      const char* out = nullptr;
+      unsigned size = 0;
+      if (!book->saveRaw(&out, &size)) {
+        EXPECT_STRNE(book->errorMessage(), "ok");
+      }
+    }
+  }
+  EXPECT_GT(failures, 0);
+}
