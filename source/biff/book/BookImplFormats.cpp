@@ -273,17 +273,28 @@ template <class C>
 int BookImplT<C>::addPicture2(const char* data, unsigned size) {
   return guarded(message_, -1, [&] {
     OfficeArtDggContainer<C>& dgg = msoDrawingGroup_.container;
-    msoDrawingGroup_.absent = false;
-    // A drawing group read from a file keeps its shape-identifier clusters and colours: the
-    // clusters count the shapes its sheets hold, so they are built only when there are none.
-    if (dgg.block.absent) dgg.block.init();
-    if (dgg.splitColors.absent) {
-      dgg.splitColors.setDefaults();
-      dgg.splitColors.absent = false;
+    // A refused picture leaves the book as it was: a book without pictures keeps no drawing group.
+    const bool wasAbsent = msoDrawingGroup_.absent;
+    const auto oldBlock = dgg.block;
+    const auto oldColors = dgg.splitColors;
+    try {
+      msoDrawingGroup_.absent = false;
+      // A drawing group read from a file keeps its shape-identifier clusters and colours: the
+      // clusters count the shapes its sheets hold, so they are built only when there are none.
+      if (dgg.block.absent) dgg.block.init();
+      if (dgg.splitColors.absent) {
+        dgg.splitColors.setDefaults();
+        dgg.splitColors.absent = false;
+      }
+      const int id = dgg.store.addPicture2(data, size);
+      dgg.recomputeLength = true;
+      return id;
+    } catch (...) {
+      msoDrawingGroup_.absent = wasAbsent;
+      dgg.block = oldBlock;
+      dgg.splitColors = oldColors;
+      throw;
     }
-    const int id = dgg.store.addPicture2(data, size);
-    dgg.recomputeLength = true;
-    return id;
   });
 }
 

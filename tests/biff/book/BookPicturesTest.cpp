@@ -183,6 +183,9 @@ TEST(BookPicturesTest, RefusalsFollowTheErrorProtocol) {
     EXPECT_STREQ(book->errorMessage(), "unknown picture format") << c.what;
   }
   EXPECT_EQ(book->pictureSize(), 0);
+  // Refused pictures leave no drawing group behind.
+  book->addSheet("S");
+  EXPECT_EQ(drawingGroupData(savedRecords(book.get())), "");
   const std::string png = pngBytes(1, 1, 4);
   ASSERT_EQ(book->addPicture2(png.data(), unsigned(png.size())), 0);
   EXPECT_EQ(book->getPicture(-1, &data, &size), PICTURETYPE_ERROR);
