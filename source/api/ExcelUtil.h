@@ -27,6 +27,9 @@ public:
   // callers test the grid themselves.
   static void addrToRowCol(const std::wstring& addr, int* row, int* col, bool* rowRelative,
                            bool* colRelative);
+  // Whether a spreadsheet program accepts the text as a sheet name: not empty, no control
+  // character, none of : \ / ? * [ ], and no apostrophe at either end.
+  static bool validSheetName(const std::wstring& name);
   // The password verifier ([MS-OFFCRYPTO] method 1) of a zero-terminated password; the empty
   // password gives 0xCE4B. The narrow form hashes the UTF-8 bytes as signed values, the wide
   // form whole code points, so the two agree for ASCII passwords only.

@@ -3,6 +3,7 @@
 // formula engine's resolver over the book.
 #include <algorithm>
 
+#include "api/ExcelUtil.h"
 #include "api/Guard.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
@@ -78,6 +79,7 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
     wide.resize(kMaxSheetName);
     outcome = "warning: sheet's name is cut to 31 characters";
   }
+  if (!ExcelUtil::validSheetName(wide)) throw kverror("incorrect sheet name");
   for (size_t i = 0; i < _sheets.size(); ++i)
     if (sicmp(sheetName(i), wide)) throw kverror("book already contains such sheet name");
 

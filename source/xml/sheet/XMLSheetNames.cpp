@@ -4,6 +4,7 @@
 // workbook tree afresh; nothing is cached in the sheet.
 #include <string>
 
+#include "api/ExcelUtil.h"
 #include "api/Guard.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
@@ -161,15 +162,6 @@ bool validDefinedName(const std::wstring& name) {
     while (j < name.size() && CellText::isDigit(name[j])) ++j;
     if (j == name.size()) return false;
   }
-  return true;
-}
-
-// Sheet names that spreadsheet applications accept: not empty, none of : \ / ? * [ ] and no
-// control character, and no apostrophe at either end.
-bool validSheetName(const std::wstring& name) {
-  if (name.empty() || name.front() == L'\'' || name.back() == L'\'') return false;
-  for (wchar_t c : name)
-    if (c < 0x20 || std::wstring(L":\\/?*[]").find(c) != std::wstring::npos) return false;
   return true;
 }
 
@@ -529,7 +521,7 @@ void XMLSheetImplT<C, Tag>::setName(const C* name) {
     std::wstring wname = wideText(name);
     const bool cut = wname.size() > kMaxSheetName;
     if (cut) wname.resize(kMaxSheetName);
-    if (!validSheetName(wname)) throw kverror("incorrect sheet name");
+    if (!ExcelUtil::validSheetName(wname)) throw kverror("incorrect sheet name");
     const auto& sheets = this->book()->root.get_sheets();
     for (size_t i = 0; i < sheets.size_sheet(); ++i)
       if (&sheets.get_sheet(i) != &own && sicmp(sheets.get_sheet(i).get_name(), wname))
