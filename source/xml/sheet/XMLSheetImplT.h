@@ -8,6 +8,7 @@
 // without an address follows the cell before it (the first is column 0).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -122,6 +123,7 @@ public:
     // (extLst, foreign attributes and elements, alternate content) is written back as read,
     // mc:Ignorable together with what it excuses.
     for (auto& r : data_.rows) r->row.unset_spans();
+    for (size_t i = 0; i < ws.size_cols(); ++i) sortCols(ws.get_cols(i));
     if (ws.isset_controls() && ws.get_controls().size_control() == 0 &&
         ws.get_controls().foreignElements().empty())
       ws.unset_controls();
@@ -163,9 +165,12 @@ public:
       unsigned t = c->typeCode();
       int u = 0;
       std::wstringstream ss;
+      // A value that is not a number text (a damaged file) is no number: never 0 with "ok".
       if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
+        std::wstring text = StrUtil::xmlUnEsc(c->v);
+        if (!Converter::isDouble(text, u, ss)) return failWith("this cell doesn't contain a number", 0.0);
         handFormat(c, format);
-        return Converter::stringToDouble(StrUtil::xmlUnEsc(c->v), u, ss);
+        return Converter::stringToDouble(text, u, ss);
       }
       if (t == Cell::typeStr && c->hasValue() && !c->v.empty() && Converter::isDouble(c->v, u, ss)) {
         handFormat(c, format);
@@ -195,8 +200,6 @@ public:
     });
   }
   ErrorType readError(int row, int col) const override {
-    // Leaves the message of the operation before it on success.
-    std::string before = msg();
     return guarded(msg(), ERRORTYPE_NOERROR, [&]() -> ErrorType {
       const Cell* c = findCell(row, col);
       if (!c) return failWith("cell is not found", ERRORTYPE_NOERROR);
@@ -206,10 +209,7 @@ public:
           {L"#NULL!", ERRORTYPE_NULL},   {L"#NUM!", ERRORTYPE_NUM},   {L"#REF!", ERRORTYPE_REF},
           {L"#N/A", ERRORTYPE_NA}};
       for (const auto& e : kErrors)
-        if (c->v == e.text) {
-          msg() = before;
-          return e.code;
-        }
+        if (c->v == e.text) return e.code;
       return failWith("unknown error value", ERRORTYPE_NOERROR);
     });
   }
@@ -238,13 +238,14 @@ public:
   bool writeStr(int row, int col, const C* value, IFormatT<C>* format = 0,
                 CellType type = CELLTYPE_STRING) override {
     return guarded(msg(), false, [&] {
+      // Text that does not convert fails before the cell is emptied.
+      const std::wstring text = wide(value);
       Cell* c = write(row, col, format, true);
       if (type == CELLTYPE_NUMBER) {
         c->unset_t();
-        c->setValue(wide(value));
+        c->setValue(text);
       } else if (type == CELLTYPE_STRING) {
         c->setTypeCode(Cell::typeS);
-        std::wstring text = wide(value);
         if (attached_ && book_) c->setValue(Converter::intToString(static_cast<int>(book_->sharedStrings()->addString(text))));
       }
       return true;
@@ -284,6 +285,13 @@ public:
   }
   bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) override {
     return guarded(msg(), false, [&] {
+      // Onto itself: nothing to do (emptying the target first would hand a shared master's
+      // role on and then restore the master, leaving two).
+      if (rowSrc == rowDst && colSrc == colDst) {
+        checkCol(colDst);
+        checkRow(rowDst);
+        return true;
+      }
       const Cell* src = findCell(rowSrc, colSrc);
       Cell copy;
       if (src) copy = *src;
@@ -326,10 +334,11 @@ public:
   }
   bool writeFormulaStr(int row, int col, const C* expr, const C* value, IFormatT<C>* format = 0) override {
     return guarded(msg(), false, [&] {
+      const std::wstring text = wide(value);
       Cell* c = nullptr;
       writeFormulaCom(row, col, expr, format, &c);
       c->setTypeCode(Cell::typeStr);
-      c->setValue(wide(value));
+      c->setValue(text);
       return true;
     });
   }
@@ -406,22 +415,30 @@ public:
     double width = colWidth(col);
     return setCol(col, col, width, nullptr, hidden);
   }
+  // Outline levels go from 0 to 7; grouping rows or columns at level 7 is refused.
+  static constexpr unsigned kMaxOutlineLevel = 7;
   bool groupRows(int rowFirst, int rowLast, bool collapsed) override {
     return guarded(msg(), false, [&] {
       if (rowFirst > rowLast) return failWith("must be rowFirst <= rowLast", false);
       checkRow(rowFirst);
       checkRow(rowLast);
+      // The levels are checked before any row changes; a row without a level takes the one of
+      // the row before it in the range.
       unsigned level = 1;
       bool havePrevious = false;
       unsigned previous = 0;
       for (int r = rowFirst; r <= rowLast; ++r) {
-        Row& row = overwriteRow(r);
-        if (row.row.isset_outlineLevel()) level = row.row.get_outlineLevel() + 1;
+        const Row* row = findRow(r);
+        if (row && row->row.isset_outlineLevel()) level = row->row.get_outlineLevel() + 1;
         if (havePrevious && level != previous) throw kverror("detect overlap");
-        row.row.set_outlineLevel(level & 0xFF);
-        if (collapsed) row.row.set_hidden(true);
+        if (level > kMaxOutlineLevel) throw kverror("exceeded outline level");
         previous = level;
         havePrevious = true;
+      }
+      for (int r = rowFirst; r <= rowLast; ++r) {
+        Row& row = overwriteRow(r);
+        row.row.set_outlineLevel(level);
+        if (collapsed) row.row.set_hidden(true);
       }
       if (collapsed) overwriteRow(rowLast + 1).row.set_collapsed(true);
       return true;
@@ -434,13 +451,17 @@ public:
       checkCol(colLast);
       bool havePrevious = false;
       unsigned previous = 0;
-      for (Col* c : overwriteCols(colFirst, colLast)) {
+      std::vector<Col*> cols = overwriteCols(colFirst, colLast);
+      for (Col* c : cols) {
         unsigned level = c->isset_outlineLevel() ? c->get_outlineLevel() + 1 : 1;
         if (havePrevious && level != previous) throw kverror("detect overlap");
-        c->set_outlineLevel(level & 0xFF);
-        if (collapsed) c->set_hidden(true);
+        if (level > kMaxOutlineLevel) throw kverror("exceeded outline level");
         previous = level;
         havePrevious = true;
+      }
+      for (Col* c : cols) {
+        c->set_outlineLevel(previous);
+        if (collapsed) c->set_hidden(true);
       }
       if (collapsed && colLast + 1 <= ExcelUtil::kMaxCol) overwriteCol(colLast + 1, colLast + 1).set_collapsed(true);
       return true;
@@ -528,7 +549,16 @@ public:
       if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
       sfCache_.clear();
       if (rowFirst == 0 && rowLast == ExcelUtil::kMaxRow && colFirst == 0 && colLast == ExcelUtil::kMaxCol) {
-        data_.rows.clear();
+        // Rows that still carry a height, a style, hidden or an outline level stay, numbered.
+        std::vector<int> rowNos = rowNumbers();
+        std::vector<std::unique_ptr<Row>> kept;
+        for (size_t i = 0; i < data_.rows.size(); ++i) {
+          if (!carriesLayout(*data_.rows[i])) continue;
+          data_.rows[i]->cells.clear();
+          data_.rows[i]->row.set_r(static_cast<uint32_t>(rowNos[i]) + 1);
+          kept.push_back(std::move(data_.rows[i]));
+        }
+        data_.rows.swap(kept);
       } else {
         // Only rows and cells that exist are visited, whatever the size of the area.
         std::vector<int> rows;
@@ -542,7 +572,7 @@ public:
               if (c >= colFirst && c <= colLast) cols.push_back(c);
           for (int c : cols) delCellAt(r, c, false);
           Row* after = findRow(r);
-          if (after && after->cells.empty()) delRow(r);
+          if (after && after->cells.empty() && !carriesLayout(*after)) delRow(r);
         }
       }
       if (this->root.isset_mergeCells()) {
@@ -563,13 +593,17 @@ public:
     return guarded(msg(), false, [&] {
       if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
       int64_t count = int64_t(rowLast) - rowFirst + 1;
-      for (size_t i = data_.rows.size(); i-- > 0;) {
+      // Nothing moves when anything would pass the last row.
+      std::vector<int> rowNos = rowNumbers();
+      if (!rowNos.empty() && rowNos.back() >= rowFirst && rowNos.back() + count > ExcelUtil::kMaxRow)
+        throw kverror("row must be in range 0-1048575");
+      if (mergesPastGrid(true, rowFirst, count)) throw kverror("row must be in range 0-1048575");
+      for (size_t i = 0; i < data_.rows.size(); ++i) {
+        if (rowNos[i] < rowFirst) continue;
         Row& r = *data_.rows[i];
-        if (!r.row.isset_r() || int64_t(r.row.get_r()) - 1 < rowFirst) break;
-        int64_t nr = int64_t(r.row.get_r()) + count;
-        if (nr - 1 > ExcelUtil::kMaxRow) throw kverror("row must be in range 0-1048575");
-        r.row.set_r(static_cast<uint32_t>(nr));
-        placeRowCells(r, static_cast<uint32_t>(nr - 1));
+        int64_t nr = rowNos[i] + count;
+        r.row.set_r(static_cast<uint32_t>(nr + 1));
+        placeRowCells(r, static_cast<uint32_t>(nr));
       }
       if (this->root.isset_mergeCells()) {
         auto& mc = this->root.get_mergeCells();
@@ -595,6 +629,13 @@ public:
     return guarded(msg(), false, [&] {
       if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
       int64_t count = int64_t(colLast) - colFirst + 1;
+      // Nothing moves when any cell or merged range would pass the last column.
+      for (const auto& r : data_.rows) {
+        if (r->cells.empty()) continue;
+        int last = cellColumns(*r).back();
+        if (last >= colFirst && last + count > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
+      }
+      if (mergesPastGrid(false, colFirst, count)) throw kverror("col must be in range 0-16383");
       std::vector<int> rowNos = rowNumbers();
       for (size_t ri = 0; ri < data_.rows.size(); ++ri) {
         Row& r = *data_.rows[ri];
@@ -603,9 +644,7 @@ public:
         for (size_t k = r.cells.size(); k-- > 0;) {
           Cell& c = *r.cells[k];
           if (c.col < colFirst) break;
-          int64_t nc = c.col + count;
-          if (nc > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
-          c.place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(nc));
+          c.place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(c.col + count));
         }
       }
       if (this->root.isset_mergeCells()) {
@@ -867,6 +906,8 @@ public:
   Cell* write(int row, int col, IFormatT<C>* format, bool clearValue) {
     checkCol(col);
     checkRow(row);
+    // A format the book does not know fails here, before the cell is touched.
+    const uint32_t style = format ? styleId(format) : 0;
     Row* r = findRow(row);
     Cell* c = r ? findCell(*r, col) : nullptr;
     if (c) {
@@ -882,7 +923,7 @@ public:
       if (!r) r = &overwriteRow(row);
       c = &overwriteCell(*r, row, col);
     }
-    if (format) c->set_s(styleId(format));
+    if (format) c->set_s(style);
     else if (!c->isset_s() && colStyles_[col] != 0) c->set_s(colStyles_[col]);
     dims_.update(row, col);
     return c;
@@ -1463,6 +1504,13 @@ private:
     return static_cast<size_t>(hi);
   }
 
+  // Whether a row element means something without cells: a height, a style, hidden or an
+  // outline level.
+  static bool carriesLayout(const Row& r) {
+    const auto& row = r.row;
+    return row.isset_ht() || row.isset_s() || (row.isset_hidden() && row.get_hidden()) ||
+           (row.isset_outlineLevel() && row.get_outlineLevel() > 0);
+  }
   static bool isSharedMaster(const Cell& c) {
     return c.f && c.f->isset_t() && c.f->get_t() == L"shared" && !c.f->get().empty();
   }
@@ -1516,15 +1564,21 @@ private:
     }
   }
   bool writeFormulaCom(int row, int col, const C* expr, IFormatT<C>* format, Cell** cellOut) {
-    Cell* existing = findCell(row, col);
-    if (existing && isSharedMaster(*existing)) moveMasterFormula(row, col, *existing);
-    Cell* c = write(row, col, format, true);
+    // The text, the range and the format are checked before anything changes: a failed write
+    // leaves the cell as it was.
+    checkCol(col);
+    checkRow(row);
+    if (format) styleId(format);
     std::wstring text = wide(expr);
     if (!text.empty() && text[0] == L'=') text.erase(0, 1);
     replaceOutsideQuotes(text, L';', L',');
     if (r1c1()) XMLFormula::toRefA1(text, row, col, false);
-    c->f.reset(new Formula);
-    c->f->set(text);
+    std::unique_ptr<Formula> formula(new Formula);
+    formula->set(text);
+    Cell* existing = findCell(row, col);
+    if (existing && isSharedMaster(*existing)) moveMasterFormula(row, col, *existing);
+    Cell* c = write(row, col, format, true);
+    c->f = std::move(formula);
     sfCache_.clear();
     if (cellOut) *cellOut = c;
     return true;
@@ -1540,7 +1594,7 @@ private:
       r->cells.erase(r->cells.begin() + static_cast<std::ptrdiff_t>(pos - 1));
       sfCache_.clear();
     }
-    if (deleteEmptyRow && r->cells.empty()) delRow(row);
+    if (deleteEmptyRow && r->cells.empty() && !carriesLayout(*r)) delRow(row);
   }
   void delRow(int row) {
     auto& rows = data_.rows;
@@ -1580,6 +1634,19 @@ private:
     if (mc.size_mergeCell() == 0) this->root.unset_mergeCells();
     else mc.set_count(static_cast<uint32_t>(mc.size_mergeCell()));
   }
+  // Whether inserting count rows (or columns) at first would push a merged range past the grid.
+  bool mergesPastGrid(bool rows, int first, int64_t count) const {
+    if (!this->root.isset_mergeCells()) return false;
+    const auto& mc = this->root.get_mergeCells();
+    const int64_t limit = rows ? ExcelUtil::kMaxRow : ExcelUtil::kMaxCol;
+    for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
+      int rf, cf, rl, cl;
+      parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+      const int last = rows ? rl : cl;
+      if (last >= first && last + count > limit) return true;
+    }
+    return false;
+  }
   // Cuts first..last (rows or columns) out of every merged range.
   void editMerges(bool rows, int first, int last) {
     if (!this->root.isset_mergeCells()) return;
@@ -1599,6 +1666,17 @@ private:
     finishMerges();
   }
 
+  // Puts the col elements in ascending order of min, as readers expect; edits append them.
+  static void sortCols(Cols& cols) {
+    std::vector<const Col*> order;
+    for (size_t j = 0; j < cols.size_col(); ++j) order.push_back(&cols.get_col(j));
+    if (std::is_sorted(order.begin(), order.end(), ctColMinLesser<Col>)) return;
+    std::stable_sort(order.begin(), order.end(), ctColMinLesser<Col>);
+    std::vector<Col> sorted;
+    sorted.reserve(order.size());
+    for (const Col* c : order) sorted.push_back(*c);
+    for (size_t j = 0; j < sorted.size(); ++j) cols.get_col(j) = sorted[j];
+  }
   Cols& lastCols() {
     Worksheet& ws = this->root;
     if (ws.size_cols() == 0) ws.append_cols();

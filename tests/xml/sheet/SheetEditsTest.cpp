@@ -213,14 +213,16 @@ TYPED_TEST(SheetEdits, Clear) {
   EXPECT_EQ(this->num(0, 1), 1);
   EXPECT_EQ(this->num(0, 0), -1);
   ASSERT_TRUE(s.clear(7, 7, 0, 0));
-  EXPECT_EQ(s.findRow(7), nullptr);
+  ASSERT_NE(s.findRow(7), nullptr);  // the row keeps its height
+  EXPECT_EQ(s.rowHeight(7), 40);
   ASSERT_TRUE(s.clear(0, 1048575, 0, 16382));
   EXPECT_EQ(this->refs(), "-");
   ASSERT_TRUE(s.writeNum(3, 16383, 1));
   ASSERT_TRUE(s.clear(0, 1048575, 0, 16382));
   EXPECT_EQ(this->num(3, 16383), 1);
   ASSERT_TRUE(s.clear(0, 1048575, 0, 16383));
-  EXPECT_TRUE(s.sheetData().rows.empty());
+  ASSERT_EQ(s.sheetData().rows.size(), 1u);  // only the row with a height is left, without cells
+  EXPECT_TRUE(s.findRow(7) && s.findRow(7)->cells.empty());
   EXPECT_FALSE(s.clear(1, 0, 0, 0));
   EXPECT_EQ(this->book.msg, "rowLast must be greater than or equal to rowFirst");
 }
