@@ -694,6 +694,7 @@ public:
       if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
       int64_t count = int64_t(rowLast) - rowFirst + 1;
       sfCache_.clear();
+      handOnLeavingMasters(true, rowFirst, rowLast);
       std::vector<std::unique_ptr<Row>> kept;
       kept.reserve(data_.rows.size());
       std::vector<int> rowNos = rowNumbers();
@@ -708,6 +709,7 @@ public:
         kept.push_back(std::move(r));
       }
       data_.rows.swap(kept);
+      editSharedRanges(true, rowFirst, rowLast);
       editMerges(true, rowFirst, rowLast);
       stale_ = true;
       return true;
@@ -718,6 +720,7 @@ public:
       if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
       int64_t count = int64_t(colLast) - colFirst + 1;
       sfCache_.clear();
+      handOnLeavingMasters(false, colFirst, colLast);
       Worksheet& ws = this->root;
       for (size_t i = 0; i < ws.size_cols();) {
         Cols& cols = ws.get_cols(i);
@@ -750,6 +753,7 @@ public:
         }
         r.cells.swap(kept);
       }
+      editSharedRanges(false, colFirst, colLast);
       editMerges(false, colFirst, colLast);
       buildColStyles();
       stale_ = true;
@@ -992,40 +996,103 @@ public:
     }
     return shiftFormula(master->f->get(), int64_t(row) - master->row(), int64_t(col) - master->col);
   }
-  // The text with every relative reference moved by the offsets.
+  // The text with every relative reference moved by the offsets. Only cell references change,
+  // and whole columns or rows ("A:C", "3:5") in their relative parts; texts in double quotes,
+  // quoted sheet names, brackets and array constants are copied, and so are words before '('
+  // (functions) or '!' (sheet names) and words that are no address on the grid (defined names).
+  // A reference moved off the grid fails with the range message.
   static std::wstring shiftFormula(const std::wstring& text, int64_t rowOffset, int64_t colOffset) {
-    std::wstring out, token;
-    bool literal = false;
-    auto flush = [&](bool function) {
-      if (token.empty()) return;
-      bool ref = !function && (token[0] == L'$' || (token[0] >= L'A' && token[0] <= L'Z' && token.back() >= L'0' &&
-                                                     token.back() <= L'9'));
-      if (ref) {
-        int r = 0, c = 0;
-        bool rr = true, cr = true;
-        ExcelUtil::addrToRowCol(token, &r, &c, &rr, &cr);
-        int64_t nr = rr ? r + rowOffset : r, nc = cr ? c + colOffset : c;
-        if (nr < -1 || nr > ExcelUtil::kMaxRow) throw kverror("row must be in range 0-1048575");
-        if (nc < 0 || nc > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
-        out += ExcelUtil::rowColToAddr(int(nr), int(nc), rr, cr);
-      } else {
-        out += token;
-      }
-      token.clear();
+    // Words and the pieces between them; a piece is one character or a whole quoted, bracketed
+    // or braced part.
+    struct Piece {
+      std::wstring text;
+      bool word;
     };
-    for (wchar_t ch : text) {
-      if (literal) {
-        out += ch;
-        if (ch == L'"') literal = false;
-      } else if ((ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9') || ch == L'$') {
-        token += ch;
-      } else {
-        flush(ch == L'(');
-        out += ch;
-        if (ch == L'"') literal = true;
+    std::vector<Piece> pieces;
+    auto wordChar = [](wchar_t ch) {
+      return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') || (ch >= L'0' && ch <= L'9') || ch == L'$' ||
+             ch == L'_' || ch == L'.' || ch == L'\\' || ch > 127;
+    };
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+      const wchar_t ch = text[i];
+      size_t j = i + 1;
+      if (wordChar(ch)) {
+        while (j < n && wordChar(text[j])) ++j;
+      } else if (ch == L'"' || ch == L'\'') {
+        // A doubled quote inside ends the part and opens the next at once: copied whole either way.
+        while (j < n && text[j] != ch) ++j;
+        j = std::min(j + 1, n);
+      } else if (ch == L'[') {
+        for (int depth = 1; j < n && depth > 0; ++j) depth += text[j] == L'[' ? 1 : text[j] == L']' ? -1 : 0;
+      } else if (ch == L'{') {
+        for (bool quoted = false; j < n && (quoted || text[j] != L'}'); ++j)
+          if (text[j] == L'"') quoted = !quoted;
+        j = std::min(j + 1, n);
+      }
+      pieces.push_back({text.substr(i, j - i), wordChar(ch)});
+      i = j;
+    }
+    // Column letters ("$AB") or row digits ("$12") alone: their number (one-based), else 0.
+    auto part = [](const std::wstring& w, bool letters) -> int64_t {
+      size_t k = (!w.empty() && w[0] == L'$') ? 1 : 0;
+      if (k == w.size() || w.size() - k > (letters ? 3u : 7u)) return 0;
+      int64_t v = 0;
+      for (; k < w.size(); ++k) {
+        wchar_t ch = w[k];
+        if (letters ? (ch < L'A' || ch > L'Z') : (ch < L'0' || ch > L'9')) return 0;
+        v = letters ? v * 26 + (ch - L'A' + 1) : v * 10 + (ch - L'0');
+      }
+      return v <= (letters ? ExcelUtil::kMaxCol + 1 : ExcelUtil::kMaxRow + 1) ? v : 0;
+    };
+    auto isPart = [&](size_t k, bool letters) { return k < pieces.size() && pieces[k].word && part(pieces[k].text, letters) > 0; };
+    auto colon = [&](size_t k) { return k < pieces.size() && pieces[k].text == L":"; };
+    auto moved = [](int64_t v, int64_t offset, int64_t max, const char* message) {
+      v += offset;
+      if (v < 0 || v > max) throw kverror(message);
+      return v;
+    };
+    const char* rowMessage = "row must be in range 0-1048575";
+    const char* colMessage = "col must be in range 0-16383";
+    std::wstring out;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      const std::wstring& w = pieces[k].text;
+      const wchar_t after = k + 1 < pieces.size() ? pieces[k + 1].text[0] : L'\0';
+      if (!pieces[k].word || after == L'(' || after == L'!') {
+        out += w;
+        continue;
+      }
+      const bool absolute = w[0] == L'$';
+      bool done = false;
+      for (bool letters : {true, false}) {
+        // A whole column or row: one side of a range whose other side is of the same kind.
+        if (part(w, letters) > 0 &&
+            ((colon(k + 1) && isPart(k + 2, letters)) || (k >= 2 && colon(k - 1) && isPart(k - 2, letters)))) {
+          int64_t v = part(w, letters) - 1;
+          if (!absolute)
+            v = letters ? moved(v, colOffset, ExcelUtil::kMaxCol, colMessage) : moved(v, rowOffset, ExcelUtil::kMaxRow, rowMessage);
+          std::wstring addr = ExcelUtil::rowColToAddr(letters ? 0 : int(v), letters ? int(v) : 0, true, true);
+          size_t digits = addr.find_first_of(L"0123456789");
+          out += (absolute ? L"$" : L"") + (letters ? addr.substr(0, digits) : addr.substr(digits));
+          done = true;
+          break;
+        }
+      }
+      if (!done) {
+        // A cell: column letters, then row digits, each with an optional '$'.
+        size_t split = 1;
+        while (split < w.size() && w[split] != L'$' && (w[split] < L'0' || w[split] > L'9')) ++split;
+        int64_t c = part(w.substr(0, split), true), r = part(w.substr(split), false);
+        if (c == 0 || r == 0) {
+          out += w;
+          continue;
+        }
+        const bool rowRelative = w[split] != L'$';
+        if (!absolute) c = moved(c - 1, colOffset, ExcelUtil::kMaxCol, colMessage) + 1;
+        if (rowRelative) r = moved(r - 1, rowOffset, ExcelUtil::kMaxRow, rowMessage) + 1;
+        out += ExcelUtil::rowColToAddr(int(r - 1), int(c - 1), rowRelative, !absolute);
       }
     }
-    flush(false);
     return out;
   }
 
@@ -1390,10 +1457,18 @@ private:
     if (hidden) row.set_hidden(true);
     else row.unset_hidden();
   }
+  // Swaps a separator outside quotes and outside array constants, whose ';' separates rows.
   static void replaceOutsideQuotes(std::wstring& text, wchar_t from, wchar_t to) {
     ParamDivFound outside(from);
-    for (wchar_t& ch : text)
-      if (outside(ch)) ch = to;
+    int braces = 0;
+    for (wchar_t& ch : text) {
+      const bool hit = outside(ch);
+      if (!outside.inDouble && !outside.inSingle) {
+        if (ch == L'{') ++braces;
+        else if (ch == L'}' && braces > 0) --braces;
+      }
+      if (hit && braces == 0) ch = to;
+    }
   }
 
   void parse(const char* data, size_t size, int firstRow, int lastRow) {
@@ -1544,16 +1619,21 @@ private:
       }
     }
   }
-  // Hands the master role of `master` at (row, col) to the first other member in sheet order.
-  void moveMasterFormula(int row, int col, Cell& master) {
+  // Hands the master role of `master` at (row, col) to the first other member in sheet order
+  // for which `leaving(row, col)` is false (the cells an edit is about to remove).
+  template <class Leaving>
+  void moveMasterFormula(int row, int col, Cell& master, Leaving leaving) {
     uint32_t si = master.f->get_si();
     std::vector<int> rowNos = rowNumbers();
     for (size_t i = 0; i < data_.rows.size(); ++i) {
       Row& r = *data_.rows[i];
+      std::vector<int> colNos;
       for (size_t k = 0; k < r.cells.size(); ++k) {
         Cell& c = *r.cells[k];
         if (&c == &master || !c.f || !c.f->isset_si() || c.f->get_si() != si) continue;
-        int rn = rowNos[i], cn = cellColumns(r)[k];
+        if (colNos.empty()) colNos = cellColumns(r);
+        int rn = rowNos[i], cn = colNos[k];
+        if (leaving(rn, cn)) continue;
         std::wstring text = shiftFormula(master.f->get(), int64_t(rn) - row, int64_t(cn) - col);
         Formula copy(*master.f);
         copy.set(text);
@@ -1562,6 +1642,39 @@ private:
         return;
       }
     }
+  }
+  void moveMasterFormula(int row, int col, Cell& master) {
+    moveMasterFormula(row, col, master, [](int, int) { return false; });
+  }
+  // Before rows (or columns) first..last go: their shared masters hand the role to a member
+  // that stays.
+  void handOnLeavingMasters(bool rows, int first, int last) {
+    auto leaving = [&](int rn, int cn) {
+      int v = rows ? rn : cn;
+      return v >= first && v <= last;
+    };
+    std::vector<int> rowNos = rowNumbers();
+    for (size_t i = 0; i < data_.rows.size(); ++i) {
+      if (rows && !leaving(rowNos[i], 0)) continue;
+      Row& r = *data_.rows[i];
+      std::vector<int> colNos = cellColumns(r);
+      for (size_t k = 0; k < r.cells.size(); ++k)
+        if (isSharedMaster(*r.cells[k]) && leaving(rowNos[i], colNos[k]))
+          moveMasterFormula(rowNos[i], colNos[k], *r.cells[k], leaving);
+    }
+  }
+  // After rows (or columns) first..last went: the ranges of the shared masters lose them too.
+  void editSharedRanges(bool rows, int first, int last) {
+    for (auto& r : data_.rows)
+      for (auto& c : r->cells) {
+        if (!isSharedMaster(*c) || !c->f->isset_ref()) continue;
+        int rf, cf, rl, cl;
+        parseRef(c->f->get_ref(), &rf, &cf, &rl, &cl);
+        int64_t of, ol;
+        if (!subtractRange(rows ? rf : cf, rows ? rl : cl, first, last, of, ol)) continue;
+        if (rows) c->f->set_ref(makeRef(int(of), cf, int(ol), cl));
+        else c->f->set_ref(makeRef(rf, int(of), rl, int(ol)));
+      }
   }
   bool writeFormulaCom(int row, int col, const C* expr, IFormatT<C>* format, Cell** cellOut) {
     // The text, the range and the format are checked before anything changes: a failed write

@@ -179,4 +179,40 @@ TYPED_TEST(SheetRulings, InsertsThatWouldPassTheGridMoveNothing) {
   EXPECT_EQ(this->sheet->readNum(4, 0), 2);
 }
 
+TYPED_TEST(SheetRulings, RemovingTheMasterRowOrColumnHandsItsRoleOn) {
+  // Group B1:C3 with its master in B1; the dependents keep reading their formulas.
+  const char group[] =
+      "<sheetData><row r=\"1\"><c r=\"B1\"><f t=\"shared\" ref=\"B1:C3\" si=\"0\">$A1+A$9</f></c>"
+      "<c r=\"C1\"><f t=\"shared\" si=\"0\"/></c></row>"
+      "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/></c><c r=\"C2\"><f t=\"shared\" si=\"0\"/></c></row>"
+      "<row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/></c><c r=\"C3\"><f t=\"shared\" si=\"0\"/></c></row>"
+      "</sheetData>";
+  this->load(group);
+  auto& s = *this->sheet;
+  ASSERT_TRUE(s.removeRow(0, 1));  // the master and the row after it
+  EXPECT_STREQ(s.readFormula(0, 1), "$A3+A$9");
+  EXPECT_STREQ(s.readFormula(0, 2), "$A3+B$9");
+  ASSERT_TRUE(s.findCell(0, 1)->f);
+  EXPECT_EQ(s.findCell(0, 1)->f->get_ref(), L"B1:C1");
+  this->load(group);
+  ASSERT_TRUE(this->sheet->removeCol(1, 1));
+  EXPECT_STREQ(this->sheet->readFormula(0, 1), "$A1+B$9");
+  EXPECT_STREQ(this->sheet->readFormula(2, 1), "$A3+B$9");
+  EXPECT_EQ(this->sheet->findCell(0, 1)->f->get_ref(), L"B1:B3");
+  EXPECT_NE(this->saved().find("<f t=\"shared\" ref=\"B1:B3\" si=\"0\">$A1+B$9</f>"), std::string::npos);
+}
+
+TYPED_TEST(SheetRulings, FormulaTextsKeepNamesQuotesAndArrays) {
+  this->load(
+      "<sheetData><row r=\"1\"><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">"
+      "SUM('Q1 Data'!A1,TAX_RATE,{1,2;3,4},$A:$A,\"A1;B1\")</f></c></row>"
+      "<row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/></c></row></sheetData>");
+  auto& s = *this->sheet;
+  EXPECT_STREQ(s.readFormula(2, 1), "SUM('Q1 Data'!A3,TAX_RATE,{1,2;3,4},$A:$A,\"A1;B1\")");
+  this->book.sep = ';';
+  EXPECT_STREQ(s.readFormula(2, 1), "SUM('Q1 Data'!A3;TAX_RATE;{1,2;3,4};$A:$A;\"A1;B1\")");
+  ASSERT_TRUE(s.writeFormula(4, 0, "=SUM({1,2;3,4};'a;b'!A1)"));
+  EXPECT_EQ(s.findCell(4, 0)->f->get(), L"SUM({1,2;3,4},'a;b'!A1)");
+}
+
 }  // namespace
