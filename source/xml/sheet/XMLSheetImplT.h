@@ -480,7 +480,7 @@ public:
       return true;
     });
   }
-  // The most cells one merged range may format (a whole column of the sheet).
+  // The most cells of a merged range that are made to carry its format (a whole column).
   static constexpr uint64_t kMaxMergedCells = uint64_t(1) << 20;
   bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) override {
     return guarded(msg(), false, [&] {
@@ -491,17 +491,31 @@ public:
       // Row -1 would make a column-only address, which is no merged range.
       if (rowFirst < 0) throw kverror("row must be in range 0-1048575");
       std::wstring ref = makeRef(rowFirst, colFirst, rowLast, colLast);
-      // Every cell of the area takes the first cell's format, so the area's size is the work and
-      // the memory this call costs: a bound keeps a whole-sheet merge from running for hours.
+      // Every cell of the area takes the first cell's format. Up to a bound the missing cells are
+      // made for it; a larger area (up to the whole sheet) formats the cells that exist, so the
+      // cost follows the cells there and not the area named.
       const uint64_t cells = uint64_t(rowLast - rowFirst + 1) * uint64_t(colLast - colFirst + 1);
-      if (cells > kMaxMergedCells) throw kverror("merged area is too large");
+      IFormatT<C>* f = cellFormat(rowFirst, colFirst);
       auto& mc = this->root.get_mergeCells();
       mc.append_mergeCell().set_ref(ref);
       mc.set_count(static_cast<uint32_t>(mc.size_mergeCell()));
-      IFormatT<C>* f = cellFormat(rowFirst, colFirst);
-      for (int r = rowFirst; r <= rowLast; ++r)
-        for (int c = colFirst; c <= colLast; ++c)
-          if (r != rowFirst || c != colFirst) setCellFormat(r, c, f);
+      if (cells <= kMaxMergedCells) {
+        for (int r = rowFirst; r <= rowLast; ++r)
+          for (int c = colFirst; c <= colLast; ++c)
+            if (r != rowFirst || c != colFirst) setCellFormat(r, c, f);
+      } else {
+        std::vector<int> rowNos = rowNumbers();
+        for (size_t i = 0; i < data_.rows.size(); ++i) {
+          if (rowNos[i] < rowFirst || rowNos[i] > rowLast) continue;
+          Row& row = *data_.rows[i];
+          numberCells(row, rowNos[i]);
+          for (auto& c : row.cells)
+            if (c->col >= colFirst && c->col <= colLast && (rowNos[i] != rowFirst || c->col != colFirst)) {
+              if (f) c->set_s(styleId(f));
+              else c->unset_s();
+            }
+        }
+      }
       dims_.update(rowFirst, colFirst);
       dims_.update(rowLast, colLast);
       msg() = kOk;
