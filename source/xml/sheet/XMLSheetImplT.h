@@ -1496,9 +1496,21 @@ private:
     book_ = nullptr;
     index_ = -1;
     attached_ = false;
+    numberRows();
     recalcDimensions();
     stale_ = false;
     buildColStyles();
+  }
+  // Rows without numbers get the ones the lookups give them, once, so that finding a row stays
+  // a binary search instead of a count from the start of the sheet (cells keep their form: a
+  // row's cells are few enough to count). Numbers past the grid are left for the save to refuse.
+  void numberRows() {
+    int64_t n = offset_;
+    for (auto& r : data_.rows) {
+      n += 1;
+      if (r->row.isset_r()) n = r->row.get_r();
+      else if (n <= int64_t(ExcelUtil::kMaxRow) + 1) r->row.set_r(static_cast<uint32_t>(n));
+    }
   }
   void buildColStyles() {
     colStyles_.assign(kColStyles, 0);

@@ -215,4 +215,19 @@ TYPED_TEST(SheetRulings, FormulaTextsKeepNamesQuotesAndArrays) {
   EXPECT_EQ(s.findCell(4, 0)->f->get(), L"SUM({1,2;3,4},'a;b'!A1)");
 }
 
+TYPED_TEST(SheetRulings, RowsWithoutNumbersAreNumberedOnceAtLoad) {
+  // Lookups then search the rows instead of counting them from the start on every read.
+  this->load("<sheetData><row><c><v>1</v></c></row><row r=\"4\"><c><v>4</v></c></row><row><c><v>5</v></c></row>"
+             "<row><c r=\"C6\"><v>6</v></c></row></sheetData>");
+  auto& rows = this->sheet->sheetData().rows;
+  std::vector<uint32_t> numbers;
+  for (auto& r : rows) numbers.push_back(r->row.isset_r() ? r->row.get_r() : 0);
+  EXPECT_EQ(numbers, std::vector<uint32_t>({1, 4, 5, 6}));
+  EXPECT_EQ(this->sheet->readNum(4, 0), 5);
+  EXPECT_EQ(this->sheet->readNum(5, 2), 6);
+  // A row number past the grid is no number to continue from.
+  this->load("<sheetData><row r=\"1048576\"/><row/></sheetData>");
+  EXPECT_FALSE(this->sheet->sheetData().rows[1]->row.isset_r());
+}
+
 }  // namespace
