@@ -298,7 +298,7 @@ public:
       Cell* dst = write(rowDst, colDst, nullptr, true);
       if (src) *dst = copy;
       dst->place(static_cast<uint32_t>(rowDst), static_cast<uint32_t>(colDst));
-      sfCache_.clear();
+      dropSharedIndex();
       return true;
     });
   }
@@ -561,7 +561,7 @@ public:
     return guarded(msg(), false, [&] {
       if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
       if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
-      sfCache_.clear();
+      dropSharedIndex();
       if (rowFirst == 0 && rowLast == ExcelUtil::kMaxRow && colFirst == 0 && colLast == ExcelUtil::kMaxCol) {
         // Rows that still carry a height, a style, hidden or an outline level stay, numbered.
         std::vector<int> rowNos = rowNumbers();
@@ -707,7 +707,7 @@ public:
     return guarded(msg(), false, [&] {
       if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
       int64_t count = int64_t(rowLast) - rowFirst + 1;
-      sfCache_.clear();
+      dropSharedIndex();
       handOnLeavingMasters(true, rowFirst, rowLast);
       std::vector<std::unique_ptr<Row>> kept;
       kept.reserve(data_.rows.size());
@@ -733,7 +733,7 @@ public:
     return guarded(msg(), false, [&] {
       if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
       int64_t count = int64_t(colLast) - colFirst + 1;
-      sfCache_.clear();
+      dropSharedIndex();
       handOnLeavingMasters(false, colFirst, colLast);
       Worksheet& ws = this->root;
       for (size_t i = 0; i < ws.size_cols();) {
@@ -929,14 +929,11 @@ public:
     Row* r = findRow(row);
     Cell* c = r ? findCell(*r, col) : nullptr;
     if (c) {
-      if (isSharedMaster(*c)) {
-        delSharedFormula(*c, row, col);
-        sfCache_.clear();
-      }
-      if (clearValue) {
-        clearCell(*c);
-        sfCache_.clear();
-      }
+      // Only a master leaving changes the index of masters; other cells are not in it.
+      const bool master = isSharedMaster(*c);
+      if (master) delSharedFormula(*c, row, col);
+      if (clearValue) clearCell(*c);
+      if (master) dropSharedIndex();
     } else {
       if (!r) r = &overwriteRow(row);
       c = &overwriteCell(*r, row, col);
@@ -990,24 +987,20 @@ public:
   }
 
   // The formula of the dependent at (row, col) of shared group si; empty when it has no master.
+  // The masters are indexed in one pass over the sheet (the first of each group in sheet order)
+  // and the index is kept until an edit may change them, so reading a whole group costs one pass.
   std::wstring sharedFormula(int row, int col, uint32_t si) {
-    Cell* master = nullptr;
-    auto it = sfCache_.find(si);
-    if (it != sfCache_.end()) {
-      master = it->second;
-    } else {
-      for (const auto& r : data_.rows) {
+    if (!sfIndexed_) {
+      sfCache_.clear();
+      for (const auto& r : data_.rows)
         for (const auto& c : r->cells)
-          if (c->f && c->f->isset_t() && c->f->get_t() == L"shared" && c->f->isset_si() && c->f->get_si() == si &&
-              !c->f->get().empty()) {
-            master = c.get();
-            break;
-          }
-        if (master) break;
-      }
-      if (!master) return std::wstring();
-      sfCache_[si] = master;
+          if (c->f && c->f->isset_t() && c->f->get_t() == L"shared" && c->f->isset_si() && !c->f->get().empty())
+            sfCache_.emplace(c->f->get_si(), c.get());
+      sfIndexed_ = true;
     }
+    auto it = sfCache_.find(si);
+    if (it == sfCache_.end()) return std::wstring();
+    const Cell* master = it->second;
     return shiftFormula(master->f->get(), int64_t(row) - master->row(), int64_t(col) - master->col);
   }
   // The text with every relative reference moved by the offsets. Only cell references change,
@@ -1605,6 +1598,10 @@ private:
     return static_cast<size_t>(hi);
   }
 
+  void dropSharedIndex() {
+    sfCache_.clear();
+    sfIndexed_ = false;
+  }
   // Whether a row element means something without cells: a height, a style, hidden or an
   // outline level.
   static bool carriesLayout(const Row& r) {
@@ -1640,7 +1637,7 @@ private:
         std::wstring text = shiftFormula(cell.f->get(), int64_t(rn) - row, int64_t(cn) - col);
         c.f->set_ref(cell.f->get_ref());
         c.f->set(text);
-        sfCache_.clear();
+        dropSharedIndex();
         return;
       }
     }
@@ -1664,7 +1661,7 @@ private:
         Formula copy(*master.f);
         copy.set(text);
         *c.f = copy;
-        sfCache_.clear();
+        dropSharedIndex();
         return;
       }
     }
@@ -1718,7 +1715,7 @@ private:
     if (existing && isSharedMaster(*existing)) moveMasterFormula(row, col, *existing);
     Cell* c = write(row, col, format, true);
     c->f = std::move(formula);
-    sfCache_.clear();
+    dropSharedIndex();
     if (cellOut) *cellOut = c;
     return true;
   }
@@ -1731,7 +1728,7 @@ private:
       Cell& c = *r->cells[pos - 1];
       if (isSharedMaster(c)) moveMasterFormula(row, col, c);
       r->cells.erase(r->cells.begin() + static_cast<std::ptrdiff_t>(pos - 1));
-      sfCache_.clear();
+      dropSharedIndex();
     }
     if (deleteEmptyRow && r->cells.empty() && !carriesLayout(*r)) delRow(row);
   }
@@ -1745,7 +1742,7 @@ private:
     }
     if (lo >= 0 && int32_t(rows[lo]->row.get_r() - 1) == row) {
       rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(lo));
-      sfCache_.clear();
+      dropSharedIndex();
     }
   }
 
@@ -1905,7 +1902,8 @@ private:
   XString text_;
   mutable XMLDimensions dims_;
   mutable bool stale_ = false;
-  std::map<uint32_t, Cell*> sfCache_;
+  std::map<uint32_t, Cell*> sfCache_;  // the shared masters by si, valid while sfIndexed_
+  bool sfIndexed_ = false;
   std::vector<uint32_t> colStyles_;
   mutable std::string ownMessage_;
 };

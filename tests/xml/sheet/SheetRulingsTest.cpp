@@ -230,4 +230,27 @@ TYPED_TEST(SheetRulings, RowsWithoutNumbersAreNumberedOnceAtLoad) {
   EXPECT_FALSE(this->sheet->sheetData().rows[1]->row.isset_r());
 }
 
+TYPED_TEST(SheetRulings, TheIndexOfSharedMastersFollowsEdits) {
+  this->load(
+      "<sheetData><row r=\"1\"><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f></c>"
+      "<c r=\"D1\"><f t=\"shared\" ref=\"D1:D2\" si=\"1\">C1+1</f></c></row>"
+      "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/></c><c r=\"D2\"><f t=\"shared\" si=\"1\"/></c></row>"
+      "<row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/></c><c r=\"E3\"><f t=\"shared\" si=\"7\"/></c></row>"
+      "</sheetData>");
+  auto& s = *this->sheet;
+  EXPECT_STREQ(s.readFormula(2, 1), "A3*2");
+  EXPECT_STREQ(s.readFormula(2, 4), "");  // no master
+  ASSERT_TRUE(s.writeNum(0, 0, 1));       // not a master: the index stays
+  ASSERT_TRUE(s.insertRow(0, 0));         // masters move with their cells (texts stay)
+  EXPECT_STREQ(s.readFormula(3, 1), "A3*2");
+  EXPECT_STREQ(s.readFormula(2, 3), "C2+1");
+  ASSERT_TRUE(s.writeNum(1, 1, 5));  // the master goes: B3 takes the role
+  EXPECT_STREQ(s.readFormula(3, 1), "A3*2");
+  ASSERT_TRUE(s.clear(2, 2, 1, 1));  // and again: B4
+  EXPECT_STREQ(s.readFormula(3, 1), "A3*2");
+  ASSERT_TRUE(s.copyCell(3, 1, 5, 1));
+  EXPECT_STREQ(s.readFormula(5, 1), "A3*2");
+  EXPECT_STREQ(s.readFormula(2, 3), "C2+1");
+}
+
 }  // namespace
