@@ -6,6 +6,7 @@
 // LibreOffice's recalculation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "SheetTestBook.h"
 #include "TestUtil.h"
 #include "biff/book/BookImplT.h"
+#include "biff/sheet/RawRecordFormulas.h"
 #include "biff/sheet/SheetImplT.h"
 #include "korvo.h"
 
@@ -356,4 +358,97 @@ TEST(NameRemoval, DeletedSheetTakesItsLocalNamesAndLaterNamesFollow) {
                                   shellQuote(sourcePath("biff/sheet/xlrd_names.py").string()) + " " + shellQuote(path));
   EXPECT_EQ(read.status, 0) << read.output;
   EXPECT_NE(read.output.find("map keep 1\nmap total 1\nmap twice 1"), std::string::npos) << read.output;
+}
+
+// Conditional formats and validations as LibreOffice writes them (fonts, fills, prompts, list
+// sources): every CF and DV record is recognised and its formulas follow the removal.
+TEST(NameRemoval, ConditionalFormatsAndValidationsOfLibreOfficeFollow) {
+  if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice (soffice) is not available";
+  if (!pythonHas("openpyxl")) GTEST_SKIP() << "openpyxl is not available";
+  const auto dir = scratchDir("name_removal_cfdv");
+  runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("biff/sheet/cfdv_fixture.py").string()) + " " +
+             shellQuote(dir.string()));
+  const std::string path = (dir / "cfdv.xls").string();
+  if (readFile(path).empty()) GTEST_SKIP() << "LibreOffice made no file";
+
+  Book book = newBook({});
+  ASSERT_TRUE(book->load(path.c_str())) << book->errorMessage();
+  // The formulas of every CF and DV record of the saved book, printed with the book's names.
+  auto formulas = [&] {
+    Texts out;
+    const FormulaBook& names = impl(book).formulaBook(impl(book).sheetsRef().at(0));
+    for (const auto& r : savedRecords(saveRaw(book))) {
+      if (r.first != 0x01B1 && r.first != 0x01BE) continue;
+      const std::vector<char> data(r.second.begin(), r.second.end());
+      const RawFormulaSpans found = rawFormulaSpans(u16(r.first), data);
+      EXPECT_EQ(found.count, 2u) << "record " << std::hex << r.first << " not recognised";
+      std::string line = r.first == 0x01B1 ? "CF" : "DV";
+      for (size_t k = 0; k < found.count; ++k) {
+        const Bytes rgce(data.begin() + long(found.spans[k].at), data.begin() + long(found.spans[k].at + found.spans[k].size));
+        if (!rgce.empty()) line += " " + toUtf8(getFormula(rgce, Bytes(), DecodeContext(), names));
+      }
+      out.push_back(line);
+    }
+    return out;
+  };
+  const Texts before = formulas();
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_TRUE(book->getSheet(0)->delNamedRange("Beta", -1)) << book->errorMessage();
+  Texts expected = before;
+  for (std::string& line : expected) {
+    const size_t at = line.find("Beta");
+    if (at != std::string::npos) line.replace(at, 4, "(((#NAME?)))");
+  }
+  EXPECT_NE(expected, before) << "one conditional format uses Beta";
+  EXPECT_EQ(formulas(), expected);
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "CF Gamma>50"), expected.end());
+  EXPECT_NE(std::find(expected.begin(), expected.end(), "DV Alpha Gamma"), expected.end());
+}
+
+// The formulas of a CF or DV record are found only when the record's bytes add up exactly to
+// the layout; anything else is left as read.
+TEST(NameRemoval, RawRecordsAreEditedOnlyWhenTheirLayoutAddsUp) {
+  auto spans = [](unsigned id, const std::string& body) {
+    const std::vector<char> data(body.begin(), body.end());
+    const RawFormulaSpans found = rawFormulaSpans(u16(id), data);
+    std::string out;
+    for (size_t k = 0; k < found.count; ++k)
+      out += (k ? " " : "") + std::to_string(found.spans[k].at) + "+" + std::to_string(found.spans[k].size);
+    return out;
+  };
+  auto cf = [](const std::string& rgce1, const std::string& rgce2, const std::string& dxfn) {
+    return std::string(Rec().u8(2).u8(0).u16(unsigned(rgce1.size())).u16(unsigned(rgce2.size())).raw(dxfn).raw(rgce1).raw(rgce2));
+  };
+  const std::string name = ptgName(3);
+  const std::string noBlocks = Rec().u32(0).u16(0);
+  const std::string fontAndFill = Rec().u32((1u << 26) | (1u << 29)).u16(0).raw(std::string(118 + 4, '\0'));
+  const std::string userFormat = Rec().u32(1u << 25).u16(1).u16(7).u16(2).u8(0).raw("0%");
+  auto dv = [](unsigned cch, const std::string& rgce1, unsigned cref) {
+    Rec r;
+    r.u32(0);
+    for (int i = 0; i < 4; ++i) r.u16(cch).u8(1).raw(std::string(2 * cch, 'x'));
+    r.u16(unsigned(rgce1.size())).u16(0).raw(rgce1).u16(0).u16(0).u16(cref).raw(std::string(8 * cref, '\0'));
+    return std::string(r);
+  };
+  const struct {
+    const char* what;
+    unsigned id;
+    std::string body;
+    const char* spans;
+  } cases[] = {
+      {"CF without format blocks", 0x01B1, cf(name, "", noBlocks), "12+5 17+0"},
+      {"CF with font and fill", 0x01B1, cf(name, name, fontAndFill), "134+5 139+5"},
+      {"CF with a user number format", 0x01B1, cf(name, "", userFormat), "19+5 24+0"},
+      {"CF with a byte too many", 0x01B1, cf(name, "", noBlocks) + "x", ""},
+      {"CF cut inside its formula", 0x01B1, cf(name, "", noBlocks).substr(0, 14), ""},
+      {"CF whose font block is missing", 0x01B1, cf(name, "", Rec().u32(1u << 26).u16(0)), ""},
+      {"CF with a user format size below its own field", 0x01B1, cf(name, "", Rec().u32(1u << 25).u16(1).u16(1)), ""},
+      {"CF of two bytes", 0x01B1, "\x02\x00", ""},
+      {"DV with 16-bit texts", 0x01BE, dv(2, name, 1), "36+5 45+0"},
+      {"DV whose texts claim more than the record", 0x01BE, dv(2, name, 1).substr(0, 20), ""},
+      {"DV whose range count runs past the record", 0x01BE, dv(0, name, 1).substr(0, 30), ""},
+      {"DV with a byte too many", 0x01BE, dv(0, name, 0) + "x", ""},
+      {"another record", 0x0006, cf(name, "", noBlocks), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spans(c.id, c.body), c.spans) << c.what;
 }
