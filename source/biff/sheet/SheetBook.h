@@ -45,6 +45,13 @@ public:
   // The position of the own-book XTI entry for sheets first..last, added (with the
   // self-reference block) when the book has none yet.
   virtual uint16_t makeXti(int first, int last) = 0;
+
+  // Removes the names that `picked` marks (one flag per name of the list, in list order) and
+  // keeps every formula that refers to names by position pointing at the same names: the cell,
+  // shared and array formulas of every sheet, the formulas of the remaining names and the
+  // conditional formats and data validations of the sheets. Uses of a removed name read #NAME?.
+  // False when no name was picked.
+  bool removeNames(const std::vector<bool>& picked);
 };
 
 }  // namespace korvo

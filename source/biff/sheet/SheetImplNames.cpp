@@ -3,13 +3,15 @@
 // the XTI entry that the 3-D token of its formula names, and its scope is the Lbl's itab. The
 // sheet writes its own small formulas token by token with the formula engine's reference
 // structures: one 3-D cell (7 bytes) or area (11 bytes), or, for titles of both rows and
-// columns, a memory-function token over the union of two areas (26 bytes).
+// columns, a memory-function token over the union of two areas (26 bytes). Removing names
+// renumbers the name tokens of every formula of the book (formulas count names by position).
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "api/Guard.h"
 #include "api/TextConv.h"
+#include "biff/sheet/RawRecordFormulas.h"
 #include "biff/sheet/SheetImplT.h"
 #include "formula/Rgce.h"
 
@@ -208,24 +210,69 @@ std::wstring wideText(const C* text) {
   else return std::wstring(text);
 }
 
-// Removes every name that `drop` picks; the picks are made before anything is removed, so a
-// pick that throws leaves the list as it was. True when one was removed.
+// Removes every name that `drop` picks, through the book so that formulas follow; the picks
+// are made before anything is removed, so a pick that throws leaves the list as it was. True
+// when one was removed.
 template <class C, class Drop>
-bool removeNames(std::vector<Lbl<C>>& names, Drop&& drop) {
-  std::vector<bool> picked(names.size());
-  for (size_t i = 0; i < names.size(); ++i) picked[i] = drop(i);
+bool removeNames(SheetBookT<C>& book, Drop&& drop) {
+  const size_t count = book.lblRef().size();
+  std::vector<bool> picked(count);
+  for (size_t i = 0; i < count; ++i) picked[i] = drop(i);
+  return book.removeNames(picked);
+}
+
+// Which XTI entries of the book name the book itself: the PtgNameX tokens through them count
+// in the book's own name list.
+template <class C>
+std::vector<bool> ownBookXtis(SheetBookT<C>& book) {
+  const std::vector<SupBookBlock<C>>& blocks = book.supBookBlocksRef();
+  for (const SupBookBlock<C>& block : blocks) {
+    if (!block.hasExternSheet) continue;
+    std::vector<bool> own;
+    for (const XTI<C>& x : block.externSheet.xtis)
+      own.push_back(x.iSupBook < blocks.size() && blocks[x.iSupBook].isSelfRef());
+    return own;
+  }
+  return {};
+}
+
+}  // namespace
+
+// ---- removing names ----
+
+template <class C>
+bool SheetBookT<C>::removeNames(const std::vector<bool>& picked) {
+  std::vector<Lbl<C>>& names = lblRef();
+  if (picked.size() != names.size()) throw kverror("name list changed while names were removed");
+  // Everything that can fail comes first, so the list and the formulas change together.
+  const NameRemoval removal(picked, ownBookXtis(*this));
+  if (removal.empty()) return false;
   size_t kept = 0;
   for (size_t i = 0; i < names.size(); ++i) {
     if (picked[i]) continue;
     if (kept != i) names[kept] = std::move(names[i]);
     ++kept;
   }
-  const bool removed = kept != names.size();
   names.resize(kept);
-  return removed;
+  for (Lbl<C>& lbl : names) lbl.formula.renumberNames(removal);
+  for (SheetImplT<C>* sheet : sheetList()) sheet->renumberNames(removal);
+  return true;
 }
 
-}  // namespace
+template <class C>
+void SheetImplT<C>::renumberNames(const NameRemoval& removal) {
+  for (FormulaBlock<C>& block : formulas_) block.renumberNames(removal);
+  // Other substreams are held whole and their formulas are not modelled.
+  if (bof_.docType() != DocTypeWorksheet) return;
+  for (size_t i = 0; i < raw_.size(); ++i) {
+    std::vector<char>& d = raw_[i].record.data();
+    // A record that goes on in a Continue record has its formulas beyond its own bytes.
+    if (i + 1 < raw_.size() && raw_[i + 1].record.id() == kContinueId) continue;
+    const RawFormulaSpans found = rawFormulaSpans(raw_[i].record.id(), d);
+    for (size_t k = 0; k < found.count; ++k)
+      removal.apply(reinterpret_cast<uint8_t*>(d.data()) + found.spans[k].at, found.spans[k].size);
+  }
+}
 
 // ---- which names belong to the sheet ----
 
@@ -360,7 +407,7 @@ bool SheetImplT<C>::delNamedRange(const C* name, int scopeId) {
   return guarded(message(), false, [&] {
     const std::wstring wide = wideText(name);
     std::vector<Lbl<C>>& names = book_->lblRef();
-    const bool removed = getSelfRefSupBookBlock() && removeNames(names, [&](size_t i) {
+    const bool removed = getSelfRefSupBookBlock() && removeNames(*book_, [&](size_t i) {
       const Lbl<C>& lbl = names[i];
       const size_t size = lbl.formula.rgceSize();
       if ((size != kRef3dSize && size != kArea3dSize) || !lbl.isContains(wide)) return false;
@@ -462,7 +509,7 @@ void SheetImplT<C>::clearPrintArea() {
   guardedVoid(message(), [&] {
     const int tab = getTab();
     std::vector<Lbl<C>>& names = book_->lblRef();
-    removeNames(names, [&](size_t i) { return isBuiltinOf(names[i], tab, kPrintArea); });
+    removeNames(*book_, [&](size_t i) { return isBuiltinOf(names[i], tab, kPrintArea); });
   });
 }
 
@@ -579,11 +626,13 @@ void SheetImplT<C>::clearPrintRepeats() {
   guardedVoid(message(), [&] {
     const int tab = getTab();
     std::vector<Lbl<C>>& names = book_->lblRef();
-    removeNames(names, [&](size_t i) { return isBuiltinOf(names[i], tab, kPrintTitles); });
+    removeNames(*book_, [&](size_t i) { return isBuiltinOf(names[i], tab, kPrintTitles); });
   });
 }
 
 template class SheetImplT<char>;
 template class SheetImplT<wchar_t>;
+template bool SheetBookT<char>::removeNames(const std::vector<bool>&);
+template bool SheetBookT<wchar_t>::removeNames(const std::vector<bool>&);
 
 }  // namespace korvo

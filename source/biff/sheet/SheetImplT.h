@@ -70,6 +70,9 @@ public:
   // Whether the i-th name of the book is one 3-D cell or area token (7 or 11 bytes) that reaches
   // this sheet through an own-book XTI entry. An XTI index past the ExternSheet: "error in XTI".
   bool isNamedRangeFoundInSheet(size_t i) const;
+  // Follows names removed from the book's list in every formula the sheet holds (see
+  // SheetBookT::removeNames).
+  void renumberNames(const NameRemoval& removal);
 
   // ---- services of the sheet's own operations (public for the tests) ----
 
