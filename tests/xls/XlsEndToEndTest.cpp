@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/BookPtr.h"
 #include "../common/TestUtil.h"
 #include "korvo.h"
 
@@ -17,10 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Release {
-  void operator()(IBookT<char>* book) const { book->release(); }
-};
-using Book = std::unique_ptr<IBookT<char>, Release>;
+using Book = korvo_test::BookPtr<>;
 
 std::string script(const char* name) { return sourcePath(std::string("xls/") + name).string(); }
 

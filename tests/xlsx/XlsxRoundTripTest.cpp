@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "../common/BookPtr.h"
 #include "../common/TestUtil.h"
 #include "api/BookFactory.h"
 #include "xml/book/XMLBookProxy.h"
@@ -16,12 +17,7 @@ using namespace korvo_test;
 
 namespace {
 
-struct Released {
-  void operator()(IBookT<char>* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBookT<char>, Released>;
-
-BookPtr newBook() { return BookPtr(newXmlBook<char>()); }
+BookPtr<> newBook() { return BookPtr<>(newXmlBook<char>()); }
 
 bool haveOpenpyxl() { return pythonHas("openpyxl") && pythonHas("xlsxwriter"); }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../common/BookPtr.h"
 #include "../common/TestUtil.h"
 #include "api/BookFactory.h"
 #include "xml/book/XMLBookProxy.h"
@@ -22,19 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Released {
-  void operator()(IBookT<char>* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBookT<char>, Released>;
-
 template <class Tag>
 constexpr bool isStrict() {
   return std::is_same<Tag, excelStrict_tag>::value;
 }
 
 template <class Tag>
-BookPtr newBook() {
-  BookPtr book(newXmlBook<char>());
+BookPtr<> newBook() {
+  BookPtr<> book(newXmlBook<char>());
   if (isStrict<Tag>()) static_cast<XMLBookProxy<char>*>(book.get())->switchToStrictMode();
   return book;
 }
@@ -223,7 +219,7 @@ TYPED_TEST(XlsxStyles, WrittenFormatsReadTheSameEverywhere) {
   const bool strict = isStrict<TypeParam>();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const fs::path dir = scratchDir(std::string("XlsxStyles-") + info->test_suite_name() + "-" + info->name());
-  BookPtr book = newBook<TypeParam>();
+  BookPtr<> book = newBook<TypeParam>();
   ASSERT_EQ(static_cast<XMLBookProxy<char>*>(book.get())->isNormalMode(), !strict);
   ISheetT<char>* sheet = book->addSheet("Styles");
   ASSERT_NE(sheet, nullptr) << book->errorMessage();
@@ -240,7 +236,7 @@ TYPED_TEST(XlsxStyles, WrittenFormatsReadTheSameEverywhere) {
   ASSERT_TRUE(book->save(file.string().c_str())) << book->errorMessage();
 
   // The library reads back every format as it was set, and the layout.
-  BookPtr again(newXmlBook<char>());
+  BookPtr<> again(newXmlBook<char>());
   ASSERT_TRUE(again->load(file.string().c_str())) << again->errorMessage();
   EXPECT_EQ(static_cast<XMLBookProxy<char>*>(again.get())->isNormalMode(), !strict);
   ISheetT<char>* s = again->getSheet(0);

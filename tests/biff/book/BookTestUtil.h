@@ -7,20 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "BookPtr.h"
 #include "biff/book/BookImplT.h"
 #include "biff/book/Xls.h"
 #include "korvo.h"
 
 namespace korvo_test {
-
-template <class C>
-struct BookReleaser {
-  void operator()(korvo::IBookT<C>* book) const {
-    if (book) book->release();
-  }
-};
-template <class C = char>
-using BookPtr = std::unique_ptr<korvo::IBookT<C>, BookReleaser<C>>;
 
 inline BookPtr<char> newBook() { return BookPtr<char>(kvCreateBookA()); }
 inline BookPtr<wchar_t> newWideBook() { return BookPtr<wchar_t>(kvCreateBookW()); }

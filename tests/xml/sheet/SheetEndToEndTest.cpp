@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "BookPtr.h"
 #include "TestUtil.h"
 #include "api/BookFactory.h"
 #include "korvo/IBookT.h"
@@ -16,11 +17,6 @@ using namespace korvo_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Released {
-  void operator()(IBookT<char>* book) const { book->release(); }
-};
-using BookPtr = std::unique_ptr<IBookT<char>, Released>;
 
 std::string e2e(const std::string& command, const fs::path& file) {
   CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("xml/sheet/sheet_e2e.py")) +
@@ -72,7 +68,7 @@ const char expectedDump[] =
 TEST(SheetEndToEnd, WrittenSheetsReadTheSameInOpenpyxlAndLibreOffice) {
   if (!pythonHas("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
   fs::path dir = scratchDir("xml_sheet_end_to_end_write");
-  BookPtr book(newXmlBook<char>());
+  BookPtr<> book(newXmlBook<char>());
   ASSERT_TRUE(book);
   ISheetT<char>* s = book->addSheet("Data");
   ASSERT_NE(s, nullptr) << book->errorMessage();
@@ -82,7 +78,7 @@ TEST(SheetEndToEnd, WrittenSheetsReadTheSameInOpenpyxlAndLibreOffice) {
   EXPECT_EQ(e2e("dump", file), expectedDump);
 
   // Loaded again by the library, saved again: openpyxl still reads the same.
-  BookPtr again(newXmlBook<char>());
+  BookPtr<> again(newXmlBook<char>());
   ASSERT_TRUE(again->load(file.string().c_str())) << again->errorMessage();
   fs::path file2 = dir / "again.xlsx";
   ASSERT_TRUE(again->save(file2.string().c_str())) << again->errorMessage();
@@ -109,7 +105,7 @@ TEST(SheetEndToEnd, OpenpyxlWorkbooksReadTheSame) {
   fs::path dir = scratchDir("xml_sheet_end_to_end_read");
   fs::path file = dir / "openpyxl.xlsx";
   ASSERT_EQ(e2e("make", file), "");
-  BookPtr book(newXmlBook<char>());
+  BookPtr<> book(newXmlBook<char>());
   ASSERT_TRUE(book->load(file.string().c_str())) << book->errorMessage();
   ISheetT<char>* s = book->getSheet(0);
   ASSERT_NE(s, nullptr) << book->errorMessage();

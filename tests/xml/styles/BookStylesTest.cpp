@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "BookPtr.h"
 #include "TestUtil.h"
 #include "api/BookFactory.h"
 #include "korvo/IBookT.h"
@@ -17,10 +18,7 @@ using namespace korvo_test;
 
 namespace {
 
-struct BookDeleter {
-  void operator()(IBookT<char>* book) const { book->release(); }
-};
-using Book = std::unique_ptr<IBookT<char>, BookDeleter>;
+using Book = BookPtr<>;
 
 // What openpyxl reads of the cells of column A, one line per row, in the words of its styles.
 const char* kReadCells = R"(
