@@ -24,8 +24,28 @@ locale_t cLocale() {
   return loc;
 }
 
+// The common decimal text, a sign and at most nine digits with nothing or a non-digit after
+// them, read without a stream (a stream costs a locale set-up per call); false for every other
+// text, which the stream below reads.
+bool plainDecimal(const std::wstring& text, int& value) {
+  size_t i = 0;
+  const bool negative = text[0] == L'-';
+  if (negative || text[0] == L'+') ++i;
+  const size_t first = i;
+  int sum = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    if (i - first == 9) return false;
+    sum = sum * 10 + int(text[i] - L'0');
+  }
+  if (i == first) return false;
+  value = negative ? -sum : sum;
+  return true;
+}
+
 int streamToInt(const std::wstring& text, bool hex) {
   if (text.empty()) return 0;
+  int fast = 0;
+  if (!hex && plainDecimal(text, fast)) return fast;
   std::wistringstream in(text);
   in.imbue(std::locale::classic());
   if (hex) in >> std::hex;

@@ -53,9 +53,12 @@ private:
 TEST(ConverterTest, Integers) {
   struct Case { const wchar_t* text; int value; };
   for (Case c : {Case{L"", 0}, {L"42", 42}, {L"-7", -7}, {L"12abc", 12}, {L"  +5", 5},
-                 {L"2147483647", 2147483647}, {L"-2147483648", -2147483647 - 1}})
+                 {L"2147483647", 2147483647}, {L"-2147483648", -2147483647 - 1},
+                 {L"999999999", 999999999}, {L"-1000000000", -1000000000}, {L"-0", 0},
+                 {L"007x", 7}, {L"\t12", 12}})
     EXPECT_EQ(Converter::stringToInt(c.text), c.value) << toUtf8(c.text);
-  for (const wchar_t* bad : {L"abc", L"99999999999", L"-", L"2147483648"}) expectIntThrows(bad, false);
+  for (const wchar_t* bad : {L"abc", L"99999999999", L"-", L"+", L"- 5", L"2147483648"})
+    expectIntThrows(bad, false);
 
   EXPECT_EQ(Converter::hexStringToInt(L"00e9"), 233);
   EXPECT_EQ(Converter::hexStringToInt(L"FF"), 255);

@@ -10,20 +10,20 @@ const char* const kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
 template <class Tag>
 SharedStrings<Tag>::SharedStrings(const char* data, size_t size)
-    : XmlFile<typename Sml<Tag>::c_sst>(data, size) {
-  fillIndex();
-}
+    : XmlFile<typename Sml<Tag>::c_sst>(data, size) {}
 
 template <class Tag>
 SharedStrings<Tag>::SharedStrings(const std::wstring& path)
-    : XmlFile<typename Sml<Tag>::c_sst>(path) {
-  fillIndex();
-}
+    : XmlFile<typename Sml<Tag>::c_sst>(path) {}
 
 template <class Tag>
 void SharedStrings<Tag>::fillIndex() {
+  if (indexed_) return;
   index_.clear();
+  index_.reserve(this->root.size_si());
+  // Of equal items the last is the one reused.
   for (size_t i = 0; i < this->root.size_si(); ++i) index_[stringByIndex(i)] = i;
+  indexed_ = true;
 }
 
 template <class Tag>
@@ -48,6 +48,7 @@ size_t SharedStrings<Tag>::addString(std::wstring text) {
   const uint32_t count = sst.isset_count() ? sst.get_count() : 0;
   // count is a 32-bit attribute: it stops at its top instead of wrapping to 0.
   sst.set_count(count == 0xFFFFFFFFu ? count : count + 1);
+  fillIndex();
   auto it = index_.find(text);
   if (it != index_.end()) return it->second;
   auto& si = sst.append_si();

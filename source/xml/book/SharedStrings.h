@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <unordered_map>
 #include <string>
 
 #include "xml/book/XmlFile.h"
@@ -29,8 +29,10 @@ public:
   size_t size() const;
 
 private:
+  // Builds the index at the first addString: a book that is only read never pays for it.
   void fillIndex();
-  std::map<std::wstring, size_t> index_;
+  std::unordered_map<std::wstring, size_t> index_;
+  bool indexed_ = false;
 };
 
 }  // namespace korvo

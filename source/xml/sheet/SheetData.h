@@ -26,19 +26,13 @@ struct SmlNamespace<excelStrict_tag> {
   static constexpr const char* uri = "http://purl.oclc.org/ooxml/spreadsheetml/main";
 };
 
-// One `row` element: its attributes (and extLst) in the generated class, its cells here.
+// One `row` element: its attributes (and extLst) in the generated class, its cells here, by
+// value and in column order.
 template <class Tag>
 struct SheetRow {
   using Cell = CompactCell<Tag>;
   typename Sml<Tag>::c_CT_Row row;
-  std::vector<std::unique_ptr<Cell>> cells;
-
-  SheetRow() = default;
-  SheetRow(const SheetRow& other) : row(other.row) {
-    cells.reserve(other.cells.size());
-    for (const auto& c : other.cells) cells.emplace_back(new Cell(*c));
-  }
-  SheetRow& operator=(const SheetRow&) = delete;
+  std::vector<Cell> cells;
 };
 
 template <class Tag>
@@ -84,9 +78,9 @@ public:
         if (name.uri == SmlNamespace<Tag>::uri && name.local == "c") {
           worker_.reset();
           return reader.bind(worker_, attributes, [this](xml::Element&) {
-            std::unique_ptr<Cell> cell(new Cell);
-            cell->unmarshal(worker_);
-            if (owner_.keep_) owner_.current_->cells.push_back(std::move(cell));
+            Cell cell;
+            cell.unmarshal(worker_);
+            if (owner_.keep_) cells_.push_back(std::move(cell));
           });
         }
         if (name.uri == SmlNamespace<Tag>::uri && name.local == "extLst" && !owner_.current_->row.isset_extLst())
@@ -95,12 +89,21 @@ public:
         return nullptr;
       }
       void end(xml::Reader&) override {
-        if (owner_.keep_) owner_.data_.rows.push_back(std::move(owner_.current_));
+        if (owner_.keep_) {
+          // The cells gather in a reused vector and move into the row in one allocation of the
+          // exact size: a growing vector per row would waste a third of the memory of a sheet.
+          auto& cells = owner_.current_->cells;
+          cells.reserve(cells_.size());
+          for (auto& c : cells_) cells.push_back(std::move(c));
+          owner_.data_.rows.push_back(std::move(owner_.current_));
+        }
+        cells_.clear();
         owner_.current_.reset();
       }
 
     private:
       ReadSink& owner_;
+      std::vector<Cell> cells_;
       typename Sml<Tag>::c_CT_Cell_Worker worker_;
     };
 
@@ -123,7 +126,7 @@ public:
                            }});
     hooks.write.push_back({&Sml<Tag>::c_CT_Row::typeInfo, [this](xml::Writer& w, const xml::Element& e) {
                              if (writing_ && &writing_->row == &e)
-                               for (const auto& c : writing_->cells) c->marshal(w, SmlNamespace<Tag>::uri);
+                               for (const auto& c : writing_->cells) c.marshal(w, SmlNamespace<Tag>::uri);
                              w.content(e);
                            }});
   }

@@ -162,7 +162,7 @@ public:
       if (!c) return failWith("cell is not found", 0.0);
       unsigned t = c->typeCode();
       int u = 0;
-      std::wstringstream ss;
+      std::wstringstream& ss = unusedStream();
       if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
         handFormat(c, format);
         return Converter::stringToDouble(StrUtil::xmlUnEsc(c->v), u, ss);
@@ -601,7 +601,7 @@ public:
         int rowNo = rowNos[ri];
         numberCells(r, rowNo);
         for (size_t k = r.cells.size(); k-- > 0;) {
-          Cell& c = *r.cells[k];
+          Cell& c = r.cells[k];
           if (c.col < colFirst) break;
           int64_t nc = c.col + count;
           if (nc > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
@@ -701,12 +701,12 @@ public:
         Row& r = *data_.rows[ri];
         int rowNo = rowNos[ri];
         numberCells(r, rowNo);
-        std::vector<std::unique_ptr<Cell>> kept;
+        std::vector<Cell> kept;
         kept.reserve(r.cells.size());
         for (auto& c : r.cells) {
-          int col = c->col;
+          int col = c.col;
           if (col >= colFirst && col <= colLast) continue;
-          if (col > colLast) c->place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(col - count));
+          if (col > colLast) c.place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(col - count));
           kept.push_back(std::move(c));
         }
         r.cells.swap(kept);
@@ -845,19 +845,20 @@ public:
     if (hi < 1) return nullptr;
     while (lo < hi - 1) {
       int64_t mid = (lo + hi) / 2;
-      if (!r.cells[mid]->hasAddress()) return findCellLinear(r, col);
-      if (r.cells[mid]->col > col) hi = mid;
+      if (!r.cells[mid].hasAddress()) return findCellLinear(r, col);
+      if (r.cells[mid].col > col) hi = mid;
       else lo = mid;
     }
-    if (lo < 0 || r.cells[lo]->col != col) return nullptr;
-    return r.cells[lo].get();
+    if (lo < 0 || r.cells[lo].col != col) return nullptr;
+    // Rows are held through pointers, so a const sheet hands out its cells as the pointers did.
+    return const_cast<Cell*>(&r.cells[lo]);
   }
   // The cell at (row, col), or null; no range check.
   Cell* findCell(int row, int col) const {
     for (const auto& r : data_.rows) {
       if (!r->row.isset_r() || r->row.get_r() != 0) break;
       for (const auto& c : r->cells)
-        if (c->hasAddress() && int(c->row()) == row && c->col == col) return c.get();
+        if (c.hasAddress() && int(c.row()) == row && c.col == col) return const_cast<Cell*>(&c);
     }
     const Row* r = findRow(row);
     return r ? findCell(*r, col) : nullptr;
@@ -881,6 +882,8 @@ public:
     } else {
       if (!r) r = &overwriteRow(row);
       c = &overwriteCell(*r, row, col);
+      // The row's records may have moved to make room: no cached record pointer stays valid.
+      sfCache_.clear();
     }
     if (format) c->set_s(styleId(format));
     else if (!c->isset_s() && colStyles_[col] != 0) c->set_s(colStyles_[col]);
@@ -891,11 +894,11 @@ public:
   static Cell& overwriteCell(Row& r, int row, int col) {
     size_t pos = lowerPos(r, col);
     Cell* c;
-    if (pos > 0 && r.cells[pos - 1]->col == col) {
-      c = r.cells[pos - 1].get();
+    if (pos > 0 && r.cells[pos - 1].col == col) {
+      c = &r.cells[pos - 1];
     } else {
-      r.cells.insert(r.cells.begin() + static_cast<std::ptrdiff_t>(pos), std::unique_ptr<Cell>(new Cell));
-      c = r.cells[pos].get();
+      r.cells.insert(r.cells.begin() + static_cast<std::ptrdiff_t>(pos), Cell());
+      c = &r.cells[pos];
     }
     c->place(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
     return *c;
@@ -939,9 +942,9 @@ public:
     } else {
       for (const auto& r : data_.rows) {
         for (const auto& c : r->cells)
-          if (c->f && c->f->isset_t() && c->f->get_t() == L"shared" && c->f->isset_si() && c->f->get_si() == si &&
-              !c->f->get().empty()) {
-            master = c.get();
+          if (c.f && c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si() && c.f->get_si() == si &&
+              !c.f->get().empty()) {
+            master = const_cast<Cell*>(&c);
             break;
           }
         if (master) break;
@@ -1203,7 +1206,7 @@ public:
     size_t i = 0;
     for (; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
       for (const auto& c : rows[i]->cells)
-        if (c->hasAddress() && (!haveM || int(c->row()) < m)) m = int(c->row()), haveM = true;
+        if (c.hasAddress() && (!haveM || int(c.row()) < m)) m = int(c.row()), haveM = true;
     if (i == rows.size()) return haveM ? m : 0;
     if (!rows[i]->row.isset_r()) return offset_;
     int r = int(rows[i]->row.get_r() - 1);
@@ -1215,7 +1218,7 @@ public:
     int m = 0;
     for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
       for (const auto& c : rows[i]->cells)
-        if (c->hasAddress() && (!haveM || int(c->row()) + 1 > m)) m = int(c->row()) + 1, haveM = true;
+        if (c.hasAddress() && (!haveM || int(c.row()) + 1 > m)) m = int(c.row()) + 1, haveM = true;
     if (rows.empty()) return haveM ? m : 0;
     int64_t result;
     if (rows.back()->row.isset_r()) {
@@ -1235,10 +1238,10 @@ public:
     int m = 0;
     for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
       for (const auto& c : rows[i]->cells)
-        if (c->hasAddress() && (!haveM || c->col < m)) m = c->col, haveM = true;
+        if (c.hasAddress() && (!haveM || c.col < m)) m = c.col, haveM = true;
     for (const auto& r : rows)
       if (!r->cells.empty()) {
-        int c = r->cells.front()->hasAddress() ? r->cells.front()->col : 0;
+        int c = r->cells.front().hasAddress() ? r->cells.front().col : 0;
         if (!haveM || c < m) m = c, haveM = true;
       }
     return haveM ? m : 0;
@@ -1249,12 +1252,12 @@ public:
     int m = 0;
     for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
       for (const auto& c : rows[i]->cells)
-        if (c->hasAddress() && (!haveM || c->col > m)) m = c->col, haveM = true;
+        if (c.hasAddress() && (!haveM || c.col > m)) m = c.col, haveM = true;
     for (const auto& r : rows) {
       if (r->cells.empty()) continue;
       size_t n = r->cells.size(), k = n;
-      while (k > 0 && !r->cells[k - 1]->hasAddress()) --k;
-      int j = k > 0 ? int(r->cells[k - 1]->col + (n - k)) : int(n - 1);
+      while (k > 0 && !r->cells[k - 1].hasAddress()) --k;
+      int j = k > 0 ? int(r->cells[k - 1].col + (n - k)) : int(n - 1);
       if (!haveM || j > m) m = j, haveM = true;
     }
     return haveM ? m + 1 : 0;
@@ -1328,8 +1331,13 @@ private:
   }
   static std::wstring numberText(double value) {
     int u = 0;
-    std::wstringstream ss;
-    return Converter::doubleToString(value, u, ss);
+    return Converter::doubleToString(value, u, unusedStream());
+  }
+  // The stream argument of the Converter number functions, which they never touch; one object,
+  // since building a stream per call costs more than the conversion itself.
+  static std::wstringstream& unusedStream() {
+    static std::wstringstream stream;
+    return stream;
   }
   static const wchar_t* errorText(int code) {
     switch (code) {
@@ -1412,8 +1420,8 @@ private:
   static Cell* findCellLinear(const Row& r, int col) {
     int64_t n = 0;
     for (const auto& c : r.cells) {
-      if (c->hasAddress()) n = c->col;
-      if (n == col) return c.get();
+      if (c.hasAddress()) n = c.col;
+      if (n == col) return const_cast<Cell*>(&c);
       ++n;
     }
     return nullptr;
@@ -1436,7 +1444,7 @@ private:
     out.reserve(r.cells.size());
     int64_t n = 0;
     for (const auto& c : r.cells) {
-      if (c->hasAddress()) n = c->col;
+      if (c.hasAddress()) n = c.col;
       out.push_back(static_cast<int>(n));
       ++n;
     }
@@ -1446,18 +1454,18 @@ private:
   static void numberCells(Row& r, int rowNo) {
     std::vector<int> cols = cellColumns(r);
     for (size_t k = 0; k < r.cells.size(); ++k)
-      if (!r.cells[k]->hasAddress()) r.cells[k]->place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(cols[k]));
+      if (!r.cells[k].hasAddress()) r.cells[k].place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(cols[k]));
   }
   static void placeRowCells(Row& r, uint32_t rowNo) {
     std::vector<int> cols = cellColumns(r);
-    for (size_t k = 0; k < r.cells.size(); ++k) r.cells[k]->place(rowNo, static_cast<uint32_t>(cols[k]));
+    for (size_t k = 0; k < r.cells.size(); ++k) r.cells[k].place(rowNo, static_cast<uint32_t>(cols[k]));
   }
   static size_t lowerPos(const Row& r, int col) {
     // Position after the last cell whose stored column is not greater than col.
     int64_t lo = -1, hi = static_cast<int64_t>(r.cells.size());
     while (lo < hi - 1) {
       int64_t mid = (lo + hi) / 2;
-      if (r.cells[mid]->col > col) hi = mid;
+      if (r.cells[mid].col > col) hi = mid;
       else lo = mid;
     }
     return static_cast<size_t>(hi);
@@ -1484,7 +1492,7 @@ private:
       for (size_t k = 0; k < r.cells.size(); ++k) {
         int cn = colNos[k];
         if (cn < cf || cn > cl) continue;
-        Cell& c = *r.cells[k];
+        Cell& c = r.cells[k];
         if (&c == &cell || !c.f || !c.f->isset_t() || c.f->get_t() != L"shared" || !c.f->isset_si() ||
             c.f->get_si() != si)
           continue;
@@ -1503,7 +1511,7 @@ private:
     for (size_t i = 0; i < data_.rows.size(); ++i) {
       Row& r = *data_.rows[i];
       for (size_t k = 0; k < r.cells.size(); ++k) {
-        Cell& c = *r.cells[k];
+        Cell& c = r.cells[k];
         if (&c == &master || !c.f || !c.f->isset_si() || c.f->get_si() != si) continue;
         int rn = rowNos[i], cn = cellColumns(r)[k];
         std::wstring text = shiftFormula(master.f->get(), int64_t(rn) - row, int64_t(cn) - col);
@@ -1534,8 +1542,8 @@ private:
     Row* r = findRow(row);
     if (!r) return;
     size_t pos = lowerPos(*r, col);
-    if (pos > 0 && r->cells[pos - 1]->col == col) {
-      Cell& c = *r->cells[pos - 1];
+    if (pos > 0 && r->cells[pos - 1].col == col) {
+      Cell& c = r->cells[pos - 1];
       if (isSharedMaster(c)) moveMasterFormula(row, col, c);
       r->cells.erase(r->cells.begin() + static_cast<std::ptrdiff_t>(pos - 1));
       sfCache_.clear();

@@ -1,5 +1,7 @@
 #include "xml/sheet/c_CT_Cell.h"
 
+#include <charconv>
+
 #include "api/ExcelUtil.h"
 
 namespace korvo {
@@ -8,6 +10,7 @@ namespace {
 
 // Type texts by code; the transitional flavour stops before "d".
 const wchar_t* const kTypeTexts[] = {L"", L"b", L"n", L"e", L"s", L"str", L"inlineStr", L"d"};
+const char* const kTypeNames[] = {"", "b", "n", "e", "s", "str", "inlineStr", "d"};
 
 template <class Tag>
 constexpr unsigned typeCount() {
@@ -20,12 +23,12 @@ template <class Tag>
 CompactCell<Tag>::CompactCell(const CompactCell& other)
     : flags(other.flags),
       col(other.col),
+      vPresent(other.vPresent),
       s(other.s),
       cm(other.cm),
       vm(other.vm),
-      f(other.f ? new Formula(*other.f) : nullptr),
       v(other.v),
-      vPresent(other.vPresent),
+      f(other.f ? new Formula(*other.f) : nullptr),
       is(other.is ? new Rst(*other.is) : nullptr) {}
 
 template <class Tag>
@@ -100,6 +103,53 @@ void CompactCell<Tag>::unmarshal(const Worker& w) {
 
 template <class Tag>
 void CompactCell<Tag>::marshal(xml::Writer& writer, const char* uri, const char* local) const {
+  // Formulas, inline strings and the rare attributes take the full form; the plain cells that
+  // make up nearly every sheet are written straight, with the same markup.
+  if (f || is || (flags & (kCmSet | kVmSet | kPhSet))) {
+    marshalFull(writer, uri, local);
+    return;
+  }
+  writer.startElement(uri, local);
+  if (hasAddress()) {
+    char addr[16];
+    writer.attribute({}, "r", a1(addr));
+  }
+  if (flags & kSSet) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, s).ptr;
+    writer.attribute({}, "s", std::string_view(digits, size_t(end - digits)));
+  }
+  if (typeCode() != typeNone) {
+    unsigned code = typeCode();
+    writer.attribute({}, "t", code >= typeCount<Tag>() ? "n" : kTypeNames[code]);
+  }
+  if (vPresent) {
+    writer.startElement(uri, "v");
+    if (const char* ascii = v.ascii()) writer.text(std::string_view(ascii, v.size()));
+    else writer.text(v.str());
+    writer.endElement();
+  }
+  writer.endElement();
+}
+
+template <class Tag>
+std::string_view CompactCell<Tag>::a1(char (&buffer)[16]) const {
+  const uint32_t r = row();
+  if (r > uint32_t(ExcelUtil::kMaxRow) || col > ExcelUtil::kMaxCol) {
+    // Past the grid: the conversion refuses it with its own message.
+    ExcelUtil::rowColToAddr(static_cast<int>(r), col, true, true);
+  }
+  char letters[4];
+  int n = 0;
+  for (uint32_t c = uint32_t(col) + 1; c > 0; c = (c - 1) / 26) letters[n++] = char('A' + (c - 1) % 26);
+  char* p = buffer;
+  while (n > 0) *p++ = letters[--n];
+  p = std::to_chars(p, buffer + 16, r + 1).ptr;
+  return std::string_view(buffer, size_t(p - buffer));
+}
+
+template <class Tag>
+void CompactCell<Tag>::marshalFull(xml::Writer& writer, const char* uri, const char* local) const {
   Worker w;
   if (hasAddress()) w.set_r(ExcelUtil::rowColToAddr(static_cast<int>(row()), col, true, true));
   if (typeCode() != typeNone) w.set_t(get_t());
@@ -108,12 +158,16 @@ void CompactCell<Tag>::marshal(xml::Writer& writer, const char* uri, const char*
   if (flags & kVmSet) w.set_vm(vm);
   if (flags & kPhSet) w.set_ph((flags & kPhValue) != 0);
   if (f) w.assign_f(*f);
-  if (vPresent) w.set_v(v);
+  if (vPresent) w.set_v(v.str());
   if (is) w.assign_is(*is);
   writer.element(w, uri, local);
 }
 
 template class CompactCell<excelNormal_tag>;
 template class CompactCell<excelStrict_tag>;
+
+// A sheet holds one record per cell: growing it shows in every large book.
+static_assert(sizeof(CompactCell<excelNormal_tag>) <= 56, "cell record grew");
+static_assert(sizeof(CompactCell<excelStrict_tag>) <= 56, "cell record grew");
 
 }  // namespace korvo
