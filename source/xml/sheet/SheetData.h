@@ -5,10 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "api/TextConv.h"
+#include "api/kverror.h"
 #include "xml/core/Reader.h"
+#include "xml/core/ValueText.h"
 #include "xml/core/Writer.h"
 #include "xml/generated/Flavours.h"
 #include "xml/sheet/c_CT_Cell.h"
@@ -76,6 +81,7 @@ public:
       explicit RowSink(ReadSink& owner) : owner_(owner) {}
       xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
         if (name.uri == SmlNamespace<Tag>::uri && name.local == "c") {
+          if (CellSink::plain(attributes)) return cellSink_.begin(reader, attributes) ? &cellSink_ : nullptr;
           worker_.reset();
           return reader.bind(worker_, attributes, [this](xml::Element&) {
             Cell cell;
@@ -102,8 +108,133 @@ public:
       }
 
     private:
+      using Worker = typename Sml<Tag>::c_CT_Cell_Worker;
+
+      // Reads a `c` element whose attributes are only r, s and t (nearly every cell) straight into
+      // a record, with what the full form would check and keep: s and t are parsed by their
+      // schema types, `v` is taken as text, `f` and `is` are bound into the record's objects,
+      // `extLst` is checked and dropped, like foreign content. Other cells go through the full
+      // form.
+      class CellSink : public xml::Sink {
+      public:
+        explicit CellSink(RowSink& row) : row_(row) {}
+
+        static bool plain(const char** attributes) {
+          for (const char** a = attributes; *a; a += 2) {
+            const char* n = a[0];
+            if (n[0] == '\0' || n[1] != '\0' || (n[0] != 'r' && n[0] != 's' && n[0] != 't')) return false;
+          }
+          return true;
+        }
+
+        bool begin(xml::Reader& reader, const char** attributes) {
+          cell_ = Cell();
+          haveV_ = haveExt_ = false;
+          for (const char** a = attributes; *a; a += 2) {
+            const char which = a[0][0];
+            if (which == 'r') {
+              cell_.placeAt(a[1]);
+              continue;
+            }
+            const xml::AttrInfo& attr = attribute(which == 's' ? "s" : "t");
+            xml::Value value;
+            value.u = 0;
+            if (!xml::parseAttrValue(attr, a[1], value)) {
+              reader.fail(xml::Errc::badValue,
+                          std::string(attr.local) + "=\"" + a[1] + "\" of " + Worker::typeInfo.name);
+              return false;
+            }
+            if (which == 's') cell_.set_s(static_cast<uint32_t>(value.u));
+            else cell_.setTypeCode(Cell::codeOf(attr.enumeration->values[value.i - 1]));
+          }
+          return true;
+        }
+
+        xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+          const xml::NamespaceTable& ns = *Worker::typeInfo.namespaces;
+          if (name.uri == SmlNamespace<Tag>::uri) {
+            if (name.local == "v") {
+              if (haveV_) return duplicate(reader, name);
+              haveV_ = true;
+              value_.buffer.clear();
+              return &value_;
+            }
+            if (name.local == "f") {
+              if (cell_.f) return duplicate(reader, name);
+              return reader.bind(cell_.get_f(), attributes, [](xml::Element& f) { f.clearForeignAttributes(); });
+            }
+            if (name.local == "is") {
+              if (cell_.is) return duplicate(reader, name);
+              return reader.bind(cell_.get_is(), attributes);
+            }
+            if (name.local == "extLst") {
+              if (haveExt_) return duplicate(reader, name);
+              haveExt_ = true;
+              scratch_.reset();
+              return reader.bind(scratch_.get_extLst(), attributes);
+            }
+          }
+          for (unsigned i = 1; i < ns.count; ++i)
+            if (name.uri == ns.uris[i]) {
+              reader.fail(xml::Errc::unexpectedElement, shown(name) + " in " + Worker::typeInfo.name);
+              return nullptr;
+            }
+          return reader.capture(name, attributes, [](std::unique_ptr<xml::RawNode>) {});
+        }
+
+        void end(xml::Reader&) override {
+          if (haveV_) {
+            const std::string& text = value_.buffer;
+            bool ascii = text.size() <= CellText::kInline;
+            for (size_t i = 0; ascii && i < text.size(); ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
+            if (ascii) {
+              cell_.v.assignAscii(text.data(), text.size());
+            } else {
+              std::wstring wide;
+              appendWide(wide, text.data(), text.size());
+              cell_.v = wide;
+            }
+            cell_.vPresent = 1;
+          }
+          if (row_.owner_.keep_) row_.cells_.push_back(std::move(cell_));
+        }
+
+      private:
+        // The text of `v`; elements inside it are foreign content, which the record drops.
+        struct ValueSink : xml::Sink {
+          std::string buffer;
+          xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+            return reader.capture(name, attributes, [](std::unique_ptr<xml::RawNode>) {});
+          }
+          void text(xml::Reader&, const char* data, size_t size) override { buffer.append(data, size); }
+        };
+
+        static const xml::AttrInfo& attribute(const char* local) {
+          const xml::TypeInfo& info = Worker::typeInfo;
+          for (unsigned i = 0; i < info.attrCount; ++i)
+            if (info.attrs[i].ns == 0 && std::strcmp(info.attrs[i].local, local) == 0) return info.attrs[i];
+          throw kverror("no attribute " + std::string(local));
+        }
+        static std::string shown(const xml::QName& name) {
+          std::string s;
+          if (!name.prefix.empty()) s.append(name.prefix).append(":");
+          return s.append(name.local);
+        }
+        static xml::Sink* duplicate(xml::Reader& reader, const xml::QName& name) {
+          reader.fail(xml::Errc::duplicateElement, shown(name));
+          return nullptr;
+        }
+
+        RowSink& row_;
+        Cell cell_;
+        bool haveV_ = false, haveExt_ = false;
+        ValueSink value_;
+        Worker scratch_;
+      };
+
       ReadSink& owner_;
       std::vector<Cell> cells_;
+      CellSink cellSink_{*this};
       typename Sml<Tag>::c_CT_Cell_Worker worker_;
     };
 

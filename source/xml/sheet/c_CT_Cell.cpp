@@ -1,8 +1,10 @@
 #include "xml/sheet/c_CT_Cell.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "api/ExcelUtil.h"
+#include "api/TextConv.h"
 
 namespace korvo {
 
@@ -71,16 +73,66 @@ void CompactCell<Tag>::set_t(const std::wstring& text) {
 }
 
 template <class Tag>
+unsigned CompactCell<Tag>::codeOf(std::string_view text) {
+  for (unsigned code = 1; code < typeCount<Tag>(); ++code)
+    if (text == kTypeNames[code]) return code;
+  return typeNone;
+}
+
+namespace {
+
+// A position that does not fit the record is kept as the largest one it can hold, which lies
+// past the grid: the cell cannot be saved then, instead of landing on another cell's place when
+// only the low bits were kept.
+void clampPosition(int r, int c, uint32_t& row, uint32_t& col) {
+  row = (r < 0 || uint32_t(r) > 0x001FFFFFu) ? 0x001FFFFFu : uint32_t(r);
+  col = (c < 0 || c > 0xFFFF) ? 0xFFFFu : uint32_t(c);
+}
+
+// The usual address, one to three capital letters and a row number without leading zero of at
+// most seven digits, read without a wide copy; false for every other text, which the general
+// conversion reads.
+bool plainAddress(const char* text, int& row, int& col) {
+  int c = 0, letters = 0;
+  for (; *text >= 'A' && *text <= 'Z'; ++text, ++letters) {
+    if (letters == 3) return false;
+    c = c * 26 + (*text - 'A' + 1);
+  }
+  if (letters == 0 || *text < '1' || *text > '9') return false;
+  int r = 0, digits = 0;
+  for (; *text >= '0' && *text <= '9'; ++text, ++digits) {
+    if (digits == 7) return false;
+    r = r * 10 + (*text - '0');
+  }
+  if (*text != '\0') return false;
+  row = r - 1;
+  col = c - 1;
+  return true;
+}
+
+}  // namespace
+
+template <class Tag>
+void CompactCell<Tag>::placeAt(const char* address) {
+  int r = 0, c = 0;
+  if (!plainAddress(address, r, c)) {
+    std::wstring wide;
+    appendWide(wide, address, std::strlen(address));
+    ExcelUtil::addrToRowCol(wide, &r, &c, nullptr, nullptr);
+  }
+  uint32_t row, col;
+  clampPosition(r, c, row, col);
+  place(row, col);
+}
+
+template <class Tag>
 void CompactCell<Tag>::unmarshal(const Worker& w) {
   CompactCell cell;
   if (w.isset_r()) {
     int r = 0, c = 0;
     ExcelUtil::addrToRowCol(w.get_r(), &r, &c, nullptr, nullptr);
-    // A position that does not fit the record is kept as the largest one it can hold, which lies
-    // past the grid: the cell cannot be saved then, instead of landing on another cell's place
-    // when only the low bits were kept.
-    uint32_t row = (r < 0 || uint32_t(r) > kRowMask) ? kRowMask : uint32_t(r);
-    uint32_t col = (c < 0 || c > 0xFFFF) ? 0xFFFFu : uint32_t(c);
+    uint32_t row, col;
+    clampPosition(r, c, row, col);
     cell.place(row, col);
   }
   if (w.isset_t()) cell.setTypeCode(codeOf(w.get_t()));

@@ -101,6 +101,12 @@ public:
     return *is;
   }
 
+  // Places the record at the position an `r` text (UTF-8) names, as unmarshal does; the same
+  // failure for a row number beyond an int.
+  void placeAt(const char* address);
+  // The code of a type text (as read, UTF-8), 0 for none.
+  static unsigned codeOf(std::string_view text);
+
   // Takes one `c` element read into the full form. The only failure is a row number in `r` that
   // does not fit an int ("can't convert string to int"); the record is then unchanged.
   void unmarshal(const Worker& worker);
