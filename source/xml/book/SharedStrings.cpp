@@ -1,44 +1,207 @@
 #include "xml/book/SharedStrings.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "api/StrUtil.h"
+#include "api/TextConv.h"
+#include "xml/core/ValueText.h"
 
 namespace korvo {
 
 namespace {
+
 const char* const kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+
+template <class Tag>
+struct SstNamespace;
+template <>
+struct SstNamespace<excelNormal_tag> {
+  static constexpr const char* uri = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+};
+template <>
+struct SstNamespace<excelStrict_tag> {
+  static constexpr const char* uri = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+};
+
+// The slot of the sst element's child `local`.
+unsigned slotOf(const xml::TypeInfo& info, const char* local) {
+  for (unsigned c = 0; c < info.childCount; ++c)
+    if (std::string_view(info.children[c].local) == local) return info.children[c].slot;
+  throw kverror(std::string("no child ") + local);
+}
+
+std::string shown(const xml::QName& name) {
+  std::string s;
+  if (!name.prefix.empty()) s.append(name.prefix).append(":");
+  return s.append(name.local);
+}
+
+}  // namespace
+
+// The children of the sst element: each `si` is read by the generic binding into one reused
+// element and then taken into the store; extLst and foreign elements go to the tree, as the
+// generic reading of the sst element would place them.
+template <class Tag>
+class SharedStrings<Tag>::ReadSink : public xml::Sink {
+public:
+  explicit ReadSink(SharedStrings& owner)
+      : owner_(owner),
+        siSlot_(slotOf(Sml<Tag>::c_CT_Sst::typeInfo, "si")),
+        extSlot_(slotOf(Sml<Tag>::c_CT_Sst::typeInfo, "extLst")) {}
+
+  // The sst element being read (the reader fills a fresh root and keeps it only on success).
+  void setTarget(xml::Element& sst) { sst_ = static_cast<typename Sml<Tag>::c_CT_Sst*>(&sst); }
+
+  xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+    auto& root = *sst_;
+    const xml::NamespaceTable& ns = *Sml<Tag>::c_CT_Sst::typeInfo.namespaces;
+    if (name.uri == SstNamespace<Tag>::uri) {
+      if (name.local == "si") {
+        last_ = int(siSlot_);
+        item_.reset();
+        return reader.bind(item_, attributes, [this](xml::Element&) { owner_.take(item_); });
+      }
+      if (name.local == "extLst") {
+        if (root.isset_extLst()) {
+          reader.fail(xml::Errc::duplicateElement, shown(name));
+          return nullptr;
+        }
+        last_ = int(extSlot_);
+        return reader.bind(root.get_extLst(), attributes);
+      }
+    }
+    for (unsigned i = 1; i < ns.count; ++i)
+      if (name.uri == ns.uris[i]) {
+        reader.fail(xml::Errc::unexpectedElement, shown(name) + " in " + Sml<Tag>::c_CT_Sst::typeInfo.name);
+        return nullptr;
+      }
+    const int anchor = last_;
+    const size_t after = anchor < 0 ? 0 : anchor == int(siSlot_) ? owner_.items_.size() : 1;
+    return reader.capture(name, attributes, [&root, anchor, after](std::unique_ptr<xml::RawNode> node) {
+      root.addForeignElement(anchor, after, std::move(node));
+    });
+  }
+
+private:
+  SharedStrings& owner_;
+  const unsigned siSlot_, extSlot_;
+  int last_ = -1;
+  Rst item_;
+  typename Sml<Tag>::c_CT_Sst* sst_ = nullptr;
+};
+
+template <class Tag>
+SharedStrings<Tag>::SharedStrings() : index_(0, KeyHash{this}, KeyEqual{this}) {}
+
+template <class Tag>
+SharedStrings<Tag>::SharedStrings(const char* data, size_t size) : SharedStrings() {
+  if (size == 0) throw kverror("data is empty");
+  parse(data, size);
 }
 
 template <class Tag>
-SharedStrings<Tag>::SharedStrings(const char* data, size_t size)
-    : XmlFile<typename Sml<Tag>::c_sst>(data, size) {}
-
-template <class Tag>
-SharedStrings<Tag>::SharedStrings(const std::wstring& path)
-    : XmlFile<typename Sml<Tag>::c_sst>(path) {}
-
-template <class Tag>
-void SharedStrings<Tag>::fillIndex() {
-  if (indexed_) return;
-  index_.clear();
-  index_.reserve(this->root.size_si());
-  // Of equal items the last is the one reused.
-  for (size_t i = 0; i < this->root.size_si(); ++i) index_[stringByIndex(i)] = i;
-  indexed_ = true;
+SharedStrings<Tag>::SharedStrings(const std::wstring& path) : SharedStrings() {
+  parse(nullptr, 0, &path);
 }
 
 template <class Tag>
-size_t SharedStrings<Tag>::size() const {
-  return this->root.size_si();
+void SharedStrings<Tag>::parse(const char* data, size_t size, const std::wstring* path) {
+  ReadSink sink(*this);
+  xml::Hooks hooks;
+  hooks.read.push_back({&Sml<Tag>::c_CT_Sst::typeInfo, [&sink](xml::Reader&, xml::Element& sst) {
+                          sink.setTarget(sst);
+                          return &sink;
+                        }});
+  xml::check(path ? this->root.unmarshalFile(toUtf8(*path), &hooks) : this->root.unmarshal(data, size, &hooks));
+}
+
+template <class Tag>
+void SharedStrings<Tag>::take(Rst& rst) {
+  // Plain: a `t` and nothing else, no foreign markup but xml:space="preserve" on the `t`.
+  bool plain = rst.isset_t() && rst.size_r() == 0 && rst.size_rPh() == 0 && !rst.isset_phoneticPr() &&
+               rst.foreignAttributes().empty() && rst.foreignElements().empty() && rst.bindings().empty();
+  bool preserve = false;
+  if (plain) {
+    const xml::Element& t = rst.getelem_t();
+    plain = t.foreignElements().empty() && t.bindings().empty() && t.foreignAttributes().size() <= 1;
+    if (plain && t.foreignAttributes().size() == 1) {
+      const xml::ForeignAttr& a = t.foreignAttributes()[0];
+      preserve = a.uri == kXmlNamespace && a.local == "space" && a.value == "preserve";
+      plain = preserve;
+    }
+  }
+  if (plain) {
+    std::string utf8;
+    const std::wstring& text = rst.get_t();
+    appendUtf8(utf8, text.data(), text.size());
+    if (pool_.size() + utf8.size() <= 0xFFFFFFFFu && utf8.size() < kRich) {
+      appendPlain(utf8, preserve);
+      rst.reset();
+      return;
+    }
+  }
+  std::unique_ptr<Rst> kept(new Rst);
+  kept->swap(rst);
+  appendRich(std::move(kept));
+}
+
+template <class Tag>
+void SharedStrings<Tag>::appendPlain(std::string_view utf8, bool preserve) {
+  Item item;
+  item.start = static_cast<uint32_t>(pool_.size());
+  item.size = static_cast<uint32_t>(utf8.size());
+  item.preserve = preserve ? 1 : 0;
+  pool_.append(utf8.data(), utf8.size());
+  items_.push_back(item);
+}
+
+template <class Tag>
+void SharedStrings<Tag>::appendRich(std::unique_ptr<Rst> rst) {
+  rich_.push_back(std::move(rst));
+  Item item;
+  item.start = static_cast<uint32_t>(rich_.size() - 1);
+  item.size = kRich;
+  item.preserve = 0;
+  items_.push_back(item);
+  if (indexed_) richKeys_.push_back(xml::toUtf8Text(stringByIndex(items_.size() - 1)));
 }
 
 template <class Tag>
 std::wstring SharedStrings<Tag>::stringByIndex(size_t i) const {
-  if (i >= this->root.size_si()) throw kverror("index is out of range or no value");
-  const auto& si = this->root.get_si(i);
+  if (i >= items_.size()) throw kverror("index is out of range or no value");
+  const Item& item = items_[i];
+  if (item.size != kRich) {
+    std::wstring text;
+    appendWide(text, pool_.data() + item.start, item.size);
+    return text;
+  }
+  const Rst& si = *rich_[item.start];
   if (si.isset_t()) return si.get_t();
   std::wstring text;
   for (size_t r = 0; r < si.size_r(); ++r) text += si.get_r(r).get_t();
   return text;
+}
+
+template <class Tag>
+std::string_view SharedStrings<Tag>::keyOf(uint32_t i) const {
+  if (i == kProbe) return probe_;
+  const Item& item = items_[i];
+  if (item.size != kRich) return std::string_view(pool_.data() + item.start, item.size);
+  return richKeys_[item.start];
+}
+
+template <class Tag>
+void SharedStrings<Tag>::fillIndex() {
+  if (indexed_) return;
+  richKeys_.clear();
+  richKeys_.reserve(rich_.size());
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].size == kRich) richKeys_.push_back(xml::toUtf8Text(stringByIndex(i)));
+  index_.reserve(items_.size());
+  // Of equal items the last is the one reused: the last is inserted first.
+  for (size_t i = items_.size(); i-- > 0;) index_.insert(static_cast<uint32_t>(i));
+  indexed_ = true;
 }
 
 template <class Tag>
@@ -49,18 +212,73 @@ size_t SharedStrings<Tag>::addString(std::wstring text) {
   // count is a 32-bit attribute: it stops at its top instead of wrapping to 0.
   sst.set_count(count == 0xFFFFFFFFu ? count : count + 1);
   fillIndex();
-  auto it = index_.find(text);
-  if (it != index_.end()) return it->second;
-  auto& si = sst.append_si();
-  si.set_t(text);
+  probe_.clear();
+  appendUtf8(probe_, text.data(), text.size());
+  auto it = index_.find(kProbe);
+  if (it != index_.end()) return *it;
   // Readers strip blanks at either end of a text without xml:space="preserve"; the strict
   // part needs it as much as the transitional one.
-  if (!text.empty() && (text.front() == L' ' || text.back() == L' '))
-    si.getelem_t().setForeignAttribute(kXmlNamespace, "xml", "space", "preserve");
-  const size_t pos = sst.size_si() - 1;
-  sst.set_uniqueCount(uint32_t(sst.size_si()));
-  index_[text] = pos;
+  const bool preserve = !text.empty() && (text.front() == L' ' || text.back() == L' ');
+  if (pool_.size() + probe_.size() <= 0xFFFFFFFFu && probe_.size() < kRich) {
+    appendPlain(probe_, preserve);
+  } else {
+    std::unique_ptr<Rst> si(new Rst);
+    si->set_t(text);
+    if (preserve) si->getelem_t().setForeignAttribute(kXmlNamespace, "xml", "space", "preserve");
+    appendRich(std::move(si));
+  }
+  const size_t pos = items_.size() - 1;
+  sst.set_uniqueCount(uint32_t(items_.size()));
+  index_.insert(static_cast<uint32_t>(pos));
   return pos;
+}
+
+template <class Tag>
+xml::Hooks SharedStrings<Tag>::writeHooks() const {
+  xml::Hooks hooks;
+  hooks.write.push_back({&Sml<Tag>::c_CT_Sst::typeInfo, [this](xml::Writer& w, const xml::Element& e) {
+    // The children in schema order, with the foreign elements kept where they were read, as
+    // the generic writer places them.
+    const xml::TypeInfo& info = Sml<Tag>::c_CT_Sst::typeInfo;
+    const unsigned siSlot = slotOf(info, "si"), extSlot = slotOf(info, "extLst");
+    const char* uri = SstNamespace<Tag>::uri;
+    std::vector<const xml::ForeignElement*> foreign;
+    for (const xml::ForeignElement& f : e.foreignElements()) foreign.push_back(&f);
+    std::stable_sort(foreign.begin(), foreign.end(), [](const xml::ForeignElement* a, const xml::ForeignElement* b) {
+      return a->slot != b->slot ? a->slot < b->slot : a->after < b->after;
+    });
+    size_t next = 0;
+    while (next < foreign.size() && foreign[next]->slot < 0) w.raw(*foreign[next++]->node);
+    for (unsigned s = 0; s < info.slotCount; ++s) {
+      const size_t n = s == siSlot ? items_.size() : s == extSlot ? (this->root.isset_extLst() ? 1 : 0) : 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (s == extSlot) {
+          w.element(this->root.get_extLst(), uri, "extLst");
+        } else if (items_[i].size == kRich) {
+          w.element(*rich_[items_[i].start], uri, "si");
+        } else {
+          w.startElement(uri, "si");
+          w.startElement(uri, "t");
+          if (items_[i].preserve) w.attribute(kXmlNamespace, "space", "preserve", "xml");
+          w.text(std::string_view(pool_.data() + items_[i].start, items_[i].size));
+          w.endElement();
+          w.endElement();
+        }
+        while (next < foreign.size() && foreign[next]->slot == static_cast<int>(s) && foreign[next]->after <= i + 1)
+          w.raw(*foreign[next++]->node);
+      }
+      while (next < foreign.size() && foreign[next]->slot <= static_cast<int>(s)) w.raw(*foreign[next++]->node);
+    }
+    while (next < foreign.size()) w.raw(*foreign[next++]->node);
+  }});
+  return hooks;
+}
+
+template <class Tag>
+void SharedStrings<Tag>::save(std::string& target) {
+  xml::Hooks hooks = writeHooks();
+  auto& root = this->root;
+  xml::check(target.empty() ? root.marshal(target, &hooks) : root.marshalFile(target, &hooks));
 }
 
 template class SharedStrings<excelNormal_tag>;

@@ -173,6 +173,45 @@ TYPED_TEST(BookSharedStrings, LoadedItemsIndexedByTextOrRuns) {
   EXPECT_NE(xmlOf(sst).find("count=\"2\""), std::string::npos);
 }
 
+// Plain items live in a pool and the rest as elements: whatever the mix, the part is written
+// back as the generic element tree writes it, and every item reads as its element would.
+TYPED_TEST(BookSharedStrings, StoredItemsWriteBackAsTheElementTreeDoes) {
+  const std::string ns = std::is_same<TypeParam, excelNormal_tag>::value
+                             ? "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+                             : "http://purl.oclc.org/ooxml/spreadsheetml/main";
+  const char* const bodies[] = {
+      "<si><t>plain</t></si><si><t xml:space=\"preserve\"> lead</t></si><si><t>caf\xC3\xA9 &amp; &lt;x&gt;</t></si>",
+      "<x:a xmlns:x=\"urn:x\"/><si><t>a</t></si><x:b xmlns:x=\"urn:x\">t</x:b><si><t>b</t></si><x:c xmlns:x=\"urn:x\"/>",
+      "<si><r><t>ab</t></r><r><rPr><b/></rPr><t>cd</t></r></si><si/><si><t>q</t><rPh sb=\"0\" eb=\"1\"><t>k</t></rPh></si>",
+      "<si xmlns:q=\"urn:q\" q:a=\"1\"><t>foreign attribute</t></si><si><t xml:space=\"default\">d</t></si>",
+      "<si><t>x</t><q:z xmlns:q=\"urn:q\"/></si><si><t xmlns:q=\"urn:q\" q:b=\"2\">y</t></si>",
+      "<si><t>e</t></si><extLst><ext uri=\"u\"><y xmlns=\"urn:y\"/></ext></extLst><z xmlns=\"urn:z\"/>",
+      "",
+  };
+  for (const char* body : bodies) {
+    const std::string part = "<sst xmlns=\"" + ns + "\" count=\"9\" uniqueCount=\"3\">" + body + "</sst>";
+    SharedStrings<TypeParam> sst(part.data(), part.size());
+    typename Sml<TypeParam>::c_sst tree;
+    ASSERT_EQ(tree.unmarshal(part.data(), part.size()).code, xml::Errc::ok) << body;
+    std::string expected;
+    ASSERT_EQ(tree.marshal(expected).code, xml::Errc::ok);
+    EXPECT_EQ(xmlOf(sst), expected) << body;
+    ASSERT_EQ(sst.size(), tree.size_si()) << body;
+    for (size_t i = 0; i < tree.size_si(); ++i) {
+      const auto& si = tree.get_si(i);
+      std::wstring text = si.get_t();
+      if (!si.isset_t())
+        for (size_t r = 0; r < si.size_r(); ++r) text += si.get_r(r).get_t();
+      EXPECT_EQ(sst.stringByIndex(i), text) << body << " item " << i;
+    }
+  }
+  // Parts the element tree refuses are refused alike.
+  for (const char* bad : {"<si><t>a</t><t>b</t></si>", "<si><bogus/></si>", "<extLst/><extLst/>", "<bogus/>"}) {
+    const std::string part = "<sst xmlns=\"" + ns + "\">" + std::string(bad) + "</sst>";
+    EXPECT_THROW((SharedStrings<TypeParam>(part.data(), part.size())), kverror) << bad;
+  }
+}
+
 TEST(BookPartFactory, ClassesByContentTypeFromMemoryAndFiles) {
   using Gen = XGenerator<char, excelNormal_tag>;
   const std::string sml = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
