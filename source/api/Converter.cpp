@@ -4,7 +4,9 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <string_view>
 #include <cwctype>
 #include <locale>
 #include <locale.h>
@@ -27,15 +29,17 @@ locale_t cLocale() {
 // The common decimal text, a sign and at most nine digits with nothing or a non-digit after
 // them, read without a stream (a stream costs a locale set-up per call); false for every other
 // text, which the stream below reads.
-bool plainDecimal(const std::wstring& text, int& value) {
+template <class String>
+bool plainDecimal(const String& text, int& value) {
   size_t i = 0;
-  const bool negative = text[0] == L'-';
-  if (negative || text[0] == L'+') ++i;
+  if (text.empty()) return false;
+  const bool negative = text[0] == '-';
+  if (negative || text[0] == '+') ++i;
   const size_t first = i;
   int sum = 0;
-  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     if (i - first == 9) return false;
-    sum = sum * 10 + int(text[i] - L'0');
+    sum = sum * 10 + int(text[i] - '0');
   }
   if (i == first) return false;
   value = negative ? -sum : sum;
@@ -117,6 +121,40 @@ std::string Converter::intToAnsiString(int value) {
   char buf[16];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, res.ptr);
+}
+
+int Converter::asciiToInt(const char* text, size_t size) {
+  int fast = 0;
+  if (size > 0 && plainDecimal(std::string_view(text, size), fast)) return fast;
+  return stringToInt(std::wstring(text, text + size));
+}
+
+namespace {
+// The text NUL-terminated for strtod, in a stack buffer when it is short.
+template <class Work>
+auto withTerminated(const char* text, size_t size, Work work) {
+  char small[64];
+  if (size < sizeof small) {
+    std::memcpy(small, text, size);
+    small[size] = '\0';
+    return work(small, size);
+  }
+  std::string copy(text, size);
+  return work(copy.c_str(), size);
+}
+}  // namespace
+
+double Converter::asciiToDouble(const char* text, size_t size) {
+  return withTerminated(text, size, [](const char* z, size_t) { return strtod_l(z, nullptr, cLocale()); });
+}
+
+bool Converter::asciiIsDouble(const char* text, size_t size) {
+  // An embedded NUL ends the number here as it ends the wide text's.
+  return withTerminated(text, size, [](const char* z, size_t) {
+    char* end = nullptr;
+    strtod_l(z, &end, cLocale());
+    return end && *end == '\0';
+  });
 }
 
 double Converter::stringToDouble(std::wstring text, int&, std::wstringstream&) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -163,13 +164,19 @@ public:
       unsigned t = c->typeCode();
       int u = 0;
       std::wstringstream& ss = unusedStream();
+      // Short ASCII values (nearly all numbers) are read from the record's bytes; a value with
+      // an escape in it takes the wide form.
+      const char* ascii = c->v.ascii();
+      if (ascii && std::memchr(ascii, '_', c->v.size())) ascii = nullptr;
       if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
         handFormat(c, format);
+        if (ascii) return Converter::asciiToDouble(ascii, c->v.size());
         return Converter::stringToDouble(StrUtil::xmlUnEsc(c->v), u, ss);
       }
-      if (t == Cell::typeStr && c->hasValue() && !c->v.empty() && Converter::isDouble(c->v, u, ss)) {
+      if (t == Cell::typeStr && c->hasValue() && !c->v.empty() &&
+          (ascii ? Converter::asciiIsDouble(ascii, c->v.size()) : Converter::isDouble(c->v, u, ss))) {
         handFormat(c, format);
-        return Converter::stringToDouble(c->v, u, ss);
+        return ascii ? Converter::asciiToDouble(ascii, c->v.size()) : Converter::stringToDouble(c->v, u, ss);
       }
       return failWith("this cell doesn't contain a number", 0.0);
     });
@@ -1665,7 +1672,8 @@ private:
         out.clear();
         return true;
       }
-      int index = Converter::stringToInt(c->v);
+      const char* ascii = c->v.ascii();
+      int index = ascii ? Converter::asciiToInt(ascii, c->v.size()) : Converter::stringToInt(c->v);
       if (index < 0) throw kverror("index is out of range or no value");
       out = StrUtil::xmlUnEsc(sst->stringByIndex(static_cast<size_t>(index)));
       return true;
