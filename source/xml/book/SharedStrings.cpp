@@ -12,6 +12,8 @@ namespace korvo {
 namespace {
 
 const char* const kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+// xml:space as the reader names it.
+const char* const kXmlSpace = "http://www.w3.org/XML/1998/namespace\x01space\x01xml";
 
 template <class Tag>
 struct SstNamespace;
@@ -59,8 +61,12 @@ public:
     if (name.uri == SstNamespace<Tag>::uri) {
       if (name.local == "si") {
         last_ = int(siSlot_);
-        item_.reset();
-        return reader.bind(item_, attributes, [this](xml::Element&) { owner_.take(item_); });
+        if (!*attributes) {
+          item_.begin();
+          return &item_;
+        }
+        scratch_.reset();
+        return reader.bind(scratch_, attributes, [this](xml::Element&) { owner_.take(scratch_); });
       }
       if (name.local == "extLst") {
         if (root.isset_extLst()) {
@@ -84,10 +90,120 @@ public:
   }
 
 private:
+  // One `si` without attributes. A lone `t` (with at most xml:space="preserve") goes straight to
+  // the pool; at anything else the item becomes an element, filled from there on as the generic
+  // binding fills it, and is taken as a whole at its end.
+  class ItemSink : public xml::Sink {
+  public:
+    explicit ItemSink(SharedStrings& owner) : owner_(owner) {}
+
+    void begin() {
+      haveT_ = preserve_ = full_ = false;
+      text_.clear();
+      tForeign_.clear();
+      last_ = -1;
+    }
+
+    xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+      const bool sml = name.uri == SstNamespace<Tag>::uri;
+      if (!full_ && sml && name.local == "t" && !haveT_ && plainT(attributes)) {
+        haveT_ = true;
+        preserve_ = *attributes != nullptr;
+        last_ = int(slot("t"));
+        return &textSink_;
+      }
+      makeFull();
+      const xml::TypeInfo& info = Rst::typeInfo;
+      if (sml) {
+        if (name.local == "t" || name.local == "phoneticPr") {
+          const bool t = name.local == "t";
+          if (t ? rst_.isset_t() : rst_.isset_phoneticPr()) {
+            reader.fail(xml::Errc::duplicateElement, shown(name));
+            return nullptr;
+          }
+          last_ = int(slot(t ? "t" : "phoneticPr"));
+          return reader.bind(t ? rst_.getelem_t() : static_cast<xml::Element&>(rst_.get_phoneticPr()), attributes);
+        }
+        if (name.local == "r") {
+          last_ = int(slot("r"));
+          return reader.bind(rst_.append_r(), attributes);
+        }
+        if (name.local == "rPh") {
+          last_ = int(slot("rPh"));
+          return reader.bind(rst_.append_rPh(), attributes);
+        }
+      }
+      const xml::NamespaceTable& ns = *info.namespaces;
+      for (unsigned i = 1; i < ns.count; ++i)
+        if (name.uri == ns.uris[i]) {
+          reader.fail(xml::Errc::unexpectedElement, shown(name) + " in " + info.name);
+          return nullptr;
+        }
+      const int anchor = last_;
+      const size_t after = anchor >= 0 ? rst_.slotSize(unsigned(anchor)) : 0;
+      Rst* rst = &rst_;
+      return reader.capture(name, attributes, [rst, anchor, after](std::unique_ptr<xml::RawNode> node) {
+        rst->addForeignElement(anchor, after, std::move(node));
+      });
+    }
+
+    void end(xml::Reader&) override {
+      if (!full_ && tForeign_.empty() && haveT_) {
+        owner_.appendPlain(text_, preserve_);
+        return;
+      }
+      makeFull();
+      owner_.take(rst_);
+    }
+
+  private:
+    // The text of the item's `t`; elements inside it are kept as its foreign content.
+    struct TextSink : xml::Sink {
+      explicit TextSink(ItemSink& item) : item(item) {}
+      ItemSink& item;
+      xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+        return reader.capture(name, attributes,
+                              [this](std::unique_ptr<xml::RawNode> node) { item.tForeign_.push_back(std::move(node)); });
+      }
+      void text(xml::Reader&, const char* data, size_t size) override { item.text_.append(data, size); }
+    };
+
+    static bool plainT(const char** attributes) {
+      return !*attributes || (!attributes[2] && std::strcmp(attributes[0], kXmlSpace) == 0 &&
+                              std::strcmp(attributes[1], "preserve") == 0);
+    }
+    static unsigned slot(const char* local) { return slotOf(Rst::typeInfo, local); }
+
+    // Turns what the item holds so far into the element.
+    void makeFull() {
+      if (full_) return;
+      full_ = true;
+      rst_.reset();
+      if (!haveT_) return;
+      std::wstring wide;
+      appendWide(wide, text_.data(), text_.size());
+      rst_.set_t(wide);
+      xml::Element& t = rst_.getelem_t();
+      if (preserve_) t.setForeignAttribute(kXmlNamespace, "xml", "space", "preserve");
+      for (auto& node : tForeign_) t.addForeignElement(-1, 0, std::move(node));
+      tForeign_.clear();
+    }
+
+    SharedStrings& owner_;
+    bool haveT_ = false, preserve_ = false, full_ = false;
+    int last_ = -1;
+    std::string text_;
+    std::vector<std::unique_ptr<xml::RawNode>> tForeign_;
+    Rst rst_;
+    TextSink textSink_{*this};
+    friend struct TextSink;
+  };
+
   SharedStrings& owner_;
   const unsigned siSlot_, extSlot_;
   int last_ = -1;
-  Rst item_;
+  ItemSink item_{owner_};
+  Rst scratch_;
   typename Sml<Tag>::c_CT_Sst* sst_ = nullptr;
 };
 

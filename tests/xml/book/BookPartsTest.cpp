@@ -186,6 +186,11 @@ TYPED_TEST(BookSharedStrings, StoredItemsWriteBackAsTheElementTreeDoes) {
       "<si xmlns:q=\"urn:q\" q:a=\"1\"><t>foreign attribute</t></si><si><t xml:space=\"default\">d</t></si>",
       "<si><t>x</t><q:z xmlns:q=\"urn:q\"/></si><si><t xmlns:q=\"urn:q\" q:b=\"2\">y</t></si>",
       "<si><t>e</t></si><extLst><ext uri=\"u\"><y xmlns=\"urn:y\"/></ext></extLst><z xmlns=\"urn:z\"/>",
+      "<si><t>a<x:b xmlns:x=\"urn:x\">in</x:b>c</t></si><si><x:f xmlns:x=\"urn:x\"/><t>after</t></si>",
+      "<si><t>t</t><x:f xmlns:x=\"urn:x\"/></si><si><t xml:space=\"preserve\"> p</t><r><t>run</t></r></si>",
+      "<si><r><t>a</t></r><t>b</t><x:f xmlns:x=\"urn:x\"/><r><t>c</t></r></si>",
+      "<si><phoneticPr fontId=\"1\"/><t>ph</t></si><si>\n  <t>spaced</t>\n</si>",
+      "<si><t q:z=\"1\" xmlns:q=\"urn:q\">foreign on t</t></si><si><t></t></si><si><t/></si>",
       "",
   };
   for (const char* body : bodies) {
@@ -205,10 +210,25 @@ TYPED_TEST(BookSharedStrings, StoredItemsWriteBackAsTheElementTreeDoes) {
       EXPECT_EQ(sst.stringByIndex(i), text) << body << " item " << i;
     }
   }
+  const std::string relNs = std::is_same<TypeParam, excelNormal_tag>::value
+                                ? "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+                                : "http://purl.oclc.org/ooxml/officeDocument/relationships";
   // Parts the element tree refuses are refused alike.
-  for (const char* bad : {"<si><t>a</t><t>b</t></si>", "<si><bogus/></si>", "<extLst/><extLst/>", "<bogus/>"}) {
-    const std::string part = "<sst xmlns=\"" + ns + "\">" + std::string(bad) + "</sst>";
-    EXPECT_THROW((SharedStrings<TypeParam>(part.data(), part.size())), kverror) << bad;
+  const std::vector<std::string> bad = {"<si><t>a</t><t>b</t></si>", "<si><bogus/></si>", "<extLst/><extLst/>",
+                                       "<bogus/>", "<si><r><t>a</t></r><bogus/></si>", "<si>text</si>",
+                                       "<si><phoneticPr/><phoneticPr/></si>", "<si><t>a</t><r><t>b</t></r><t>c</t></si>",
+                                       "<si><r:x xmlns:r=\"" + relNs + "\"/></si>"};
+  for (const std::string& body : bad) {
+    const std::string part = "<sst xmlns=\"" + ns + "\">" + body + "</sst>";
+    typename Sml<TypeParam>::c_sst tree;
+    const xml::Status refused = tree.unmarshal(part.data(), part.size());
+    ASSERT_NE(refused.code, xml::Errc::ok) << body;
+    try {
+      SharedStrings<TypeParam> sst(part.data(), part.size());
+      ADD_FAILURE() << "read " << body;
+    } catch (const kverror& e) {
+      EXPECT_EQ(e.what(), refused.message) << body;
+    }
   }
 }
 
