@@ -142,11 +142,16 @@ void Writer::startElement(std::string_view uri, std::string_view local, std::str
 
 void Writer::attribute(std::string_view uri, std::string_view local, std::string_view value,
                        std::string_view preferredPrefix) {
-  std::string name;
-  if (!uri.empty()) name = prefixFor(uri, preferredPrefix, true) + ":";
-  name += local;
-  out_ += ' ';
-  out_ += name;
+  if (uri.empty()) {
+    out_ += ' ';
+  } else {
+    // Finding the prefix may declare its namespace on the tag, before this attribute.
+    std::string prefix = prefixFor(uri, preferredPrefix, true);
+    out_ += ' ';
+    out_ += prefix;
+    out_ += ':';
+  }
+  out_ += local;
   out_ += "=\"";
   appendEscaped(value, true);
   out_ += '"';

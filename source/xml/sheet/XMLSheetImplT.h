@@ -252,7 +252,8 @@ public:
       } else if (type == CELLTYPE_STRING) {
         c->setTypeCode(Cell::typeS);
         std::wstring text = wide(value);
-        if (attached_ && book_) c->setValue(Converter::intToString(static_cast<int>(book_->sharedStrings()->addString(text))));
+        if (attached_ && book_)
+          c->setAsciiValue(Converter::intToAnsiString(static_cast<int>(book_->sharedStrings()->addString(text))));
       }
       return true;
     });
@@ -261,7 +262,7 @@ public:
     return guarded(msg(), false, [&] {
       Cell* c = write(row, col, format, true);
       c->unset_t();
-      c->setValue(numberText(value));
+      c->setAsciiValue(formatDouble17(value));
       return true;
     });
   }
@@ -327,7 +328,7 @@ public:
       Cell* c = nullptr;
       writeFormulaCom(row, col, expr, format, &c);
       c->unset_t();
-      c->setValue(numberText(value));
+      c->setAsciiValue(formatDouble17(value));
       return true;
     });
   }
@@ -1335,10 +1336,6 @@ private:
     if (!text) return std::wstring();
     XString x(text);
     return x.template c_str<wchar_t>();
-  }
-  static std::wstring numberText(double value) {
-    int u = 0;
-    return Converter::doubleToString(value, u, unusedStream());
   }
   // The stream argument of the Converter number functions, which they never touch; one object,
   // since building a stream per call costs more than the conversion itself.

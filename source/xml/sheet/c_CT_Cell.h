@@ -90,6 +90,8 @@ public:
   bool hasValue() const { return vPresent != 0; }
   void setValue(const std::wstring& text) { v = text; vPresent = 1; }
   void setValue(const wchar_t* text) { v = text; vPresent = 1; }
+  // ASCII text as bytes (numbers and indexes as the library formats them).
+  void setAsciiValue(const std::string& text) { v.assignAscii(text.data(), text.size()); vPresent = 1; }
   void unsetValue() { v.clear(); vPresent = 0; }
 
   Formula& get_f() { if (!f) f.reset(new Formula); return *f; }
