@@ -208,7 +208,7 @@ private:
 };
 
 template <class Tag>
-SharedStrings<Tag>::SharedStrings() : index_(0, KeyHash{this}, KeyEqual{this}) {}
+SharedStrings<Tag>::SharedStrings() = default;
 
 template <class Tag>
 SharedStrings<Tag>::SharedStrings(const char* data, size_t size) : SharedStrings() {
@@ -301,7 +301,6 @@ std::wstring SharedStrings<Tag>::stringByIndex(size_t i) const {
 
 template <class Tag>
 std::string_view SharedStrings<Tag>::keyOf(uint32_t i) const {
-  if (i == kProbe) return probe_;
   const Item& item = items_[i];
   if (item.size != kRich) return std::string_view(pool_.data() + item.start, item.size);
   return richKeys_[item.start];
@@ -314,10 +313,42 @@ void SharedStrings<Tag>::fillIndex() {
   richKeys_.reserve(rich_.size());
   for (size_t i = 0; i < items_.size(); ++i)
     if (items_[i].size == kRich) richKeys_.push_back(xml::toUtf8Text(stringByIndex(i)));
-  index_.reserve(items_.size());
   // Of equal items the last is the one reused: the last is inserted first.
-  for (size_t i = items_.size(); i-- > 0;) index_.insert(static_cast<uint32_t>(i));
+  for (size_t i = items_.size(); i-- > 0;) insert(static_cast<uint32_t>(i), hashOf(keyOf(uint32_t(i))));
   indexed_ = true;
+}
+
+template <class Tag>
+int64_t SharedStrings<Tag>::find(std::string_view key, uint32_t hash) const {
+  if (table_.empty()) return -1;
+  const size_t mask = table_.size() - 1;
+  for (size_t k = hash & mask;; k = (k + 1) & mask) {
+    const uint64_t slot = table_[k];
+    if (slot == 0) return -1;
+    const uint32_t pos = uint32_t(slot) - 1;
+    if (uint32_t(slot >> 32) == hash && keyOf(pos) == key) return pos;
+  }
+}
+
+template <class Tag>
+void SharedStrings<Tag>::insert(uint32_t pos, uint32_t hash) {
+  if ((used_ + 1) * 4 > table_.size() * 3) {
+    std::vector<uint64_t> grown(table_.empty() ? 1024 : table_.size() * 2, 0);
+    const size_t mask = grown.size() - 1;
+    for (uint64_t slot : table_)
+      if (slot != 0) {
+        size_t k = size_t(slot >> 32) & mask;
+        while (grown[k] != 0) k = (k + 1) & mask;
+        grown[k] = slot;
+      }
+    table_.swap(grown);
+  }
+  if (find(keyOf(pos), hash) >= 0) return;
+  const size_t mask = table_.size() - 1;
+  size_t k = hash & mask;
+  while (table_[k] != 0) k = (k + 1) & mask;
+  table_[k] = (uint64_t(hash) << 32) | (uint64_t(pos) + 1);
+  ++used_;
 }
 
 template <class Tag>
@@ -328,15 +359,16 @@ size_t SharedStrings<Tag>::addString(std::wstring text) {
   // count is a 32-bit attribute: it stops at its top instead of wrapping to 0.
   sst.set_count(count == 0xFFFFFFFFu ? count : count + 1);
   fillIndex();
-  probe_.clear();
-  appendUtf8(probe_, text.data(), text.size());
-  auto it = index_.find(kProbe);
-  if (it != index_.end()) return *it;
+  std::string key;
+  appendUtf8(key, text.data(), text.size());
+  const uint32_t hash = hashOf(key);
+  const int64_t found = find(key, hash);
+  if (found >= 0) return size_t(found);
   // Readers strip blanks at either end of a text without xml:space="preserve"; the strict
   // part needs it as much as the transitional one.
   const bool preserve = !text.empty() && (text.front() == L' ' || text.back() == L' ');
-  if (pool_.size() + probe_.size() <= 0xFFFFFFFFu && probe_.size() < kRich) {
-    appendPlain(probe_, preserve);
+  if (pool_.size() + key.size() <= 0xFFFFFFFFu && key.size() < kRich) {
+    appendPlain(key, preserve);
   } else {
     std::unique_ptr<Rst> si(new Rst);
     si->set_t(text);
@@ -345,7 +377,7 @@ size_t SharedStrings<Tag>::addString(std::wstring text) {
   }
   const size_t pos = items_.size() - 1;
   sst.set_uniqueCount(uint32_t(items_.size()));
-  index_.insert(static_cast<uint32_t>(pos));
+  insert(static_cast<uint32_t>(pos), hash);
   return pos;
 }
 

@@ -14,7 +14,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "xml/book/XmlFile.h"
@@ -56,8 +55,6 @@ private:
     uint32_t preserve : 1;
   };
   static constexpr uint32_t kRich = 0x7FFFFFFFu;
-  // The index entry that stands for the text being looked up (probe_).
-  static constexpr uint32_t kProbe = 0xFFFFFFFFu;
 
   class ReadSink;
   // Parses the part from `size` bytes of `data`, or from the file at `path` when it is given.
@@ -76,18 +73,17 @@ private:
   std::vector<std::unique_ptr<Rst>> rich_;
   std::vector<std::string> richKeys_;  // filled with the index
 
-  struct KeyHash {
-    const SharedStrings* owner;
-    size_t operator()(uint32_t i) const { return std::hash<std::string_view>()(owner->keyOf(i)); }
-  };
-  struct KeyEqual {
-    const SharedStrings* owner;
-    bool operator()(uint32_t a, uint32_t b) const { return owner->keyOf(a) == owner->keyOf(b); }
-  };
-  // Built at the first addString: a book that is only read never pays for it.
-  std::unordered_set<uint32_t, KeyHash, KeyEqual> index_;
+  // The index: open addressing over item positions, each slot (hash << 32) | (position + 1),
+  // 0 when free; no allocation per item. Built at the first addString: a book that is only read
+  // never pays for it.
+  static uint32_t hashOf(std::string_view key) { return uint32_t(std::hash<std::string_view>()(key)); }
+  // The position of the item whose key is `key`, or -1.
+  int64_t find(std::string_view key, uint32_t hash) const;
+  // Adds position `pos` unless an item of the same key is indexed already.
+  void insert(uint32_t pos, uint32_t hash);
+  std::vector<uint64_t> table_;
+  size_t used_ = 0;
   bool indexed_ = false;
-  std::string probe_;
 };
 
 }  // namespace korvo

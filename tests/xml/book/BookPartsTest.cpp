@@ -156,6 +156,15 @@ TYPED_TEST(BookSharedStrings, EqualTextsShareOneItemAndBlanksArePreserved) {
   EXPECT_THROW(sst.stringByIndex(4), kverror);
 }
 
+TYPED_TEST(BookSharedStrings, ManyItemsKeepTheirPositions) {
+  SharedStrings<TypeParam> sst;
+  auto text = [](int i) { return L"item \u00e9" + std::to_wstring(i * 7919 % 5003); };
+  for (int i = 0; i < 5003; ++i) ASSERT_EQ(sst.addString(text(i)), size_t(i));
+  for (int i = 5002; i >= 0; i -= 3) EXPECT_EQ(sst.addString(text(i)), size_t(i));
+  EXPECT_EQ(sst.size(), 5003u);
+  EXPECT_EQ(sst.stringByIndex(4000), text(4000));
+}
+
 TYPED_TEST(BookSharedStrings, LoadedItemsIndexedByTextOrRuns) {
   const std::string ns = std::is_same<TypeParam, excelNormal_tag>::value
                              ? "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
