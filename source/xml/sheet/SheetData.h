@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "api/TextConv.h"
@@ -25,10 +26,13 @@ struct SmlNamespace;
 template <>
 struct SmlNamespace<excelNormal_tag> {
   static constexpr const char* uri = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  // For comparisons with the names the reader hands over, without measuring the text each time.
+  static constexpr std::string_view view{uri};
 };
 template <>
 struct SmlNamespace<excelStrict_tag> {
   static constexpr const char* uri = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+  static constexpr std::string_view view{uri};
 };
 
 // One `row` element: its attributes (and extLst) in the generated class, its cells here, by
@@ -63,7 +67,7 @@ public:
     ReadSink(SheetData& data, int firstRow, int lastRow) : data_(data), first_(firstRow), last_(lastRow) {}
 
     xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
-      if (name.local != "row" || name.uri != SmlNamespace<Tag>::uri) {
+      if (name.local != "row" || name.uri != SmlNamespace<Tag>::view) {
         reader.fail(xml::Errc::unexpectedElement, std::string(name.local));
         return nullptr;
       }
@@ -80,7 +84,7 @@ public:
     public:
       explicit RowSink(ReadSink& owner) : owner_(owner) {}
       xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
-        if (name.uri == SmlNamespace<Tag>::uri && name.local == "c") {
+        if (name.uri == SmlNamespace<Tag>::view && name.local == "c") {
           if (CellSink::plain(attributes)) return cellSink_.begin(reader, attributes) ? &cellSink_ : nullptr;
           worker_.reset();
           return reader.bind(worker_, attributes, [this](xml::Element&) {
@@ -89,7 +93,7 @@ public:
             if (owner_.keep_) cells_.push_back(std::move(cell));
           });
         }
-        if (name.uri == SmlNamespace<Tag>::uri && name.local == "extLst" && !owner_.current_->row.isset_extLst())
+        if (name.uri == SmlNamespace<Tag>::view && name.local == "extLst" && !owner_.current_->row.isset_extLst())
           return reader.bind(owner_.current_->row.get_extLst(), attributes);
         reader.fail(xml::Errc::unexpectedElement, std::string(name.local));
         return nullptr;
@@ -152,7 +156,7 @@ public:
 
         xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
           const xml::NamespaceTable& ns = *Worker::typeInfo.namespaces;
-          if (name.uri == SmlNamespace<Tag>::uri) {
+          if (name.uri == SmlNamespace<Tag>::view) {
             if (name.local == "v") {
               if (haveV_) return duplicate(reader, name);
               haveV_ = true;
