@@ -8,6 +8,7 @@
 // without an address follows the cell before it (the first is column 0).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -905,6 +906,8 @@ public:
     if (pos > 0 && r.cells[pos - 1].col == col) {
       c = &r.cells[pos - 1];
     } else {
+      // Rows are usually written cell after cell: start with room for a few.
+      if (r.cells.size() == r.cells.capacity()) r.cells.reserve(std::max<size_t>(8, r.cells.size() * 2));
       r.cells.insert(r.cells.begin() + static_cast<std::ptrdiff_t>(pos), Cell());
       c = &r.cells[pos];
     }
@@ -1672,7 +1675,8 @@ private:
       const char* ascii = c->v.ascii();
       int index = ascii ? Converter::asciiToInt(ascii, c->v.size()) : Converter::stringToInt(c->v);
       if (index < 0) throw kverror("index is out of range or no value");
-      out = StrUtil::xmlUnEsc(sst->stringByIndex(static_cast<size_t>(index)));
+      out = sst->stringByIndex(static_cast<size_t>(index));
+      if (out.find(L'_') != std::wstring::npos) out = StrUtil::xmlUnEsc(out);
       return true;
     }
     if (t == Cell::typeStr && c->hasValue()) {
