@@ -12,6 +12,33 @@ namespace {
 
 using BookFactory = IBookT<char>* (*)();
 
+// ---- .xls only: defined names of both scopes, the print area and the print titles ----
+// ("Quarters", set through the shared code below, is local to Sales; these add a book-wide name
+// and the sheet's built-in print names, and list them all when the file is read back.)
+
+void writeXlsNames(IBookT<char>* book, ISheetT<char>* sales) {
+  if (!sales->setNamedRange("SalesTotal", 3, 3, 1, 1, -1, false))
+    std::printf("defined name not stored: %s\n", book->errorMessage());
+  sales->setPrintArea(0, 7, 0, 1);
+  sales->setPrintRepeatRows(0, 0);
+}
+
+void printXlsNames(ISheetT<char>* sheet) {
+  for (int i = 0; i < sheet->namedRangeSize(); ++i) {
+    int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0, scope = 0;
+    bool hidden = false;
+    const char* name = sheet->namedRange(i, &rowFirst, &rowLast, &colFirst, &colLast, &scope, &hidden);
+    if (!name) continue;
+    std::printf("  defined name %s (%s%s): rows %d-%d, columns %d-%d\n", name,
+                scope < 0 ? "whole book" : "this sheet", hidden ? ", hidden" : "", rowFirst, rowLast,
+                colFirst, colLast);
+  }
+  int first = 0, last = 0;
+  if (sheet->printRepeatRows(&first, &last)) std::printf("  print titles: rows %d-%d\n", first, last);
+}
+
+// ---- both formats ----
+
 // Writes the workbook; false (with the book's message printed) when something fails.
 bool writeWorkbook(BookFactory makeBook, const char* path) {
   IBookT<char>* book = makeBook();
@@ -46,6 +73,7 @@ bool writeWorkbook(BookFactory makeBook, const char* path) {
   sales->writeBlank(7, 1, money);
   if (!sales->setNamedRange("Quarters", 1, 2, 1, 1))
     std::printf("defined name not stored: %s\n", book->errorMessage());
+  if (makeBook == kvCreateBookA) writeXlsNames(book, sales);
   notes->writeStr(0, 0, "Stra\xC3\x9F" "e 7, K\xC3\xB6ln");
   notes->writeFormulaNum(1, 0, "Sales!B4*2", 4461.5);
 
@@ -106,10 +134,54 @@ bool printWorkbook(BookFactory makeBook, const char* path) {
     int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0;
     if (sheet->getNamedRange("Quarters", &rowFirst, &rowLast, &colFirst, &colLast))
       std::printf("  name Quarters: rows %d-%d, columns %d-%d\n", rowFirst, rowLast, colFirst, colLast);
+    if (makeBook == kvCreateBookA) printXlsNames(sheet);
   }
   book->release();
   return true;
 }
+
+// ---- .xlsx only: sheet names, visibility, print settings and defined names ----------------
+// Reopens the .xlsx workbook, renames a sheet (the formula and the defined name that refer to
+// it follow), gives it a print area, print titles and a workbook-wide name, hides the other
+// sheet, saves, and prints what a fresh load finds. False when a step fails.
+bool showXlsxNames(const char* path) {
+  IBookT<char>* book = kvCreateXMLBookA();
+  bool ok = book->load(path);
+  if (ok) {
+    ISheetT<char>* sales = book->getSheet(0);
+    sales->setName("Sales 2024");
+    sales->setPrintArea(0, 7, 0, 1);
+    sales->setPrintRepeatRows(0, 0);
+    ok = sales->setNamedRange("Total", 3, 3, 1, 1, -1) &&
+         book->getSheet(1)->setHidden(SHEETSTATE_HIDDEN) && book->save(path) && book->load(path);
+  }
+  if (!ok) {
+    std::printf("xlsx names failed: %s\n", book->errorMessage());
+    book->release();
+    return false;
+  }
+  std::printf("%s after renaming and hiding:\n", path);
+  const char* states[] = {"visible", "hidden", "very hidden"};
+  for (int i = 0; i < book->sheetCount(); ++i) {
+    ISheetT<char>* sheet = book->getSheet(i);
+    std::printf("sheet %d \"%s\" (%s)\n", i, sheet->name(), states[sheet->hidden() % 3]);
+    int rowFirst = 0, rowLast = 0, colFirst = 0, colLast = 0, scope = 0;
+    if (sheet->printArea(&rowFirst, &rowLast, &colFirst, &colLast))
+      std::printf("  print area: rows %d-%d, columns %d-%d\n", rowFirst, rowLast, colFirst, colLast);
+    if (sheet->printRepeatRows(&rowFirst, &rowLast))
+      std::printf("  rows repeated on each page: %d-%d\n", rowFirst, rowLast);
+    for (int n = 0; n < sheet->namedRangeSize(); ++n) {
+      const char* name = sheet->namedRange(n, &rowFirst, &rowLast, &colFirst, &colLast, &scope);
+      if (!name || std::string(name).rfind("_xlnm.", 0) == 0) continue;  // print settings: above
+      std::printf("  name %s (%s): rows %d-%d, columns %d-%d\n", name,
+                  scope == -1 ? "workbook" : "this sheet", rowFirst, rowLast, colFirst, colLast);
+    }
+    if (sheet->isFormula(1, 0)) std::printf("  A2: =%s\n", sheet->readFormula(1, 0));
+  }
+  book->release();
+  return true;
+}
+// ---- end of the .xlsx-only part ------------------------------------------------------------
 
 }  // namespace
 
@@ -122,5 +194,6 @@ int main() {
     if (!writeWorkbook(kind.makeBook, kind.path) || !printWorkbook(kind.makeBook, kind.path)) return 1;
     std::printf("\n");
   }
+  if (!showXlsxNames("example.xlsx")) return 1;
   return 0;
 }

@@ -4,7 +4,7 @@
 # xml_fuzzer: parts written by openpyxl and xlsxwriter.
 # xlsx_fuzzer: whole packages written by openpyxl and xlsxwriter, and a strict one.
 # xls_fuzzer: the .xls files of the compound-file test fixtures (xlwt, LibreOffice, gnumeric;
-# whichever writers are installed).
+# whichever writers are installed), and a LibreOffice book with pictures.
 set -euo pipefail
 target=$1 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,6 +13,16 @@ case "$target" in
   xls_fuzzer)
     if [ -z "$(ls -A "$out")" ]; then
       bash "$here/../tests/biff/book/fixtures/make_compound_fixtures.sh" "$out"
+      # A drawing group with a picture store that runs on into Continue records.
+      if command -v soffice >/dev/null 2>&1; then
+        work=$(mktemp -d)
+        if /usr/bin/python3 "$here/../tests/biff/book/fixtures/make_picture_book.py" "$work" >/dev/null 2>&1; then
+          (cd "$work" && timeout 300 soffice -env:UserInstallation="file://$work/profile" --headless \
+             --convert-to 'xls:MS Excel 97' --outdir . pictures.xlsx >/dev/null 2>&1) || true
+          [ -f "$work/pictures.xls" ] && cp "$work/pictures.xls" "$out/libreoffice-pictures.xls"
+        fi
+        rm -rf "$work"
+      fi
     fi
     ;;
   xml_fuzzer)

@@ -148,11 +148,12 @@ double Converter::asciiToDouble(const char* text, size_t size) {
   return withTerminated(text, size, [](const char* z, size_t) { return strtod_l(z, nullptr, cLocale()); });
 }
 
-bool Converter::asciiIsDouble(const char* text, size_t size) {
+bool Converter::asciiIsDouble(const char* text, size_t size, double* value) {
   // An embedded NUL ends the number here as it ends the wide text's.
-  return withTerminated(text, size, [](const char* z, size_t) {
+  return withTerminated(text, size, [value](const char* z, size_t) {
     char* end = nullptr;
-    strtod_l(z, &end, cLocale());
+    const double number = strtod_l(z, &end, cLocale());
+    if (value) *value = number;
     return end && *end == '\0';
   });
 }

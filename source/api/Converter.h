@@ -41,7 +41,8 @@ public:
   // form in which cell records keep short values; the results are those of the wide forms.
   static int asciiToInt(const char* text, size_t size);
   static double asciiToDouble(const char* text, size_t size);
-  static bool asciiIsDouble(const char* text, size_t size);
+  // With `value`, the number is stored there too (one parse for the test and the value).
+  static bool asciiIsDouble(const char* text, size_t size, double* value = nullptr);
 
   // "true" or "false" without regard to case (lower-cased under the current LC_CTYPE locale).
   static bool isBool(std::wstring text);

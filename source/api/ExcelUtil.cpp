@@ -80,6 +80,13 @@ void ExcelUtil::addrToRowCol(const std::wstring& addr, int* row, int* col, bool*
   }
 }
 
+bool ExcelUtil::validSheetName(const std::wstring& name) {
+  if (name.empty() || name.front() == L'\'' || name.back() == L'\'') return false;
+  for (wchar_t c : name)
+    if (c < 0x20 || std::wstring(L":\\/?*[]").find(c) != std::wstring::npos) return false;
+  return true;
+}
+
 template <>
 unsigned short ExcelUtil::passwordCode<char>(const char* password) {
   // Each UTF-8 byte enters as a signed 8-bit value widened to 32 bits.

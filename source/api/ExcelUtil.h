@@ -23,9 +23,13 @@ public:
   // Reads a reference such as "$B$3" or "B2:C3" (only the first cell counts). A text without
   // digits gives row -1, one without letters column -1. Any output pointer may be null. Throws
   // "can't convert string to int" for a row beyond the int range and "col must be in range
-  // 0-16383" for column text beyond the grid.
+  // 0-16383" for column text whose number does not fit an int; no other check is made, so
+  // callers test the grid themselves.
   static void addrToRowCol(const std::wstring& addr, int* row, int* col, bool* rowRelative,
                            bool* colRelative);
+  // Whether a spreadsheet program accepts the text as a sheet name: not empty, no control
+  // character, none of : \ / ? * [ ], and no apostrophe at either end.
+  static bool validSheetName(const std::wstring& name);
   // The password verifier ([MS-OFFCRYPTO] method 1) of a zero-terminated password; the empty
   // password gives 0xCE4B. The narrow form hashes the UTF-8 bytes as signed values, the wide
   // form whole code points, so the two agree for ASCII passwords only.

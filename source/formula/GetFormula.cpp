@@ -4,6 +4,7 @@
 #include "formula/CellAddress.h"
 #include "formula/FuncMap.h"
 #include "formula/NumberText.h"
+#include "formula/PtgWalker.h"
 
 namespace korvo {
 
@@ -41,11 +42,15 @@ std::wstring errorText(uint8_t code) {
 class Decoder {
 public:
   Decoder(const Bytes& rgce, const Bytes& rgcb, const DecodeContext& ctx, const FormulaBook& book)
-      : in_(rgce), extra_(rgcb), ctx_(ctx), book_(book) {}
+      : rgce_(rgce), extra_(rgcb), ctx_(ctx), book_(book) {}
 
+  // The walker cuts each token to its own bytes, so a token reads only what belongs to it and
+  // data the decoder does not print is passed over with the token.
   Rpn run() {
     Rpn out;
-    while (!in_.empty()) {
+    PtgWalker walker(rgce_, ctx_.biff5);
+    while (!walker.done()) {
+      in_ = walker.bytes(walker.next());
       RpnToken t;
       if (token(t)) out.push_back(std::move(t));
     }
@@ -149,7 +154,7 @@ private:
     }
   }
 
-  // Decodes one token into t; false when the token prints nothing (attributes, PtgMem*).
+  // Decodes the token in in_ into t; false when the token prints nothing (attributes, PtgMem*).
   bool token(RpnToken& t) {
     uint8_t ptg = in_.popInt8();
     if (ptg >= 0x03 && ptg <= 0x11) {
@@ -160,7 +165,6 @@ private:
     }
     switch (ptg) {
       case 0x01: case 0x02:  // PtgExp, PtgTbl: the sheet resolves these
-        in_.skip(4);
         t = marker(L"?");
         return true;
       case 0x12: t = op(L"uPlus"); return true;
@@ -176,37 +180,15 @@ private:
         t.text = characters(in_, cch, wide);
         return true;
       }
-      case 0x18: {
-        uint8_t eptg = in_.popInt8();
-        switch (eptg) {
-          case 0x01: case 0x02: case 0x03: case 0x06: case 0x07: case 0x0A: case 0x0B: case 0x0D:
-          case 0x0F: case 0x10: case 0x1D:
-            in_.skip(4);
-            t = marker(L"?");
-            return true;
-          default: throw kverror("unknown Ptg 0x18");
-        }
-      }
-      case 0x19: {
-        uint8_t type = in_.popInt8();
-        switch (type) {
-          case 0x10:
-            in_.skip(2);
-            t.kind = Kind::Func;
-            t.text = L"SUM";
-            t.count = 1;
-            return true;
-          case 0x01: case 0x02: case 0x08: case 0x20: case 0x21: case 0x40: case 0x41:
-            in_.skip(2);
-            return false;
-          case 0x04: {
-            size_t n = in_.popInt16();
-            in_.skip((n + 1) * 2);
-            return false;
-          }
-          default: throw kverror("unknown Ptg 0x19");
-        }
-      }
+      case 0x18:  // PtgExtend family (the walker refused the kinds it does not know)
+        t = marker(L"?");
+        return true;
+      case 0x19:  // PtgAttr: only the sum of one argument prints; the walker checked the type
+        if (in_.popInt8() != 0x10) return false;
+        t.kind = Kind::Func;
+        t.text = L"SUM";
+        t.count = 1;
+        return true;
       case 0x1C: {
         std::wstring e = errorText(in_.popInt8());
         if (e.empty()) t = marker(L"ERR");
@@ -235,7 +217,6 @@ private:
     const bool refClass = (ptg & 0x60) == 0x20;
     switch (base) {
       case 0x20:
-        in_.skip(7);
         t = array();
         return true;
       case 0x21: {
@@ -280,7 +261,6 @@ private:
         return true;
       }
       case 0x26: {  // PtgMemArea: its cached rectangles travel in the extra data
-        in_.skip(6);
         try {
           size_t n = extra_.popInt16();
           extra_.skip(n * 8);
@@ -289,14 +269,12 @@ private:
         }
         return false;
       }
-      case 0x27: case 0x28: in_.skip(6); return false;  // PtgMemErr, PtgMemNoMem
-      case 0x29: in_.skip(2); return false;               // PtgMemFunc
+      case 0x27: case 0x28: case 0x29: return false;  // PtgMemErr, PtgMemNoMem, PtgMemFunc
       case 0x2A:
-        in_.skip(4);
         t = marker(refClass ? L"#REF!" : L"ERR");
         return true;
-      case 0x2B: in_.skip(8); t = marker(L"ERR"); return true;
-      case 0x39: in_.skip(6); t = marker(L"?"); return true;
+      case 0x2B: t = marker(L"ERR"); return true;
+      case 0x39: t = marker(L"?"); return true;
       case 0x3A: {
         uint16_t xti = in_.popInt16();
         RgceLoc loc;
@@ -315,13 +293,13 @@ private:
         else t = marker(L"#REF!" + area(a, false, true));
         return true;
       }
-      case 0x3C: in_.skip(6); t = marker(L"ERR"); return true;
-      case 0x3D: in_.skip(10); t = marker(L"ERR"); return true;
+      case 0x3C: case 0x3D: t = marker(L"ERR"); return true;
       default: throw kverror("can't recognize formula block: unknown ptg");
     }
   }
 
-  ByteStream in_;
+  const Bytes& rgce_;
+  ByteStream in_{nullptr, 0};  // the bytes of the token being decoded
   ByteStream extra_;
   const DecodeContext& ctx_;
   const FormulaBook& book_;

@@ -10,6 +10,7 @@
 #include "biff/book/Xls.h"
 #include "formula/GetFormula.h"
 #include "formula/MakeFormula.h"
+#include "formula/NameRemoval.h"
 
 namespace korvo {
 
@@ -29,6 +30,8 @@ public:
   uint8_t rgce(size_t i) const { return bytes_.rgce.at(i); }
   const ParsedBytes& bytes() const { return bytes_; }
   void setBytes(ParsedBytes bytes) { bytes_ = std::move(bytes); }
+  // Follows names removed from the book's list (the tokens keep their sizes); true when changed.
+  bool renumberNames(const NameRemoval& removal) { return removal.apply(bytes_.rgce); }
 
 protected:
   // Reads size bytes of the record (plain reads: a formula never crosses a Continue record).

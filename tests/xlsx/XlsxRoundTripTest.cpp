@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "../common/TestUtil.h"
@@ -303,4 +305,69 @@ TEST(XlsxNewBook, StrictBookKeepsItsNamespaceAndOpensInLibreOffice) {
   if (!haveProgram("soffice")) GTEST_SKIP() << "LibreOffice is missing";
   const std::string csv = readFile(soffice(dir, "csv", path));
   EXPECT_EQ(csv.substr(0, csv.find('\n')), "text,1.5,3,strict,12");
+}
+
+// Load, edit one cell keeping its format, save: every other part comes back as it was, and
+// openpyxl reads every other cell of the sheet, and that cell's style, as before. Over the
+// packages of each producer, the strict one included.
+TEST(XlsxRoundTrip, EditedForeignPackagesKeepEverythingElse) {
+  if (!haveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl or python3-xlsxwriter is missing";
+  const auto dir = ownScratchDir("XlsxEdited");
+  struct Input {
+    std::string path;
+    int row, col;
+    const char* coordinate;
+  };
+  std::vector<Input> inputs = {{(fixtures() / "openpyxl.xlsx").string(), 0, 1, "B1"},
+                               {(fixtures() / "xlsxwriter.xlsx").string(), 2, 0, "A3"},
+                               {(fixtures() / "strict.xlsx").string(), 0, 1, "B1"}};
+  if (haveProgram("soffice")) {
+    const std::string made = soffice(dir, "xlsx:Calc MS Excel 2007 XML", fixtures() / "xlsxwriter.xlsx");
+    ASSERT_TRUE(std::filesystem::exists(made));
+    std::filesystem::rename(made, dir / "libreoffice.xlsx");
+    inputs.push_back({(dir / "libreoffice.xlsx").string(), 2, 0, "A3"});
+  }
+  if (!lxwPackage().empty()) inputs.push_back({lxwPackage(), 2, 1, "B3"});
+  const std::string dump = std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("xlsx/read_cells.py").string()) + " dump ";
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.path);
+    auto book = newBook();
+    ASSERT_TRUE(book->load(input.path.c_str())) << book->errorMessage();
+    ISheetT<char>* sheet = book->getSheet(0);
+    ASSERT_NE(sheet, nullptr) << book->errorMessage();
+    IFormatT<char>* format = nullptr;
+    const double before = sheet->readNum(input.row, input.col, &format);
+    ASSERT_NE(format, nullptr) << book->errorMessage();
+    ASSERT_TRUE(sheet->writeNum(input.row, input.col, before + 100.25, format)) << book->errorMessage();
+    const std::string edited = (dir / ("edited-" + std::filesystem::path(input.path).filename().string())).string();
+    ASSERT_TRUE(book->save(edited.c_str())) << book->errorMessage();
+    auto same = runCommand(std::string(KORVO_PYTHON) + " " +
+                           shellQuote(sourcePath("xlsx/compare_packages.py").string()) + " " +
+                           shellQuote(input.path) + " " + shellQuote(edited) + " xl/worksheets/sheet1.xml");
+    EXPECT_EQ(same.status, 0) << same.output;
+
+    auto a = runCommand(dump + shellQuote(input.path));
+    auto b = runCommand(dump + shellQuote(edited));
+    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(b.status, 0);
+    std::istringstream la(a.output), lb(b.output);
+    std::string x, y;
+    int lines = 0, changed = 0;
+    const std::string key = std::string(input.coordinate) + " ";
+    while (std::getline(la, x)) {
+      ASSERT_TRUE(std::getline(lb, y)) << "lost after " << x;
+      ++lines;
+      if (x.rfind(key, 0) == 0) {
+        // The value changes, nothing after it.
+        ++changed;
+        EXPECT_EQ(x.substr(x.find(" numfmt=")), y.substr(y.find(" numfmt="))) << x << "\n" << y;
+        EXPECT_NE(x, y);
+      } else {
+        EXPECT_EQ(x, y);
+      }
+    }
+    EXPECT_FALSE(std::getline(lb, y)) << "added: " << y;
+    EXPECT_EQ(changed, 1);
+    EXPECT_GT(lines, 2);
+  }
 }

@@ -115,7 +115,7 @@ void BookImplT<C>::reset() {
   country_.reset();
   recalcId_.reset();
 
-  drawingGroup_.clear();
+  msoDrawingGroup_.reset();
   for (OptionalBiff<C>* raw : {&writeProtect_, &fileSharing_, &excel9File_, &obProj_, &obNoMacros_,
                                &codeName_, &xfCrc_, &tableStyles_, &clrtClient_, &mtrSettings_,
                                &forceFullCalculation_, &theme_, &compressPictures_, &compat12_})

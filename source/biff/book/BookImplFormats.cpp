@@ -1,5 +1,8 @@
 // Cell formats, fonts, custom number formats, the default font and the picture store of the
 // .xls book.
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <set>
 
 #include "api/Guard.h"
@@ -7,7 +10,6 @@
 #include "api/IFormatPrivate.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
-#include "biff/book/NotSupported.h"
 
 namespace korvo {
 
@@ -237,52 +239,74 @@ void BookImplT<C>::setDefaultFont(const C* fontName, int fontSize) {
   });
 }
 
-// ---- pictures: the store lives in the drawing group, which the drawing layer will model ----
+// ---- pictures: the picture store of the drawing group ----
 
 template <class C>
 int BookImplT<C>::pictureSize() const {
-  return guarded(message_, -1, [&] {
-    if (drawingGroup_.empty()) return 0;
-    notSupportedYet();
-  });
+  return guarded(message_, -1, [&] { return msoDrawingGroup_.container.store.pictureSize(); });
 }
 
 template <class C>
 PictureType BookImplT<C>::getPicture(int index, const char** data, unsigned* size) const {
-  return guarded(message_, PICTURETYPE_ERROR, [&]() -> PictureType {
-    (void)data;
-    (void)size;
-    if (drawingGroup_.empty() || index < 0) throw kverror("index is out of range");
-    notSupportedYet();
+  return guarded(message_, PICTURETYPE_ERROR, [&] {
+    return static_cast<PictureType>(msoDrawingGroup_.container.store.getPicture(index, data, size));
   });
 }
 
 template <class C>
 int BookImplT<C>::addPicture(const C* filename) {
   return guarded(message_, -1, [&]() -> int {
-    (void)filename;
-    notSupportedYet();
+    if (!filename) throw kverror("can't open file");
+    std::fstream file;
+    streamopen(file, filename, std::ios::in | std::ios::binary, &pool_, true);
+    if (!file.is_open()) throw kverror("can't open file");
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad() || bytes.size() > std::numeric_limits<unsigned>::max()) throw kverror("can't open file");
+    file.close();
+    const int id = addPicture2(bytes.data(), static_cast<unsigned>(bytes.size()));
+    if (id < 0) throw kverror(message_);
+    return id;
   });
 }
 
 template <class C>
 int BookImplT<C>::addPicture2(const char* data, unsigned size) {
-  return guarded(message_, -1, [&]() -> int {
-    (void)data;
-    (void)size;
-    notSupportedYet();
+  return guarded(message_, -1, [&] {
+    OfficeArtDggContainer<C>& dgg = msoDrawingGroup_.container;
+    // A refused picture leaves the book as it was: a book without pictures keeps no drawing group.
+    const bool wasAbsent = msoDrawingGroup_.absent;
+    const auto oldBlock = dgg.block;
+    const auto oldColors = dgg.splitColors;
+    try {
+      msoDrawingGroup_.absent = false;
+      // A drawing group read from a file keeps its shape-identifier clusters and colours: the
+      // clusters count the shapes its sheets hold, so they are built only when there are none.
+      if (dgg.block.absent) dgg.block.init();
+      if (dgg.splitColors.absent) {
+        dgg.splitColors.setDefaults();
+        dgg.splitColors.absent = false;
+      }
+      const int id = dgg.store.addPicture2(data, size);
+      dgg.recomputeLength = true;
+      return id;
+    } catch (...) {
+      msoDrawingGroup_.absent = wasAbsent;
+      dgg.block = oldBlock;
+      dgg.splitColors = oldColors;
+      throw;
+    }
   });
 }
 
 template <class C>
 void BookImplT<C>::initMsoDrawingGroup() {
-  notSupportedYet();
+  msoDrawingGroup_.container.init();
+  msoDrawingGroup_.absent = false;
 }
 
 template <class C>
 void BookImplT<C>::addPicRef(int number) {
-  (void)number;
-  notSupportedYet();
+  msoDrawingGroup_.container.store.addPicRef(number);
 }
 
 template class BookImplT<char>;

@@ -262,21 +262,13 @@ void BookImplT<C>::readGlobals() {
       }
       case 0x00FC: sst_.read(xls_, length, &pool_); break;
       case 0x00FF: extSst_.read(xls_, length); break;
-      case 0x00EB: {
-        // Kept raw with its Continue records until the drawing layer models it.
-        Biff<C> record(id);
-        readRaw(xls_, record, length);
-        drawingGroup_.push_back(std::move(record));
-        while (!xls_.eof() && xls_.peekInt16() == kContinueId) {
-          u16 cid = 0, clen = 0;
-          xls_.readInt16(&cid);
-          xls_.readInt16(&clen);
-          Biff<C> piece(cid);
-          readRaw(xls_, piece, clen);
-          drawingGroup_.push_back(std::move(piece));
-        }
+      case 0x00EB:
+        // A second MsoDrawingGroup carries the first one's data on: its bytes are kept with it.
+        if (msoDrawingGroup_.absent)
+          msoDrawingGroup_.readBody(xls_, length);
+        else
+          msoDrawingGroup_.container.readMore(xls_, length);
         break;
-      }
       case 0x0866: {
         Biff<C> record(id);
         readRaw(xls_, record, length);

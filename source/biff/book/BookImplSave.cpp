@@ -271,7 +271,7 @@ void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
   after(0x01C1);
   for (const Biff<C>& r : hfPictures_) r.write(x);
   after(0x0866);
-  for (const Biff<C>& r : drawingGroup_) r.write(x);
+  msoDrawingGroup_.write(x);
   after(0x00EB);
   sst_.write(x);
   after(0x00FC);

@@ -3,6 +3,7 @@
 // formula engine's resolver over the book.
 #include <algorithm>
 
+#include "api/ExcelUtil.h"
 #include "api/Guard.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
@@ -78,6 +79,7 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
     wide.resize(kMaxSheetName);
     outcome = "warning: sheet's name is cut to 31 characters";
   }
+  if (!ExcelUtil::validSheetName(wide)) throw kverror("incorrect sheet name");
   for (size_t i = 0; i < _sheets.size(); ++i)
     if (sicmp(sheetName(i), wide)) throw kverror("book already contains such sheet name");
 
@@ -212,13 +214,12 @@ bool BookImplT<C>::delSheet(int index) {
     if (index < 0 || index >= int(_sheets.size())) throw kverror("index is out of range");
     if (_sheets.size() == 1) throw kverror("can't remove the last sheet in workbook");
 
-    std::vector<Lbl<C>> kept;
-    for (Lbl<C>& l : lbls_) {
-      if (l.itab == index + 1) continue;
+    // The sheet's own names go all at once, so formulas are renumbered over one mapping.
+    std::vector<bool> local(lbls_.size());
+    for (size_t i = 0; i < lbls_.size(); ++i) local[i] = lbls_[i].itab == index + 1;
+    this->removeNames(local);
+    for (Lbl<C>& l : lbls_)
       if (l.itab > index + 1) --l.itab;
-      kept.push_back(std::move(l));
-    }
-    lbls_.swap(kept);
 
     const int self = selfRefIndex();
     if (self >= 0) {

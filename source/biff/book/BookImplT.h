@@ -32,6 +32,7 @@
 #include "biff/book/SupBookBlock.h"
 #include "biff/book/XF.h"
 #include "biff/book/Xls.h"
+#include "biff/drawing/MsoDrawingGroup.h"
 #include "biff/sheet/Password.h"
 #include "biff/sheet/Protect.h"
 #include "biff/sheet/SheetBook.h"
@@ -101,11 +102,15 @@ public:
   int activeSheet() const override;
   void setActiveSheet(int index) override;
 
-  // Pictures of the book's store need the drawing layer: a book without a drawing group has
-  // none; with one, the operations fail with "not supported yet".
+  // Pictures live in the picture store of the book's drawing group. Indexes are 0-based picture
+  // indexes of the store; `getPicture`'s bytes belong to the book until it is cleared, loaded
+  // or released.
   int pictureSize() const override;
   PictureType getPicture(int index, const char** data, unsigned* size) const override;
+  // Reads the whole file and adds it as `addPicture2`; "can't open file" when it cannot be read.
   int addPicture(const C* filename) override;
+  // Makes the drawing group present with its block and split-menu colours and adds the picture
+  // (kind told by the leading bytes; "unknown picture format" otherwise); returns its id.
   int addPicture2(const char* data, unsigned size) override;
 
   const C* defaultFont(int* fontSize) override;
@@ -152,8 +157,8 @@ public:
   // XF index of a format handed out by this book; "specified format not found" otherwise.
   int xfIndex(const IFormatT<C>* format) const;
   std::vector<SheetImplT<C>*>& sheetsRef() { return _sheets; }
-  std::vector<Lbl<C>>& lblRef() { return lbls_; }
-  std::vector<SupBookBlock<C>>& supBookBlocksRef() { return supBooks_; }
+  std::vector<Lbl<C>>& lblRef() override { return lbls_; }
+  std::vector<SupBookBlock<C>>& supBookBlocksRef() override { return supBooks_; }
   std::vector<BoundSheet8<C>>& boundSheetsRef() { return _boundSheets; }
   const FuncMap& funcMap() const { return funcMap_; }
   wchar_t listSep() const { return listSep_; }
@@ -179,13 +184,16 @@ public:
   int sheetIndexByName(const std::wstring& name) const;
   // The own-book XTI for sheets first..last, adding it (and the self-reference block) when
   // missing; returns its position in the ExternSheet.
-  uint16_t makeXti(int first, int last);
+  uint16_t makeXti(int first, int last) override;
   // The ExternSheet that 3-D references count in (null when the book has none).
   const ExternSheet<C>* externSheet() const;
 
-  // Drawing group services of the sheets: not available until the drawing layer exists.
+  // Drawing group services of the sheets. `initMsoDrawingGroup` builds the default drawing group
+  // when the book has none (before a comment is added); `addPicRef` adds one reference to the
+  // picture with the 1-based `number` ("pictureId is out of range" throws).
   void initMsoDrawingGroup();
   void addPicRef(int number);
+  MsoDrawingGroup<C>& msoDrawingGroup() { return msoDrawingGroup_; }
 
   // Builds a new book's content again: `free1`, `reset`, `init`.
   void clear();
@@ -264,9 +272,8 @@ private:
   ExtSST<C> extSst_;
   BookExt<C> bookExt_;
   bool bookExtPresent_ = false;
-  // The drawing group (0x00EB) with its Continue records, kept raw until the drawing layer
-  // models it; empty when the book has none.
-  std::vector<Biff<C>> drawingGroup_;
+  // The drawing group (0x00EB) with the picture store; absent when the book has none.
+  MsoDrawingGroup<C> msoDrawingGroup_;
   std::vector<SupBookBlock<C>> supBooks_;
   std::vector<FontImplT<C>*> fonts_;
   std::vector<Format<C>> numFormats_;

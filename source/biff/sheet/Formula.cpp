@@ -316,6 +316,19 @@ void FormulaBlock<C>::toBiff8(FormulaBook& book) {
 }
 
 template <class C>
+void FormulaBlock<C>::renumberNames(const NameRemoval& removal) {
+  formula_.renumberNames(removal);
+  if (hasShr_) shr_.renumberNames(removal);
+  // An Array record: range, options and chn (12 bytes), then cce and the tokens; renumbering
+  // keeps every token's size, so the bytes are changed where they lie.
+  std::vector<char>& d = arrayOrTable_.data();
+  if (arrayOrTable_.id() != kArrayId || d.size() < 14) return;
+  const size_t cce = size_t(u8(d[12]) | (u8(d[13]) << 8));
+  if (cce > d.size() - 14) return;  // damaged: kept as read
+  removal.apply(reinterpret_cast<uint8_t*>(d.data()) + 14, cce);
+}
+
+template <class C>
 long FormulaBlock<C>::write(Xls<C>& xls) {
   long n = 0;
   if (leading_.id() == kUncalcedId) n += leading_.write(xls);

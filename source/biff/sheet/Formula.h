@@ -80,6 +80,8 @@ public:
   // Rewrites the tokens of a formula read from a BIFF5 file in their BIFF8 form; tokens the
   // BIFF8 form cannot carry make the formula the error constant #REF!.
   void toBiff8(FormulaBook& book);
+  // Follows names removed from the book's list; true when the tokens changed.
+  bool renumberNames(const NameRemoval& removal) { return parsed_.renumberNames(removal); }
 
   // PtgExp: the cell belongs to the shared or array formula whose master is (row, col).
   bool isExp(u16& row, u16& col) const { return parsed_.isExp(row, col); }
@@ -114,6 +116,7 @@ public:
   const RefU<C>& range() const { return ref_; }
   // As Formula::toBiff8.
   void toBiff8(FormulaBook& book);
+  bool renumberNames(const NameRemoval& removal) { return parsed_.renumberNames(removal); }
 
 private:
   RefU<C> ref_;
@@ -138,6 +141,9 @@ public:
   // The tokens of the Formula, the ShrFmla and the Array record of a block read from a BIFF5
   // file in their BIFF8 form.
   void toBiff8(FormulaBook& book);
+  // Follows names removed from the book's list in the block's formulas: the cell's own, the
+  // shared formula it keeps and the formula of its Array record.
+  void renumberNames(const NameRemoval& removal);
   void setFormula(const std::wstring& text, FormulaBook& book) { formula_.set(text, book); }
   // A new formula for the cell. The records that belonged to the old one go: its shared
   // formula (handed on before), the 0x005E record and the String record of its old result; an

@@ -1,13 +1,16 @@
 // What an .xls sheet needs of the book that owns it: the message, the pool and the text mode
 // (through BookContextT), the cell formats, the shared string table, the other sheets, the
-// R1C1 option and the formula resolver. The .xls book implements it beside IBookT; keeping the
-// link this narrow lets a sheet be built and tested without the whole book.
+// R1C1 option, the formula resolver, and the defined names with their external references.
+// The .xls book implements it beside IBookT; keeping the link this narrow lets a sheet be built
+// and tested without the whole book.
 #pragma once
 
 #include <vector>
 
 #include "biff/book/BookContext.h"
+#include "biff/book/Lbl.h"
 #include "biff/book/SST.h"
+#include "biff/book/SupBookBlock.h"
 #include "korvo/enum.h"
 
 namespace korvo {
@@ -33,6 +36,22 @@ public:
   virtual FormulaBook& formulaBook(const SheetImplT<C>* sheet) = 0;
   // The visibility of `sheet` from its BoundSheet8 entry; -1 when the book does not hold it.
   virtual int sheetState(const SheetImplT<C>* sheet) const = 0;
+  // The book's defined names in list order, one list for all sheets: the sheets' name
+  // operations find, add, change and remove its entries.
+  virtual std::vector<Lbl<C>>& lblRef() = 0;
+  // The book's external-reference blocks; the first one that holds the ExternSheet carries the
+  // XTI entries that 3-D tokens of name formulas count in.
+  virtual std::vector<SupBookBlock<C>>& supBookBlocksRef() = 0;
+  // The position of the own-book XTI entry for sheets first..last, added (with the
+  // self-reference block) when the book has none yet.
+  virtual uint16_t makeXti(int first, int last) = 0;
+
+  // Removes the names that `picked` marks (one flag per name of the list, in list order) and
+  // keeps every formula that refers to names by position pointing at the same names: the cell,
+  // shared and array formulas of every sheet, the formulas of the remaining names and the
+  // conditional formats and data validations of the sheets. Uses of a removed name read #NAME?.
+  // False when no name was picked.
+  bool removeNames(const std::vector<bool>& picked);
 };
 
 }  // namespace korvo

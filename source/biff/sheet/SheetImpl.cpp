@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "api/ExcelUtil.h"
 #include "api/Guard.h"
 #include "api/TextConv.h"
 #include "biff/book/BiffText.h"
@@ -192,7 +193,25 @@ template <class C>
 void SheetImplT<C>::setName(const C* name) {
   guardedVoid(message(), [&] {
     if (!name) throw kverror("incorrect sheet name");
-    name_ = name;
+    // Counted in code points, so a UTF-8 sequence is never split.
+    std::wstring wide;
+    if constexpr (std::is_same_v<C, char>) wide = toWide(std::string(name));
+    else wide = name;
+    const bool cut = wide.size() > 31;
+    if (cut) wide.resize(31);
+    // Spreadsheet programs refuse a book whose sheet names are malformed or repeated.
+    if (!ExcelUtil::validSheetName(wide)) throw kverror("incorrect sheet name");
+    for (const SheetImplT<C>* other : book_->sheetList()) {
+      if (other == this) continue;
+      const C* otherName = other->name_.c_str();
+      std::wstring otherWide;
+      if constexpr (std::is_same_v<C, char>) otherWide = toWide(std::string(otherName));
+      else otherWide = otherName;
+      if (sicmp(otherWide, wide)) throw kverror("book already contains such sheet name");
+    }
+    if constexpr (std::is_same_v<C, char>) name_ = toUtf8(wide);
+    else name_ = wide;
+    message() = cut ? "warning: sheet's name is cut to 31 characters" : kOk;
   });
 }
 

@@ -1,6 +1,6 @@
 // The sheet operations whose records the sheet does not model yet (comments, rows and columns,
 // merges, pictures, page breaks, panes and outline, structure edits, page setup and view,
-// defined names, tables, hyperlinks, protection, tab colour, ignored errors). Each fails
+// tables, hyperlinks, protection, tab colour, ignored errors). Each fails
 // cleanly through the book's message with "not supported yet" and its failure value; the
 // records themselves travel through load and save unchanged.
 #include "biff/sheet/SheetImplT.h"
@@ -355,71 +355,6 @@ void SheetImplT<C>::setMarginBottom(double) {
 }
 
 template <class C>
-bool SheetImplT<C>::printRepeatRows(int*, int*) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-void SheetImplT<C>::setPrintRepeatRows(int, int) {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-bool SheetImplT<C>::printRepeatCols(int*, int*) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-void SheetImplT<C>::setPrintRepeatCols(int, int) {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-bool SheetImplT<C>::printArea(int*, int*, int*, int*) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-void SheetImplT<C>::setPrintArea(int, int, int, int) {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-void SheetImplT<C>::clearPrintRepeats() {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-void SheetImplT<C>::clearPrintArea() {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-bool SheetImplT<C>::getNamedRange(const C*, int*, int*, int*, int*, int, bool*) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::setNamedRange(const C*, int, int, int, int, int, bool) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::delNamedRange(const C*, int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-int SheetImplT<C>::namedRangeSize() const {
-  return notYet<int>(message(), 0);
-}
-
-template <class C>
-const C* SheetImplT<C>::namedRange(int, int*, int*, int*, int*, int*, bool*) {
-  return notYet<const C*>(message(), nullptr);
-}
-
-template <class C>
 int SheetImplT<C>::tableSize() const {
   return notYet<int>(message(), 0);
 }
@@ -501,11 +436,6 @@ void SheetImplT<C>::setTabColor(int, int, int) {
 
 template <class C>
 bool SheetImplT<C>::addIgnoredError(int, int, int, int, IgnoredError) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::getNamedRangeW(const wchar_t*, int*, int*, int*, int*, int, bool*, int*) {
   return notYet<bool>(message(), false);
 }
 

@@ -65,6 +65,14 @@ public:
   bool refA1() const { return calcRefMode_.value() != 0; }
   void setRefA1(bool a1) { calcRefMode_.setValue(a1 ? 1 : 0); }
   SheetBookT<C>* book() const { return book_; }
+  // The first external-reference block of the book that holds the ExternSheet; null when none.
+  SupBookBlock<C>* getSelfRefSupBookBlock() const;
+  // Whether the i-th name of the book is one 3-D cell or area token (7 or 11 bytes) that reaches
+  // this sheet through an own-book XTI entry. An XTI index past the ExternSheet: "error in XTI".
+  bool isNamedRangeFoundInSheet(size_t i) const;
+  // Follows names removed from the book's list in every formula the sheet holds (see
+  // SheetBookT::removeNames).
+  void renumberNames(const NameRemoval& removal);
 
   // ---- services of the sheet's own operations (public for the tests) ----
 
@@ -362,6 +370,11 @@ private:
   const C* keep(const wchar_t* text) const;
   bool writeFormulaCom(int row, int col, const C* text, IFormatT<C>* format,
                        FormulaBlock<C>** block);
+  // The lookup behind getNamedRange and getNamedRangeW: false when no name matches.
+  bool findNamedRange(const std::wstring& name, int* rowFirst, int* rowLast, int* colFirst,
+                      int* colLast, int scopeId, bool* hidden, int* index) const;
+  // Sets the rows (rows true) or the columns of this sheet's print titles; throws on failure.
+  void setPrintTitles(bool rows, int first, int last);
 
   std::basic_string<C> name_;
   SheetBookT<C>* book_;

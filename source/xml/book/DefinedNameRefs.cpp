@@ -55,6 +55,10 @@ bool sameName(const std::wstring& a, const std::wstring& b) { return sicmp(a, b)
 
 }  // namespace
 
+std::wstring sheetRefName(const std::wstring& name) {
+  return needsQuotes(name) ? quoted(name) : name;
+}
+
 std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& from,
                              const std::wstring& to) {
   std::wstring out;

@@ -13,4 +13,9 @@ namespace korvo {
 std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& from,
                              const std::wstring& to);
 
+// The sheet name as a reference writes it before "!": unchanged when it reads back as one
+// plain name, otherwise between apostrophes with every inner apostrophe doubled ("My Data"
+// gives 'My Data', "Bob's" gives 'Bob''s', "A1" gives 'A1').
+std::wstring sheetRefName(const std::wstring& name);
+
 }  // namespace korvo

@@ -11,6 +11,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "api/ExcelUtil.h"
 #include "api/FileUtil.h"
 #include "api/Guard.h"
 #include "api/Shared.h"

@@ -189,7 +189,7 @@ public:
         void end(xml::Reader&) override {
           if (haveV_) {
             const std::string& text = value_.buffer;
-            bool ascii = text.size() <= CellText::kInline;
+            bool ascii = text.size() <= CompactText::kInline;
             for (size_t i = 0; ascii && i < text.size(); ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
             if (ascii) {
               cell_.v.assignAscii(text.data(), text.size());

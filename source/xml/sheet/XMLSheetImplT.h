@@ -124,6 +124,7 @@ public:
     // (extLst, foreign attributes and elements, alternate content) is written back as read,
     // mc:Ignorable together with what it excuses.
     for (auto& r : data_.rows) r->row.unset_spans();
+    for (size_t i = 0; i < ws.size_cols(); ++i) sortCols(ws.get_cols(i));
     if (ws.isset_controls() && ws.get_controls().size_control() == 0 &&
         ws.get_controls().foreignElements().empty())
       ws.unset_controls();
@@ -169,15 +170,25 @@ public:
       // an escape in it takes the wide form.
       const char* ascii = c->v.ascii();
       if (ascii && std::memchr(ascii, '_', c->v.size())) ascii = nullptr;
+      // A value that is not a number text (a damaged file) is no number: never 0 with "ok".
       if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
+        double value = 0;
+        if (ascii) {
+          if (!Converter::asciiIsDouble(ascii, c->v.size(), &value))
+            return failWith("this cell doesn't contain a number", 0.0);
+          handFormat(c, format);
+          return value;
+        }
+        std::wstring text = StrUtil::xmlUnEsc(c->v);
+        if (!Converter::isDouble(text, u, ss)) return failWith("this cell doesn't contain a number", 0.0);
         handFormat(c, format);
-        if (ascii) return Converter::asciiToDouble(ascii, c->v.size());
-        return Converter::stringToDouble(StrUtil::xmlUnEsc(c->v), u, ss);
+        return Converter::stringToDouble(text, u, ss);
       }
+      double value = 0;
       if (t == Cell::typeStr && c->hasValue() && !c->v.empty() &&
-          (ascii ? Converter::asciiIsDouble(ascii, c->v.size()) : Converter::isDouble(c->v, u, ss))) {
+          (ascii ? Converter::asciiIsDouble(ascii, c->v.size(), &value) : Converter::isDouble(c->v, u, ss))) {
         handFormat(c, format);
-        return ascii ? Converter::asciiToDouble(ascii, c->v.size()) : Converter::stringToDouble(c->v, u, ss);
+        return ascii ? value : Converter::stringToDouble(c->v, u, ss);
       }
       return failWith("this cell doesn't contain a number", 0.0);
     });
@@ -203,8 +214,6 @@ public:
     });
   }
   ErrorType readError(int row, int col) const override {
-    // Leaves the message of the operation before it on success.
-    std::string before = msg();
     return guarded(msg(), ERRORTYPE_NOERROR, [&]() -> ErrorType {
       const Cell* c = findCell(row, col);
       if (!c) return failWith("cell is not found", ERRORTYPE_NOERROR);
@@ -214,10 +223,7 @@ public:
           {L"#NULL!", ERRORTYPE_NULL},   {L"#NUM!", ERRORTYPE_NUM},   {L"#REF!", ERRORTYPE_REF},
           {L"#N/A", ERRORTYPE_NA}};
       for (const auto& e : kErrors)
-        if (c->v == e.text) {
-          msg() = before;
-          return e.code;
-        }
+        if (c->v == e.text) return e.code;
       return failWith("unknown error value", ERRORTYPE_NOERROR);
     });
   }
@@ -246,13 +252,14 @@ public:
   bool writeStr(int row, int col, const C* value, IFormatT<C>* format = 0,
                 CellType type = CELLTYPE_STRING) override {
     return guarded(msg(), false, [&] {
+      // Text that does not convert fails before the cell is emptied.
+      const std::wstring text = wide(value);
       Cell* c = write(row, col, format, true);
       if (type == CELLTYPE_NUMBER) {
         c->unset_t();
-        c->setValue(wide(value));
+        c->setValue(text);
       } else if (type == CELLTYPE_STRING) {
         c->setTypeCode(Cell::typeS);
-        std::wstring text = wide(value);
         if (attached_ && book_)
           c->setAsciiValue(Converter::intToAnsiString(static_cast<int>(book_->sharedStrings()->addString(text))));
       }
@@ -293,13 +300,20 @@ public:
   }
   bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) override {
     return guarded(msg(), false, [&] {
+      // Onto itself: nothing to do (emptying the target first would hand a shared master's
+      // role on and then restore the master, leaving two).
+      if (rowSrc == rowDst && colSrc == colDst) {
+        checkCol(colDst);
+        checkRow(rowDst);
+        return true;
+      }
       const Cell* src = findCell(rowSrc, colSrc);
       Cell copy;
       if (src) copy = *src;
       Cell* dst = write(rowDst, colDst, nullptr, true);
       if (src) *dst = copy;
       dst->place(static_cast<uint32_t>(rowDst), static_cast<uint32_t>(colDst));
-      sfCache_.clear();
+      dropSharedIndex();
       return true;
     });
   }
@@ -335,10 +349,11 @@ public:
   }
   bool writeFormulaStr(int row, int col, const C* expr, const C* value, IFormatT<C>* format = 0) override {
     return guarded(msg(), false, [&] {
+      const std::wstring text = wide(value);
       Cell* c = nullptr;
       writeFormulaCom(row, col, expr, format, &c);
       c->setTypeCode(Cell::typeStr);
-      c->setValue(wide(value));
+      c->setValue(text);
       return true;
     });
   }
@@ -415,22 +430,30 @@ public:
     double width = colWidth(col);
     return setCol(col, col, width, nullptr, hidden);
   }
+  // Outline levels go from 0 to 7; grouping rows or columns at level 7 is refused.
+  static constexpr unsigned kMaxOutlineLevel = 7;
   bool groupRows(int rowFirst, int rowLast, bool collapsed) override {
     return guarded(msg(), false, [&] {
       if (rowFirst > rowLast) return failWith("must be rowFirst <= rowLast", false);
       checkRow(rowFirst);
       checkRow(rowLast);
+      // The levels are checked before any row changes; a row without a level takes the one of
+      // the row before it in the range.
       unsigned level = 1;
       bool havePrevious = false;
       unsigned previous = 0;
       for (int r = rowFirst; r <= rowLast; ++r) {
-        Row& row = overwriteRow(r);
-        if (row.row.isset_outlineLevel()) level = row.row.get_outlineLevel() + 1;
+        const Row* row = findRow(r);
+        if (row && row->row.isset_outlineLevel()) level = row->row.get_outlineLevel() + 1;
         if (havePrevious && level != previous) throw kverror("detect overlap");
-        row.row.set_outlineLevel(level & 0xFF);
-        if (collapsed) row.row.set_hidden(true);
+        if (level > kMaxOutlineLevel) throw kverror("exceeded outline level");
         previous = level;
         havePrevious = true;
+      }
+      for (int r = rowFirst; r <= rowLast; ++r) {
+        Row& row = overwriteRow(r);
+        row.row.set_outlineLevel(level);
+        if (collapsed) row.row.set_hidden(true);
       }
       if (collapsed) overwriteRow(rowLast + 1).row.set_collapsed(true);
       return true;
@@ -443,13 +466,17 @@ public:
       checkCol(colLast);
       bool havePrevious = false;
       unsigned previous = 0;
-      for (Col* c : overwriteCols(colFirst, colLast)) {
+      std::vector<Col*> cols = overwriteCols(colFirst, colLast);
+      for (Col* c : cols) {
         unsigned level = c->isset_outlineLevel() ? c->get_outlineLevel() + 1 : 1;
         if (havePrevious && level != previous) throw kverror("detect overlap");
-        c->set_outlineLevel(level & 0xFF);
-        if (collapsed) c->set_hidden(true);
+        if (level > kMaxOutlineLevel) throw kverror("exceeded outline level");
         previous = level;
         havePrevious = true;
+      }
+      for (Col* c : cols) {
+        c->set_outlineLevel(previous);
+        if (collapsed) c->set_hidden(true);
       }
       if (collapsed && colLast + 1 <= ExcelUtil::kMaxCol) overwriteCol(colLast + 1, colLast + 1).set_collapsed(true);
       return true;
@@ -468,7 +495,7 @@ public:
       return true;
     });
   }
-  // The most cells one merged range may format (a whole column of the sheet).
+  // The most cells of a merged range that are made to carry its format (a whole column).
   static constexpr uint64_t kMaxMergedCells = uint64_t(1) << 20;
   bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) override {
     return guarded(msg(), false, [&] {
@@ -479,17 +506,31 @@ public:
       // Row -1 would make a column-only address, which is no merged range.
       if (rowFirst < 0) throw kverror("row must be in range 0-1048575");
       std::wstring ref = makeRef(rowFirst, colFirst, rowLast, colLast);
-      // Every cell of the area takes the first cell's format, so the area's size is the work and
-      // the memory this call costs: a bound keeps a whole-sheet merge from running for hours.
+      // Every cell of the area takes the first cell's format. Up to a bound the missing cells are
+      // made for it; a larger area (up to the whole sheet) formats the cells that exist, so the
+      // cost follows the cells there and not the area named.
       const uint64_t cells = uint64_t(rowLast - rowFirst + 1) * uint64_t(colLast - colFirst + 1);
-      if (cells > kMaxMergedCells) throw kverror("merged area is too large");
+      IFormatT<C>* f = cellFormat(rowFirst, colFirst);
       auto& mc = this->root.get_mergeCells();
       mc.append_mergeCell().set_ref(ref);
       mc.set_count(static_cast<uint32_t>(mc.size_mergeCell()));
-      IFormatT<C>* f = cellFormat(rowFirst, colFirst);
-      for (int r = rowFirst; r <= rowLast; ++r)
-        for (int c = colFirst; c <= colLast; ++c)
-          if (r != rowFirst || c != colFirst) setCellFormat(r, c, f);
+      if (cells <= kMaxMergedCells) {
+        for (int r = rowFirst; r <= rowLast; ++r)
+          for (int c = colFirst; c <= colLast; ++c)
+            if (r != rowFirst || c != colFirst) setCellFormat(r, c, f);
+      } else {
+        std::vector<int> rowNos = rowNumbers();
+        for (size_t i = 0; i < data_.rows.size(); ++i) {
+          if (rowNos[i] < rowFirst || rowNos[i] > rowLast) continue;
+          Row& row = *data_.rows[i];
+          numberCells(row, rowNos[i]);
+          for (auto& c : row.cells)
+            if (c.col >= colFirst && c.col <= colLast && (rowNos[i] != rowFirst || c.col != colFirst)) {
+              if (f) c.set_s(styleId(f));
+              else c.unset_s();
+            }
+        }
+      }
       dims_.update(rowFirst, colFirst);
       dims_.update(rowLast, colLast);
       msg() = kOk;
@@ -535,9 +576,18 @@ public:
     return guarded(msg(), false, [&] {
       if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
       if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
-      sfCache_.clear();
+      dropSharedIndex();
       if (rowFirst == 0 && rowLast == ExcelUtil::kMaxRow && colFirst == 0 && colLast == ExcelUtil::kMaxCol) {
-        data_.rows.clear();
+        // Rows that still carry a height, a style, hidden or an outline level stay, numbered.
+        std::vector<int> rowNos = rowNumbers();
+        std::vector<std::unique_ptr<Row>> kept;
+        for (size_t i = 0; i < data_.rows.size(); ++i) {
+          if (!carriesLayout(*data_.rows[i])) continue;
+          data_.rows[i]->cells.clear();
+          data_.rows[i]->row.set_r(static_cast<uint32_t>(rowNos[i]) + 1);
+          kept.push_back(std::move(data_.rows[i]));
+        }
+        data_.rows.swap(kept);
       } else {
         // Only rows and cells that exist are visited, whatever the size of the area.
         std::vector<int> rows;
@@ -551,7 +601,7 @@ public:
               if (c >= colFirst && c <= colLast) cols.push_back(c);
           for (int c : cols) delCellAt(r, c, false);
           Row* after = findRow(r);
-          if (after && after->cells.empty()) delRow(r);
+          if (after && after->cells.empty() && !carriesLayout(*after)) delRow(r);
         }
       }
       if (this->root.isset_mergeCells()) {
@@ -572,13 +622,17 @@ public:
     return guarded(msg(), false, [&] {
       if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
       int64_t count = int64_t(rowLast) - rowFirst + 1;
-      for (size_t i = data_.rows.size(); i-- > 0;) {
+      // Nothing moves when anything would pass the last row.
+      std::vector<int> rowNos = rowNumbers();
+      if (!rowNos.empty() && rowNos.back() >= rowFirst && rowNos.back() + count > ExcelUtil::kMaxRow)
+        throw kverror("row must be in range 0-1048575");
+      if (mergesPastGrid(true, rowFirst, count)) throw kverror("row must be in range 0-1048575");
+      for (size_t i = 0; i < data_.rows.size(); ++i) {
+        if (rowNos[i] < rowFirst) continue;
         Row& r = *data_.rows[i];
-        if (!r.row.isset_r() || int64_t(r.row.get_r()) - 1 < rowFirst) break;
-        int64_t nr = int64_t(r.row.get_r()) + count;
-        if (nr - 1 > ExcelUtil::kMaxRow) throw kverror("row must be in range 0-1048575");
-        r.row.set_r(static_cast<uint32_t>(nr));
-        placeRowCells(r, static_cast<uint32_t>(nr - 1));
+        int64_t nr = rowNos[i] + count;
+        r.row.set_r(static_cast<uint32_t>(nr + 1));
+        placeRowCells(r, static_cast<uint32_t>(nr));
       }
       if (this->root.isset_mergeCells()) {
         auto& mc = this->root.get_mergeCells();
@@ -604,6 +658,13 @@ public:
     return guarded(msg(), false, [&] {
       if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
       int64_t count = int64_t(colLast) - colFirst + 1;
+      // Nothing moves when any cell or merged range would pass the last column.
+      for (const auto& r : data_.rows) {
+        if (r->cells.empty()) continue;
+        int last = cellColumns(*r).back();
+        if (last >= colFirst && last + count > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
+      }
+      if (mergesPastGrid(false, colFirst, count)) throw kverror("col must be in range 0-16383");
       std::vector<int> rowNos = rowNumbers();
       for (size_t ri = 0; ri < data_.rows.size(); ++ri) {
         Row& r = *data_.rows[ri];
@@ -612,9 +673,7 @@ public:
         for (size_t k = r.cells.size(); k-- > 0;) {
           Cell& c = r.cells[k];
           if (c.col < colFirst) break;
-          int64_t nc = c.col + count;
-          if (nc > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
-          c.place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(nc));
+          c.place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(c.col + count));
         }
       }
       if (this->root.isset_mergeCells()) {
@@ -663,7 +722,8 @@ public:
     return guarded(msg(), false, [&] {
       if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
       int64_t count = int64_t(rowLast) - rowFirst + 1;
-      sfCache_.clear();
+      dropSharedIndex();
+      handOnLeavingMasters(true, rowFirst, rowLast);
       std::vector<std::unique_ptr<Row>> kept;
       kept.reserve(data_.rows.size());
       std::vector<int> rowNos = rowNumbers();
@@ -678,6 +738,7 @@ public:
         kept.push_back(std::move(r));
       }
       data_.rows.swap(kept);
+      editSharedRanges(true, rowFirst, rowLast);
       editMerges(true, rowFirst, rowLast);
       stale_ = true;
       return true;
@@ -687,7 +748,8 @@ public:
     return guarded(msg(), false, [&] {
       if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
       int64_t count = int64_t(colLast) - colFirst + 1;
-      sfCache_.clear();
+      dropSharedIndex();
+      handOnLeavingMasters(false, colFirst, colLast);
       Worksheet& ws = this->root;
       for (size_t i = 0; i < ws.size_cols();) {
         Cols& cols = ws.get_cols(i);
@@ -720,6 +782,7 @@ public:
         }
         r.cells.swap(kept);
       }
+      editSharedRanges(false, colFirst, colLast);
       editMerges(false, colFirst, colLast);
       buildColStyles();
       stale_ = true;
@@ -795,6 +858,9 @@ public:
   void setMarginBottom(double) override { unsupported(0); }
   bool printRowCol() const override { return unsupported(false); }
   void setPrintRowCol(bool) override { unsupported(0); }
+  // Print titles, print area, defined names, the sheet's name and visibility live in the
+  // workbook part, which only XMLSheetImplT reaches; a sheet without that book answers these
+  // with "not supported yet".
   bool printRepeatRows(int*, int*) override { return unsupported(false); }
   void setPrintRepeatRows(int, int) override { unsupported(0); }
   bool printRepeatCols(int*, int*) override { return unsupported(false); }
@@ -877,24 +943,23 @@ public:
   Cell* write(int row, int col, IFormatT<C>* format, bool clearValue) {
     checkCol(col);
     checkRow(row);
+    // A format the book does not know fails here, before the cell is touched.
+    const uint32_t style = format ? styleId(format) : 0;
     Row* r = findRow(row);
     Cell* c = r ? findCell(*r, col) : nullptr;
     if (c) {
-      if (isSharedMaster(*c)) {
-        delSharedFormula(*c, row, col);
-        sfCache_.clear();
-      }
-      if (clearValue) {
-        clearCell(*c);
-        sfCache_.clear();
-      }
+      // Only a master leaving changes the index of masters; other cells are not in it.
+      const bool master = isSharedMaster(*c);
+      if (master) delSharedFormula(*c, row, col);
+      if (clearValue) clearCell(*c);
+      if (master) dropSharedIndex();
     } else {
       if (!r) r = &overwriteRow(row);
+      // Making room may move the row's records, and with them an indexed master.
+      if (holdsIndexedMaster(*r)) dropSharedIndex();
       c = &overwriteCell(*r, row, col);
-      // The row's records may have moved to make room: no cached record pointer stays valid.
-      sfCache_.clear();
     }
-    if (format) c->set_s(styleId(format));
+    if (format) c->set_s(style);
     else if (!c->isset_s() && colStyles_[col] != 0) c->set_s(colStyles_[col]);
     dims_.update(row, col);
     return c;
@@ -945,60 +1010,119 @@ public:
   }
 
   // The formula of the dependent at (row, col) of shared group si; empty when it has no master.
+  // The masters are indexed in one pass over the sheet (the first of each group in sheet order)
+  // and the index is kept until an edit may change them, so reading a whole group costs one pass.
   std::wstring sharedFormula(int row, int col, uint32_t si) {
-    Cell* master = nullptr;
-    auto it = sfCache_.find(si);
-    if (it != sfCache_.end()) {
-      master = it->second;
-    } else {
-      for (const auto& r : data_.rows) {
+    if (!sfIndexed_) {
+      sfCache_.clear();
+      for (const auto& r : data_.rows)
         for (const auto& c : r->cells)
-          if (c.f && c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si() && c.f->get_si() == si &&
-              !c.f->get().empty()) {
-            master = const_cast<Cell*>(&c);
-            break;
-          }
-        if (master) break;
-      }
-      if (!master) return std::wstring();
-      sfCache_[si] = master;
+          if (c.f && c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si() && !c.f->get().empty())
+            sfCache_.emplace(c.f->get_si(), const_cast<Cell*>(&c));
+      sfIndexed_ = true;
     }
+    auto it = sfCache_.find(si);
+    if (it == sfCache_.end()) return std::wstring();
+    const Cell* master = it->second;
     return shiftFormula(master->f->get(), int64_t(row) - master->row(), int64_t(col) - master->col);
   }
-  // The text with every relative reference moved by the offsets.
+  // The text with every relative reference moved by the offsets. Only cell references change,
+  // and whole columns or rows ("A:C", "3:5") in their relative parts; texts in double quotes,
+  // quoted sheet names, brackets and array constants are copied, and so are words before '('
+  // (functions) or '!' (sheet names) and words that are no address on the grid (defined names).
+  // A reference moved off the grid fails with the range message.
   static std::wstring shiftFormula(const std::wstring& text, int64_t rowOffset, int64_t colOffset) {
-    std::wstring out, token;
-    bool literal = false;
-    auto flush = [&](bool function) {
-      if (token.empty()) return;
-      bool ref = !function && (token[0] == L'$' || (token[0] >= L'A' && token[0] <= L'Z' && token.back() >= L'0' &&
-                                                     token.back() <= L'9'));
-      if (ref) {
-        int r = 0, c = 0;
-        bool rr = true, cr = true;
-        ExcelUtil::addrToRowCol(token, &r, &c, &rr, &cr);
-        int64_t nr = rr ? r + rowOffset : r, nc = cr ? c + colOffset : c;
-        if (nr < -1 || nr > ExcelUtil::kMaxRow) throw kverror("row must be in range 0-1048575");
-        if (nc < 0 || nc > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
-        out += ExcelUtil::rowColToAddr(int(nr), int(nc), rr, cr);
-      } else {
-        out += token;
-      }
-      token.clear();
+    // Words and the pieces between them; a piece is one character or a whole quoted, bracketed
+    // or braced part.
+    struct Piece {
+      std::wstring text;
+      bool word;
     };
-    for (wchar_t ch : text) {
-      if (literal) {
-        out += ch;
-        if (ch == L'"') literal = false;
-      } else if ((ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9') || ch == L'$') {
-        token += ch;
-      } else {
-        flush(ch == L'(');
-        out += ch;
-        if (ch == L'"') literal = true;
+    std::vector<Piece> pieces;
+    auto wordChar = [](wchar_t ch) {
+      return (ch >= L'A' && ch <= L'Z') || (ch >= L'a' && ch <= L'z') || (ch >= L'0' && ch <= L'9') || ch == L'$' ||
+             ch == L'_' || ch == L'.' || ch == L'\\' || ch > 127;
+    };
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+      const wchar_t ch = text[i];
+      size_t j = i + 1;
+      if (wordChar(ch)) {
+        while (j < n && wordChar(text[j])) ++j;
+      } else if (ch == L'"' || ch == L'\'') {
+        // A doubled quote inside ends the part and opens the next at once: copied whole either way.
+        while (j < n && text[j] != ch) ++j;
+        j = std::min(j + 1, n);
+      } else if (ch == L'[') {
+        for (int depth = 1; j < n && depth > 0; ++j) depth += text[j] == L'[' ? 1 : text[j] == L']' ? -1 : 0;
+      } else if (ch == L'{') {
+        for (bool quoted = false; j < n && (quoted || text[j] != L'}'); ++j)
+          if (text[j] == L'"') quoted = !quoted;
+        j = std::min(j + 1, n);
+      }
+      pieces.push_back({text.substr(i, j - i), wordChar(ch)});
+      i = j;
+    }
+    // Column letters ("$AB") or row digits ("$12") alone: their number (one-based), else 0.
+    auto part = [](const std::wstring& w, bool letters) -> int64_t {
+      size_t k = (!w.empty() && w[0] == L'$') ? 1 : 0;
+      if (k == w.size() || w.size() - k > (letters ? 3u : 7u)) return 0;
+      int64_t v = 0;
+      for (; k < w.size(); ++k) {
+        wchar_t ch = w[k];
+        if (letters ? (ch < L'A' || ch > L'Z') : (ch < L'0' || ch > L'9')) return 0;
+        v = letters ? v * 26 + (ch - L'A' + 1) : v * 10 + (ch - L'0');
+      }
+      return v <= (letters ? ExcelUtil::kMaxCol + 1 : ExcelUtil::kMaxRow + 1) ? v : 0;
+    };
+    auto isPart = [&](size_t k, bool letters) { return k < pieces.size() && pieces[k].word && part(pieces[k].text, letters) > 0; };
+    auto colon = [&](size_t k) { return k < pieces.size() && pieces[k].text == L":"; };
+    auto moved = [](int64_t v, int64_t offset, int64_t max, const char* message) {
+      v += offset;
+      if (v < 0 || v > max) throw kverror(message);
+      return v;
+    };
+    const char* rowMessage = "row must be in range 0-1048575";
+    const char* colMessage = "col must be in range 0-16383";
+    std::wstring out;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      const std::wstring& w = pieces[k].text;
+      const wchar_t after = k + 1 < pieces.size() ? pieces[k + 1].text[0] : L'\0';
+      if (!pieces[k].word || after == L'(' || after == L'!') {
+        out += w;
+        continue;
+      }
+      const bool absolute = w[0] == L'$';
+      bool done = false;
+      for (bool letters : {true, false}) {
+        // A whole column or row: one side of a range whose other side is of the same kind.
+        if (part(w, letters) > 0 &&
+            ((colon(k + 1) && isPart(k + 2, letters)) || (k >= 2 && colon(k - 1) && isPart(k - 2, letters)))) {
+          int64_t v = part(w, letters) - 1;
+          if (!absolute)
+            v = letters ? moved(v, colOffset, ExcelUtil::kMaxCol, colMessage) : moved(v, rowOffset, ExcelUtil::kMaxRow, rowMessage);
+          std::wstring addr = ExcelUtil::rowColToAddr(letters ? 0 : int(v), letters ? int(v) : 0, true, true);
+          size_t digits = addr.find_first_of(L"0123456789");
+          out += (absolute ? L"$" : L"") + (letters ? addr.substr(0, digits) : addr.substr(digits));
+          done = true;
+          break;
+        }
+      }
+      if (!done) {
+        // A cell: column letters, then row digits, each with an optional '$'.
+        size_t split = 1;
+        while (split < w.size() && w[split] != L'$' && (w[split] < L'0' || w[split] > L'9')) ++split;
+        int64_t c = part(w.substr(0, split), true), r = part(w.substr(split), false);
+        if (c == 0 || r == 0) {
+          out += w;
+          continue;
+        }
+        const bool rowRelative = w[split] != L'$';
+        if (!absolute) c = moved(c - 1, colOffset, ExcelUtil::kMaxCol, colMessage) + 1;
+        if (rowRelative) r = moved(r - 1, rowOffset, ExcelUtil::kMaxRow, rowMessage) + 1;
+        out += ExcelUtil::rowColToAddr(int(r - 1), int(c - 1), rowRelative, !absolute);
       }
     }
-    flush(false);
     return out;
   }
 
@@ -1364,10 +1488,18 @@ private:
     if (hidden) row.set_hidden(true);
     else row.unset_hidden();
   }
+  // Swaps a separator outside quotes and outside array constants, whose ';' separates rows.
   static void replaceOutsideQuotes(std::wstring& text, wchar_t from, wchar_t to) {
     ParamDivFound outside(from);
-    for (wchar_t& ch : text)
-      if (outside(ch)) ch = to;
+    int braces = 0;
+    for (wchar_t& ch : text) {
+      const bool hit = outside(ch);
+      if (!outside.inDouble && !outside.inSingle) {
+        if (ch == L'{') ++braces;
+        else if (ch == L'}' && braces > 0) --braces;
+      }
+      if (hit && braces == 0) ch = to;
+    }
   }
 
   void parse(const char* data, size_t size, int firstRow, int lastRow) {
@@ -1381,9 +1513,21 @@ private:
     book_ = nullptr;
     index_ = -1;
     attached_ = false;
+    numberRows();
     recalcDimensions();
     stale_ = false;
     buildColStyles();
+  }
+  // Rows without numbers get the ones the lookups give them, once, so that finding a row stays
+  // a binary search instead of a count from the start of the sheet (cells keep their form: a
+  // row's cells are few enough to count). Numbers past the grid are left for the save to refuse.
+  void numberRows() {
+    int64_t n = offset_;
+    for (auto& r : data_.rows) {
+      n += 1;
+      if (r->row.isset_r()) n = r->row.get_r();
+      else if (n <= int64_t(ExcelUtil::kMaxRow) + 1) r->row.set_r(static_cast<uint32_t>(n));
+    }
   }
   void buildColStyles() {
     colStyles_.assign(kColStyles, 0);
@@ -1478,6 +1622,27 @@ private:
     return static_cast<size_t>(hi);
   }
 
+  void dropSharedIndex() {
+    sfCache_.clear();
+    sfIndexed_ = false;
+  }
+  // Whether the index of masters points into the records of row `r` (held by value, they move
+  // when the row's cells are inserted or removed).
+  bool holdsIndexedMaster(const Row& r) const {
+    if (!sfIndexed_ || r.cells.empty()) return false;
+    const Cell* first = r.cells.data();
+    const Cell* last = first + r.cells.size();
+    for (const auto& entry : sfCache_)
+      if (entry.second >= first && entry.second < last) return true;
+    return false;
+  }
+  // Whether a row element means something without cells: a height, a style, hidden or an
+  // outline level.
+  static bool carriesLayout(const Row& r) {
+    const auto& row = r.row;
+    return row.isset_ht() || row.isset_s() || (row.isset_hidden() && row.get_hidden()) ||
+           (row.isset_outlineLevel() && row.get_outlineLevel() > 0);
+  }
   static bool isSharedMaster(const Cell& c) {
     return c.f && c.f->isset_t() && c.f->get_t() == L"shared" && !c.f->get().empty();
   }
@@ -1506,41 +1671,85 @@ private:
         std::wstring text = shiftFormula(cell.f->get(), int64_t(rn) - row, int64_t(cn) - col);
         c.f->set_ref(cell.f->get_ref());
         c.f->set(text);
-        sfCache_.clear();
+        dropSharedIndex();
         return;
       }
     }
   }
-  // Hands the master role of `master` at (row, col) to the first other member in sheet order.
-  void moveMasterFormula(int row, int col, Cell& master) {
+  // Hands the master role of `master` at (row, col) to the first other member in sheet order
+  // for which `leaving(row, col)` is false (the cells an edit is about to remove).
+  template <class Leaving>
+  void moveMasterFormula(int row, int col, Cell& master, Leaving leaving) {
     uint32_t si = master.f->get_si();
     std::vector<int> rowNos = rowNumbers();
     for (size_t i = 0; i < data_.rows.size(); ++i) {
       Row& r = *data_.rows[i];
+      std::vector<int> colNos;
       for (size_t k = 0; k < r.cells.size(); ++k) {
         Cell& c = r.cells[k];
         if (&c == &master || !c.f || !c.f->isset_si() || c.f->get_si() != si) continue;
-        int rn = rowNos[i], cn = cellColumns(r)[k];
+        if (colNos.empty()) colNos = cellColumns(r);
+        int rn = rowNos[i], cn = colNos[k];
+        if (leaving(rn, cn)) continue;
         std::wstring text = shiftFormula(master.f->get(), int64_t(rn) - row, int64_t(cn) - col);
         Formula copy(*master.f);
         copy.set(text);
         *c.f = copy;
-        sfCache_.clear();
+        dropSharedIndex();
         return;
       }
     }
   }
+  void moveMasterFormula(int row, int col, Cell& master) {
+    moveMasterFormula(row, col, master, [](int, int) { return false; });
+  }
+  // Before rows (or columns) first..last go: their shared masters hand the role to a member
+  // that stays.
+  void handOnLeavingMasters(bool rows, int first, int last) {
+    auto leaving = [&](int rn, int cn) {
+      int v = rows ? rn : cn;
+      return v >= first && v <= last;
+    };
+    std::vector<int> rowNos = rowNumbers();
+    for (size_t i = 0; i < data_.rows.size(); ++i) {
+      if (rows && !leaving(rowNos[i], 0)) continue;
+      Row& r = *data_.rows[i];
+      std::vector<int> colNos = cellColumns(r);
+      for (size_t k = 0; k < r.cells.size(); ++k)
+        if (isSharedMaster(r.cells[k]) && leaving(rowNos[i], colNos[k]))
+          moveMasterFormula(rowNos[i], colNos[k], r.cells[k], leaving);
+    }
+  }
+  // After rows (or columns) first..last went: the ranges of the shared masters lose them too.
+  void editSharedRanges(bool rows, int first, int last) {
+    for (auto& r : data_.rows)
+      for (auto& c : r->cells) {
+        if (!isSharedMaster(c) || !c.f->isset_ref()) continue;
+        int rf, cf, rl, cl;
+        parseRef(c.f->get_ref(), &rf, &cf, &rl, &cl);
+        int64_t of, ol;
+        if (!subtractRange(rows ? rf : cf, rows ? rl : cl, first, last, of, ol)) continue;
+        if (rows) c.f->set_ref(makeRef(int(of), cf, int(ol), cl));
+        else c.f->set_ref(makeRef(rf, int(of), rl, int(ol)));
+      }
+  }
   bool writeFormulaCom(int row, int col, const C* expr, IFormatT<C>* format, Cell** cellOut) {
-    Cell* existing = findCell(row, col);
-    if (existing && isSharedMaster(*existing)) moveMasterFormula(row, col, *existing);
-    Cell* c = write(row, col, format, true);
+    // The text, the range and the format are checked before anything changes: a failed write
+    // leaves the cell as it was.
+    checkCol(col);
+    checkRow(row);
+    if (format) styleId(format);
     std::wstring text = wide(expr);
     if (!text.empty() && text[0] == L'=') text.erase(0, 1);
     replaceOutsideQuotes(text, L';', L',');
     if (r1c1()) XMLFormula::toRefA1(text, row, col, false);
-    c->f.reset(new Formula);
-    c->f->set(text);
-    sfCache_.clear();
+    std::unique_ptr<Formula> formula(new Formula);
+    formula->set(text);
+    Cell* existing = findCell(row, col);
+    if (existing && isSharedMaster(*existing)) moveMasterFormula(row, col, *existing);
+    Cell* c = write(row, col, format, true);
+    c->f = std::move(formula);
+    dropSharedIndex();
     if (cellOut) *cellOut = c;
     return true;
   }
@@ -1553,9 +1762,9 @@ private:
       Cell& c = r->cells[pos - 1];
       if (isSharedMaster(c)) moveMasterFormula(row, col, c);
       r->cells.erase(r->cells.begin() + static_cast<std::ptrdiff_t>(pos - 1));
-      sfCache_.clear();
+      dropSharedIndex();
     }
-    if (deleteEmptyRow && r->cells.empty()) delRow(row);
+    if (deleteEmptyRow && r->cells.empty() && !carriesLayout(*r)) delRow(row);
   }
   void delRow(int row) {
     auto& rows = data_.rows;
@@ -1567,7 +1776,7 @@ private:
     }
     if (lo >= 0 && int32_t(rows[lo]->row.get_r() - 1) == row) {
       rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(lo));
-      sfCache_.clear();
+      dropSharedIndex();
     }
   }
 
@@ -1595,6 +1804,19 @@ private:
     if (mc.size_mergeCell() == 0) this->root.unset_mergeCells();
     else mc.set_count(static_cast<uint32_t>(mc.size_mergeCell()));
   }
+  // Whether inserting count rows (or columns) at first would push a merged range past the grid.
+  bool mergesPastGrid(bool rows, int first, int64_t count) const {
+    if (!this->root.isset_mergeCells()) return false;
+    const auto& mc = this->root.get_mergeCells();
+    const int64_t limit = rows ? ExcelUtil::kMaxRow : ExcelUtil::kMaxCol;
+    for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
+      int rf, cf, rl, cl;
+      parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+      const int last = rows ? rl : cl;
+      if (last >= first && last + count > limit) return true;
+    }
+    return false;
+  }
   // Cuts first..last (rows or columns) out of every merged range.
   void editMerges(bool rows, int first, int last) {
     if (!this->root.isset_mergeCells()) return;
@@ -1614,6 +1836,17 @@ private:
     finishMerges();
   }
 
+  // Puts the col elements in ascending order of min, as readers expect; edits append them.
+  static void sortCols(Cols& cols) {
+    std::vector<const Col*> order;
+    for (size_t j = 0; j < cols.size_col(); ++j) order.push_back(&cols.get_col(j));
+    if (std::is_sorted(order.begin(), order.end(), ctColMinLesser<Col>)) return;
+    std::stable_sort(order.begin(), order.end(), ctColMinLesser<Col>);
+    std::vector<Col> sorted;
+    sorted.reserve(order.size());
+    for (const Col* c : order) sorted.push_back(*c);
+    for (size_t j = 0; j < sorted.size(); ++j) cols.get_col(j) = sorted[j];
+  }
   Cols& lastCols() {
     Worksheet& ws = this->root;
     if (ws.size_cols() == 0) ws.append_cols();
@@ -1705,16 +1938,90 @@ private:
   XString text_;
   mutable XMLDimensions dims_;
   mutable bool stale_ = false;
-  std::map<uint32_t, Cell*> sfCache_;
+  std::map<uint32_t, Cell*> sfCache_;  // the shared masters by si, valid while sfIndexed_
+  bool sfIndexed_ = false;
   std::vector<uint32_t> colStyles_;
   mutable std::string ownMessage_;
 };
 
-// The .xlsx sheet of XMLBookImplT<C, Tag>.
+// The .xlsx sheet of XMLBookImplT<C, Tag>. It adds what lives in the book's workbook part
+// rather than in the worksheet: the sheet's name and visibility (its `sheet` entry) and the
+// defined names that refer to it, with the print area and print titles (XMLSheetNames.cpp).
+// Nothing of it is cached in the sheet, so a change made through one sheet is seen at once by
+// every other sheet and by the book.
 template <class C, class Tag>
 class XMLSheetImplT : public XMLSheetBase<C, Tag, XMLBookImplT<C, Tag>> {
 public:
   using XMLSheetBase<C, Tag, XMLBookImplT<C, Tag>>::XMLSheetBase;
+
+  // ---- print titles and print area: the built-in names of this sheet ----
+  // The rows repeated on every printed page; false with "not found" when there are none.
+  bool printRepeatRows(int* rowFirst, int* rowLast) override;
+  // Sets them (rows 0-1048575), keeping the repeated columns.
+  void setPrintRepeatRows(int rowFirst, int rowLast) override;
+  bool printRepeatCols(int* colFirst, int* colLast) override;
+  void setPrintRepeatCols(int colFirst, int colLast) override;
+  // The first area of the print area; false with "named range is not found" when none.
+  bool printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+  void setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) override;
+  // Remove the print titles (rows and columns together) / the print area; "ok" also when
+  // there was none.
+  void clearPrintRepeats() override;
+  void clearPrintArea() override;
+
+  // ---- defined names whose value refers to this sheet ----
+  // Scope: -2 any (finding) or this sheet (writing), -1 the workbook, n local to sheet n.
+  bool getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                     int scopeId, bool* hidden) override;
+  // Creates or replaces the name (same text, case counting, and scope) with an absolute
+  // reference to the area; a row pair of -1 writes whole columns, a column pair of -1 whole
+  // rows. Refuses names that are not valid defined names and bounds outside the sheet.
+  bool setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst, int colLast,
+                     int scopeId, bool hidden) override;
+  bool delNamedRange(const C* name, int scopeId) override;
+  int namedRangeSize() const override;
+  const C* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
+                      int* scopeId, bool* hidden) override;
+
+  // ---- the sheet's entry in the workbook ----
+  const C* name() const override;
+  // Renames the sheet (cut to 31 characters) and carries every reference to it along: in
+  // defined names and in the cell formulas of every sheet. Refuses names that the format does
+  // not allow and the name of another sheet.
+  void setName(const C* name) override;
+  SheetState hidden() const override;
+  // The last visible sheet cannot be hidden; hiding the active sheet moves the active tab on.
+  bool setHidden(SheetState state) override;
+
+  // Rewrites every sheet reference to `oldName` into one to `newName`, token by token, in the
+  // defined names and in the formulas of every worksheet of the book.
+  void changeDependencies(const std::wstring& oldName, const std::wstring& newName);
+
+private:
+  using DefinedName = typename Sml<Tag>::c_CT_DefinedName;
+  std::string& message() const;
+  // The sheet's position in the workbook's sheets list, -1 when it has none: the index the book
+  // last set when that entry still leads to this sheet, else the entry that does.
+  int position() const;
+  // The sheet's `sheet` entry; kverror "sheet doen't have relationship with book" when the
+  // sheet has no book or no entry of the book leads to it.
+  typename Sml<Tag>::c_CT_Sheet& entry() const;
+  // True when the value of `dn` refers to this sheet (its text before the first "!", unquoted,
+  // is the sheet's name).
+  bool refersHere(const DefinedName& dn, const std::wstring& sheetName) const;
+  // Finds the print titles of this sheet and splits their value into its rows and columns
+  // parts; null when the sheet has none.
+  DefinedName* printTitlesParse(std::wstring& rows, std::wstring& cols) const;
+  // Replaces the rows (part 0) or columns (part 1) of the print titles, creating them.
+  void setRepeat(int part, const std::wstring& text);
+  // getNamedRange and setNamedRange on wide text, inside the caller's error protocol.
+  bool readName(const std::wstring& name, int* rowFirst, int* rowLast, int* colFirst,
+                int* colLast, int scopeId, bool* hidden) const;
+  void writeName(const std::wstring& name, int rowFirst, int rowLast, int colFirst, int colLast,
+                 int scopeId, bool hidden);
+
+  // The message of a sheet that no book has taken yet.
+  mutable std::string detachedMessage_;
 };
 
 // Compiled once, in XMLSheetImplT.cpp.
@@ -1722,5 +2029,9 @@ extern template class XMLSheetBase<char, excelNormal_tag, XMLBookImplT<char, exc
 extern template class XMLSheetBase<wchar_t, excelNormal_tag, XMLBookImplT<wchar_t, excelNormal_tag>>;
 extern template class XMLSheetBase<char, excelStrict_tag, XMLBookImplT<char, excelStrict_tag>>;
 extern template class XMLSheetBase<wchar_t, excelStrict_tag, XMLBookImplT<wchar_t, excelStrict_tag>>;
+extern template class XMLSheetImplT<char, excelNormal_tag>;
+extern template class XMLSheetImplT<wchar_t, excelNormal_tag>;
+extern template class XMLSheetImplT<char, excelStrict_tag>;
+extern template class XMLSheetImplT<wchar_t, excelStrict_tag>;
 
 }  // namespace korvo

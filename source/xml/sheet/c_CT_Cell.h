@@ -2,7 +2,7 @@
 // life of a book, so a cell is not kept as a full element (texts for `r` and `t`, presence flags,
 // child holders) but as this 56-byte record, held by value in its row: row, presence bits and
 // type code share one 32-bit word, the column takes 16 bits, the value text sits inline when it
-// is short ASCII (CellText), and an absent formula or inline string costs one null pointer. The
+// is short ASCII (CompactText), and an absent formula or inline string costs one null pointer. The
 // full element class (c_CT_Cell_Worker) lives only while one `c` element is read or written.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "xml/core/Writer.h"
-#include "xml/sheet/CellText.h"
+#include "xml/sheet/CompactText.h"
 #include "xml/generated/Flavours.h"
 
 namespace korvo {
@@ -45,7 +45,7 @@ public:
   uint32_t s = 0;
   uint32_t cm = 0;
   uint32_t vm = 0;
-  CellText v;
+  CompactText v;
   std::unique_ptr<Formula> f;
   std::unique_ptr<Rst> is;
 

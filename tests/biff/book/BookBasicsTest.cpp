@@ -296,16 +296,17 @@ TEST(BookFormatsTest, CopiesFormatsAcrossBooksWithTheirFontAndNumberFormat) {
   EXPECT_EQ(target->fontSize(), 6);
 }
 
-TEST(BookPictureTest, PicturesNeedTheDrawingLayer) {
+TEST(BookPictureTest, ANewBookHasAnEmptyPictureStore) {
   auto book = newBook();
   EXPECT_EQ(book->pictureSize(), 0);
   const char png[] = "\x89PNG\r\n\x1a\n0000";
-  EXPECT_EQ(book->addPicture2(png, sizeof png), -1);
-  EXPECT_STREQ(book->errorMessage(), "not supported yet");
+  EXPECT_EQ(book->addPicture2(png, sizeof png), 0);
+  EXPECT_EQ(book->pictureSize(), 1);
   EXPECT_EQ(book->addPicture("missing.png"), -1);
+  EXPECT_STREQ(book->errorMessage(), "can't open file");
   const char* data = nullptr;
   unsigned size = 0;
-  EXPECT_EQ(book->getPicture(0, &data, &size), PICTURETYPE_ERROR);
+  EXPECT_EQ(book->getPicture(1, &data, &size), PICTURETYPE_ERROR);
   EXPECT_STREQ(book->errorMessage(), "index is out of range");
 }
 

@@ -49,6 +49,11 @@ TEST(BookSheetsTest, InsertChecksIndexAndNameAndCutsLongNames) {
   EXPECT_EQ(book->addSheet("SHEET1"), nullptr);
   EXPECT_STREQ(book->errorMessage(), "book already contains such sheet name");
   EXPECT_EQ(book->addSheet(nullptr), nullptr);
+  // Names spreadsheet programs refuse to open.
+  for (const char* refused : {"", "a:b", "a/b", "a\\b", "a?", "a*", "[a]", "'a", "a'", "tab\t"}) {
+    EXPECT_EQ(book->addSheet(refused), nullptr) << refused;
+    EXPECT_STREQ(book->errorMessage(), "incorrect sheet name") << refused;
+  }
   EXPECT_EQ(book->sheetCount(), 1);
 
   const std::string name31(31, 'a');
@@ -214,4 +219,22 @@ TEST(BookSheetsTest, ALocalNameHidesTheWorkbookNameInItsSheetOnly) {
   EXPECT_EQ(nameTokenIndex(0), 1);
   EXPECT_EQ(nameTokenIndex(1), 2);
   EXPECT_EQ(nameTokenIndex(-1), 1);
+}
+
+TEST(BookSheetsTest, RenamingChecksTheNameAndCutsLongNames) {
+  auto book = newBook();
+  ISheetT<char>* one = book->addSheet("One");
+  ASSERT_NE(book->addSheet("Two"), nullptr);
+  one->setName("TWO");
+  EXPECT_STREQ(book->errorMessage(), "book already contains such sheet name");
+  one->setName("a:b");
+  EXPECT_STREQ(book->errorMessage(), "incorrect sheet name");
+  one->setName(nullptr);
+  EXPECT_STREQ(book->errorMessage(), "incorrect sheet name");
+  EXPECT_STREQ(one->name(), "One");
+  one->setName("one");  // its own name in another case
+  EXPECT_STREQ(book->errorMessage(), "ok");
+  one->setName(std::string(40, 'x').c_str());
+  EXPECT_STREQ(book->errorMessage(), "warning: sheet's name is cut to 31 characters");
+  EXPECT_EQ(std::string(one->name()), std::string(31, 'x'));
 }

@@ -115,6 +115,10 @@ public:
       if (s == sheet) return 0;
     return -1;
   }
+  // Names and external references live in the real book; the stand-in keeps empty lists.
+  std::vector<korvo::Lbl<C>>& lblRef() override { return lbls; }
+  std::vector<korvo::SupBookBlock<C>>& supBookBlocksRef() override { return supBooks; }
+  uint16_t makeXti(int, int) override { throw korvo::kverror("the test book keeps no references"); }
 
   std::string msg = "ok";
   uint16_t version = 0x0600;
@@ -123,6 +127,8 @@ public:
   std::vector<korvo::SheetImplT<C>*> sheets;
   std::vector<std::wstring> sheetNames;
   std::map<int, std::basic_string<C>> numFormats;
+  std::vector<korvo::Lbl<C>> lbls;
+  std::vector<korvo::SupBookBlock<C>> supBooks;
   TestResolver<C> resolver;
 
 private:

@@ -61,6 +61,10 @@ TYPED_TEST(BookSheets, AddInsertAndNames) {
   EXPECT_EQ(book.insertSheet(2, "x"), nullptr);
   EXPECT_STREQ(book.errorMessage(), "index is out of range");
   EXPECT_EQ(book.insertSheet(-1, "x"), nullptr);
+  for (const char* refused : {"", "a:b", "[a]", "'a"}) {
+    EXPECT_EQ(book.addSheet(refused), nullptr) << refused;
+    EXPECT_STREQ(book.errorMessage(), "incorrect sheet name") << refused;
+  }
   EXPECT_EQ(book.sheetCount(), 1);
 
   const std::string name31(31, 'n');

@@ -69,7 +69,10 @@ TYPED_TEST(SheetCells, EveryKindSurvivesSaveAndLoad) {
   EXPECT_FALSE(r.readBool(3, 2));
   EXPECT_EQ(this->book.msg, "ok");
   EXPECT_TRUE(r.isFormula(3, 2));
-  EXPECT_DOUBLE_EQ(r.readNum(4, 0), 12.0);
+  // Stored as a number but no number text: read as none, never as 12 with "ok".
+  EXPECT_EQ(r.readNum(4, 0), 0.0);
+  EXPECT_EQ(this->book.msg, "this cell doesn't contain a number");
+  EXPECT_EQ(this->str(r.readStr(4, 0)), T<C>("12abc"));
   EXPECT_EQ(r.firstRow(), 0);
   EXPECT_EQ(r.lastRow(), 5);
   EXPECT_EQ(r.lastCol(), 3);

@@ -98,9 +98,7 @@ TYPED_TEST(SheetEdits, MergedRanges) {
              {0, 0, 2, 1, "colLast must be greater than or equal to colFirst"},
              {0, 1048576, 0, 0, "row must be in range 0-1048575"},
              {-1, 0, 0, 0, "row must be in range 0-1048575"},
-             {0, 0, -1, 0, "col must be in range 0-16383"},
-             {0, 1048575, 0, 16383, "merged area is too large"},
-             {0, 1048575, 0, 1, "merged area is too large"}};
+             {0, 0, -1, 0, "col must be in range 0-16383"}};
   for (const auto& b : bad) {
     EXPECT_FALSE(s.setMerge(b.rf, b.rl, b.cf, b.cl));
     EXPECT_EQ(this->book.msg, b.message);
@@ -108,6 +106,16 @@ TYPED_TEST(SheetEdits, MergedRanges) {
   EXPECT_FALSE(s.xml().isset_mergeCells());
   EXPECT_TRUE(s.setMerge(0, 1048575, 0, 0));  // a whole column is still one range
   EXPECT_EQ(s.mergeSize(), 1);
+  // Larger areas, up to the whole sheet, format only the cells that exist.
+  ASSERT_TRUE(s.delMergeByIndex(0));
+  ASSERT_TRUE(s.writeNum(0, 0, 1, this->book.format(5)));
+  ASSERT_TRUE(s.writeNum(70000, 9000, 2));
+  const size_t rows = s.sheetData().rows.size();
+  EXPECT_TRUE(s.setMerge(0, 1048575, 0, 16383));
+  EXPECT_EQ(s.sheetData().rows.size(), rows);
+  EXPECT_EQ(s.findCell(70000, 9000)->s, 5u);
+  EXPECT_EQ(s.readNum(70000, 9000), 2);
+  EXPECT_EQ(this->refs(), "A1:XFD1048576 ");
 }
 
 TYPED_TEST(SheetEdits, FileRangeOfOneCellAndMergesWidenTheUsedRange) {
@@ -213,14 +221,16 @@ TYPED_TEST(SheetEdits, Clear) {
   EXPECT_EQ(this->num(0, 1), 1);
   EXPECT_EQ(this->num(0, 0), -1);
   ASSERT_TRUE(s.clear(7, 7, 0, 0));
-  EXPECT_EQ(s.findRow(7), nullptr);
+  ASSERT_NE(s.findRow(7), nullptr);  // the row keeps its height
+  EXPECT_EQ(s.rowHeight(7), 40);
   ASSERT_TRUE(s.clear(0, 1048575, 0, 16382));
   EXPECT_EQ(this->refs(), "-");
   ASSERT_TRUE(s.writeNum(3, 16383, 1));
   ASSERT_TRUE(s.clear(0, 1048575, 0, 16382));
   EXPECT_EQ(this->num(3, 16383), 1);
   ASSERT_TRUE(s.clear(0, 1048575, 0, 16383));
-  EXPECT_TRUE(s.sheetData().rows.empty());
+  ASSERT_EQ(s.sheetData().rows.size(), 1u);  // only the row with a height is left, without cells
+  EXPECT_TRUE(s.findRow(7) && s.findRow(7)->cells.empty());
   EXPECT_FALSE(s.clear(1, 0, 0, 0));
   EXPECT_EQ(this->book.msg, "rowLast must be greater than or equal to rowFirst");
 }

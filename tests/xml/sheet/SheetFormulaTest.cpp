@@ -121,12 +121,18 @@ TEST(ShiftFormula, MovesRelativeReferencesOnly) {
       {"LOG10(A1)", 1, 0, L"LOG10(A2)"},
       {"\"A1\"&a1&A1", 1, 0, L"\"A1\"&a1&A2"},
       {"Sheet2!A1", 1, 0, L"Sheet2!A2"},
-      {"'Q1 Data'!A1", 1, 0, L"'Q2 Data'!A2"},
-      {"TAX2020", 1, 0, L"TAX2021"},
-      {"A:A+1:1", 5, 5, L"A:A+1:1"},
-      {"$A:$A", 2, 0, L"$A2:$A2"},
+      {"SHEET2!A1+Q1!B1", 1, 0, L"SHEET2!A2+Q1!B2"},
+      {"'Q1 Data'!A1", 1, 0, L"'Q1 Data'!A2"},
+      {"'It''s B2'!B2", 1, 1, L"'It''s B2'!C3"},
+      {"TAXES2020+Rate_A1+my.B2+A1B2", 1, 0, L"TAXES2020+Rate_A1+my.B2+A1B2"},
+      {"TAX2020", 1, 0, L"TAX2021"},  // a cell of the grid (column 13570), not a name
+      {"A:A+1:1", 5, 5, L"F:F+6:6"},
+      {"SUM($A:$A)+$B:C+$3:4", 2, 1, L"SUM($A:$A)+$B:D+$3:6"},
+      {"{1,2;3,4}+A1", 1, 0, L"{1,2;3,4}+A2"},
+      {"Table1[[#This Row],[B2]]+[1]Data!A1", 1, 0, L"Table1[[#This Row],[B2]]+[1]Data!A2"},
+      {"#REF!+IF(TRUE,A1)", 1, 0, L"#REF!+IF(TRUE,A2)"},
       {"A2", -1, 0, L"A1"},
-      {"A1", -1, 0, L"A"},
+      {"1.5E+3*A1", 1, 0, L"1.5E+3*A2"},
   };
   for (const auto& c : cases) {
     std::wstring text(c.text, c.text + strlen(c.text));
@@ -138,9 +144,10 @@ TEST(ShiftFormula, MovesRelativeReferencesOnly) {
     const char* message;
   } failures[] = {
       {"A1", -2, 0, "row must be in range 0-1048575"},
-      {"SHEET2!A1", 1, 0, "col must be in range 0-16383"},
-      {"$1:$1", 1, 0, "col must be in range 0-16383"},
+      {"A1", -1, 0, "row must be in range 0-1048575"},
+      {"A1048576", 1, 0, "row must be in range 0-1048575"},
       {"XFD1", 0, 1, "col must be in range 0-16383"},
+      {"XFD:XFD", 0, 1, "col must be in range 0-16383"},
   };
   for (const auto& c : failures) {
     std::wstring text(c.text, c.text + strlen(c.text));

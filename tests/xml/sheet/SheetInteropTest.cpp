@@ -22,6 +22,37 @@ std::string fileText(const fs::path& p) {
   return ss.str();
 }
 
+// Reads every formula a producer's part lists in its expected file, in the flavour Tag (a
+// transitional part is moved to the strict namespace first); the number of cells read.
+template <class Tag>
+int checkFormulas(const fs::path& dir, const std::string& name) {
+  std::string text = fileText(dir / (name + ".sheet.xml"));
+  if (std::is_same<Tag, excelStrict_tag>::value) {
+    const std::string from = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    for (size_t at; (at = text.find(from)) != std::string::npos;)
+      text.replace(at, from.size(), SmlNamespace<excelStrict_tag>::uri);
+  }
+  FakeBook<char> book;
+  TestSheet<char, Tag> sheet(text.data(), text.size(), -1, -1);
+  sheet.setBook(&book);
+  std::ifstream expected(dir / (name + ".expected"));
+  std::string line;
+  int cells = 0;
+  while (std::getline(expected, line)) {
+    std::istringstream ls(line);
+    int row, col;
+    std::string formula;
+    ls >> row >> col;
+    std::getline(ls >> std::ws, formula);
+    const char* got = sheet.readFormula(row, col);
+    EXPECT_NE(got, nullptr) << name << " " << line << ": " << book.msg;
+    if (!got) continue;
+    EXPECT_EQ("=" + std::string(got), formula) << name << " at " << row << "," << col;
+    ++cells;
+  }
+  return cells;
+}
+
 TEST(SheetInterop, FormulasReadAsOpenpyxlAndLibreOfficeReadThem) {
   if (!pythonHas("openpyxl") || !pythonHas("xlsxwriter")) GTEST_SKIP() << "openpyxl or xlsxwriter missing";
   fs::path dir = scratchDir("xml_sheet_formula_files");
@@ -31,28 +62,10 @@ TEST(SheetInterop, FormulasReadAsOpenpyxlAndLibreOfficeReadThem) {
   ASSERT_EQ(r.status, 0);
   int producers = 0;
   for (const char* name : {"xlsxwriter", "openpyxl", "shared", "libreoffice"}) {
-    fs::path sheetFile = dir / (std::string(name) + ".sheet.xml");
-    if (!fs::exists(sheetFile)) continue;  // LibreOffice missing
+    if (!fs::exists(dir / (std::string(name) + ".sheet.xml"))) continue;  // LibreOffice missing
     ++producers;
-    std::string text = fileText(sheetFile);
-    FakeBook<char> book;
-    TestSheet<char, excelNormal_tag> sheet(text.data(), text.size(), -1, -1);
-    sheet.setBook(&book);
-    std::ifstream expected(dir / (std::string(name) + ".expected"));
-    std::string line;
-    int cells = 0;
-    while (std::getline(expected, line)) {
-      std::istringstream ls(line);
-      int row, col;
-      std::string formula;
-      ls >> row >> col;
-      std::getline(ls >> std::ws, formula);
-      const char* got = sheet.readFormula(row, col);
-      ASSERT_NE(got, nullptr) << name << " " << line << ": " << book.msg;
-      EXPECT_EQ("=" + std::string(got), formula) << name << " at " << row << "," << col;
-      ++cells;
-    }
-    EXPECT_EQ(cells, 42) << name;
+    EXPECT_EQ(checkFormulas<excelNormal_tag>(dir, name), 42) << name;
+    EXPECT_EQ(checkFormulas<excelStrict_tag>(dir, name), 42) << name << " (strict)";
   }
   EXPECT_GE(producers, 3);
 }

@@ -83,15 +83,15 @@ TYPED_TEST(SheetRead, EachStoredForm) {
   EXPECT_EQ(msg, "ok");
   s.readStr(0, 4);
   EXPECT_EQ(s.readError(0, 5), ERRORTYPE_NA);
-  EXPECT_EQ(msg, "this cell doesn't contain a string");  // readError leaves the message alone
+  EXPECT_EQ(msg, "ok");  // success says so
   EXPECT_FALSE(s.readBlank(0, 6));
   EXPECT_EQ(msg, "cell is not blank");
   EXPECT_EQ(this->str(6), T<C>(""));
   EXPECT_EQ(s.readNum(0, 6), 0.0);
   EXPECT_EQ(msg, "ok");
   EXPECT_EQ(this->str(7), T<C>("<null>"));
-  EXPECT_EQ(s.readNum(0, 8), 12.0);
-  EXPECT_EQ(msg, "ok");
+  EXPECT_EQ(s.readNum(0, 8), 0.0);  // "12abc" is no number
+  EXPECT_EQ(msg, "this cell doesn't contain a number");
   EXPECT_EQ(s.readNum(0, 9), 0.0);
   EXPECT_EQ(msg, "this cell doesn't contain a number");
   EXPECT_FALSE(s.readBool(0, 10));

@@ -132,7 +132,7 @@ TYPED_TEST(SheetRowsCols, OutlineGroups) {
   EXPECT_EQ(s.findRow(4)->row.get_outlineLevel(), 1u);
   EXPECT_FALSE(s.groupRows(0, 4, false));
   EXPECT_EQ(this->book.msg, "detect overlap");
-  EXPECT_EQ(s.findRow(1)->row.get_outlineLevel(), 2u);
+  EXPECT_EQ(s.findRow(1)->row.get_outlineLevel(), 1u);  // the failed call changed nothing
   EXPECT_FALSE(s.groupRows(3, 2, false));
   EXPECT_EQ(this->book.msg, "must be rowFirst <= rowLast");
 

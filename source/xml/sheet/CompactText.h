@@ -11,39 +11,39 @@
 
 namespace korvo {
 
-class CellText {
+class CompactText {
 public:
   static constexpr size_t kInline = 19;
 
-  CellText() { bytes_[kTag] = 0; }
-  CellText(const CellText& other) {
+  CompactText() { bytes_[kTag] = 0; }
+  CompactText(const CompactText& other) {
     bytes_[kTag] = 0;
     if (other.onHeap()) setHeap(new std::wstring(*other.heap()));
     else std::memcpy(bytes_, other.bytes_, sizeof bytes_);
   }
-  CellText(CellText&& other) noexcept {
+  CompactText(CompactText&& other) noexcept {
     std::memcpy(bytes_, other.bytes_, sizeof bytes_);
     other.bytes_[kTag] = 0;
   }
-  CellText& operator=(const CellText& other) {
-    CellText copy(other);
+  CompactText& operator=(const CompactText& other) {
+    CompactText copy(other);
     swap(copy);
     return *this;
   }
-  CellText& operator=(CellText&& other) noexcept {
-    CellText moved(std::move(other));
+  CompactText& operator=(CompactText&& other) noexcept {
+    CompactText moved(std::move(other));
     swap(moved);
     return *this;
   }
-  CellText& operator=(const std::wstring& text) {
+  CompactText& operator=(const std::wstring& text) {
     assign(text.data(), text.size());
     return *this;
   }
-  CellText& operator=(const wchar_t* text) {
+  CompactText& operator=(const wchar_t* text) {
     assign(text, std::wcslen(text));
     return *this;
   }
-  ~CellText() { release(); }
+  ~CompactText() { release(); }
 
   void assign(const wchar_t* text, size_t size) {
     if (size <= kInline && isAscii(text, size)) {
@@ -71,7 +71,7 @@ public:
     release();
     bytes_[kTag] = 0;
   }
-  void swap(CellText& other) noexcept {
+  void swap(CompactText& other) noexcept {
     unsigned char t[sizeof bytes_];
     std::memcpy(t, bytes_, sizeof t);
     std::memcpy(bytes_, other.bytes_, sizeof t);
@@ -123,7 +123,7 @@ private:
   unsigned char bytes_[kInline + 1];
 };
 
-inline bool operator==(const CellText& a, const CellText& b) {
+inline bool operator==(const CompactText& a, const CompactText& b) {
   if (const char* p = b.ascii()) {
     std::wstring wide(p, p + b.size());
     return a.equals(wide.data(), wide.size());
@@ -131,12 +131,12 @@ inline bool operator==(const CellText& a, const CellText& b) {
   const std::wstring text = b.str();
   return a.equals(text.data(), text.size());
 }
-inline bool operator==(const CellText& a, const std::wstring& b) { return a.equals(b.data(), b.size()); }
-inline bool operator==(const std::wstring& a, const CellText& b) { return b == a; }
-inline bool operator==(const CellText& a, const wchar_t* b) { return a.equals(b, std::wcslen(b)); }
-inline bool operator==(const wchar_t* a, const CellText& b) { return b == a; }
-inline bool operator!=(const CellText& a, const CellText& b) { return !(a == b); }
-inline bool operator!=(const CellText& a, const std::wstring& b) { return !(a == b); }
-inline bool operator!=(const CellText& a, const wchar_t* b) { return !(a == b); }
+inline bool operator==(const CompactText& a, const std::wstring& b) { return a.equals(b.data(), b.size()); }
+inline bool operator==(const std::wstring& a, const CompactText& b) { return b == a; }
+inline bool operator==(const CompactText& a, const wchar_t* b) { return a.equals(b, std::wcslen(b)); }
+inline bool operator==(const wchar_t* a, const CompactText& b) { return b == a; }
+inline bool operator!=(const CompactText& a, const CompactText& b) { return !(a == b); }
+inline bool operator!=(const CompactText& a, const std::wstring& b) { return !(a == b); }
+inline bool operator!=(const CompactText& a, const wchar_t* b) { return !(a == b); }
 
 }  // namespace korvo

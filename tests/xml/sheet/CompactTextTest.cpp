@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "xml/sheet/CellText.h"
+#include "xml/sheet/CompactText.h"
 
 using namespace korvo;
 
@@ -27,20 +27,20 @@ const std::vector<std::wstring>& samples() {
   return texts;
 }
 
-TEST(CellText, HoldsEveryTextExactly) {
+TEST(CompactText, HoldsEveryTextExactly) {
   for (const std::wstring& text : samples()) {
-    CellText t;
+    CompactText t;
     t = text;
     EXPECT_EQ(t.str(), text);
     EXPECT_EQ(t.size(), text.size());
     EXPECT_EQ(t.empty(), text.empty());
     EXPECT_TRUE(t == text);
     EXPECT_FALSE(t != text);
-    EXPECT_EQ(t.ascii() != nullptr, text.size() <= CellText::kInline && text.find(L'\u00e9') == std::wstring::npos &&
+    EXPECT_EQ(t.ascii() != nullptr, text.size() <= CompactText::kInline && text.find(L'\u00e9') == std::wstring::npos &&
                                         text.find(wchar_t(0xD800)) == std::wstring::npos);
     for (size_t i = 0; i < text.size(); ++i) EXPECT_EQ(t[i], text[i]);
   }
-  CellText n;
+  CompactText n;
   n.assignAscii("12345678901234567890123", 23);
   EXPECT_EQ(n.str(), L"12345678901234567890123");
   n.assignAscii("42", 2);
@@ -49,13 +49,13 @@ TEST(CellText, HoldsEveryTextExactly) {
   EXPECT_FALSE(n == L"4");
 }
 
-TEST(CellText, CopiesMovesAndSwapsAreIndependent) {
+TEST(CompactText, CopiesMovesAndSwapsAreIndependent) {
   for (const std::wstring& a : samples())
     for (const std::wstring& b : samples()) {
-      CellText x, y;
+      CompactText x, y;
       x = a;
       y = b;
-      CellText copy(x);
+      CompactText copy(x);
       x = y;  // overwrite one form by the other
       EXPECT_EQ(x.str(), b);
       EXPECT_EQ(copy.str(), a);
@@ -63,7 +63,7 @@ TEST(CellText, CopiesMovesAndSwapsAreIndependent) {
       x.swap(copy);
       EXPECT_EQ(x.str(), a);
       EXPECT_EQ(copy.str(), b);
-      CellText moved(std::move(x));
+      CompactText moved(std::move(x));
       EXPECT_EQ(moved.str(), a);
       EXPECT_TRUE(x.empty());
       copy = std::move(moved);

@@ -1,0 +1,28 @@
+// The workbook-global record MsoDrawingGroup (0x00EB): the book's drawing group, written only
+// when present, continued in Continue records when longer than 8224 bytes.
+#pragma once
+
+#include "biff/drawing/OfficeArtDggContainer.h"
+
+namespace korvo {
+
+template <class C>
+class MsoDrawingGroup {
+public:
+  // Reads the record header (another identifier throws "MsoDrawingGroup: unexpected record")
+  // and the drawing group; returns the container's byte count.
+  u64 read(Xls<C>& xls);
+  // The drawing group of a record whose header was read, `length` its data size.
+  u64 readBody(Xls<C>& xls, u16 length);
+  // Nothing when absent; else the record with the container, the last record closed at its
+  // real length. Returns the container's byte count. Lengths that do not add up throw
+  // "error in record MsoDrawingGroup".
+  u64 write(Xls<C>& xls);
+  // Absent, the container at its constructed state.
+  void reset();
+
+  OfficeArtDggContainer<C> container;
+  bool absent = true;
+};
+
+}  // namespace korvo

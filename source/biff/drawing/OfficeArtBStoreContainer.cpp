@@ -1,0 +1,293 @@
+#include "biff/drawing/OfficeArtBStoreContainer.h"
+
+#include <cstring>
+#include <memory>
+
+#include "api/kverror.h"
+#include "biff/drawing/OfficeArtBlip.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr const char* kUnknownFormat = "unknown picture format";
+
+template <class C>
+bool isEntry(const OfficeArtRecordBase<C>* r) {
+  return dynamic_cast<const OfficeArtFBSE<C>*>(r) != nullptr;
+}
+
+// A default-constructed record of the store's kind for a record type; null for any other type.
+template <class C>
+OfficeArtRecordBase<C>* makeRecord(u16 type) {
+  switch (type) {
+    case 0xF007: return new OfficeArtFBSE<C>();
+    case 0xF01A: return new OfficeArtBlipEMF<C>();
+    case 0xF01B: return new OfficeArtBlipWMF<C>();
+    case 0xF01C: return new OfficeArtBlipPICT<C>();
+    case 0xF01D:
+    case 0xF02A: return new OfficeArtBlipJPEG<C>();
+    case 0xF01E: return new OfficeArtBlipPNG<C>();
+    case 0xF01F: return new OfficeArtBlipDIB<C>();
+    case 0xF029: return new OfficeArtBlipTIFF<C>();
+    default: return nullptr;
+  }
+}
+
+// The PictureType and the bytes of a picture record; -1 for a class outside the kinds.
+template <class C>
+int pictureOf(const OfficeArtRecordBase<C>* r, const std::vector<char>** data) {
+  if (auto b = dynamic_cast<const OfficeArtBlipPNG<C>*>(r)) { *data = &b->data; return 0; }
+  if (auto b = dynamic_cast<const OfficeArtBlipJPEG<C>*>(r)) { *data = &b->data; return 1; }
+  if (auto b = dynamic_cast<const OfficeArtBlipWMF<C>*>(r)) { *data = &b->data; return 3; }
+  if (auto b = dynamic_cast<const OfficeArtBlipDIB<C>*>(r)) { *data = &b->data; return 4; }
+  if (auto b = dynamic_cast<const OfficeArtBlipEMF<C>*>(r)) { *data = &b->data; return 5; }
+  if (auto b = dynamic_cast<const OfficeArtBlipPICT<C>*>(r)) { *data = &b->data; return 6; }
+  if (auto b = dynamic_cast<const OfficeArtBlipTIFF<C>*>(r)) { *data = &b->data; return 7; }
+  return -1;
+}
+
+template <class C>
+const C* text(const char* narrow, const wchar_t* wide);
+template <>
+const char* text<char>(const char* narrow, const wchar_t*) { return narrow; }
+template <>
+const wchar_t* text<wchar_t>(const char*, const wchar_t* wide) { return wide; }
+
+}  // namespace
+
+template <class C>
+OfficeArtBStoreContainer<C>::OfficeArtBStoreContainer(const OfficeArtBStoreContainer& other)
+    : hasHeader(other.hasHeader), absent(other.absent), header(other.header) {
+  records.reserve(other.records.size());
+  try {
+    for (const OfficeArtRecordBase<C>* r : other.records) records.push_back(r->clone());
+  } catch (...) {
+    free1();
+    throw;
+  }
+}
+
+template <class C>
+OfficeArtBStoreContainer<C>& OfficeArtBStoreContainer<C>::operator=(const OfficeArtBStoreContainer& other) {
+  if (this != &other) {
+    OfficeArtBStoreContainer copy(other);
+    records.swap(copy.records);
+    hasHeader = other.hasHeader;
+    absent = other.absent;
+    header = other.header;
+  }
+  return *this;
+}
+
+template <class C>
+void OfficeArtBStoreContainer<C>::free1() {
+  for (OfficeArtRecordBase<C>* r : records) delete r;
+  records.clear();
+}
+
+template <class C>
+void OfficeArtBStoreContainer<C>::reset() {
+  free1();
+  hasHeader = true;
+  header = OfficeArtRecordHeader(15, 2, 0xF001, 0);
+  absent = false;
+}
+
+template <class C>
+u64 OfficeArtBStoreContainer<C>::read(Xls<C>& xls, u16& remaining) {
+  free1();
+  u64 total = 0;
+  hasHeader = false;
+  if (remaining == 0 && xls.peekInt16() != kContinueId) {
+    absent = true;
+    return 0;
+  }
+  // The store's own header, when it is there (its version and instance are not tested).
+  {
+    xls.setCheckPoint(remaining);
+    OfficeArtRecordHeader h;
+    bool found = false;
+    try {
+      h.read(xls, remaining);
+      found = !xls.eof() && h.type() == 0xF001;
+    } catch (const kverror&) {
+    }
+    if (found) {
+      header = h;
+      hasHeader = true;
+      total += 8;
+    } else {
+      if (xls.eof()) throw kverror("OfficeArtBStoreContainer: file is corrupt");
+      remaining = xls.restoreCheckPoint();
+    }
+  }
+  for (;;) {
+    if (remaining == 0 && xls.peekInt16() != kContinueId) break;
+    // Look at the next header without consuming it.
+    xls.setCheckPoint(remaining);
+    u16 type = 0;
+    try {
+      OfficeArtRecordHeader h;
+      h.read(xls, remaining);
+      if (!xls.eof()) type = h.type();
+    } catch (const kverror&) {
+    }
+    remaining = xls.restoreCheckPoint();
+    std::unique_ptr<OfficeArtRecordBase<C>> record(makeRecord<C>(type));
+    if (!record) break;
+    records.push_back(record.get());
+    OfficeArtRecordBase<C>* r = record.release();
+    total += r->read(xls, remaining);
+    if (total > xls.fileSize()) throw kverror("OfficeArtBStoreContainer: file is corrupt");
+  }
+  absent = records.empty() && !hasHeader;
+  return total;
+}
+
+template <class C>
+u64 OfficeArtBStoreContainer<C>::write(Xls<C>& xls, u16& remaining) {
+  if (absent) return 0;
+  u64 n = 0;
+  if (hasHeader) n += header.write(xls, remaining);
+  for (OfficeArtRecordBase<C>* r : records) n += r->write(xls, remaining);
+  return n;
+}
+
+template <class C>
+u64 OfficeArtBStoreContainer<C>::size() const {
+  if (absent) return 0;
+  u64 n = hasHeader ? 8 : 0;
+  for (const OfficeArtRecordBase<C>* r : records) n += r->size();
+  return n;
+}
+
+template <class C>
+int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) {
+  if (!bytes || n < 5) throw kverror(kUnknownFormat);
+  const u8* b = reinterpret_cast<const u8*>(bytes);
+  std::unique_ptr<OfficeArtRecordBase<C>> blip;
+  const u8* uid = nullptr;
+  u8 kind = 0;
+  if (b[0] == 0x89 && b[1] == 0x50 && b[2] == 0x4E && b[3] == 0x47) {
+    auto p = new OfficeArtBlipPNG<C>(bytes, n);
+    blip.reset(p), uid = p->rgbUid1, kind = 6;
+  } else if (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
+    auto p = new OfficeArtBlipJPEG<C>(bytes, n);
+    blip.reset(p), uid = p->rgbUid1, kind = 5;
+  } else if (b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A) {
+    auto p = new OfficeArtBlipWMF<C>(bytes, n);
+    blip.reset(p), uid = p->rgbUid1, kind = 3;
+  } else if (b[0] == 0x01 && b[1] == 0x00) {
+    auto p = new OfficeArtBlipEMF<C>(bytes, n);
+    blip.reset(p), uid = p->rgbUid1, kind = 2;
+  } else if (b[0] == 12 || b[0] == 40 || b[0] == 64 || b[0] == 108 || b[0] == 124 || (b[0] == 0x42 && b[1] == 0x4D)) {
+    auto p = new OfficeArtBlipDIB<C>(bytes, n);
+    blip.reset(p), uid = p->rgbUid1, kind = 7;
+  } else {
+    throw kverror(kUnknownFormat);
+  }
+  Uid id;
+  std::memcpy(id.bytes, uid, 16);
+  std::unique_ptr<OfficeArtFBSE<C>> entry(new OfficeArtFBSE<C>(id, static_cast<unsigned long>(blip->size())));
+  entry->btWin32 = entry->btMacOS = kind;
+  entry->header.setInstance(kind);
+
+  records.reserve(records.size() + 2);
+  // A store read without its own header gets one now: the pictures it holds become its children.
+  if (!hasHeader) {
+    hasHeader = true;
+    header = OfficeArtRecordHeader(15, 2, 0xF001, static_cast<u32>(size()));
+  }
+  header.setLen(static_cast<u32>(header.len() + entry->size() + blip->size()));
+  records.push_back(entry.release());
+  records.push_back(blip.release());
+  absent = false;
+  return calcId();
+}
+
+template <class C>
+int OfficeArtBStoreContainer<C>::calcId() const {
+  int entries = 0;
+  for (const OfficeArtRecordBase<C>* r : records)
+    if (isEntry(r)) ++entries;
+  return entries - 1;
+}
+
+template <class C>
+int OfficeArtBStoreContainer<C>::pictureSize() const {
+  int pictures = 0;
+  for (const OfficeArtRecordBase<C>* r : records)
+    if (!isEntry(r)) ++pictures;
+  return pictures;
+}
+
+template <class C>
+int OfficeArtBStoreContainer<C>::getPicture(int index, const char** bytes, unsigned int* n) const {
+  if (index < 0) throw kverror("index is out of range");
+  int b = 0;
+  for (const OfficeArtRecordBase<C>* r : records) {
+    if (isEntry(r)) continue;
+    if (b++ != index) continue;
+    const std::vector<char>* data = nullptr;
+    const int type = pictureOf(r, &data);
+    if (type < 0) throw kverror(kUnknownFormat);
+    if (bytes) *bytes = data->data();
+    if (n) *n = static_cast<unsigned int>(data->size());
+    return type;
+  }
+  throw kverror("index is out of range");
+}
+
+template <class C>
+int OfficeArtBStoreContainer<C>::picIdx(int pib) const {
+  int entries = 0;
+  for (size_t i = 0; i + 1 < records.size(); ++i) {
+    if (isEntry(records[i]) && ++entries == pib) return static_cast<int>(i + 1);
+  }
+  throw kverror("pictureId is out of range");
+}
+
+template <class C>
+void OfficeArtBStoreContainer<C>::addPicRef(int pib) {
+  const int p = picIdx(pib);
+  if (auto entry = dynamic_cast<OfficeArtFBSE<C>*>(records[size_t(p) - 1])) ++entry->cRef;
+}
+
+template <class C>
+int OfficeArtBStoreContainer<C>::pibToIndex(int pib) const {
+  int e = 0, b = 0;
+  for (const OfficeArtRecordBase<C>* r : records) {
+    if (isEntry(r)) {
+      ++e;
+      continue;
+    }
+    if (e == pib) return b;
+    ++b;
+  }
+  return -1;
+}
+
+#define KORVO_EXT(fn, lit)                                          \
+  template <class C>                                                \
+  const C* OfficeArtBStoreContainer<C>::fn() {                      \
+    return text<C>(lit, L##lit);                                    \
+  }
+KORVO_EXT(png, ".png")
+KORVO_EXT(jpg, ".jpg")
+KORVO_EXT(wmf, ".wmf")
+KORVO_EXT(emf, ".emf")
+KORVO_EXT(bmp, ".bmp")
+KORVO_EXT(dib, ".dib")
+KORVO_EXT(PNG, ".PNG")
+KORVO_EXT(JPG, ".JPG")
+KORVO_EXT(WMF, ".WMF")
+KORVO_EXT(EMF, ".EMF")
+KORVO_EXT(BMP, ".BMP")
+KORVO_EXT(DIB, ".DIB")
+#undef KORVO_EXT
+
+template class OfficeArtBStoreContainer<char>;
+template class OfficeArtBStoreContainer<wchar_t>;
+
+}  // namespace korvo

@@ -1,0 +1,296 @@
+#include "biff/drawing/OfficeArtBlip.h"
+
+#include <md4.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "api/TextConv.h"
+#include "api/kverror.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr const char* kBlip = "OfficeArtBlip";
+
+u32 le32(const std::vector<char>& d, size_t at) {
+  if (d.size() < at + 4) return 0;
+  return u32(u8(d[at])) | u32(u8(d[at + 1])) << 8 | u32(u8(d[at + 2])) << 16 | u32(u8(d[at + 3])) << 24;
+}
+
+u32 be32(const std::vector<char>& d, size_t at) {
+  if (d.size() < at + 4) return 0;
+  return u32(u8(d[at])) << 24 | u32(u8(d[at + 1])) << 16 | u32(u8(d[at + 2])) << 8 | u32(u8(d[at + 3]));
+}
+
+template <class C>
+u32 readU32(Xls<C>& xls, u16& remaining) {
+  u32 v = 0;
+  xls.readInt32(&v, remaining);
+  return v;
+}
+
+bool startsWith(const std::vector<char>& d, std::initializer_list<u8> key) {
+  if (d.size() < key.size()) return false;
+  size_t i = 0;
+  for (u8 b : key)
+    if (u8(d[i++]) != b) return false;
+  return true;
+}
+
+}  // namespace
+
+template <class C>
+u64 RECT::read(Xls<C>& xls, u16& remaining) {
+  left = static_cast<int32_t>(readU32(xls, remaining));
+  top = static_cast<int32_t>(readU32(xls, remaining));
+  right = static_cast<int32_t>(readU32(xls, remaining));
+  bottom = static_cast<int32_t>(readU32(xls, remaining));
+  return 16;
+}
+
+template <class C>
+u64 RECT::write(Xls<C>& xls) const {
+  xls.writeInt32(static_cast<u32>(left));
+  xls.writeInt32(static_cast<u32>(top));
+  xls.writeInt32(static_cast<u32>(right));
+  xls.writeInt32(static_cast<u32>(bottom));
+  return 16;
+}
+
+template <class C>
+u64 OfficeArtMetafileHeader::read(Xls<C>& xls, u16& remaining) {
+  cbSize = readU32(xls, remaining);
+  rcBounds.read(xls, remaining);
+  ptSizeX = static_cast<int32_t>(readU32(xls, remaining));
+  ptSizeY = static_cast<int32_t>(readU32(xls, remaining));
+  cbSave = readU32(xls, remaining);
+  char b[2] = {0, 0};
+  xls.readWithContinueRecords(b, 2, remaining);
+  compression = u8(b[0]);
+  filter = u8(b[1]);
+  return kSize;
+}
+
+template <class C>
+u64 OfficeArtMetafileHeader::write(Xls<C>& xls) const {
+  xls.writeInt32(cbSize);
+  rcBounds.write(xls);
+  xls.writeInt32(static_cast<u32>(ptSizeX));
+  xls.writeInt32(static_cast<u32>(ptSizeY));
+  xls.writeInt32(cbSave);
+  const char b[2] = {static_cast<char>(compression), static_cast<char>(filter)};
+  xls.write(b, 2);
+  return kSize;
+}
+
+template <class C, u16 Type, bool Metafile>
+OfficeArtBlip<C, Type, Metafile>::OfficeArtBlip() = default;
+
+template <class C, u16 Type, bool Metafile>
+OfficeArtBlip<C, Type, Metafile>::OfficeArtBlip(const char* bytes, unsigned n) {
+  if (n > 0) data.assign(bytes, bytes + n);
+  // A placeable WMF header, then a BMP file header, are not part of the stored picture.
+  if (data.size() >= 23 && startsWith(data, {0xD7, 0xCD, 0xC6, 0x9A})) data.erase(data.begin(), data.begin() + 22);
+  if (data.size() >= 15 && startsWith(data, {0x42, 0x4D})) data.erase(data.begin(), data.begin() + 14);
+  MD4_CTX ctx;
+  MD4Init(&ctx);
+  MD4Update(&ctx, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  MD4Final(rgbUid1, &ctx);
+  metafileHeader.cbSize = static_cast<u32>(data.size());
+  metafileHeader.cbSave = static_cast<u32>(data.size());
+  this->absent = false;
+  this->recomputeLength = true;
+}
+
+template <class C, u16 Type, bool Metafile>
+bool OfficeArtBlip<C, Type, Metafile>::oneUid(u16 one, u16 two, const char* className) const {
+  const u16 inst = this->header.instance();
+  if (inst == one) return true;
+  if (inst == two) return false;
+  throw kverror(recordError(className));
+}
+
+template <class C, u16 Type, bool Metafile>
+bool OfficeArtBlip<C, Type, Metafile>::oneUid(u16 one, u16 two, u16 otherOne, u16 otherTwo,
+                                               const char* className) const {
+  const u16 inst = this->header.instance();
+  if (inst == one || inst == otherOne) return true;
+  if (inst == two || inst == otherTwo) return false;
+  throw kverror(recordError(className));
+}
+
+template <class C, u16 Type, bool Metafile>
+u64 OfficeArtBlip<C, Type, Metafile>::size() const {
+  if (this->absent) return 0;
+  return 8 + fixedSize() + data.size();
+}
+
+template <class C, u16 Type, bool Metafile>
+u64 OfficeArtBlip<C, Type, Metafile>::read(Xls<C>& xls, u16& remaining) {
+  if (OfficeArtRecordBase<C>::read(xls, remaining) == 0) throw kverror(recordError(kBlip));
+  const u64 fixed = fixedSize();
+  const u64 len = this->header.len();
+  // The picture bytes must be in the file before anything is sized for them.
+  if (len < fixed || len > xls.fileSize()) throw kverror(recordError(kBlip));
+  xls.readWithContinueRecords(reinterpret_cast<char*>(rgbUid1), 16, remaining);
+  if (!isOneUid()) xls.readWithContinueRecords(reinterpret_cast<char*>(rgbUid2), 16, remaining);
+  if (Metafile) {
+    metafileHeader.read(xls, remaining);
+  } else {
+    char t = 0;
+    xls.readWithContinueRecords(&t, 1, remaining);
+    tag = u8(t);
+  }
+  checkNotEnded(xls, kBlip);
+
+  // The picture bytes go on in Continue records, or in further MsoDrawingGroup records.
+  data.clear();
+  u64 missing = len - fixed;
+  char chunk[4096];
+  while (missing > 0) {
+    while (remaining == 0) {
+      u16 id = 0, size = 0;
+      xls.readInt16(&id);
+      xls.readInt16(&size);
+      checkNotEnded(xls, kBlip);
+      if (id != kContinueId && id != 0x00EB) throw kverror(recordError(kBlip));
+      remaining = size;
+    }
+    const long piece = static_cast<long>(std::min<u64>({missing, remaining, sizeof chunk}));
+    if (xls.read(chunk, piece) != piece || xls.eof()) throw kverror(recordError(kBlip));
+    data.insert(data.end(), chunk, chunk + piece);
+    remaining = static_cast<u16>(remaining - piece);
+    missing -= static_cast<u64>(piece);
+  }
+  return 8 + len;
+}
+
+template <class C, u16 Type, bool Metafile>
+u64 OfficeArtBlip<C, Type, Metafile>::write(Xls<C>& xls, u16& remaining) {
+  if (this->absent) return 0;
+  u64 n = OfficeArtRecordBase<C>::write(xls, remaining);
+  writeIndivisible(xls, remaining, reinterpret_cast<const char*>(rgbUid1), 16, kBlip);
+  n += 16;
+  if (!isOneUid()) {
+    writeIndivisible(xls, remaining, reinterpret_cast<const char*>(rgbUid2), 16, kBlip);
+    n += 16;
+  }
+  if (Metafile) {
+    if (remaining < OfficeArtMetafileHeader::kSize) writeContinue(xls, remaining);
+    if (remaining < OfficeArtMetafileHeader::kSize) throw kverror(recordError(kBlip));
+    metafileHeader.write(xls);
+    remaining = static_cast<u16>(remaining - OfficeArtMetafileHeader::kSize);
+    n += OfficeArtMetafileHeader::kSize;
+  } else {
+    const char t = static_cast<char>(tag);
+    writeIndivisible(xls, remaining, &t, 1, kBlip);
+    n += 1;
+  }
+  writePieces(xls, remaining, data.data(), data.size());
+  return n + data.size();
+}
+
+template <class C>
+u32 OfficeArtBlipEMF<C>::width() const {
+  return le32(this->data, 16);
+}
+
+template <class C>
+u32 OfficeArtBlipEMF<C>::height() const {
+  return le32(this->data, 20);
+}
+
+template <class C>
+OfficeArtBlipJPEG<C>::OfficeArtBlipJPEG(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01D, false>(bytes, n) {
+  this->header.setInstance(kOneUid);
+  init();
+}
+
+template <class C>
+u64 OfficeArtBlipJPEG<C>::read(Xls<C>& xls, u16& remaining) {
+  u64 n = OfficeArtBlip<C, 0xF01D, false>::read(xls, remaining);
+  init();
+  return n;
+}
+
+template <class C>
+void OfficeArtBlipJPEG<C>::init() {
+  const std::vector<char>& d = this->data;
+  if (!startsWith(d, {0xFF, 0xD8})) throw kverror("invalid jpg file");
+  auto be16 = [&](size_t at) { return u16(u8(d[at]) << 8 | u8(d[at + 1])); };
+  size_t p = 2;
+  while (p + 1 < d.size()) {
+    const u8 marker = u8(d[p + 1]);
+    if (u8(d[p]) == 0xFF && marker >= 0xC0 && marker <= 0xC3) {
+      if (p + 9 > d.size()) return;
+      height_ = be16(p + 5);
+      width_ = be16(p + 7);
+      return;
+    }
+    if (p + 4 > d.size()) return;
+    p += 2 + size_t(be16(p + 2));
+  }
+}
+
+template <class C>
+OfficeArtBlipPNG<C>::OfficeArtBlipPNG(const C* path, MemPool* pool, bool flag) {
+  std::fstream file;
+  streamopen(file, path, std::ios::in | std::ios::binary, pool, flag);
+  if (!file.is_open()) throw kverror("can't open file");
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  *this = OfficeArtBlipPNG(bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+
+template <class C>
+u32 OfficeArtBlipPNG<C>::width() const {
+  return be32(this->data, 16);
+}
+
+template <class C>
+u32 OfficeArtBlipPNG<C>::height() const {
+  return be32(this->data, 20);
+}
+
+template <class C>
+u32 OfficeArtBlipDIB<C>::width() const {
+  return le32(this->data, 4);
+}
+
+template <class C>
+u32 OfficeArtBlipDIB<C>::height() const {
+  return le32(this->data, 8);
+}
+
+template u64 RECT::read(Xls<char>&, u16&);
+template u64 RECT::read(Xls<wchar_t>&, u16&);
+template u64 RECT::write(Xls<char>&) const;
+template u64 RECT::write(Xls<wchar_t>&) const;
+template u64 OfficeArtMetafileHeader::read(Xls<char>&, u16&);
+template u64 OfficeArtMetafileHeader::read(Xls<wchar_t>&, u16&);
+template u64 OfficeArtMetafileHeader::write(Xls<char>&) const;
+template u64 OfficeArtMetafileHeader::write(Xls<wchar_t>&) const;
+
+#define KORVO_BLIP_KINDS(C)                      \
+  template class OfficeArtBlip<C, 0xF01A, true>;  \
+  template class OfficeArtBlip<C, 0xF01B, true>;  \
+  template class OfficeArtBlip<C, 0xF01C, true>;  \
+  template class OfficeArtBlip<C, 0xF01D, false>; \
+  template class OfficeArtBlip<C, 0xF01E, false>; \
+  template class OfficeArtBlip<C, 0xF01F, false>; \
+  template class OfficeArtBlip<C, 0xF029, false>; \
+  template class OfficeArtBlipEMF<C>;             \
+  template class OfficeArtBlipWMF<C>;             \
+  template class OfficeArtBlipPICT<C>;            \
+  template class OfficeArtBlipJPEG<C>;            \
+  template class OfficeArtBlipPNG<C>;             \
+  template class OfficeArtBlipDIB<C>;             \
+  template class OfficeArtBlipTIFF<C>;
+KORVO_BLIP_KINDS(char)
+KORVO_BLIP_KINDS(wchar_t)
+#undef KORVO_BLIP_KINDS
+
+}  // namespace korvo

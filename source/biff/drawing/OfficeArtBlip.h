@@ -1,0 +1,185 @@
+// The picture records ("blips") of the picture store: a 16-byte identifier (the MD4 digest of
+// the picture bytes), an optional second identifier, a tag byte (bitmap kinds) or a 34-byte
+// metafile header (metafile kinds), then the picture's own file bytes.
+//
+// Records made from image bytes strip a placeable WMF header and a BMP file header and compute
+// the identifier; records read from a file keep every field as read and are written back byte
+// for byte. The bytes are never compressed or decompressed.
+#pragma once
+
+#include <vector>
+
+#include "biff/drawing/OfficeArtRecord.h"
+
+namespace korvo {
+
+class MemPool;
+
+struct RECT {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 960;
+  int32_t bottom = 720;
+
+  template <class C>
+  u64 read(Xls<C>& xls, u16& remaining);
+  template <class C>
+  u64 write(Xls<C>& xls) const;
+};
+
+struct OfficeArtMetafileHeader {
+  static constexpr u64 kSize = 34;
+
+  u32 cbSize = 0;
+  RECT rcBounds;
+  int32_t ptSizeX = 0;
+  int32_t ptSizeY = 0;
+  u32 cbSave = 0;
+  u8 compression = 0xFE;
+  u8 filter = 0xFE;
+
+  // Continue-aware; returns 34.
+  template <class C>
+  u64 read(Xls<C>& xls, u16& remaining);
+  // Plain writes: the caller has made room for all 34 bytes. Returns 34.
+  template <class C>
+  u64 write(Xls<C>& xls) const;
+};
+
+// The fields and the reading and writing shared by every kind. `Type` is the record type,
+// `Metafile` selects the metafile header instead of the tag byte.
+template <class C, u16 Type, bool Metafile>
+class OfficeArtBlip : public OfficeArtRecord<C, 3, 0, 0, Type, 0> {
+public:
+  OfficeArtBlip();
+  // A record made from the n bytes of an image file (copied).
+  OfficeArtBlip(const char* bytes, unsigned n);
+
+  u64 read(Xls<C>& xls, u16& remaining) override;
+  u64 write(Xls<C>& xls, u16& remaining) override;
+  u64 size() const override;
+  // True for the kind's one-identifier instance, false for its two-identifier instance; any
+  // other instance throws "error in record " + the class name.
+  virtual bool isOneUid() const = 0;
+
+  std::vector<char> data;
+  u8 rgbUid1[16] = {};
+  u8 rgbUid2[16] = {};
+  u8 tag = 0xFF;
+  OfficeArtMetafileHeader metafileHeader;
+
+protected:
+  // The test of isOneUid for a kind with the given instances.
+  bool oneUid(u16 one, u16 two, const char* className) const;
+  bool oneUid(u16 one, u16 two, u16 otherOne, u16 otherTwo, const char* className) const;
+  // Fixed bytes between the header and the data.
+  u64 fixedSize() const { return 16 + (isOneUid() ? 0 : 16) + (Metafile ? OfficeArtMetafileHeader::kSize : 1); }
+};
+
+template <class C>
+class OfficeArtBlipEMF : public OfficeArtBlip<C, 0xF01A, true> {
+public:
+  static constexpr u16 kOneUid = 0x3D4, kTwoUid = 0x3D5;
+  OfficeArtBlipEMF() { this->header.setInstance(kOneUid); }
+  OfficeArtBlipEMF(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01A, true>(bytes, n) {
+    this->header.setInstance(kOneUid);
+  }
+  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipEMF(*this); }
+  bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipEMF"); }
+  // Right and bottom of the EMF header's bounds.
+  u32 width() const override;
+  u32 height() const override;
+};
+
+template <class C>
+class OfficeArtBlipWMF : public OfficeArtBlip<C, 0xF01B, true> {
+public:
+  static constexpr u16 kOneUid = 0x216, kTwoUid = 0x217;
+  OfficeArtBlipWMF() { this->header.setInstance(kOneUid); }
+  OfficeArtBlipWMF(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01B, true>(bytes, n) {
+    this->header.setInstance(kOneUid);
+  }
+  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipWMF(*this); }
+  bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipWMF"); }
+  u32 width() const override { return 200; }
+  u32 height() const override { return 200; }
+};
+
+template <class C>
+class OfficeArtBlipPICT : public OfficeArtBlip<C, 0xF01C, true> {
+public:
+  static constexpr u16 kOneUid = 0x542, kTwoUid = 0x543;
+  OfficeArtBlipPICT() { this->header.setInstance(kOneUid); }
+  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipPICT(*this); }
+  bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipPICT"); }
+};
+
+template <class C>
+class OfficeArtBlipJPEG : public OfficeArtBlip<C, 0xF01D, false> {
+public:
+  static constexpr u16 kOneUid = 0x46A, kTwoUid = 0x46B, kCmykOneUid = 0x6E2, kCmykTwoUid = 0x6E3;
+  OfficeArtBlipJPEG() { this->header.setInstance(kOneUid); }
+  // Also finds the frame size; data not beginning FF D8 throws "invalid jpg file".
+  OfficeArtBlipJPEG(const char* bytes, unsigned n);
+  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipJPEG(*this); }
+  bool isOneUid() const override {
+    return this->oneUid(kOneUid, kTwoUid, kCmykOneUid, kCmykTwoUid, "OfficeArtBlipJPEG");
+  }
+  // A CMYK JPEG (0xF02A) is read as this kind too.
+  bool check() const override {
+    return this->header.ver() == 0 && (this->header.type() == 0xF01D || this->header.type() == 0xF02A);
+  }
+  u64 read(Xls<C>& xls, u16& remaining) override;
+  u32 width() const override { return width_; }
+  u32 height() const override { return height_; }
+  // Takes the width and height from the first start-of-frame marker (SOF0-SOF3) found by
+  // walking the segments; leaves them as they were when there is none.
+  void init();
+
+private:
+  u16 height_ = 0;
+  u16 width_ = 0;
+};
+
+template <class C>
+class OfficeArtBlipPNG : public OfficeArtBlip<C, 0xF01E, false> {
+public:
+  static constexpr u16 kOneUid = 0x6E0, kTwoUid = 0x6E1;
+  OfficeArtBlipPNG() { this->header.setInstance(kOneUid); }
+  OfficeArtBlipPNG(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01E, false>(bytes, n) {
+    this->header.setInstance(kOneUid);
+  }
+  // The whole file at `path`, taken as PNG; "can't open file" when it cannot be opened.
+  OfficeArtBlipPNG(const C* path, MemPool* pool, bool flag);
+  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipPNG(*this); }
+  bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipPNG"); }
+  // Width and height of the IHDR chunk (big-endian).
+  u32 width() const override;
+  u32 height() const override;
+};
+
+template <class C>
+class OfficeArtBlipDIB : public OfficeArtBlip<C, 0xF01F, false> {
+public:
+  static constexpr u16 kOneUid = 0x7A8, kTwoUid = 0x7A9;
+  OfficeArtBlipDIB() { this->header.setInstance(kOneUid); }
+  OfficeArtBlipDIB(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01F, false>(bytes, n) {
+    this->header.setInstance(kOneUid);
+  }
+  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipDIB(*this); }
+  bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipDIB"); }
+  // Width and height fields of the bitmap header, as unsigned values.
+  u32 width() const override;
+  u32 height() const override;
+};
+
+template <class C>
+class OfficeArtBlipTIFF : public OfficeArtBlip<C, 0xF029, false> {
+public:
+  static constexpr u16 kOneUid = 0x6E4, kTwoUid = 0x6E5;
+  OfficeArtBlipTIFF() { this->header.setInstance(kOneUid); }
+  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipTIFF(*this); }
+  bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipTIFF"); }
+};
+
+}  // namespace korvo

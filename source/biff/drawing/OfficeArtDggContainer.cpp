@@ -1,0 +1,111 @@
+#include "biff/drawing/OfficeArtDggContainer.h"
+
+#include "api/kverror.h"
+
+namespace korvo {
+
+template <class C>
+u64 OfficeArtDggContainer<C>::read(Xls<C>& xls, u16& remaining) {
+  if (OfficeArtRecordBase<C>::read(xls, remaining) == 0) throw kverror(recordError("OfficeArtDggContainer"));
+  u64 n = 8;
+  n += block.read(xls, remaining);
+  // The drawing group ends with its last BIFF record. A Continue record after the block carries
+  // the members on, so they are read from it rather than left behind as a stray record.
+  if (remaining == 0 && xls.peekInt16() != kContinueId) return n;
+  n += store.read(xls, remaining);
+  n += fopt.read(xls, remaining);
+  n += tertiaryFopt.read(xls, remaining);
+  n += colorMru.read(xls, remaining);
+  n += splitColors.read(xls, remaining);
+  const size_t before = rawTail.size();
+  readTail(xls, remaining);
+  return n + (rawTail.size() - before);
+}
+
+template <class C>
+void OfficeArtDggContainer<C>::readTail(Xls<C>& xls, u16& remaining) {
+  for (;;) {
+    if (remaining > 0) {
+      const size_t at = rawTail.size();
+      rawTail.resize(at + remaining);
+      if (xls.read(rawTail.data() + at, remaining) != remaining || xls.eof())
+        throw kverror(recordError("OfficeArtDggContainer"));
+      remaining = 0;
+    }
+    if (xls.peekInt16() != kContinueId) return;
+    u16 id = 0;
+    xls.readInt16(&id);
+    xls.readInt16(&remaining);
+    checkNotEnded(xls, "OfficeArtDggContainer");
+  }
+}
+
+template <class C>
+void OfficeArtDggContainer<C>::readMore(Xls<C>& xls, u16 length) {
+  u16 remaining = length;
+  readTail(xls, remaining);
+}
+
+template <class C>
+u64 OfficeArtDggContainer<C>::write(Xls<C>& xls, u16& remaining) {
+  if (this->absent) return 0;
+  u64 n = OfficeArtRecordBase<C>::write(xls, remaining);
+  n += block.write(xls, remaining);
+  n += store.write(xls, remaining);
+  n += fopt.write(xls, remaining);
+  n += tertiaryFopt.write(xls, remaining);
+  n += colorMru.write(xls, remaining);
+  n += splitColors.write(xls, remaining);
+  writePieces(xls, remaining, rawTail.data(), rawTail.size());
+  return n + rawTail.size();
+}
+
+template <class C>
+u64 OfficeArtDggContainer<C>::size() const {
+  if (this->absent) return 0;
+  return 8 + block.size() + store.size() + fopt.size() + tertiaryFopt.size() + colorMru.size() +
+         splitColors.size() + rawTail.size();
+}
+
+template <class C>
+void OfficeArtDggContainer<C>::reset() {
+  block.reset();
+  block.recomputeLength = true;
+  store.reset();
+  fopt.clear();
+  fopt.absent = true;
+  fopt.recomputeLength = true;
+  tertiaryFopt.clear();
+  tertiaryFopt.absent = true;
+  tertiaryFopt.recomputeLength = true;
+  colorMru.colors.clear();
+  colorMru.header.setInstance(0);
+  colorMru.absent = true;
+  colorMru.recomputeLength = true;
+  splitColors.setDefaults();
+  splitColors.absent = true;
+  splitColors.recomputeLength = true;
+  rawTail.clear();
+  this->absent = false;
+  this->recomputeLength = true;
+  this->header = OfficeArtRecordHeader(15, 0, 0xF000, 0);
+}
+
+template <class C>
+void OfficeArtDggContainer<C>::init() {
+  if (!block.absent) return;
+  // A book's first drawing group has no picture store until a picture is added.
+  store.absent = true;
+  block.init();
+  fopt.clear();
+  fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x00BF, false, false), 0x08000041), {});
+  fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x0181, false, false), 0x08000041), {});
+  fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x01C0, false, false), 0x08000040), {});
+  splitColors.setDefaults();
+  splitColors.absent = false;
+}
+
+template class OfficeArtDggContainer<char>;
+template class OfficeArtDggContainer<wchar_t>;
+
+}  // namespace korvo

@@ -1,0 +1,110 @@
+#include "biff/drawing/OfficeArtFBSE.h"
+
+#include <cstring>
+
+#include "api/kverror.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr const char* kFbse = "OfficeArtFBSE";
+
+template <class C>
+u8 readByte(Xls<C>& xls, u16& remaining) {
+  xls.checkContinue(remaining);
+  char b = 0;
+  xls.readWithContinueRecords(&b, 1, remaining);
+  return u8(b);
+}
+
+template <class C>
+void writeWhole(Xls<C>& xls, u16& remaining, u32 value, size_t bytes) {
+  char b[4];
+  for (size_t i = 0; i < bytes; ++i) b[i] = static_cast<char>(value >> (8 * i));
+  writeIndivisible(xls, remaining, b, bytes, kFbse);
+}
+
+}  // namespace
+
+template <class C>
+OfficeArtFBSE<C>::OfficeArtFBSE() {
+  this->header = OfficeArtRecordHeader(2, 6, 0xF007, 36);
+}
+
+template <class C>
+OfficeArtFBSE<C>::OfficeArtFBSE(const Uid& uid, unsigned long size) : OfficeArtFBSE() {
+  std::memcpy(rgbUid, uid.bytes, 16);
+  setBlipSize(size);
+  this->recomputeLength = false;
+}
+
+template <class C>
+void OfficeArtFBSE<C>::setBlipSize(unsigned long n) {
+  blipSize = static_cast<u32>(n);
+  this->header.setLen(static_cast<u32>(36 + cbName + n));
+}
+
+template <class C>
+u64 OfficeArtFBSE<C>::read(Xls<C>& xls, u16& remaining) {
+  if (OfficeArtRecordBase<C>::read(xls, remaining) == 0) throw kverror("error in record OfficeArtFBSE #1");
+  btWin32 = readByte(xls, remaining);
+  btMacOS = readByte(xls, remaining);
+  xls.checkContinue(remaining);
+  xls.readWithContinueRecords(reinterpret_cast<char*>(rgbUid), 16, remaining);
+  xls.checkContinue(remaining);
+  xls.readInt16(&tag, remaining);
+  xls.checkContinue(remaining);
+  xls.readInt32(&blipSize, remaining);
+  xls.checkContinue(remaining);
+  xls.readInt32(&cRef, remaining);
+  xls.checkContinue(remaining);
+  xls.readInt32(&foDelay, remaining);
+  unused1 = readByte(xls, remaining);
+  cbName = readByte(xls, remaining);
+  unused2 = readByte(xls, remaining);
+  unused3 = readByte(xls, remaining);
+  name.clear();
+  if (cbName != 0) {
+    char bytes[255];
+    xls.checkContinue(remaining);
+    xls.readWithContinueRecords(bytes, cbName, remaining);
+    // A one-byte name has no room for its null and holds no character.
+    const size_t units = cbName >= 2 ? cbName / 2 - 1 : 0;
+    for (size_t i = 0; i < units; ++i)
+      name.push_back(static_cast<wchar_t>(u8(bytes[2 * i]) | u8(bytes[2 * i + 1]) << 8));
+  }
+  checkNotEnded(xls, kFbse);
+  return 8 + 36 + u64(cbName);
+}
+
+template <class C>
+u64 OfficeArtFBSE<C>::write(Xls<C>& xls, u16& remaining) {
+  if (this->absent) return 0;
+  u64 n = OfficeArtRecordBase<C>::write(xls, remaining);
+  writeWhole(xls, remaining, btWin32, 1);
+  writeWhole(xls, remaining, btMacOS, 1);
+  writeIndivisible(xls, remaining, reinterpret_cast<const char*>(rgbUid), 16, kFbse);
+  writeWhole(xls, remaining, tag, 2);
+  writeWhole(xls, remaining, blipSize, 4);
+  writeWhole(xls, remaining, cRef, 4);
+  writeWhole(xls, remaining, foDelay, 4);
+  writeWhole(xls, remaining, unused1, 1);
+  writeWhole(xls, remaining, cbName, 1);
+  writeWhole(xls, remaining, unused2, 1);
+  writeWhole(xls, remaining, unused3, 1);
+  if (cbName != 0) {
+    char bytes[255] = {};
+    for (size_t i = 0; i < name.size() && 2 * i + 1 < cbName; ++i) {
+      bytes[2 * i] = static_cast<char>(name[i] & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>((name[i] >> 8) & 0xFF);
+    }
+    writeIndivisible(xls, remaining, bytes, cbName, kFbse);
+  }
+  return n + 36 + cbName;
+}
+
+template class OfficeArtFBSE<char>;
+template class OfficeArtFBSE<wchar_t>;
+
+}  // namespace korvo
