@@ -4,7 +4,9 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <string_view>
 #include <cwctype>
 #include <locale>
 #include <locale.h>
@@ -24,8 +26,30 @@ locale_t cLocale() {
   return loc;
 }
 
+// The common decimal text, a sign and at most nine digits with nothing or a non-digit after
+// them, read without a stream (a stream costs a locale set-up per call); false for every other
+// text, which the stream below reads.
+template <class String>
+bool plainDecimal(const String& text, int& value) {
+  size_t i = 0;
+  if (text.empty()) return false;
+  const bool negative = text[0] == '-';
+  if (negative || text[0] == '+') ++i;
+  const size_t first = i;
+  int sum = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (i - first == 9) return false;
+    sum = sum * 10 + int(text[i] - '0');
+  }
+  if (i == first) return false;
+  value = negative ? -sum : sum;
+  return true;
+}
+
 int streamToInt(const std::wstring& text, bool hex) {
   if (text.empty()) return 0;
+  int fast = 0;
+  if (!hex && plainDecimal(text, fast)) return fast;
   std::wistringstream in(text);
   in.imbue(std::locale::classic());
   if (hex) in >> std::hex;
@@ -97,6 +121,41 @@ std::string Converter::intToAnsiString(int value) {
   char buf[16];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, res.ptr);
+}
+
+int Converter::asciiToInt(const char* text, size_t size) {
+  int fast = 0;
+  if (size > 0 && plainDecimal(std::string_view(text, size), fast)) return fast;
+  return stringToInt(std::wstring(text, text + size));
+}
+
+namespace {
+// The text NUL-terminated for strtod, in a stack buffer when it is short.
+template <class Work>
+auto withTerminated(const char* text, size_t size, Work work) {
+  char small[64];
+  if (size < sizeof small) {
+    std::memcpy(small, text, size);
+    small[size] = '\0';
+    return work(small, size);
+  }
+  std::string copy(text, size);
+  return work(copy.c_str(), size);
+}
+}  // namespace
+
+double Converter::asciiToDouble(const char* text, size_t size) {
+  return withTerminated(text, size, [](const char* z, size_t) { return strtod_l(z, nullptr, cLocale()); });
+}
+
+bool Converter::asciiIsDouble(const char* text, size_t size, double* value) {
+  // An embedded NUL ends the number here as it ends the wide text's.
+  return withTerminated(text, size, [value](const char* z, size_t) {
+    char* end = nullptr;
+    const double number = strtod_l(z, &end, cLocale());
+    if (value) *value = number;
+    return end && *end == '\0';
+  });
 }
 
 double Converter::stringToDouble(std::wstring text, int&, std::wstringstream&) {

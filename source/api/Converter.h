@@ -3,6 +3,7 @@
 // decimal or lower-case hexadecimal.
 #pragma once
 
+#include <cstddef>
 #include <sstream>
 #include <string>
 
@@ -35,6 +36,13 @@ public:
   static bool isDouble(std::wstring text, int& unused, std::wstringstream& unusedStream);
   // "%.17g" in the "C" locale: 0.1 gives 0.10000000000000001, 1e21 gives 1e+21.
   static std::wstring doubleToString(double value, int& unused, std::wstringstream& unusedStream);
+
+  // stringToInt, stringToDouble and isDouble of ASCII text held as bytes (`size` of them), the
+  // form in which cell records keep short values; the results are those of the wide forms.
+  static int asciiToInt(const char* text, size_t size);
+  static double asciiToDouble(const char* text, size_t size);
+  // With `value`, the number is stored there too (one parse for the test and the value).
+  static bool asciiIsDouble(const char* text, size_t size, double* value = nullptr);
 
   // "true" or "false" without regard to case (lower-cased under the current LC_CTYPE locale).
   static bool isBool(std::wstring text);

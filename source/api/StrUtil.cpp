@@ -98,6 +98,8 @@ void StrUtil::xmlEsc(std::wstring& text) {
 }
 
 std::wstring StrUtil::xmlUnEsc(const std::wstring& text) {
+  // Most texts hold no escape at all: one scan and a plain copy.
+  if (text.find(L'_') == std::wstring::npos) return text;
   std::wstring out;
   out.reserve(text.size());
   size_t i = 0;

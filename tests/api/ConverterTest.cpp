@@ -50,12 +50,37 @@ private:
 
 }  // namespace
 
+// The byte forms of the readers give what the wide forms give, on every kind of text.
+TEST(ConverterTest, AsciiFormsAgreeWithWideForms) {
+  const std::string texts[] = {"", "0", "42", "-7", "12abc", "  +5", "2147483647", "-2147483648",
+                               "2147483648", "abc", "-", "1e5", "0x1p3", " 3.5", "3.5 ", "inf",
+                               "nan", "1.2.3", std::string("4\0x", 3), std::string(80, '9')};
+  for (const std::string& t : texts) {
+    const std::wstring w(t.begin(), t.end());
+    EXPECT_EQ(Converter::asciiIsDouble(t.data(), t.size()), isNumber(w)) << t;
+    const double a = Converter::asciiToDouble(t.data(), t.size()), b = toNumber(w);
+    EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << t;
+    bool threw = false;
+    int wide = 0;
+    try {
+      wide = Converter::stringToInt(w);
+    } catch (const kverror&) {
+      threw = true;
+    }
+    if (threw) EXPECT_THROW(Converter::asciiToInt(t.data(), t.size()), kverror) << t;
+    else EXPECT_EQ(Converter::asciiToInt(t.data(), t.size()), wide) << t;
+  }
+}
+
 TEST(ConverterTest, Integers) {
   struct Case { const wchar_t* text; int value; };
   for (Case c : {Case{L"", 0}, {L"42", 42}, {L"-7", -7}, {L"12abc", 12}, {L"  +5", 5},
-                 {L"2147483647", 2147483647}, {L"-2147483648", -2147483647 - 1}})
+                 {L"2147483647", 2147483647}, {L"-2147483648", -2147483647 - 1},
+                 {L"999999999", 999999999}, {L"-1000000000", -1000000000}, {L"-0", 0},
+                 {L"007x", 7}, {L"\t12", 12}})
     EXPECT_EQ(Converter::stringToInt(c.text), c.value) << toUtf8(c.text);
-  for (const wchar_t* bad : {L"abc", L"99999999999", L"-", L"2147483648"}) expectIntThrows(bad, false);
+  for (const wchar_t* bad : {L"abc", L"99999999999", L"-", L"+", L"- 5", L"2147483648"})
+    expectIntThrows(bad, false);
 
   EXPECT_EQ(Converter::hexStringToInt(L"00e9"), 233);
   EXPECT_EQ(Converter::hexStringToInt(L"FF"), 255);

@@ -1,44 +1,354 @@
 #include "xml/book/SharedStrings.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "api/StrUtil.h"
+#include "api/TextConv.h"
+#include "xml/core/ValueText.h"
 
 namespace korvo {
 
 namespace {
+
 const char* const kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+// xml:space as the reader names it.
+const char* const kXmlSpace = "http://www.w3.org/XML/1998/namespace\x01space\x01xml";
+
+template <class Tag>
+struct SstNamespace;
+template <>
+struct SstNamespace<excelNormal_tag> {
+  static constexpr const char* uri = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+};
+template <>
+struct SstNamespace<excelStrict_tag> {
+  static constexpr const char* uri = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+};
+
+// The slot of the sst element's child `local`.
+unsigned slotOf(const xml::TypeInfo& info, const char* local) {
+  for (unsigned c = 0; c < info.childCount; ++c)
+    if (std::string_view(info.children[c].local) == local) return info.children[c].slot;
+  throw kverror(std::string("no child ") + local);
+}
+
+std::string shown(const xml::QName& name) {
+  std::string s;
+  if (!name.prefix.empty()) s.append(name.prefix).append(":");
+  return s.append(name.local);
+}
+
+}  // namespace
+
+// The children of the sst element: each `si` is read by the generic binding into one reused
+// element and then taken into the store; extLst and foreign elements go to the tree, as the
+// generic reading of the sst element would place them.
+template <class Tag>
+class SharedStrings<Tag>::ReadSink : public xml::Sink {
+public:
+  explicit ReadSink(SharedStrings& owner)
+      : owner_(owner),
+        siSlot_(slotOf(Sml<Tag>::c_CT_Sst::typeInfo, "si")),
+        extSlot_(slotOf(Sml<Tag>::c_CT_Sst::typeInfo, "extLst")) {}
+
+  // The sst element being read (the reader fills a fresh root and keeps it only on success).
+  void setTarget(xml::Element& sst) { sst_ = static_cast<typename Sml<Tag>::c_CT_Sst*>(&sst); }
+
+  xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+    auto& root = *sst_;
+    const xml::NamespaceTable& ns = *Sml<Tag>::c_CT_Sst::typeInfo.namespaces;
+    if (name.uri == SstNamespace<Tag>::uri) {
+      if (name.local == "si") {
+        last_ = int(siSlot_);
+        if (!*attributes) {
+          item_.begin();
+          return &item_;
+        }
+        scratch_.reset();
+        return reader.bind(scratch_, attributes, [this](xml::Element&) { owner_.take(scratch_); });
+      }
+      if (name.local == "extLst") {
+        if (root.isset_extLst()) {
+          reader.fail(xml::Errc::duplicateElement, shown(name));
+          return nullptr;
+        }
+        last_ = int(extSlot_);
+        return reader.bind(root.get_extLst(), attributes);
+      }
+    }
+    for (unsigned i = 1; i < ns.count; ++i)
+      if (name.uri == ns.uris[i]) {
+        reader.fail(xml::Errc::unexpectedElement, shown(name) + " in " + Sml<Tag>::c_CT_Sst::typeInfo.name);
+        return nullptr;
+      }
+    const int anchor = last_;
+    const size_t after = anchor < 0 ? 0 : anchor == int(siSlot_) ? owner_.items_.size() : 1;
+    return reader.capture(name, attributes, [&root, anchor, after](std::unique_ptr<xml::RawNode> node) {
+      root.addForeignElement(anchor, after, std::move(node));
+    });
+  }
+
+private:
+  // One `si` without attributes. A lone `t` (with at most xml:space="preserve") goes straight to
+  // the pool; at anything else the item becomes an element, filled from there on as the generic
+  // binding fills it, and is taken as a whole at its end.
+  class ItemSink : public xml::Sink {
+  public:
+    explicit ItemSink(SharedStrings& owner) : owner_(owner) {}
+
+    void begin() {
+      haveT_ = preserve_ = full_ = false;
+      text_.clear();
+      tForeign_.clear();
+      last_ = -1;
+    }
+
+    xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+      const bool sml = name.uri == SstNamespace<Tag>::uri;
+      if (!full_ && sml && name.local == "t" && !haveT_ && plainT(attributes)) {
+        haveT_ = true;
+        preserve_ = *attributes != nullptr;
+        last_ = int(slot("t"));
+        return &textSink_;
+      }
+      makeFull();
+      const xml::TypeInfo& info = Rst::typeInfo;
+      if (sml) {
+        if (name.local == "t" || name.local == "phoneticPr") {
+          const bool t = name.local == "t";
+          if (t ? rst_.isset_t() : rst_.isset_phoneticPr()) {
+            reader.fail(xml::Errc::duplicateElement, shown(name));
+            return nullptr;
+          }
+          last_ = int(slot(t ? "t" : "phoneticPr"));
+          return reader.bind(t ? rst_.getelem_t() : static_cast<xml::Element&>(rst_.get_phoneticPr()), attributes);
+        }
+        if (name.local == "r") {
+          last_ = int(slot("r"));
+          return reader.bind(rst_.append_r(), attributes);
+        }
+        if (name.local == "rPh") {
+          last_ = int(slot("rPh"));
+          return reader.bind(rst_.append_rPh(), attributes);
+        }
+      }
+      const xml::NamespaceTable& ns = *info.namespaces;
+      for (unsigned i = 1; i < ns.count; ++i)
+        if (name.uri == ns.uris[i]) {
+          reader.fail(xml::Errc::unexpectedElement, shown(name) + " in " + info.name);
+          return nullptr;
+        }
+      const int anchor = last_;
+      const size_t after = anchor >= 0 ? rst_.slotSize(unsigned(anchor)) : 0;
+      Rst* rst = &rst_;
+      return reader.capture(name, attributes, [rst, anchor, after](std::unique_ptr<xml::RawNode> node) {
+        rst->addForeignElement(anchor, after, std::move(node));
+      });
+    }
+
+    void end(xml::Reader&) override {
+      if (!full_ && tForeign_.empty() && haveT_) {
+        owner_.appendPlain(text_, preserve_);
+        return;
+      }
+      makeFull();
+      owner_.take(rst_);
+    }
+
+  private:
+    // The text of the item's `t`; elements inside it are kept as its foreign content.
+    struct TextSink : xml::Sink {
+      explicit TextSink(ItemSink& item) : item(item) {}
+      ItemSink& item;
+      xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+        return reader.capture(name, attributes,
+                              [this](std::unique_ptr<xml::RawNode> node) { item.tForeign_.push_back(std::move(node)); });
+      }
+      void text(xml::Reader&, const char* data, size_t size) override { item.text_.append(data, size); }
+    };
+
+    static bool plainT(const char** attributes) {
+      return !*attributes || (!attributes[2] && std::strcmp(attributes[0], kXmlSpace) == 0 &&
+                              std::strcmp(attributes[1], "preserve") == 0);
+    }
+    static unsigned slot(const char* local) { return slotOf(Rst::typeInfo, local); }
+
+    // Turns what the item holds so far into the element.
+    void makeFull() {
+      if (full_) return;
+      full_ = true;
+      rst_.reset();
+      if (!haveT_) return;
+      std::wstring wide;
+      appendWide(wide, text_.data(), text_.size());
+      rst_.set_t(wide);
+      xml::Element& t = rst_.getelem_t();
+      if (preserve_) t.setForeignAttribute(kXmlNamespace, "xml", "space", "preserve");
+      for (auto& node : tForeign_) t.addForeignElement(-1, 0, std::move(node));
+      tForeign_.clear();
+    }
+
+    SharedStrings& owner_;
+    bool haveT_ = false, preserve_ = false, full_ = false;
+    int last_ = -1;
+    std::string text_;
+    std::vector<std::unique_ptr<xml::RawNode>> tForeign_;
+    Rst rst_;
+    TextSink textSink_{*this};
+    friend struct TextSink;
+  };
+
+  SharedStrings& owner_;
+  const unsigned siSlot_, extSlot_;
+  int last_ = -1;
+  ItemSink item_{owner_};
+  Rst scratch_;
+  typename Sml<Tag>::c_CT_Sst* sst_ = nullptr;
+};
+
+template <class Tag>
+SharedStrings<Tag>::SharedStrings() = default;
+
+template <class Tag>
+SharedStrings<Tag>::SharedStrings(const char* data, size_t size) : SharedStrings() {
+  if (size == 0) throw kverror("data is empty");
+  parse(data, size);
 }
 
 template <class Tag>
-SharedStrings<Tag>::SharedStrings(const char* data, size_t size)
-    : XmlFile<typename Sml<Tag>::c_sst>(data, size) {
-  fillIndex();
+SharedStrings<Tag>::SharedStrings(const std::wstring& path) : SharedStrings() {
+  parse(nullptr, 0, &path);
 }
 
 template <class Tag>
-SharedStrings<Tag>::SharedStrings(const std::wstring& path)
-    : XmlFile<typename Sml<Tag>::c_sst>(path) {
-  fillIndex();
+void SharedStrings<Tag>::parse(const char* data, size_t size, const std::wstring* path) {
+  ReadSink sink(*this);
+  xml::Hooks hooks;
+  hooks.read.push_back({&Sml<Tag>::c_CT_Sst::typeInfo, [&sink](xml::Reader&, xml::Element& sst) {
+                          sink.setTarget(sst);
+                          return &sink;
+                        }});
+  xml::check(path ? this->root.unmarshalFile(toUtf8(*path), &hooks) : this->root.unmarshal(data, size, &hooks));
 }
 
 template <class Tag>
-void SharedStrings<Tag>::fillIndex() {
-  index_.clear();
-  for (size_t i = 0; i < this->root.size_si(); ++i) index_[stringByIndex(i)] = i;
+void SharedStrings<Tag>::take(Rst& rst) {
+  // Plain: a `t` and nothing else, no foreign markup but xml:space="preserve" on the `t`.
+  bool plain = rst.isset_t() && rst.size_r() == 0 && rst.size_rPh() == 0 && !rst.isset_phoneticPr() &&
+               rst.foreignAttributes().empty() && rst.foreignElements().empty() && rst.bindings().empty();
+  bool preserve = false;
+  if (plain) {
+    const xml::Element& t = rst.getelem_t();
+    plain = t.foreignElements().empty() && t.bindings().empty() && t.foreignAttributes().size() <= 1;
+    if (plain && t.foreignAttributes().size() == 1) {
+      const xml::ForeignAttr& a = t.foreignAttributes()[0];
+      preserve = a.uri == kXmlNamespace && a.local == "space" && a.value == "preserve";
+      plain = preserve;
+    }
+  }
+  if (plain) {
+    std::string utf8;
+    const std::wstring& text = rst.get_t();
+    appendUtf8(utf8, text.data(), text.size());
+    if (pool_.size() + utf8.size() <= 0xFFFFFFFFu && utf8.size() < kRich) {
+      appendPlain(utf8, preserve);
+      rst.reset();
+      return;
+    }
+  }
+  std::unique_ptr<Rst> kept(new Rst);
+  kept->swap(rst);
+  appendRich(std::move(kept));
 }
 
 template <class Tag>
-size_t SharedStrings<Tag>::size() const {
-  return this->root.size_si();
+void SharedStrings<Tag>::appendPlain(std::string_view utf8, bool preserve) {
+  Item item;
+  item.start = static_cast<uint32_t>(pool_.size());
+  item.size = static_cast<uint32_t>(utf8.size());
+  item.preserve = preserve ? 1 : 0;
+  pool_.append(utf8.data(), utf8.size());
+  items_.push_back(item);
+}
+
+template <class Tag>
+void SharedStrings<Tag>::appendRich(std::unique_ptr<Rst> rst) {
+  rich_.push_back(std::move(rst));
+  Item item;
+  item.start = static_cast<uint32_t>(rich_.size() - 1);
+  item.size = kRich;
+  item.preserve = 0;
+  items_.push_back(item);
+  if (indexed_) richKeys_.push_back(xml::toUtf8Text(stringByIndex(items_.size() - 1)));
 }
 
 template <class Tag>
 std::wstring SharedStrings<Tag>::stringByIndex(size_t i) const {
-  if (i >= this->root.size_si()) throw kverror("index is out of range or no value");
-  const auto& si = this->root.get_si(i);
+  if (i >= items_.size()) throw kverror("index is out of range or no value");
+  const Item& item = items_[i];
+  if (item.size != kRich) {
+    std::wstring text;
+    appendWide(text, pool_.data() + item.start, item.size);
+    return text;
+  }
+  const Rst& si = *rich_[item.start];
   if (si.isset_t()) return si.get_t();
   std::wstring text;
   for (size_t r = 0; r < si.size_r(); ++r) text += si.get_r(r).get_t();
   return text;
+}
+
+template <class Tag>
+std::string_view SharedStrings<Tag>::keyOf(uint32_t i) const {
+  const Item& item = items_[i];
+  if (item.size != kRich) return std::string_view(pool_.data() + item.start, item.size);
+  return richKeys_[item.start];
+}
+
+template <class Tag>
+void SharedStrings<Tag>::fillIndex() {
+  if (indexed_) return;
+  richKeys_.clear();
+  richKeys_.reserve(rich_.size());
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].size == kRich) richKeys_.push_back(xml::toUtf8Text(stringByIndex(i)));
+  // Of equal items the last is the one reused: the last is inserted first.
+  for (size_t i = items_.size(); i-- > 0;) insert(static_cast<uint32_t>(i), hashOf(keyOf(uint32_t(i))));
+  indexed_ = true;
+}
+
+template <class Tag>
+int64_t SharedStrings<Tag>::find(std::string_view key, uint32_t hash) const {
+  if (table_.empty()) return -1;
+  const size_t mask = table_.size() - 1;
+  for (size_t k = hash & mask;; k = (k + 1) & mask) {
+    const uint64_t slot = table_[k];
+    if (slot == 0) return -1;
+    const uint32_t pos = uint32_t(slot) - 1;
+    if (uint32_t(slot >> 32) == hash && keyOf(pos) == key) return pos;
+  }
+}
+
+template <class Tag>
+void SharedStrings<Tag>::insert(uint32_t pos, uint32_t hash) {
+  if ((used_ + 1) * 4 > table_.size() * 3) {
+    std::vector<uint64_t> grown(table_.empty() ? 1024 : table_.size() * 2, 0);
+    const size_t mask = grown.size() - 1;
+    for (uint64_t slot : table_)
+      if (slot != 0) {
+        size_t k = size_t(slot >> 32) & mask;
+        while (grown[k] != 0) k = (k + 1) & mask;
+        grown[k] = slot;
+      }
+    table_.swap(grown);
+  }
+  if (find(keyOf(pos), hash) >= 0) return;
+  const size_t mask = table_.size() - 1;
+  size_t k = hash & mask;
+  while (table_[k] != 0) k = (k + 1) & mask;
+  table_[k] = (uint64_t(hash) << 32) | (uint64_t(pos) + 1);
+  ++used_;
 }
 
 template <class Tag>
@@ -48,18 +358,75 @@ size_t SharedStrings<Tag>::addString(std::wstring text) {
   const uint32_t count = sst.isset_count() ? sst.get_count() : 0;
   // count is a 32-bit attribute: it stops at its top instead of wrapping to 0.
   sst.set_count(count == 0xFFFFFFFFu ? count : count + 1);
-  auto it = index_.find(text);
-  if (it != index_.end()) return it->second;
-  auto& si = sst.append_si();
-  si.set_t(text);
+  fillIndex();
+  std::string key;
+  appendUtf8(key, text.data(), text.size());
+  const uint32_t hash = hashOf(key);
+  const int64_t found = find(key, hash);
+  if (found >= 0) return size_t(found);
   // Readers strip blanks at either end of a text without xml:space="preserve"; the strict
   // part needs it as much as the transitional one.
-  if (!text.empty() && (text.front() == L' ' || text.back() == L' '))
-    si.getelem_t().setForeignAttribute(kXmlNamespace, "xml", "space", "preserve");
-  const size_t pos = sst.size_si() - 1;
-  sst.set_uniqueCount(uint32_t(sst.size_si()));
-  index_[text] = pos;
+  const bool preserve = !text.empty() && (text.front() == L' ' || text.back() == L' ');
+  if (pool_.size() + key.size() <= 0xFFFFFFFFu && key.size() < kRich) {
+    appendPlain(key, preserve);
+  } else {
+    std::unique_ptr<Rst> si(new Rst);
+    si->set_t(text);
+    if (preserve) si->getelem_t().setForeignAttribute(kXmlNamespace, "xml", "space", "preserve");
+    appendRich(std::move(si));
+  }
+  const size_t pos = items_.size() - 1;
+  sst.set_uniqueCount(uint32_t(items_.size()));
+  insert(static_cast<uint32_t>(pos), hash);
   return pos;
+}
+
+template <class Tag>
+xml::Hooks SharedStrings<Tag>::writeHooks() const {
+  xml::Hooks hooks;
+  hooks.write.push_back({&Sml<Tag>::c_CT_Sst::typeInfo, [this](xml::Writer& w, const xml::Element& e) {
+    // The children in schema order, with the foreign elements kept where they were read, as
+    // the generic writer places them.
+    const xml::TypeInfo& info = Sml<Tag>::c_CT_Sst::typeInfo;
+    const unsigned siSlot = slotOf(info, "si"), extSlot = slotOf(info, "extLst");
+    const char* uri = SstNamespace<Tag>::uri;
+    std::vector<const xml::ForeignElement*> foreign;
+    for (const xml::ForeignElement& f : e.foreignElements()) foreign.push_back(&f);
+    std::stable_sort(foreign.begin(), foreign.end(), [](const xml::ForeignElement* a, const xml::ForeignElement* b) {
+      return a->slot != b->slot ? a->slot < b->slot : a->after < b->after;
+    });
+    size_t next = 0;
+    while (next < foreign.size() && foreign[next]->slot < 0) w.raw(*foreign[next++]->node);
+    for (unsigned s = 0; s < info.slotCount; ++s) {
+      const size_t n = s == siSlot ? items_.size() : s == extSlot ? (this->root.isset_extLst() ? 1 : 0) : 0;
+      for (size_t i = 0; i < n; ++i) {
+        if (s == extSlot) {
+          w.element(this->root.get_extLst(), uri, "extLst");
+        } else if (items_[i].size == kRich) {
+          w.element(*rich_[items_[i].start], uri, "si");
+        } else {
+          w.startElement(uri, "si");
+          w.startElement(uri, "t");
+          if (items_[i].preserve) w.attribute(kXmlNamespace, "space", "preserve", "xml");
+          w.text(std::string_view(pool_.data() + items_[i].start, items_[i].size));
+          w.endElement();
+          w.endElement();
+        }
+        while (next < foreign.size() && foreign[next]->slot == static_cast<int>(s) && foreign[next]->after <= i + 1)
+          w.raw(*foreign[next++]->node);
+      }
+      while (next < foreign.size() && foreign[next]->slot <= static_cast<int>(s)) w.raw(*foreign[next++]->node);
+    }
+    while (next < foreign.size()) w.raw(*foreign[next++]->node);
+  }});
+  return hooks;
+}
+
+template <class Tag>
+void SharedStrings<Tag>::save(std::string& target) {
+  xml::Hooks hooks = writeHooks();
+  auto& root = this->root;
+  xml::check(target.empty() ? root.marshal(target, &hooks) : root.marshalFile(target, &hooks));
 }
 
 template class SharedStrings<excelNormal_tag>;

@@ -1,12 +1,24 @@
 // The shared strings part: the texts that string cells refer to by index, with an index from
 // (escaped) text to item so that writing a text reuses an equal item.
+//
+// A book of a million string cells holds hundreds of thousands of items, so an item that is only
+// a plain text (`<si><t>text</t></si>`, the form nearly every writer uses) is kept as UTF-8 in one
+// pool, with a flag for xml:space="preserve"; only items with runs, phonetic parts or foreign
+// markup keep their element (rich items). The sst element itself (its attributes, extLst and
+// foreign content) stays in the tree; hooks stream the items in and out of the store.
 #pragma once
 
 #include <cstddef>
-#include <map>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "xml/book/XmlFile.h"
+#include "xml/core/Reader.h"
+#include "xml/core/Writer.h"
 #include "xml/generated/Flavours.h"
 
 namespace korvo {
@@ -14,11 +26,15 @@ namespace korvo {
 template <class Tag>
 class SharedStrings : public XmlFile<typename Sml<Tag>::c_sst> {
 public:
+  using Rst = typename Sml<Tag>::c_CT_Rst;
+
   // An empty sst without attributes.
-  SharedStrings() = default;
-  // The part parsed from bytes or a file (XmlFile's failures), indexed.
+  SharedStrings();
+  // The part parsed from bytes or a file (XmlFile's failures).
   SharedStrings(const char* data, size_t size);
   explicit SharedStrings(const std::wstring& path);
+  SharedStrings(const SharedStrings&) = delete;
+  SharedStrings& operator=(const SharedStrings&) = delete;
 
   // The item's text: its `t`, else its runs joined; escapes (_xHHHH_) are left in place.
   // kverror "index is out of range or no value" past the end.
@@ -26,11 +42,48 @@ public:
   // Escapes `text` (StrUtil::xmlEsc), counts the use in `count` and returns the position of an
   // equal item, appending one when there is none.
   size_t addString(std::wstring text);
-  size_t size() const;
+  size_t size() const { return items_.size(); }
+
+  void save(std::string& target) override;
 
 private:
+  // A plain item: `size` bytes of the pool from `start`. A rich one: size == kRich and start
+  // the position in rich_.
+  struct Item {
+    uint32_t start;
+    uint32_t size : 31;
+    uint32_t preserve : 1;
+  };
+  static constexpr uint32_t kRich = 0x7FFFFFFFu;
+
+  class ReadSink;
+  // Parses the part from `size` bytes of `data`, or from the file at `path` when it is given.
+  void parse(const char* data, size_t size, const std::wstring* path = nullptr);
+  // Takes one item read into `rst`: into the pool when it is plain, else as a rich item.
+  void take(Rst& rst);
+  void appendPlain(std::string_view utf8, bool preserve);
+  void appendRich(std::unique_ptr<Rst> rst);
+  // The text by which items are compared: UTF-8 of the item's text.
+  std::string_view keyOf(uint32_t i) const;
   void fillIndex();
-  std::map<std::wstring, size_t> index_;
+  xml::Hooks writeHooks() const;
+
+  std::vector<Item> items_;
+  std::string pool_;
+  std::vector<std::unique_ptr<Rst>> rich_;
+  std::vector<std::string> richKeys_;  // filled with the index
+
+  // The index: open addressing over item positions, each slot (hash << 32) | (position + 1),
+  // 0 when free; no allocation per item. Built at the first addString: a book that is only read
+  // never pays for it.
+  static uint32_t hashOf(std::string_view key) { return uint32_t(std::hash<std::string_view>()(key)); }
+  // The position of the item whose key is `key`, or -1.
+  int64_t find(std::string_view key, uint32_t hash) const;
+  // Adds position `pos` unless an item of the same key is indexed already.
+  void insert(uint32_t pos, uint32_t hash);
+  std::vector<uint64_t> table_;
+  size_t used_ = 0;
+  bool indexed_ = false;
 };
 
 }  // namespace korvo

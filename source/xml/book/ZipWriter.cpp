@@ -30,6 +30,9 @@ namespace {
 constexpr size_t kBufferSize = 65536;
 constexpr size_t kStoredLimit = 4;
 constexpr uint64_t kEntryLimit = 0xFFFFFFFFu;
+// Worksheet XML is very repetitive: level 2 packs it within a few percent of the default level
+// in a fifth of the time, and compression is the larger part of saving a big book.
+constexpr int kLevel = 2;
 
 // Turns an entry's bytes into its archive form as they arrive, so neither the caller's bytes
 // nor a file have to be held whole.
@@ -38,7 +41,7 @@ public:
   Compressor() : entry_(new ZipEntry) {
     zip_error_init(&entry_->error);
     // Raw deflate (negative window bits): the ZIP entry carries no zlib header.
-    if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+    if (deflateInit2(&stream_, kLevel, Z_DEFLATED, -MAX_WBITS, 8,
                      Z_DEFAULT_STRATEGY) != Z_OK)
       throw kverror("Zlib error");
     started_ = true;

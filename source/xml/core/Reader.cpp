@@ -290,7 +290,10 @@ void Reader::fail(Errc code, const std::string& detail) {
 
 // Handlers run inside expat's C code: nothing may be thrown through it, so an exception is kept
 // and the parser stopped; parse() throws it again.
-void Reader::guard(const std::function<void()>& work) {
+// A template, not a std::function: the handlers run once per element and text piece, and a
+// std::function of their lambdas would allocate every time.
+template <class Work>
+void Reader::guard(const Work& work) {
   if (failed() || pending_) return;
   try {
     work();

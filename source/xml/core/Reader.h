@@ -113,7 +113,8 @@ private:
 
   void start(const char* name, const char** attributes);
   void end();
-  void guard(const std::function<void()>& work);
+  template <class Work>
+  void guard(const Work& work);
   // Adds to `out` the bindings below the root of every prefix that the markup-compatibility
   // attributes among `attrs` name (mc:Ignorable and the like, and Requires of mc:Choice when
   // `mcElement`), unless `inner` (declarations inside a kept subtree, kept there) binds it;

@@ -79,6 +79,23 @@ std::string Writer::prefixFor(std::string_view uri, std::string_view preferred, 
 
 void Writer::startElement(std::string_view uri, std::string_view local, std::string_view preferredPrefix,
                           const std::vector<Binding>* declareFirst) {
+  // The usual case, an element of a namespace already bound to its preferred prefix, needs no
+  // declaration: written straight (a sheet has millions of such elements).
+  if (!declareFirst && !uri.empty() && uri != xmlNamespaceUri) {
+    const std::string* bound = lookup(preferredPrefix);
+    if (bound && *bound == uri) {
+      closeTag();
+      marks_.push_back(scope_.size());
+      std::string name;
+      if (!preferredPrefix.empty()) name.append(preferredPrefix).append(":");
+      name.append(local);
+      out_ += '<';
+      out_ += name;
+      names_.push_back(std::move(name));
+      tagOpen_ = true;
+      return;
+    }
+  }
   closeTag();
   marks_.push_back(scope_.size());
   size_t nameAt = out_.size();
@@ -125,11 +142,16 @@ void Writer::startElement(std::string_view uri, std::string_view local, std::str
 
 void Writer::attribute(std::string_view uri, std::string_view local, std::string_view value,
                        std::string_view preferredPrefix) {
-  std::string name;
-  if (!uri.empty()) name = prefixFor(uri, preferredPrefix, true) + ":";
-  name += local;
-  out_ += ' ';
-  out_ += name;
+  if (uri.empty()) {
+    out_ += ' ';
+  } else {
+    // Finding the prefix may declare its namespace on the tag, before this attribute.
+    std::string prefix = prefixFor(uri, preferredPrefix, true);
+    out_ += ' ';
+    out_ += prefix;
+    out_ += ':';
+  }
+  out_ += local;
   out_ += "=\"";
   appendEscaped(value, true);
   out_ += '"';

@@ -5,10 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "api/TextConv.h"
+#include "api/kverror.h"
 #include "xml/core/Reader.h"
+#include "xml/core/ValueText.h"
 #include "xml/core/Writer.h"
 #include "xml/generated/Flavours.h"
 #include "xml/sheet/c_CT_Cell.h"
@@ -20,25 +26,22 @@ struct SmlNamespace;
 template <>
 struct SmlNamespace<excelNormal_tag> {
   static constexpr const char* uri = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  // For comparisons with the names the reader hands over, without measuring the text each time.
+  static constexpr std::string_view view{uri};
 };
 template <>
 struct SmlNamespace<excelStrict_tag> {
   static constexpr const char* uri = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+  static constexpr std::string_view view{uri};
 };
 
-// One `row` element: its attributes (and extLst) in the generated class, its cells here.
+// One `row` element: its attributes (and extLst) in the generated class, its cells here, by
+// value and in column order.
 template <class Tag>
 struct SheetRow {
   using Cell = CompactCell<Tag>;
   typename Sml<Tag>::c_CT_Row row;
-  std::vector<std::unique_ptr<Cell>> cells;
-
-  SheetRow() = default;
-  SheetRow(const SheetRow& other) : row(other.row) {
-    cells.reserve(other.cells.size());
-    for (const auto& c : other.cells) cells.emplace_back(new Cell(*c));
-  }
-  SheetRow& operator=(const SheetRow&) = delete;
+  std::vector<Cell> cells;
 };
 
 template <class Tag>
@@ -64,7 +67,7 @@ public:
     ReadSink(SheetData& data, int firstRow, int lastRow) : data_(data), first_(firstRow), last_(lastRow) {}
 
     xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
-      if (name.local != "row" || name.uri != SmlNamespace<Tag>::uri) {
+      if (name.local != "row" || name.uri != SmlNamespace<Tag>::view) {
         reader.fail(xml::Errc::unexpectedElement, std::string(name.local));
         return nullptr;
       }
@@ -81,26 +84,161 @@ public:
     public:
       explicit RowSink(ReadSink& owner) : owner_(owner) {}
       xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
-        if (name.uri == SmlNamespace<Tag>::uri && name.local == "c") {
+        if (name.uri == SmlNamespace<Tag>::view && name.local == "c") {
+          if (CellSink::plain(attributes)) return cellSink_.begin(reader, attributes) ? &cellSink_ : nullptr;
           worker_.reset();
           return reader.bind(worker_, attributes, [this](xml::Element&) {
-            std::unique_ptr<Cell> cell(new Cell);
-            cell->unmarshal(worker_);
-            if (owner_.keep_) owner_.current_->cells.push_back(std::move(cell));
+            Cell cell;
+            cell.unmarshal(worker_);
+            if (owner_.keep_) cells_.push_back(std::move(cell));
           });
         }
-        if (name.uri == SmlNamespace<Tag>::uri && name.local == "extLst" && !owner_.current_->row.isset_extLst())
+        if (name.uri == SmlNamespace<Tag>::view && name.local == "extLst" && !owner_.current_->row.isset_extLst())
           return reader.bind(owner_.current_->row.get_extLst(), attributes);
         reader.fail(xml::Errc::unexpectedElement, std::string(name.local));
         return nullptr;
       }
       void end(xml::Reader&) override {
-        if (owner_.keep_) owner_.data_.rows.push_back(std::move(owner_.current_));
+        if (owner_.keep_) {
+          // The cells gather in a reused vector and move into the row in one allocation of the
+          // exact size: a growing vector per row would waste a third of the memory of a sheet.
+          auto& cells = owner_.current_->cells;
+          cells.reserve(cells_.size());
+          for (auto& c : cells_) cells.push_back(std::move(c));
+          owner_.data_.rows.push_back(std::move(owner_.current_));
+        }
+        cells_.clear();
         owner_.current_.reset();
       }
 
     private:
+      using Worker = typename Sml<Tag>::c_CT_Cell_Worker;
+
+      // Reads a `c` element whose attributes are only r, s and t (nearly every cell) straight into
+      // a record, with what the full form would check and keep: s and t are parsed by their
+      // schema types, `v` is taken as text, `f` and `is` are bound into the record's objects,
+      // `extLst` is checked and dropped, like foreign content. Other cells go through the full
+      // form.
+      class CellSink : public xml::Sink {
+      public:
+        explicit CellSink(RowSink& row) : row_(row) {}
+
+        static bool plain(const char** attributes) {
+          for (const char** a = attributes; *a; a += 2) {
+            const char* n = a[0];
+            if (n[0] == '\0' || n[1] != '\0' || (n[0] != 'r' && n[0] != 's' && n[0] != 't')) return false;
+          }
+          return true;
+        }
+
+        bool begin(xml::Reader& reader, const char** attributes) {
+          cell_ = Cell();
+          haveV_ = haveExt_ = false;
+          for (const char** a = attributes; *a; a += 2) {
+            const char which = a[0][0];
+            if (which == 'r') {
+              cell_.placeAt(a[1]);
+              continue;
+            }
+            const xml::AttrInfo& attr = attribute(which == 's' ? "s" : "t");
+            xml::Value value;
+            value.u = 0;
+            if (!xml::parseAttrValue(attr, a[1], value)) {
+              reader.fail(xml::Errc::badValue,
+                          std::string(attr.local) + "=\"" + a[1] + "\" of " + Worker::typeInfo.name);
+              return false;
+            }
+            if (which == 's') cell_.set_s(static_cast<uint32_t>(value.u));
+            else cell_.setTypeCode(Cell::codeOf(attr.enumeration->values[value.i - 1]));
+          }
+          return true;
+        }
+
+        xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+          const xml::NamespaceTable& ns = *Worker::typeInfo.namespaces;
+          if (name.uri == SmlNamespace<Tag>::view) {
+            if (name.local == "v") {
+              if (haveV_) return duplicate(reader, name);
+              haveV_ = true;
+              value_.buffer.clear();
+              return &value_;
+            }
+            if (name.local == "f") {
+              if (cell_.f) return duplicate(reader, name);
+              return reader.bind(cell_.get_f(), attributes, [](xml::Element& f) { f.clearForeignAttributes(); });
+            }
+            if (name.local == "is") {
+              if (cell_.is) return duplicate(reader, name);
+              return reader.bind(cell_.get_is(), attributes);
+            }
+            if (name.local == "extLst") {
+              if (haveExt_) return duplicate(reader, name);
+              haveExt_ = true;
+              scratch_.reset();
+              return reader.bind(scratch_.get_extLst(), attributes);
+            }
+          }
+          for (unsigned i = 1; i < ns.count; ++i)
+            if (name.uri == ns.uris[i]) {
+              reader.fail(xml::Errc::unexpectedElement, shown(name) + " in " + Worker::typeInfo.name);
+              return nullptr;
+            }
+          return reader.capture(name, attributes, [](std::unique_ptr<xml::RawNode>) {});
+        }
+
+        void end(xml::Reader&) override {
+          if (haveV_) {
+            const std::string& text = value_.buffer;
+            bool ascii = text.size() <= CompactText::kInline;
+            for (size_t i = 0; ascii && i < text.size(); ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
+            if (ascii) {
+              cell_.v.assignAscii(text.data(), text.size());
+            } else {
+              std::wstring wide;
+              appendWide(wide, text.data(), text.size());
+              cell_.v = wide;
+            }
+            cell_.vPresent = 1;
+          }
+          if (row_.owner_.keep_) row_.cells_.push_back(std::move(cell_));
+        }
+
+      private:
+        // The text of `v`; elements inside it are foreign content, which the record drops.
+        struct ValueSink : xml::Sink {
+          std::string buffer;
+          xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
+            return reader.capture(name, attributes, [](std::unique_ptr<xml::RawNode>) {});
+          }
+          void text(xml::Reader&, const char* data, size_t size) override { buffer.append(data, size); }
+        };
+
+        static const xml::AttrInfo& attribute(const char* local) {
+          const xml::TypeInfo& info = Worker::typeInfo;
+          for (unsigned i = 0; i < info.attrCount; ++i)
+            if (info.attrs[i].ns == 0 && std::strcmp(info.attrs[i].local, local) == 0) return info.attrs[i];
+          throw kverror("no attribute " + std::string(local));
+        }
+        static std::string shown(const xml::QName& name) {
+          std::string s;
+          if (!name.prefix.empty()) s.append(name.prefix).append(":");
+          return s.append(name.local);
+        }
+        static xml::Sink* duplicate(xml::Reader& reader, const xml::QName& name) {
+          reader.fail(xml::Errc::duplicateElement, shown(name));
+          return nullptr;
+        }
+
+        RowSink& row_;
+        Cell cell_;
+        bool haveV_ = false, haveExt_ = false;
+        ValueSink value_;
+        Worker scratch_;
+      };
+
       ReadSink& owner_;
+      std::vector<Cell> cells_;
+      CellSink cellSink_{*this};
       typename Sml<Tag>::c_CT_Cell_Worker worker_;
     };
 
@@ -123,7 +261,7 @@ public:
                            }});
     hooks.write.push_back({&Sml<Tag>::c_CT_Row::typeInfo, [this](xml::Writer& w, const xml::Element& e) {
                              if (writing_ && &writing_->row == &e)
-                               for (const auto& c : writing_->cells) c->marshal(w, SmlNamespace<Tag>::uri);
+                               for (const auto& c : writing_->cells) c.marshal(w, SmlNamespace<Tag>::uri);
                              w.content(e);
                            }});
   }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -164,17 +165,30 @@ public:
       if (!c) return failWith("cell is not found", 0.0);
       unsigned t = c->typeCode();
       int u = 0;
-      std::wstringstream ss;
+      std::wstringstream& ss = unusedStream();
+      // Short ASCII values (nearly all numbers) are read from the record's bytes; a value with
+      // an escape in it takes the wide form.
+      const char* ascii = c->v.ascii();
+      if (ascii && std::memchr(ascii, '_', c->v.size())) ascii = nullptr;
       // A value that is not a number text (a damaged file) is no number: never 0 with "ok".
       if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
+        double value = 0;
+        if (ascii) {
+          if (!Converter::asciiIsDouble(ascii, c->v.size(), &value))
+            return failWith("this cell doesn't contain a number", 0.0);
+          handFormat(c, format);
+          return value;
+        }
         std::wstring text = StrUtil::xmlUnEsc(c->v);
         if (!Converter::isDouble(text, u, ss)) return failWith("this cell doesn't contain a number", 0.0);
         handFormat(c, format);
         return Converter::stringToDouble(text, u, ss);
       }
-      if (t == Cell::typeStr && c->hasValue() && !c->v.empty() && Converter::isDouble(c->v, u, ss)) {
+      double value = 0;
+      if (t == Cell::typeStr && c->hasValue() && !c->v.empty() &&
+          (ascii ? Converter::asciiIsDouble(ascii, c->v.size(), &value) : Converter::isDouble(c->v, u, ss))) {
         handFormat(c, format);
-        return Converter::stringToDouble(c->v, u, ss);
+        return ascii ? value : Converter::stringToDouble(c->v, u, ss);
       }
       return failWith("this cell doesn't contain a number", 0.0);
     });
@@ -246,7 +260,8 @@ public:
         c->setValue(text);
       } else if (type == CELLTYPE_STRING) {
         c->setTypeCode(Cell::typeS);
-        if (attached_ && book_) c->setValue(Converter::intToString(static_cast<int>(book_->sharedStrings()->addString(text))));
+        if (attached_ && book_)
+          c->setAsciiValue(Converter::intToAnsiString(static_cast<int>(book_->sharedStrings()->addString(text))));
       }
       return true;
     });
@@ -255,7 +270,7 @@ public:
     return guarded(msg(), false, [&] {
       Cell* c = write(row, col, format, true);
       c->unset_t();
-      c->setValue(numberText(value));
+      c->setAsciiValue(formatDouble17(value));
       return true;
     });
   }
@@ -328,7 +343,7 @@ public:
       Cell* c = nullptr;
       writeFormulaCom(row, col, expr, format, &c);
       c->unset_t();
-      c->setValue(numberText(value));
+      c->setAsciiValue(formatDouble17(value));
       return true;
     });
   }
@@ -510,9 +525,9 @@ public:
           Row& row = *data_.rows[i];
           numberCells(row, rowNos[i]);
           for (auto& c : row.cells)
-            if (c->col >= colFirst && c->col <= colLast && (rowNos[i] != rowFirst || c->col != colFirst)) {
-              if (f) c->set_s(styleId(f));
-              else c->unset_s();
+            if (c.col >= colFirst && c.col <= colLast && (rowNos[i] != rowFirst || c.col != colFirst)) {
+              if (f) c.set_s(styleId(f));
+              else c.unset_s();
             }
         }
       }
@@ -656,7 +671,7 @@ public:
         int rowNo = rowNos[ri];
         numberCells(r, rowNo);
         for (size_t k = r.cells.size(); k-- > 0;) {
-          Cell& c = *r.cells[k];
+          Cell& c = r.cells[k];
           if (c.col < colFirst) break;
           c.place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(c.col + count));
         }
@@ -757,12 +772,12 @@ public:
         Row& r = *data_.rows[ri];
         int rowNo = rowNos[ri];
         numberCells(r, rowNo);
-        std::vector<std::unique_ptr<Cell>> kept;
+        std::vector<Cell> kept;
         kept.reserve(r.cells.size());
         for (auto& c : r.cells) {
-          int col = c->col;
+          int col = c.col;
           if (col >= colFirst && col <= colLast) continue;
-          if (col > colLast) c->place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(col - count));
+          if (col > colLast) c.place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(col - count));
           kept.push_back(std::move(c));
         }
         r.cells.swap(kept);
@@ -905,19 +920,20 @@ public:
     if (hi < 1) return nullptr;
     while (lo < hi - 1) {
       int64_t mid = (lo + hi) / 2;
-      if (!r.cells[mid]->hasAddress()) return findCellLinear(r, col);
-      if (r.cells[mid]->col > col) hi = mid;
+      if (!r.cells[mid].hasAddress()) return findCellLinear(r, col);
+      if (r.cells[mid].col > col) hi = mid;
       else lo = mid;
     }
-    if (lo < 0 || r.cells[lo]->col != col) return nullptr;
-    return r.cells[lo].get();
+    if (lo < 0 || r.cells[lo].col != col) return nullptr;
+    // Rows are held through pointers, so a const sheet hands out its cells as the pointers did.
+    return const_cast<Cell*>(&r.cells[lo]);
   }
   // The cell at (row, col), or null; no range check.
   Cell* findCell(int row, int col) const {
     for (const auto& r : data_.rows) {
       if (!r->row.isset_r() || r->row.get_r() != 0) break;
       for (const auto& c : r->cells)
-        if (c->hasAddress() && int(c->row()) == row && c->col == col) return c.get();
+        if (c.hasAddress() && int(c.row()) == row && c.col == col) return const_cast<Cell*>(&c);
     }
     const Row* r = findRow(row);
     return r ? findCell(*r, col) : nullptr;
@@ -939,6 +955,8 @@ public:
       if (master) dropSharedIndex();
     } else {
       if (!r) r = &overwriteRow(row);
+      // Making room may move the row's records, and with them an indexed master.
+      if (holdsIndexedMaster(*r)) dropSharedIndex();
       c = &overwriteCell(*r, row, col);
     }
     if (format) c->set_s(style);
@@ -950,11 +968,13 @@ public:
   static Cell& overwriteCell(Row& r, int row, int col) {
     size_t pos = lowerPos(r, col);
     Cell* c;
-    if (pos > 0 && r.cells[pos - 1]->col == col) {
-      c = r.cells[pos - 1].get();
+    if (pos > 0 && r.cells[pos - 1].col == col) {
+      c = &r.cells[pos - 1];
     } else {
-      r.cells.insert(r.cells.begin() + static_cast<std::ptrdiff_t>(pos), std::unique_ptr<Cell>(new Cell));
-      c = r.cells[pos].get();
+      // Rows are usually written cell after cell: start with room for a few.
+      if (r.cells.size() == r.cells.capacity()) r.cells.reserve(std::max<size_t>(8, r.cells.size() * 2));
+      r.cells.insert(r.cells.begin() + static_cast<std::ptrdiff_t>(pos), Cell());
+      c = &r.cells[pos];
     }
     c->place(static_cast<uint32_t>(row), static_cast<uint32_t>(col));
     return *c;
@@ -997,8 +1017,8 @@ public:
       sfCache_.clear();
       for (const auto& r : data_.rows)
         for (const auto& c : r->cells)
-          if (c->f && c->f->isset_t() && c->f->get_t() == L"shared" && c->f->isset_si() && !c->f->get().empty())
-            sfCache_.emplace(c->f->get_si(), c.get());
+          if (c.f && c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si() && !c.f->get().empty())
+            sfCache_.emplace(c.f->get_si(), const_cast<Cell*>(&c));
       sfIndexed_ = true;
     }
     auto it = sfCache_.find(si);
@@ -1321,7 +1341,7 @@ public:
     size_t i = 0;
     for (; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
       for (const auto& c : rows[i]->cells)
-        if (c->hasAddress() && (!haveM || int(c->row()) < m)) m = int(c->row()), haveM = true;
+        if (c.hasAddress() && (!haveM || int(c.row()) < m)) m = int(c.row()), haveM = true;
     if (i == rows.size()) return haveM ? m : 0;
     if (!rows[i]->row.isset_r()) return offset_;
     int r = int(rows[i]->row.get_r() - 1);
@@ -1333,7 +1353,7 @@ public:
     int m = 0;
     for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
       for (const auto& c : rows[i]->cells)
-        if (c->hasAddress() && (!haveM || int(c->row()) + 1 > m)) m = int(c->row()) + 1, haveM = true;
+        if (c.hasAddress() && (!haveM || int(c.row()) + 1 > m)) m = int(c.row()) + 1, haveM = true;
     if (rows.empty()) return haveM ? m : 0;
     int64_t result;
     if (rows.back()->row.isset_r()) {
@@ -1353,10 +1373,10 @@ public:
     int m = 0;
     for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
       for (const auto& c : rows[i]->cells)
-        if (c->hasAddress() && (!haveM || c->col < m)) m = c->col, haveM = true;
+        if (c.hasAddress() && (!haveM || c.col < m)) m = c.col, haveM = true;
     for (const auto& r : rows)
       if (!r->cells.empty()) {
-        int c = r->cells.front()->hasAddress() ? r->cells.front()->col : 0;
+        int c = r->cells.front().hasAddress() ? r->cells.front().col : 0;
         if (!haveM || c < m) m = c, haveM = true;
       }
     return haveM ? m : 0;
@@ -1367,12 +1387,12 @@ public:
     int m = 0;
     for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
       for (const auto& c : rows[i]->cells)
-        if (c->hasAddress() && (!haveM || c->col > m)) m = c->col, haveM = true;
+        if (c.hasAddress() && (!haveM || c.col > m)) m = c.col, haveM = true;
     for (const auto& r : rows) {
       if (r->cells.empty()) continue;
       size_t n = r->cells.size(), k = n;
-      while (k > 0 && !r->cells[k - 1]->hasAddress()) --k;
-      int j = k > 0 ? int(r->cells[k - 1]->col + (n - k)) : int(n - 1);
+      while (k > 0 && !r->cells[k - 1].hasAddress()) --k;
+      int j = k > 0 ? int(r->cells[k - 1].col + (n - k)) : int(n - 1);
       if (!haveM || j > m) m = j, haveM = true;
     }
     return haveM ? m + 1 : 0;
@@ -1444,10 +1464,11 @@ private:
     XString x(text);
     return x.template c_str<wchar_t>();
   }
-  static std::wstring numberText(double value) {
-    int u = 0;
-    std::wstringstream ss;
-    return Converter::doubleToString(value, u, ss);
+  // The stream argument of the Converter number functions, which they never touch; one object,
+  // since building a stream per call costs more than the conversion itself.
+  static std::wstringstream& unusedStream() {
+    static std::wstringstream stream;
+    return stream;
   }
   static const wchar_t* errorText(int code) {
     switch (code) {
@@ -1550,8 +1571,8 @@ private:
   static Cell* findCellLinear(const Row& r, int col) {
     int64_t n = 0;
     for (const auto& c : r.cells) {
-      if (c->hasAddress()) n = c->col;
-      if (n == col) return c.get();
+      if (c.hasAddress()) n = c.col;
+      if (n == col) return const_cast<Cell*>(&c);
       ++n;
     }
     return nullptr;
@@ -1574,7 +1595,7 @@ private:
     out.reserve(r.cells.size());
     int64_t n = 0;
     for (const auto& c : r.cells) {
-      if (c->hasAddress()) n = c->col;
+      if (c.hasAddress()) n = c.col;
       out.push_back(static_cast<int>(n));
       ++n;
     }
@@ -1584,18 +1605,18 @@ private:
   static void numberCells(Row& r, int rowNo) {
     std::vector<int> cols = cellColumns(r);
     for (size_t k = 0; k < r.cells.size(); ++k)
-      if (!r.cells[k]->hasAddress()) r.cells[k]->place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(cols[k]));
+      if (!r.cells[k].hasAddress()) r.cells[k].place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(cols[k]));
   }
   static void placeRowCells(Row& r, uint32_t rowNo) {
     std::vector<int> cols = cellColumns(r);
-    for (size_t k = 0; k < r.cells.size(); ++k) r.cells[k]->place(rowNo, static_cast<uint32_t>(cols[k]));
+    for (size_t k = 0; k < r.cells.size(); ++k) r.cells[k].place(rowNo, static_cast<uint32_t>(cols[k]));
   }
   static size_t lowerPos(const Row& r, int col) {
     // Position after the last cell whose stored column is not greater than col.
     int64_t lo = -1, hi = static_cast<int64_t>(r.cells.size());
     while (lo < hi - 1) {
       int64_t mid = (lo + hi) / 2;
-      if (r.cells[mid]->col > col) hi = mid;
+      if (r.cells[mid].col > col) hi = mid;
       else lo = mid;
     }
     return static_cast<size_t>(hi);
@@ -1604,6 +1625,16 @@ private:
   void dropSharedIndex() {
     sfCache_.clear();
     sfIndexed_ = false;
+  }
+  // Whether the index of masters points into the records of row `r` (held by value, they move
+  // when the row's cells are inserted or removed).
+  bool holdsIndexedMaster(const Row& r) const {
+    if (!sfIndexed_ || r.cells.empty()) return false;
+    const Cell* first = r.cells.data();
+    const Cell* last = first + r.cells.size();
+    for (const auto& entry : sfCache_)
+      if (entry.second >= first && entry.second < last) return true;
+    return false;
   }
   // Whether a row element means something without cells: a height, a style, hidden or an
   // outline level.
@@ -1633,7 +1664,7 @@ private:
       for (size_t k = 0; k < r.cells.size(); ++k) {
         int cn = colNos[k];
         if (cn < cf || cn > cl) continue;
-        Cell& c = *r.cells[k];
+        Cell& c = r.cells[k];
         if (&c == &cell || !c.f || !c.f->isset_t() || c.f->get_t() != L"shared" || !c.f->isset_si() ||
             c.f->get_si() != si)
           continue;
@@ -1655,7 +1686,7 @@ private:
       Row& r = *data_.rows[i];
       std::vector<int> colNos;
       for (size_t k = 0; k < r.cells.size(); ++k) {
-        Cell& c = *r.cells[k];
+        Cell& c = r.cells[k];
         if (&c == &master || !c.f || !c.f->isset_si() || c.f->get_si() != si) continue;
         if (colNos.empty()) colNos = cellColumns(r);
         int rn = rowNos[i], cn = colNos[k];
@@ -1685,21 +1716,21 @@ private:
       Row& r = *data_.rows[i];
       std::vector<int> colNos = cellColumns(r);
       for (size_t k = 0; k < r.cells.size(); ++k)
-        if (isSharedMaster(*r.cells[k]) && leaving(rowNos[i], colNos[k]))
-          moveMasterFormula(rowNos[i], colNos[k], *r.cells[k], leaving);
+        if (isSharedMaster(r.cells[k]) && leaving(rowNos[i], colNos[k]))
+          moveMasterFormula(rowNos[i], colNos[k], r.cells[k], leaving);
     }
   }
   // After rows (or columns) first..last went: the ranges of the shared masters lose them too.
   void editSharedRanges(bool rows, int first, int last) {
     for (auto& r : data_.rows)
       for (auto& c : r->cells) {
-        if (!isSharedMaster(*c) || !c->f->isset_ref()) continue;
+        if (!isSharedMaster(c) || !c.f->isset_ref()) continue;
         int rf, cf, rl, cl;
-        parseRef(c->f->get_ref(), &rf, &cf, &rl, &cl);
+        parseRef(c.f->get_ref(), &rf, &cf, &rl, &cl);
         int64_t of, ol;
         if (!subtractRange(rows ? rf : cf, rows ? rl : cl, first, last, of, ol)) continue;
-        if (rows) c->f->set_ref(makeRef(int(of), cf, int(ol), cl));
-        else c->f->set_ref(makeRef(rf, int(of), rl, int(ol)));
+        if (rows) c.f->set_ref(makeRef(int(of), cf, int(ol), cl));
+        else c.f->set_ref(makeRef(rf, int(of), rl, int(ol)));
       }
   }
   bool writeFormulaCom(int row, int col, const C* expr, IFormatT<C>* format, Cell** cellOut) {
@@ -1727,8 +1758,8 @@ private:
     Row* r = findRow(row);
     if (!r) return;
     size_t pos = lowerPos(*r, col);
-    if (pos > 0 && r->cells[pos - 1]->col == col) {
-      Cell& c = *r->cells[pos - 1];
+    if (pos > 0 && r->cells[pos - 1].col == col) {
+      Cell& c = r->cells[pos - 1];
       if (isSharedMaster(c)) moveMasterFormula(row, col, c);
       r->cells.erase(r->cells.begin() + static_cast<std::ptrdiff_t>(pos - 1));
       dropSharedIndex();
@@ -1874,9 +1905,11 @@ private:
         out.clear();
         return true;
       }
-      int index = Converter::stringToInt(c->v);
+      const char* ascii = c->v.ascii();
+      int index = ascii ? Converter::asciiToInt(ascii, c->v.size()) : Converter::stringToInt(c->v);
       if (index < 0) throw kverror("index is out of range or no value");
-      out = StrUtil::xmlUnEsc(sst->stringByIndex(static_cast<size_t>(index)));
+      out = sst->stringByIndex(static_cast<size_t>(index));
+      if (out.find(L'_') != std::wstring::npos) out = StrUtil::xmlUnEsc(out);
       return true;
     }
     if (t == Cell::typeStr && c->hasValue()) {

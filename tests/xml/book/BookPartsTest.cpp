@@ -156,6 +156,15 @@ TYPED_TEST(BookSharedStrings, EqualTextsShareOneItemAndBlanksArePreserved) {
   EXPECT_THROW(sst.stringByIndex(4), kverror);
 }
 
+TYPED_TEST(BookSharedStrings, ManyItemsKeepTheirPositions) {
+  SharedStrings<TypeParam> sst;
+  auto text = [](int i) { return L"item \u00e9" + std::to_wstring(i * 7919 % 5003); };
+  for (int i = 0; i < 5003; ++i) ASSERT_EQ(sst.addString(text(i)), size_t(i));
+  for (int i = 5002; i >= 0; i -= 3) EXPECT_EQ(sst.addString(text(i)), size_t(i));
+  EXPECT_EQ(sst.size(), 5003u);
+  EXPECT_EQ(sst.stringByIndex(4000), text(4000));
+}
+
 TYPED_TEST(BookSharedStrings, LoadedItemsIndexedByTextOrRuns) {
   const std::string ns = std::is_same<TypeParam, excelNormal_tag>::value
                              ? "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
@@ -171,6 +180,65 @@ TYPED_TEST(BookSharedStrings, LoadedItemsIndexedByTextOrRuns) {
   EXPECT_EQ(sst.addString(L"q"), 3u);  // the last of equal items
   EXPECT_EQ(sst.addString(L"abcd"), 1u);
   EXPECT_NE(xmlOf(sst).find("count=\"2\""), std::string::npos);
+}
+
+// Plain items live in a pool and the rest as elements: whatever the mix, the part is written
+// back as the generic element tree writes it, and every item reads as its element would.
+TYPED_TEST(BookSharedStrings, StoredItemsWriteBackAsTheElementTreeDoes) {
+  const std::string ns = std::is_same<TypeParam, excelNormal_tag>::value
+                             ? "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+                             : "http://purl.oclc.org/ooxml/spreadsheetml/main";
+  const char* const bodies[] = {
+      "<si><t>plain</t></si><si><t xml:space=\"preserve\"> lead</t></si><si><t>caf\xC3\xA9 &amp; &lt;x&gt;</t></si>",
+      "<x:a xmlns:x=\"urn:x\"/><si><t>a</t></si><x:b xmlns:x=\"urn:x\">t</x:b><si><t>b</t></si><x:c xmlns:x=\"urn:x\"/>",
+      "<si><r><t>ab</t></r><r><rPr><b/></rPr><t>cd</t></r></si><si/><si><t>q</t><rPh sb=\"0\" eb=\"1\"><t>k</t></rPh></si>",
+      "<si xmlns:q=\"urn:q\" q:a=\"1\"><t>foreign attribute</t></si><si><t xml:space=\"default\">d</t></si>",
+      "<si><t>x</t><q:z xmlns:q=\"urn:q\"/></si><si><t xmlns:q=\"urn:q\" q:b=\"2\">y</t></si>",
+      "<si><t>e</t></si><extLst><ext uri=\"u\"><y xmlns=\"urn:y\"/></ext></extLst><z xmlns=\"urn:z\"/>",
+      "<si><t>a<x:b xmlns:x=\"urn:x\">in</x:b>c</t></si><si><x:f xmlns:x=\"urn:x\"/><t>after</t></si>",
+      "<si><t>t</t><x:f xmlns:x=\"urn:x\"/></si><si><t xml:space=\"preserve\"> p</t><r><t>run</t></r></si>",
+      "<si><r><t>a</t></r><t>b</t><x:f xmlns:x=\"urn:x\"/><r><t>c</t></r></si>",
+      "<si><phoneticPr fontId=\"1\"/><t>ph</t></si><si>\n  <t>spaced</t>\n</si>",
+      "<si><t q:z=\"1\" xmlns:q=\"urn:q\">foreign on t</t></si><si><t></t></si><si><t/></si>",
+      "",
+  };
+  for (const char* body : bodies) {
+    const std::string part = "<sst xmlns=\"" + ns + "\" count=\"9\" uniqueCount=\"3\">" + body + "</sst>";
+    SharedStrings<TypeParam> sst(part.data(), part.size());
+    typename Sml<TypeParam>::c_sst tree;
+    ASSERT_EQ(tree.unmarshal(part.data(), part.size()).code, xml::Errc::ok) << body;
+    std::string expected;
+    ASSERT_EQ(tree.marshal(expected).code, xml::Errc::ok);
+    EXPECT_EQ(xmlOf(sst), expected) << body;
+    ASSERT_EQ(sst.size(), tree.size_si()) << body;
+    for (size_t i = 0; i < tree.size_si(); ++i) {
+      const auto& si = tree.get_si(i);
+      std::wstring text = si.get_t();
+      if (!si.isset_t())
+        for (size_t r = 0; r < si.size_r(); ++r) text += si.get_r(r).get_t();
+      EXPECT_EQ(sst.stringByIndex(i), text) << body << " item " << i;
+    }
+  }
+  const std::string relNs = std::is_same<TypeParam, excelNormal_tag>::value
+                                ? "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+                                : "http://purl.oclc.org/ooxml/officeDocument/relationships";
+  // Parts the element tree refuses are refused alike.
+  const std::vector<std::string> bad = {"<si><t>a</t><t>b</t></si>", "<si><bogus/></si>", "<extLst/><extLst/>",
+                                       "<bogus/>", "<si><r><t>a</t></r><bogus/></si>", "<si>text</si>",
+                                       "<si><phoneticPr/><phoneticPr/></si>", "<si><t>a</t><r><t>b</t></r><t>c</t></si>",
+                                       "<si><r:x xmlns:r=\"" + relNs + "\"/></si>"};
+  for (const std::string& body : bad) {
+    const std::string part = "<sst xmlns=\"" + ns + "\">" + body + "</sst>";
+    typename Sml<TypeParam>::c_sst tree;
+    const xml::Status refused = tree.unmarshal(part.data(), part.size());
+    ASSERT_NE(refused.code, xml::Errc::ok) << body;
+    try {
+      SharedStrings<TypeParam> sst(part.data(), part.size());
+      ADD_FAILURE() << "read " << body;
+    } catch (const kverror& e) {
+      EXPECT_EQ(e.what(), refused.message) << body;
+    }
+  }
 }
 
 TEST(BookPartFactory, ClassesByContentTypeFromMemoryAndFiles) {

@@ -66,6 +66,63 @@ TYPED_TEST(CompactCellTest, FormsThatMustComeBackAsTheyWere) {
   }
 }
 
+// What one row of cells reads as: the saved sheetData, or the error of the load.
+template <class Tag>
+std::string readOutcome(const std::string& cells) {
+  try {
+    return roundTrip<Tag>(cells);
+  } catch (const kverror& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+// Plain cells (attributes r, s and t only) are read straight into records, every other cell
+// through the full element: a foreign attribute, which the record drops, sends a cell the other
+// way, and both ways must read every form, good or bad, alike.
+TYPED_TEST(CompactCellTest, PlainAndFullReadingAgree) {
+  const char* const cells[] = {
+      "<c r=\"B3\" s=\"2\" t=\"s\"><v>7</v></c>",
+      "<c r=\"$AB$3\"><v>1.5</v></c>",
+      "<c r=\"b3\"><v>1</v></c>",
+      "<c r=\"A0\"><v>1</v></c>",
+      "<c r=\"ABCD3\"><v>1</v></c>",
+      "<c r=\"A12345678\"><v>1</v></c>",
+      "<c r=\"A99999999999\"><v>1</v></c>",
+      "<c r=\"A3\" t=\"str\"><v>caf\xC3\xA9 and a text longer than the inline form</v></c>",
+      "<c r=\"A3\"><v>  2 </v></c>",
+      "<c r=\"A3\"><v/></c>",
+      "<c r=\"A3\" t=\"e\"><v>#N/A</v></c>",
+      "<c r=\"A3\" t=\"d\"><v>2024-01-02</v></c>",
+      "<c r=\"A3\" t=\"x\"><v>1</v></c>",
+      "<c r=\"A3\" s=\"-1\"><v>1</v></c>",
+      "<c r=\"A3\" s=\" 4 \"><v>1</v></c>",
+      "<c r=\"A3\"><f>SUM(A1:A2)</f><v>3</v></c>",
+      "<c r=\"A3\"><f t=\"shared\" ref=\"A3:A4\" si=\"0\" xmlns:q=\"urn:q\" q:a=\"1\">A1</f></c>",
+      "<c r=\"A3\"><f t=\"bad\">A1</f></c>",
+      "<c r=\"A3\" t=\"inlineStr\"><is><r><t>a</t></r><r><t>b</t></r></is></c>",
+      "<c r=\"A3\"><v>1</v><v>2</v></c>",
+      "<c r=\"A3\"><f>A1</f><f>A2</f></c>",
+      "<c r=\"A3\" t=\"inlineStr\"><is><t>a</t></is><is><t>b</t></is></c>",
+      "<c r=\"A3\"><v>1</v><extLst><ext uri=\"u\"><x xmlns=\"urn:x\"/></ext></extLst></c>",
+      "<c r=\"A3\"><extLst/><extLst/></c>",
+      "<c r=\"A3\"><v>1<b xmlns=\"urn:x\">2</b>3</v></c>",
+      "<c r=\"A3\"><z:q xmlns:z=\"urn:z\"><v>9</v></z:q><v>1</v></c>",
+      "<c r=\"A3\"><bogus/></c>",
+      "<c r=\"A3\"><v><v>1</v></v></c>",
+      "<c r=\"A3\">text<v>1</v></c>",
+      "<c><v>1</v></c><c><v>2</v></c>",
+  };
+  for (const char* cell : cells) {
+    std::string plain = cell;
+    std::string full = plain;
+    full.insert(2, " xmlns:q=\"urn:q\" q:z=\"1\"");
+    std::string a = readOutcome<TypeParam>(plain), b = readOutcome<TypeParam>(full);
+    // The load's error text tells the column of the failure, which the added attribute moves.
+    auto withoutPlace = [](std::string t) { return t.substr(0, t.find(" (line")); };
+    EXPECT_EQ(withoutPlace(a), withoutPlace(b)) << cell;
+  }
+}
+
 TYPED_TEST(CompactCellTest, DateTypeOnlyInStrict) {
   std::string text = sheetXml<TypeParam>("<sheetData><row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-02</v></c></row></sheetData>");
   if (std::is_same<TypeParam, excelStrict_tag>::value) {

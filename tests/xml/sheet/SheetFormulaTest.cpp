@@ -70,6 +70,17 @@ TYPED_TEST(SheetFormula, OverwritingOrDeletingTheMasterHandsItsRoleOn) {
   }
 }
 
+TYPED_TEST(SheetFormula, NewCellsBesideTheMasterLeaveTheDependentsReadingIt) {
+  using C = typename TestFixture::C;
+  this->load(sharedGroup);
+  EXPECT_EQ(this->formula(2, 1), T<C>("A3*2"));  // fills the cache
+  // Cells made in the master's row, before and after it, and in many other rows.
+  for (int col = 0; col < 40; col += 2) ASSERT_TRUE(this->sheet->writeNum(0, col == 0 ? 0 : col + 1, col));
+  for (int row = 5; row < 200; ++row) ASSERT_TRUE(this->sheet->writeNum(row, 1, row));
+  EXPECT_EQ(this->formula(2, 1), T<C>("A3*2"));
+  EXPECT_EQ(this->formula(1, 1), T<C>("A2*2"));
+}
+
 TYPED_TEST(SheetFormula, AMasterlessDependentReadsEmptyAndAnArrayFormulaIsNoMaster) {
   using C = typename TestFixture::C;
   this->load(
