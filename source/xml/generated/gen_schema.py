@@ -46,7 +46,10 @@ FAMILIES = [
          aliases=['workbook', 'styles', 'sharedStringTable', 'table'],
          xsd=['sml.xsd', 'shared-commonSimpleTypes.xsd', 'shared-relationshipReference.xsd'],
          modelled=[T_SML], roots=['worksheet', 'workbook', 'styleSheet', 'sst', 'table'],
-         declare=[T_SML, T_R], traits='Sml'),
+         declare=[T_SML, T_R], traits='Sml',
+         # Writers put date cells (t="d") into transitional worksheets as well; refusing them
+         # would refuse the whole file, so the transitional cell type takes the strict value too.
+         extra_enums={'ST_CellType': ['d']}),
     dict(file='SmlStrict', cppns='strict', flavour='strict', tag='excelStrict_tag', aliases=[],
          xsd=['sml.xsd', 'shared-commonSimpleTypes.xsd', 'shared-relationshipReference.xsd'],
          modelled=[S_SML], roots=['worksheet', 'workbook', 'styleSheet', 'sst', 'table'],
@@ -169,6 +172,7 @@ class Generator:
             else:
                 bt = self.simple(None, (restr.find(Q + 'simpleType'), ctx), name)
             enum = [e.get('value') for e in restr.findall(Q + 'enumeration')]
+            enum += [v for v in self.f.get('extra_enums', {}).get(name, []) if v not in enum]
             lo, hi = bt.lo, bt.hi
             for tag, f in (('minInclusive', 0), ('minExclusive', 1), ('maxInclusive', 0), ('maxExclusive', -1)):
                 e = restr.find(Q + tag)

@@ -5,19 +5,17 @@
 
 #include "api/ExcelUtil.h"
 #include "api/TextConv.h"
+#include "api/kverror.h"
 
 namespace korvo {
 
 namespace {
 
-// Type texts by code; the transitional flavour stops before "d".
+// Type texts by code. "d" (a date text) belongs to the strict schema, but other writers put it
+// into transitional worksheets too, so both flavours keep it.
 const wchar_t* const kTypeTexts[] = {L"", L"b", L"n", L"e", L"s", L"str", L"inlineStr", L"d"};
 const char* const kTypeNames[] = {"", "b", "n", "e", "s", "str", "inlineStr", "d"};
-
-template <class Tag>
-constexpr unsigned typeCount() {
-  return std::is_same<Tag, excelStrict_tag>::value ? 8u : 7u;
-}
+constexpr unsigned kTypeCount = 8;
 
 }  // namespace
 
@@ -56,13 +54,13 @@ void CompactCell<Tag>::swap(CompactCell& other) noexcept {
 template <class Tag>
 std::wstring CompactCell<Tag>::get_t() const {
   unsigned code = typeCode();
-  if (code == typeNone || code >= typeCount<Tag>()) return L"n";
+  if (code == typeNone || code >= kTypeCount) return L"n";
   return kTypeTexts[code];
 }
 
 template <class Tag>
 unsigned CompactCell<Tag>::codeOf(const std::wstring& text) {
-  for (unsigned code = 1; code < typeCount<Tag>(); ++code)
+  for (unsigned code = 1; code < kTypeCount; ++code)
     if (text == kTypeTexts[code]) return code;
   return typeNone;
 }
@@ -74,20 +72,12 @@ void CompactCell<Tag>::set_t(const std::wstring& text) {
 
 template <class Tag>
 unsigned CompactCell<Tag>::codeOf(std::string_view text) {
-  for (unsigned code = 1; code < typeCount<Tag>(); ++code)
+  for (unsigned code = 1; code < kTypeCount; ++code)
     if (text == kTypeNames[code]) return code;
   return typeNone;
 }
 
 namespace {
-
-// A position that does not fit the record is kept as the largest one it can hold, which lies
-// past the grid: the cell cannot be saved then, instead of landing on another cell's place when
-// only the low bits were kept.
-void clampPosition(int r, int c, uint32_t& row, uint32_t& col) {
-  row = (r < 0 || uint32_t(r) > 0x001FFFFFu) ? 0x001FFFFFu : uint32_t(r);
-  col = (c < 0 || c > 0xFFFF) ? 0xFFFFu : uint32_t(c);
-}
 
 // The usual address, one to three capital letters and a row number without leading zero of at
 // most seven digits, read without a wide copy; false for every other text, which the general
@@ -110,18 +100,39 @@ bool plainAddress(const char* text, int& row, int& col) {
   return true;
 }
 
+// The position a cell's own address names. An address that is no cell of the grid would be
+// kept wrapped or clamped and then refused by every save of the book, so the load fails
+// instead, naming it.
+void gridPosition(const char* address, uint32_t& row, uint32_t& col) {
+  int r = -1, c = -1;
+  if (!plainAddress(address, r, c)) {
+    // Other spellings of a cell: "$" signs, leading zeros in the row number.
+    const char* p = address;
+    if (*p == '$') ++p;
+    int64_t cc = 0, rr = 0;
+    int letters = 0, digits = 0;
+    for (; *p >= 'A' && *p <= 'Z' && cc <= ExcelUtil::kMaxCol + 1; ++p, ++letters) cc = cc * 26 + (*p - 'A' + 1);
+    if (*p == '$') ++p;
+    for (; *p >= '0' && *p <= '9' && rr <= ExcelUtil::kMaxRow + 1; ++p, ++digits) rr = rr * 10 + (*p - '0');
+    if (letters > 0 && digits > 0 && *p == '\0') {
+      r = int(rr - 1);
+      c = int(cc - 1);
+    }
+  }
+  if (r < 0 || r > ExcelUtil::kMaxRow || c < 0 || c > ExcelUtil::kMaxCol) {
+    std::string shown(address, strnlen(address, 40));
+    throw kverror("incorrect cell reference: " + shown);
+  }
+  row = uint32_t(r);
+  col = uint32_t(c);
+}
+
 }  // namespace
 
 template <class Tag>
 void CompactCell<Tag>::placeAt(const char* address) {
-  int r = 0, c = 0;
-  if (!plainAddress(address, r, c)) {
-    std::wstring wide;
-    appendWide(wide, address, std::strlen(address));
-    ExcelUtil::addrToRowCol(wide, &r, &c, nullptr, nullptr);
-  }
   uint32_t row, col;
-  clampPosition(r, c, row, col);
+  gridPosition(address, row, col);
   place(row, col);
 }
 
@@ -129,10 +140,8 @@ template <class Tag>
 void CompactCell<Tag>::unmarshal(const Worker& w) {
   CompactCell cell;
   if (w.isset_r()) {
-    int r = 0, c = 0;
-    ExcelUtil::addrToRowCol(w.get_r(), &r, &c, nullptr, nullptr);
     uint32_t row, col;
-    clampPosition(r, c, row, col);
+    gridPosition(toUtf8(w.get_r()).c_str(), row, col);
     cell.place(row, col);
   }
   if (w.isset_t()) cell.setTypeCode(codeOf(w.get_t()));
@@ -173,7 +182,7 @@ void CompactCell<Tag>::marshal(xml::Writer& writer, const char* uri, const char*
   }
   if (typeCode() != typeNone) {
     unsigned code = typeCode();
-    writer.attribute({}, "t", code >= typeCount<Tag>() ? "n" : kTypeNames[code]);
+    writer.attribute({}, "t", code >= kTypeCount ? "n" : kTypeNames[code]);
   }
   if (vPresent) {
     writer.startElement(uri, "v");

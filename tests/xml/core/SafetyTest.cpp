@@ -48,7 +48,7 @@ TEST(XmlSafety, BadInputEndsInADescribedError) {
       {"namespaces", sheetWith(manyNamespaces), xml::Errc::tooManyNamespaces, "too many namespace declarations"},
       {"boolean", sheetWith("<sheetData><row r=\"1\" hidden=\"yes\"/></sheetData>"), xml::Errc::badValue,
        "hidden=\"yes\" of CT_Row"},
-      {"enumeration", sheetWith("<sheetData><row><c t=\"d\"/></row></sheetData>"), xml::Errc::badValue, "t=\"d\""},
+      {"enumeration", sheetWith("<sheetData><row><c t=\"q\"/></row></sheetData>"), xml::Errc::badValue, "t=\"q\""},
       {"negative unsigned", sheetWith("<sheetData><row r=\"-1\"/></sheetData>"), xml::Errc::badValue, "r=\"-1\""},
       {"unsigned overflow", sheetWith("<sheetData><row r=\"4294967296\"/></sheetData>"), xml::Errc::badValue, "r="},
       {"unsignedByte range", sheetWith("<sheetData><row outlineLevel=\"300\"/></sheetData>"), xml::Errc::badValue,

@@ -270,7 +270,9 @@ TEST(XmlSchemaOrder, AccessorsDefaultsEnumerationsAndCopies) {
   EXPECT_EQ(c.getenum_t(), sheet::ST_CellType_n);
   c.set_t(L"inlineStr");
   EXPECT_EQ(c.getenum_t(), sheet::ST_CellType_inlineStr);
-  EXPECT_THROW(c.set_t(L"d"), kverror);  // only the strict list has "d"
+  EXPECT_THROW(c.set_t(L"q"), kverror);
+  c.set_t(L"d");  // the strict date type, which other writers use in transitional files too
+  EXPECT_EQ(c.get_t(), L"d");
   strict::c_CT_Cell_Worker sc;
   sc.set_t(L"d");
   EXPECT_EQ(sc.get_t(), L"d");

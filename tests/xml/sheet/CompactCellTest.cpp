@@ -123,28 +123,29 @@ TYPED_TEST(CompactCellTest, PlainAndFullReadingAgree) {
   }
 }
 
-TYPED_TEST(CompactCellTest, DateTypeOnlyInStrict) {
-  std::string text = sheetXml<TypeParam>("<sheetData><row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-02</v></c></row></sheetData>");
-  if (std::is_same<TypeParam, excelStrict_tag>::value) {
-    FakeBook<char> book;
-    TestSheet<char, TypeParam> sheet(text.data(), text.size(), -1, -1);
-    sheet.setBook(&book);
-    EXPECT_EQ(sheet.findCell(0, 0)->typeCode(), 7u);
-    EXPECT_EQ(sheet.cellType(0, 0), CELLTYPE_EMPTY);
-    EXPECT_EQ(sheet.readNum(0, 0), 0.0);
-    EXPECT_EQ(book.msg, "this cell doesn't contain a number");
-    EXPECT_EQ(sheet.readStr(0, 0), nullptr);
-    EXPECT_EQ(book.msg, "this cell doesn't contain a string");
-    std::string out;
-    sheet.save(out);
-    EXPECT_NE(out.find("<c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>"), std::string::npos);
-    ASSERT_TRUE(sheet.writeNum(0, 0, 3));
-    out.clear();
-    sheet.save(out);
-    EXPECT_NE(out.find("<c r=\"A1\"><v>3</v></c>"), std::string::npos);
-  } else {
-    EXPECT_THROW((TestSheet<char, TypeParam>(text.data(), text.size(), -1, -1)), kverror);
-  }
+// Date cells (t="d") belong to the strict schema, but other writers put them into transitional
+// worksheets too: both flavours keep them, and no operation reads them as a value.
+TYPED_TEST(CompactCellTest, DateTypeKeptInBothFlavours) {
+  std::string text = sheetXml<TypeParam>(
+      "<sheetData><row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>"
+      "<c r=\"B1\" t=\"d\"><f>A1</f><v>2024-01-02</v></c></row></sheetData>");
+  FakeBook<char> book;
+  TestSheet<char, TypeParam> sheet(text.data(), text.size(), -1, -1);
+  sheet.setBook(&book);
+  EXPECT_EQ(sheet.findCell(0, 0)->typeCode(), 7u);
+  EXPECT_EQ(sheet.cellType(0, 0), CELLTYPE_EMPTY);
+  EXPECT_EQ(sheet.readNum(0, 0), 0.0);
+  EXPECT_EQ(book.msg, "this cell doesn't contain a number");
+  EXPECT_EQ(sheet.readStr(0, 0), nullptr);
+  EXPECT_EQ(book.msg, "this cell doesn't contain a string");
+  std::string out;
+  sheet.save(out);
+  EXPECT_NE(out.find("<c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<c r=\"B1\" t=\"d\"><f>A1</f><v>2024-01-02</v></c>"), std::string::npos) << out;
+  ASSERT_TRUE(sheet.writeNum(0, 0, 3));
+  out.clear();
+  sheet.save(out);
+  EXPECT_NE(out.find("<c r=\"A1\"><v>3</v></c>"), std::string::npos);
 }
 
 TYPED_TEST(CompactCellTest, CopiesAreIndependentAndResetClearsAll) {
@@ -165,18 +166,6 @@ TYPED_TEST(CompactCellTest, CopiesAreIndependentAndResetClearsAll) {
   EXPECT_FALSE(a.f);
   EXPECT_EQ(b.row(), 4u);
   EXPECT_EQ(b.col, 7);
-}
-
-TYPED_TEST(CompactCellTest, AddressWithoutRowDigitsFailsTheSave) {
-  std::string text = sheetXml<TypeParam>("<sheetData><row r=\"1\"><c r=\"B\"><v>1</v></c></row></sheetData>");
-  TestSheet<char, TypeParam> sheet(text.data(), text.size(), -1, -1);
-  std::string out;
-  try {
-    sheet.save(out);
-    FAIL() << "saved";
-  } catch (const kverror& e) {
-    EXPECT_STREQ(e.what(), "row must be in range 0-1048575");
-  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // hostile parts that must end in a message or work, never in a crash, a hang or a memory blow-up.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "SheetFakes.h"
 
 using namespace korvo;
@@ -146,22 +148,41 @@ TYPED_TEST(SheetLoad, HostileButHarmless) {
   EXPECT_EQ(far->cellType(5, 0), CELLTYPE_EMPTY);
   std::string out;
   EXPECT_THROW(far->save(out), kverror);
-  // A cell address past the grid (but within 21 bits): kept, refused when saved.
-  auto past = this->load("<sheetData><row r=\"1\"><c r=\"A2000000\"><v>1</v></c></row></sheetData>");
-  out.clear();
-  EXPECT_THROW(past->save(out), kverror);
-  // Positions past what the record holds land on no other cell: they are not found by the
-  // numbers their low bits would give, and the save refuses them.
-  auto huge = this->load("<sheetData><row r=\"1\"><c r=\"CRXT1\"><v>9</v></c><c r=\"A3000000\"><v>8</v></c>"
-                         "</row></sheetData>");
-  EXPECT_EQ(huge->cellType(0, 3), CELLTYPE_EMPTY);
-  EXPECT_EQ(huge->cellType((3000000 - 1) & 0x1FFFFF, 0), CELLTYPE_EMPTY);
-  out.clear();
-  EXPECT_THROW(huge->save(out), kverror);
-  // A column past the grid: kept, refused when saved.
-  auto pastCol = this->load("<sheetData><row r=\"1\"><c r=\"ZZZZ1\"/></row></sheetData>");
-  out.clear();
-  EXPECT_THROW(pastCol->save(out), kverror);
+  // A cell address that is no cell of the grid fails the load, naming the address.
+  const std::pair<const char*, const char*> refused[] = {
+      {"A2000000", "incorrect cell reference: A2000000"},
+      {"A3000000", "incorrect cell reference: A3000000"},
+      {"CRXT1", "incorrect cell reference: CRXT1"},
+      {"ZZZZ1", "incorrect cell reference: ZZZZ1"},
+      {"XFE1", "incorrect cell reference: XFE1"},
+      {"A1048577", "incorrect cell reference: A1048577"},
+      {"B", "incorrect cell reference: B"},
+      {"7", "incorrect cell reference: 7"},
+      {"a1", "incorrect cell reference: a1"},
+      {"A$$1", "incorrect cell reference: A$$1"},
+      {"A0", "incorrect cell reference: A0"},
+      {"A99999999999999999999", "incorrect cell reference: A99999999999999999999"},
+      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1",
+       "incorrect cell reference: AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"},
+  };
+  for (const auto& c : refused) {
+    for (const char* form : {"<c r=\"%s\"><v>1</v></c>", "<c r=\"%s\"><f>1</f><v>1</v></c>"}) {
+      char cell[160];
+      std::snprintf(cell, sizeof cell, form, c.first);
+      try {
+        this->load(std::string("<sheetData><row r=\"1\">") + cell + "</row></sheetData>");
+        ADD_FAILURE() << "loaded " << cell;
+      } catch (const kverror& e) {
+        EXPECT_STREQ(e.what(), c.second) << cell;
+      }
+    }
+  }
+  // Other spellings of a cell of the grid load.
+  auto zeros = this->load("<sheetData><row r=\"3\"><c r=\"B003\"><v>5</v></c><c r=\"$C$3\"><v>7</v></c></row>"
+                          "<row r=\"1048576\"><c r=\"XFD1048576\"><v>6</v></c></row></sheetData>");
+  EXPECT_EQ(zeros->readNum(2, 1), 5);
+  EXPECT_EQ(zeros->readNum(2, 2), 7);
+  EXPECT_EQ(zeros->readNum(1048575, 16383), 6);
   // One col element over four billion columns with a style: no loop over them.
   auto wide = this->load("<cols><col min=\"1\" max=\"4294967295\" style=\"2\" width=\"3\"/></cols><sheetData/>");
   ASSERT_TRUE(wide->writeNum(0, 16383, 1));
