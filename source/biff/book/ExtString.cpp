@@ -151,8 +151,7 @@ long ExtString<C>::write(Xls<C>& xls, uint32_t& remaining,
   };
   auto startRecord = [&](uint32_t room) {
     written += xls.writeInt16(kContinueId);
-    std::streampos at = xls.stream()->tellp();
-    records.emplace_back(at == std::streampos(-1) ? 0xFFFFFFFFu : static_cast<uint32_t>(at), 0);
+    records.emplace_back(xls.writePos(), 0);
     written += xls.writeInt16(0);
     remaining = room;
   };

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "api/IOCtrl.h"
 #include "api/TextConv.h"
 #include "api/kverror.h"
 #include "biff/book/RecordIo.h"
@@ -190,10 +189,8 @@ template <class C>
 void SST<C>::write(Xls<C>& xls) {
   cstUnique_ = static_cast<int32_t>(strings_.count());
   std::vector<std::pair<uint32_t, uint16_t>> records;
-  std::iostream* out = xls.stream();
   xls.writeInt16(0x00FC);
-  std::streampos at = out->tellp();
-  records.emplace_back(at == std::streampos(-1) ? 0xFFFFFFFFu : static_cast<uint32_t>(at), 8);
+  records.emplace_back(xls.writePos(), 8);
   xls.writeInt16(8);
   xls.writeInt32(static_cast<uint32_t>(cstTotal_));
   xls.writeInt32(static_cast<uint32_t>(cstUnique_));
@@ -201,12 +198,7 @@ void SST<C>::write(Xls<C>& xls) {
   for (uint32_t i = 0; i < strings_.count(); ++i) strings_.extract(i).write(xls, remaining, records);
 
   // The lengths are known only now: patch each record's length field in place.
-  std::streampos end = out->tellp();
-  for (const auto& record : records) {
-    out->seekp(static_cast<std::streamoff>(record.first));
-    IOCtrl::write(*out, static_cast<unsigned short>(record.second));
-  }
-  out->seekp(end);
+  for (const auto& record : records) xls.patch16(record.first, record.second);
 }
 
 template <class C>

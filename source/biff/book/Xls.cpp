@@ -221,8 +221,19 @@ Xls<C>::Xls() {
 }
 
 template <class C>
+void Xls<C>::setStreamPtr(std::iostream* stream) {
+  if (stream != stream_) {
+    std::string().swap(in_);
+    inPos_ = 0;
+    broken_ = false;
+    brokenMessage_.clear();
+  }
+  stream_ = stream;
+}
+
+template <class C>
 void Xls<C>::reset(bool newFile) {
-  bytesWritten_ = 0;
+  std::string().swap(out_);
   continuesOpened_ = 0;
   header_.reset();
   sectorSize_ = 1u << header_.sectorShift;
@@ -239,12 +250,14 @@ void Xls<C>::reset(bool newFile) {
     setWorkbookEntry();
   }
   stream_ = nullptr;
+  std::string().swap(in_);
+  inPos_ = 0;
+  broken_ = false;
+  brokenMessage_.clear();
   eof_ = false;
   mini_ = false;
   miniStreamSectors_.clear();
   curSector_ = ENDOFCHAIN;
-  offsetInSector_ = 0;
-  chainSteps_ = 0;
   checkPoint_ = CheckPoint();
 }
 
@@ -312,8 +325,6 @@ void Xls<C>::readHeader(u32& counter) {
   u32 sector = wb.startingSectorLocation;
   if (sector == ENDOFCHAIN) throw kverror("Xls::read(): workbook stream is empty");
   const u32 size = static_cast<u32>(wb.streamSize);
-  chainSteps_ = 0;
-  offsetInSector_ = 0;
   if (size >= kMiniStreamLimit) {
     mini_ = false;
     // Skips table sectors a writer may have put ahead of the stream; a stream that fits in one
@@ -332,7 +343,7 @@ void Xls<C>::readHeader(u32& counter) {
     curSector_ = sector;
     goMiniSector(sector);
   }
-  eof_ = false;
+  loadWorkbook();
 }
 
 template <class C>
@@ -580,49 +591,89 @@ void Xls<C>::goMiniSector(u32 miniSector) {
 }
 
 template <class C>
-long Xls<C>::read(char* buf, long n) {
-  if (n <= 0 || !stream_) return 0;
-  // One walk for the regular and the mini stream: only the unit and the chain table differ.
+void Xls<C>::loadWorkbook() {
+  std::string().swap(in_);
+  inPos_ = 0;
+  eof_ = false;
+  broken_ = false;
+  brokenMessage_.clear();
+  checkPoint_ = CheckPoint();
+  // The chain never holds more sectors than the file, so neither does the buffer.
+  const u64 declared = dir_[workbookEntry_].streamSize & 0xFFFFFFFFu;
+  in_.reserve(static_cast<size_t>(std::min<u64>(declared + sectorSize_, fileSize_)));
   const u32 unit = mini_ ? miniSectorSize_ : sectorSize_;
-  if (offsetInSector_ + u64(n) <= unit) {
-    long got = rawRead(buf, n);
-    offsetInSector_ += static_cast<u32>(got);
-    if (got < n) eof_ = true;
-    return got;
-  }
-  long done = 0;
-  long first = long(unit) - long(offsetInSector_);
-  if (first > 0) {
-    long got = rawRead(buf, first);
-    done += got;
-    offsetInSector_ += static_cast<u32>(got);
-    if (got < first) {
-      eof_ = true;
-      return done;
+  u32 sector = curSector_;
+  u32 steps = 0;
+  try {
+    for (;;) {
+      // A run of consecutive sectors is read in one piece; the cursor stands at its first one.
+      u32 run = 1;
+      u32 next = ENDOFCHAIN;
+      bool failed = false;
+      std::string failure;
+      for (;;) {
+        try {
+          next = mini_ ? nextMiniSector(sector, steps) : nextSector(sector, steps);
+        } catch (const kverror& e) {
+          failed = true;
+          failure = e.what();
+          break;
+        }
+        if (mini_ || next != sector + 1 || !sectorInFile(next)) break;
+        sector = next;
+        ++run;
+      }
+      const size_t at = in_.size();
+      const long want = long(run) * long(unit);
+      in_.resize(at + size_t(want));
+      const long got = rawRead(&in_[at], want);
+      in_.resize(at + size_t(got));
+      if (got < want) break;  // the file ends inside the chain
+      if (failed) throw kverror(failure);
+      if (next == ENDOFCHAIN) break;
+      if (mini_)
+        goMiniSector(next);
+      else
+        goSector(next);
+      sector = next;
     }
+  } catch (const kverror& e) {
+    broken_ = true;
+    brokenMessage_ = e.what();
   }
-  if (eof_) return done;
-  while (done < n) {
-    u32 next = mini_ ? nextMiniSector(curSector_, chainSteps_) : nextSector(curSector_, chainSteps_);
-    if (next == ENDOFCHAIN) {
-      eof_ = true;
-      return done;
-    }
-    if (mini_)
-      goMiniSector(next);
-    else
-      goSector(next);
-    curSector_ = next;
-    long chunk = std::min<long>(n - done, long(unit));
-    long got = rawRead(buf + done, chunk);
-    done += got;
-    offsetInSector_ = static_cast<u32>(got);
-    if (got < chunk) {
-      eof_ = true;
-      return done;
-    }
+}
+
+template <class C>
+long Xls<C>::readTail(char* buf, long n) {
+  if (n <= 0) return 0;
+  const size_t left = in_.size() - inPos_;
+  const size_t got = std::min(left, static_cast<size_t>(n));
+  if (got) std::memcpy(buf, in_.data() + inPos_, got);
+  inPos_ += got;
+  if (got < static_cast<size_t>(n)) {
+    if (broken_) throw kverror(brokenMessage_);
+    eof_ = true;
   }
-  return done;
+  return static_cast<long>(got);
+}
+
+template <class C>
+template <class T>
+long Xls<C>::readValueTail(T* value) {
+  char b[sizeof(T)];
+  std::memcpy(b, value, sizeof(T));
+  const long got = readTail(b, sizeof(T));
+  std::memcpy(value, b, sizeof(T));
+  return got;
+}
+
+template <class C>
+u16 Xls<C>::peekTail() {
+  setCheckPoint(0);
+  char b[2] = {0, 0};
+  const long got = readTail(b, 2);
+  restoreCheckPoint();
+  return got == 2 ? getLE<u16>(b) : 0;
 }
 
 template <class C>
@@ -676,19 +727,29 @@ void Xls<C>::readSections() {
 
 template <class C>
 void Xls<C>::writeHeader() {
+  if (!stream_) throw kverror("stream error");
   std::string zeros(sectorSize_, '\0');
   stream_->write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
   if (!stream_->good()) throw kverror("stream error");
+  std::string().swap(out_);
 }
 
 template <class C>
-long Xls<C>::write(const char* buf, long n) {
-  if (!stream_) throw kverror(kWriteError);
-  if (bytesWritten_ == 0 && stream_->good()) stream_->seekp(sectorSize_);
-  if (n > 0) stream_->write(buf, n);
-  if (!stream_->good()) throw kverror(kWriteError);
-  if (n > 0) bytesWritten_ += u64(n);
-  return n;
+void Xls<C>::failOutput() {
+  throw kverror(kWriteError);
+}
+
+template <class C>
+void Xls<C>::patch16(u32 pos, u16 value) {
+  if (u64(pos) + 2 > out_.size()) throw kverror(kWriteError);
+  out_[pos] = static_cast<char>(value & 0xFF);
+  out_[pos + 1] = static_cast<char>(value >> 8);
+}
+
+template <class C>
+void Xls<C>::patch32(u32 pos, u32 value) {
+  if (u64(pos) + 4 > out_.size()) throw kverror(kWriteError);
+  for (int i = 0; i < 4; ++i) out_[pos + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 template <class C>
@@ -709,15 +770,16 @@ void Xls<C>::close() {
 
   // 1. The workbook stream, never small enough for the mini stream.
   DirEntry& wb = dir_.at(workbookEntry_);
-  if (bytesWritten_ > 0) {
-    if (bytesWritten_ < kMiniStreamLimit) {
-      std::string pad(kMiniStreamLimit - bytesWritten_, '\0');
-      write(pad.data(), static_cast<long>(pad.size()));
-    }
-    if (bytesWritten_ > 0xFFFFFFFFull - ss) throw kverror(kWriteError);
+  if (!out_.empty()) {
+    if (out_.size() < kMiniStreamLimit) out_.append(kMiniStreamLimit - out_.size(), '\0');
+    if (out_.size() > 0xFFFFFFFFull - ss) throw kverror(kWriteError);
+    out.seekp(sectorSize_);
+    checkedWrite(out, out_.data(), out_.size());
+    const u32 bytes = static_cast<u32>(out_.size());
+    std::string().swap(out_);
     wb.startingSectorLocation = 0;
-    wb.streamSize = bytesWritten_;
-    dataSectors = writeTail(static_cast<u32>(bytesWritten_), 0);
+    wb.streamSize = bytes;
+    dataSectors = writeTail(bytes, 0);
   } else {
     wb.startingSectorLocation = ENDOFCHAIN;
     wb.streamSize = 0;
@@ -842,32 +904,6 @@ void Xls<C>::dump() const {
 
 // ---------------------------------------------------------------- Xls: record layer
 
-template <class C>
-long Xls<C>::readInt16(u16* value) {
-  char b[2] = {static_cast<char>(*value & 0xFF), static_cast<char>(*value >> 8)};
-  long got = read(b, 2);
-  *value = getLE<u16>(b);
-  return got;
-}
-
-template <class C>
-long Xls<C>::readInt32(u32* value) {
-  char b[4];
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(*value >> (8 * i));
-  long got = read(b, 4);
-  *value = getLE<u32>(b);
-  return got;
-}
-
-template <class C>
-long Xls<C>::readDouble(double* value) {
-  char b[8];
-  std::memcpy(b, value, 8);  // the host is little-endian, as the file is
-  long got = read(b, 8);
-  std::memcpy(value, b, 8);
-  return got;
-}
-
 // Enters the next Continue record while the current one is used up (a Continue record of
 // length 0 is passed over), then reads data bytes. Returns the bytes delivered.
 template <class C>
@@ -923,74 +959,10 @@ void Xls<C>::checkContinue(u16& remaining) {
 }
 
 template <class C>
-u16 Xls<C>::peekInt16() {
-  setCheckPoint(0);
-  char b[2] = {0, 0};
-  long got = read(b, 2);
-  restoreCheckPoint();
-  return got == 2 ? getLE<u16>(b) : 0;
-}
-
-template <class C>
-void Xls<C>::setCheckPoint(u16 value) {
-  checkPoint_.readPos = -1;
-  checkPoint_.writePos = -1;
-  if (stream_) {
-    std::streamoff r = stream_->tellg();
-    checkPoint_.readPos = r;
-    if (!stream_->fail()) checkPoint_.writePos = std::streamoff(stream_->tellp());
-  }
-  checkPoint_.sector = curSector_;
-  checkPoint_.offset = offsetInSector_;
-  checkPoint_.steps = chainSteps_;
-  checkPoint_.value = value;
-}
-
-template <class C>
-u16 Xls<C>::restoreCheckPoint() {
-  if (stream_) {
-    if (checkPoint_.readPos != -1) stream_->seekg(checkPoint_.readPos);
-    if (checkPoint_.writePos != -1 && stream_->good()) stream_->seekp(checkPoint_.writePos);
-  }
-  curSector_ = checkPoint_.sector;
-  offsetInSector_ = checkPoint_.offset;
-  chainSteps_ = checkPoint_.steps;
-  return checkPoint_.value;
-}
-
-template <class C>
-long Xls<C>::write(u16 id, u16 length) {
-  char b[4] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8), static_cast<char>(length & 0xFF),
-               static_cast<char>(length >> 8)};
-  write(b, 4);
-  return 4;
-}
-
-template <class C>
 long Xls<C>::write(u16 id, const char* data, long length) {
   write(id, static_cast<u16>(length));
   if (length >= 1) write(data, length);
   return 4 + std::max(0L, length);
-}
-
-template <class C>
-long Xls<C>::writeInt16(u16 value) {
-  char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-  return write(b, 2);
-}
-
-template <class C>
-long Xls<C>::writeInt32(u32 value) {
-  char b[4];
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(value >> (8 * i));
-  return write(b, 4);
-}
-
-template <class C>
-long Xls<C>::writeDouble(double value) {
-  char b[8];
-  std::memcpy(b, &value, 8);
-  return write(b, 8);
 }
 
 // Writes the low `bytes` bytes of value, little-endian, one at a time so that a Continue record
@@ -1017,11 +989,10 @@ long Xls<C>::writeInt32(u32 value, u16& remaining) {
 }
 
 template <class C>
-u32 Xls<C>::writePos() {
-  if (!stream_ || stream_->fail()) throw kverror("can't get the current write position");
-  std::streamoff p = stream_->tellp();
-  if (p < 0) throw kverror("can't get the current write position");
-  return static_cast<u32>(p - sectorSize_);
+u32 Xls<C>::writePos() const {
+  if (!stream_ || stream_->fail() || out_.size() > 0xFFFFFFFFull)
+    throw kverror("can't get the current write position");
+  return static_cast<u32>(out_.size());
 }
 
 template <class C>
@@ -1099,18 +1070,13 @@ void finishContinue(Xls<C>& xls, u16& remaining) {
   // Only a record declared with 8224 bytes can be closed this way; a count above that means
   // the record received more bytes than it declared.
   if (remaining > kMaxRecordData) throw kverror("error in record Continue");
-  std::iostream* stream = xls.stream();
-  if (!stream || stream->fail()) throw kverror(kWriteError);
-  const std::streamoff p = stream->tellp();
-  if (p < 0) throw kverror(kWriteError);
+  if (!xls.stream()) throw kverror(kWriteError);
+  const u64 p = xls.writePos();
   // The length field lies 8226 - remaining bytes back; it must be that of a record of the
-  // workbook stream, which starts at offset 512.
-  if (p + remaining < std::streamoff(kMaxRecordData) + 2 + 512 + 2) throw kverror("error in record Continue");
+  // workbook stream.
+  if (p + remaining < u64(kMaxRecordData) + 2 + 2) throw kverror("error in record Continue");
   const u16 length = static_cast<u16>(kMaxRecordData - remaining);
-  stream->seekp(p + remaining - (kMaxRecordData + 2));
-  IOCtrl::write(*stream, length);
-  stream->seekp(p);
-  if (!stream->good()) throw kverror(kWriteError);
+  xls.patch16(static_cast<u32>(p + remaining - (kMaxRecordData + 2)), length);
   remaining = length;
 }
 

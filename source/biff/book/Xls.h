@@ -7,14 +7,19 @@
 //
 // Record layer: little-endian reads and writes of BIFF8 record data on the workbook stream, with
 // the Continue-aware forms that let a value or a string cross into a Continue record (0x003C), a
-// one-slot checkpoint for looking ahead, and zero-terminated strings.
+// one-slot checkpoint for looking ahead, and zero-terminated strings. Records are parsed from and
+// built in memory: opening reads the workbook stream's whole chain into a buffer once (bounded by
+// the file's own sectors), and saving collects the stream in a buffer that `close` writes in one
+// block; lengths and offsets known only later are patched into that buffer. A field read or
+// written is then a copy of a few bytes, not a call on the underlying stream.
 //
 // Every count, sector number and size taken from a file is checked against the bytes the file
 // really has before it is used to allocate, index or loop; damage ends in `kverror`.
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
+#include <cstring>
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -124,24 +129,44 @@ public:
   // Starts over. With `newFile` the directory becomes "Root Entry" + "Workbook" and nothing is
   // kept; without it (saving a loaded book again) the directory, kept streams and miniFAT stay.
   void reset(bool newFile);
-  // The byte stream worked on; not owned.
-  void setStreamPtr(std::iostream* stream) { stream_ = stream; }
+  // The byte stream worked on; not owned. The workbook stream read from the previous stream is
+  // dropped with it.
+  void setStreamPtr(std::iostream* stream);
   std::iostream* stream() const { return stream_; }
   // Measures the input: seeks to its end, notes the position as the file size, seeks to 0.
   void calcFileSize();
-  // Opens the compound file: header, DIFAT, FAT, miniFAT, directory, workbook entry, and puts
-  // the read cursor on the workbook stream's first byte. `counter` adds up the table bytes read.
+  // Opens the compound file: header, DIFAT, FAT, miniFAT, directory, workbook entry, reads the
+  // workbook stream's chain into memory and puts the read cursor on its first byte. `counter`
+  // adds up the table bytes read. A chain that breaks is read up to the break; the failure is
+  // thrown by the read that reaches it, as if the chain were followed while reading.
   void readHeader(u32& counter);
   // Copies every stream other than the workbook (small ones travel inside the root's mini
   // stream) into the kept-stream map, for writing back.
   void readSections();
   // Reads up to n bytes of the workbook stream through the cursor; returns the count delivered.
   // Stops at the end of the stream's chain and sets `eof`.
-  long read(char* buf, long n);
-  // Writes one sector of zero bytes, the placeholder of the header, at the start of the output.
+  long read(char* buf, long n) {
+    if (n > 0 && static_cast<size_t>(n) <= in_.size() - inPos_) {
+      std::memcpy(buf, in_.data() + inPos_, static_cast<size_t>(n));
+      inPos_ += static_cast<size_t>(n);
+      return n;
+    }
+    return readTail(buf, n);
+  }
+  // Writes one sector of zero bytes, the placeholder of the header, at the start of the output,
+  // and starts an empty workbook stream.
   void writeHeader();
   // Appends n bytes to the workbook stream being saved; returns n.
-  long write(const char* buf, long n);
+  long write(const char* buf, long n) {
+    checkOutput();
+    if (n > 0) out_.append(buf, static_cast<size_t>(n));
+    return n > 0 ? n : 0;
+  }
+  // Overwrites 2 / 4 bytes of the workbook stream being saved at offset `pos` (a length or an
+  // offset learnt after its record was written); "stream error, perhaps it's too small writing
+  // buffer" when they lie beyond what was written.
+  void patch16(u32 pos, u16 value);
+  void patch32(u32 pos, u32 value);
   // Pads the stream just written (byteCount bytes) to whole sectors; returns its sector count.
   u32 writeTail(u32 byteCount, int fill = 0);
   // Lays out the kept streams, miniFAT, DIFAT, FAT and directory after the workbook stream and
@@ -155,6 +180,8 @@ public:
   // Nothing changes when the entry already is "Workbook" or the root holds one besides.
   void nameWorkbookStream();
   u32 fileSize() const { return fileSize_; }
+  // The workbook stream written since `writeHeader`, before `close` lays the file out.
+  const std::string& written() const { return out_; }
   // True once a read ran into the end of the stream's chain.
   bool eof() const { return eof_; }
   // Debugging print of the DIFAT, FAT and directory to the wide standard output.
@@ -175,9 +202,33 @@ public:
 
   // Plain little-endian reads; return the bytes read. Bytes not delivered leave the value's
   // corresponding bytes as they were.
-  long readInt16(u16* value);
-  long readInt32(u32* value);
-  long readDouble(double* value);
+  long readInt16(u16* value) {
+    if (in_.size() - inPos_ >= 2) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
+      *value = static_cast<u16>(p[0] | (p[1] << 8));
+      inPos_ += 2;
+      return 2;
+    }
+    return readValueTail(value);
+  }
+  long readInt32(u32* value) {
+    if (in_.size() - inPos_ >= 4) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
+      *value = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
+      inPos_ += 4;
+      return 4;
+    }
+    return readValueTail(value);
+  }
+  long readDouble(double* value) {
+    // The host is little-endian, as the file is.
+    if (in_.size() - inPos_ >= 8) {
+      std::memcpy(value, in_.data() + inPos_, 8);
+      inPos_ += 8;
+      return 8;
+    }
+    return readValueTail(value);
+  }
   // Continue-aware reads: before each byte, a `remaining` of 0 is refilled from the header of
   // the next record, which must be a Continue record. Return 2 and 4.
   long readInt16(u16* value, u16& remaining);
@@ -187,26 +238,60 @@ public:
   // Enters a following Continue record when `remaining` is 0 and the next record is one.
   void checkContinue(u16& remaining);
   // The next two bytes, not consumed (0 when the stream has ended). Replaces the checkpoint.
-  u16 peekInt16();
-  // One checkpoint slot: saves the read and write positions and the cursor with `value`;
-  // `restoreCheckPoint` returns to them and hands `value` back.
-  void setCheckPoint(u16 value);
-  u16 restoreCheckPoint();
+  u16 peekInt16() {
+    if (in_.size() - inPos_ >= 2) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
+      checkPoint_ = CheckPoint{inPos_, 0};
+      return static_cast<u16>(p[0] | (p[1] << 8));
+    }
+    return peekTail();
+  }
+  // One checkpoint slot: saves the read cursor with `value`; `restoreCheckPoint` returns to it
+  // and hands `value` back.
+  void setCheckPoint(u16 value) { checkPoint_ = CheckPoint{inPos_, value}; }
+  u16 restoreCheckPoint() {
+    inPos_ = checkPoint_.pos;
+    return checkPoint_.value;
+  }
 
   // Record header; returns 4.
-  long write(u16 id, u16 length);
+  long write(u16 id, u16 length) {
+    checkOutput();
+    const char b[4] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8),
+                       static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+    out_.append(b, 4);
+    return 4;
+  }
   // Record header with `length`, then the data when length >= 1.
   long write(u16 id, const char* data, long length);
   // Plain little-endian writes; return 2, 4 and 8.
-  long writeInt16(u16 value);
-  long writeInt32(u32 value);
-  long writeDouble(double value);
+  long writeInt16(u16 value) {
+    checkOutput();
+    const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    out_.append(b, 2);
+    return 2;
+  }
+  long writeInt32(u32 value) {
+    checkOutput();
+    const char b[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                       static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
+    out_.append(b, 4);
+    return 4;
+  }
+  long writeDouble(double value) {
+    checkOutput();
+    char b[8];
+    std::memcpy(b, &value, 8);
+    out_.append(b, 8);
+    return 8;
+  }
   // Continue-aware writes: before each byte, a `remaining` of 0 closes the record (declared
   // with 8224 bytes) and opens a Continue record through `writeContinue`. Return 2 and 4.
   long writeInt16(u16 value, u16& remaining);
   long writeInt32(u32 value, u16& remaining);
-  // Offset of the output inside the workbook stream.
-  u32 writePos();
+  // Offset of the output inside the workbook stream; "can't get the current write position"
+  // without an output stream or beyond 4 GiB.
+  u32 writePos() const;
 
   // Zero-terminated strings read through the Continue-aware read: at most max + 1 units are
   // consumed and at most max stored. Return the bytes consumed.
@@ -239,8 +324,22 @@ private:
   // Sectors the file holds (a partial last sector counts).
   u32 sectorsInFile() const;
   bool sectorInFile(u32 sector) const;
+  // Every write refuses an output stream that has failed, as a direct write to it would.
+  void checkOutput() const {
+    if (!stream_ || !stream_->good()) failOutput();
+  }
+  [[noreturn]] static void failOutput();
   // Reads n bytes at the stream's read position; clears the stream's state after a short read.
   long rawRead(char* buf, long n);
+  // Reads the workbook stream's chain from the cursor's sector into the input buffer, noting
+  // where and why the chain breaks, if it does.
+  void loadWorkbook();
+  // The slow paths of the inline reads: a read that reaches the end of the buffer delivers what
+  // is left, then throws the chain's failure when there is one, else sets `eof`.
+  long readTail(char* buf, long n);
+  template <class T>
+  long readValueTail(T* value);
+  u16 peekTail();
   // Reads the whole chain of a kept stream, marking its sectors in `seen`.
   std::string readWholeStream(u32 start, u32 size, std::vector<bool>& seen) const;
 
@@ -255,24 +354,25 @@ private:
   u32 workbookEntry_ = 1;
   std::map<u32, std::string> kept_;
 
-  // Read cursor.
+  // Where the workbook stream's chain starts, found by `readHeader`.
   bool mini_ = false;  // the workbook stream lives in the mini stream
   std::vector<u32> miniStreamSectors_;  // the root's chain, listed on first use
   u32 curSector_ = ENDOFCHAIN;
-  u32 offsetInSector_ = 0;
-  u32 chainSteps_ = 0;
-  bool eof_ = false;
 
-  u64 bytesWritten_ = 0;
+  // Read cursor over the workbook stream read into memory.
+  std::string in_;
+  size_t inPos_ = 0;
+  bool eof_ = false;
+  bool broken_ = false;  // the chain broke at the end of in_, for the reason below
+  std::string brokenMessage_;
+
+  // The workbook stream being saved.
+  std::string out_;
   u32 fileSize_ = 0;
   u32 continuesOpened_ = 0;
 
   struct CheckPoint {
-    long long readPos = -1;
-    long long writePos = -1;
-    u32 sector = 0;
-    u32 offset = 0;
-    u32 steps = 0;
+    size_t pos = 0;
     u16 value = 0;
   } checkPoint_;
 };

@@ -65,7 +65,7 @@ struct StreamWriter {
     xls.setStreamPtr(&stream);
     xls.writeHeader();
   }
-  std::string data() { return stream.str().substr(512); }
+  std::string data() { return xls.written(); }
 };
 
 // ---------------------------------------------------------------- Continue-aware reads
