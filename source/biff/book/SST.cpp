@@ -1,9 +1,12 @@
 #include "biff/book/SST.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 #include "api/TextConv.h"
 #include "api/kverror.h"
+#include "biff/book/BiffText.h"
 #include "biff/book/RecordIo.h"
 
 namespace korvo {
@@ -44,73 +47,308 @@ bool ExtStringEqual<C>::operator()(const ExtString<C>& a, const ExtString<C>& b)
 
 // ---- StrMap ----
 
+namespace {
+
+constexpr uint64_t kHashBasis = 0x811C9DC5u;
+
+inline uint64_t hashStep(uint64_t h, uint32_t codePoint) {
+  const int64_t p = static_cast<int32_t>(codePoint);
+  return (h * 16777619u) ^ static_cast<uint64_t>(p);
+}
+
+// The next code point of UTF-8 the table stored itself (so known to be well formed).
+inline uint32_t nextCodePoint(const char*& p) {
+  const unsigned char c = static_cast<unsigned char>(*p++);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+  uint32_t cp = c & (0x3F >> extra);
+  while (extra-- > 0) cp = (cp << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+  return cp;
+}
+
+inline void appendUtf8Point(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Calls f with each code point of a stored text.
+template <class F>
+void forEachPoint(const char* text, size_t size, F&& f) {
+  const char* end = text + size;
+  while (text < end) f(nextCodePoint(text));
+}
+template <class F>
+void forEachPoint(const wchar_t* text, size_t size, F&& f) {
+  for (size_t i = 0; i < size; ++i) f(static_cast<uint32_t>(text[i]));
+}
+
+// The 16-bit units of a file's string in the stored form: a surrogate pair becomes one code
+// point and a lone surrogate U+FFFD, as for every text handed out.
+template <class Unit>
+void unitsToStored(const std::u16string& units, std::basic_string<Unit>& out) {
+  out.clear();
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      u = 0xFFFD;
+    }
+    if constexpr (std::is_same_v<Unit, char>) appendUtf8Point(out, u);
+    else out.push_back(static_cast<wchar_t>(u));
+  }
+}
+
+// A stored text's characters as the file takes them: 16-bit little-endian units (a code point
+// above U+FFFF as a surrogate pair) when wide16, else the low 8 bits of each code point.
+template <class Unit>
+void storedToChars(const Unit* text, size_t size, bool wide16, std::string& out) {
+  out.clear();
+  forEachPoint(text, size, [&](uint32_t cp) {
+    if (!wide16) {
+      out.push_back(static_cast<char>(cp & 0xFF));
+      return;
+    }
+    auto put = [&](uint32_t unit) {
+      out.push_back(static_cast<char>(unit & 0xFF));
+      out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+    };
+    if (cp > 0xFFFF && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else {
+      put(cp > 0xFFFF ? 0xFFFD : cp);
+    }
+  });
+}
+
+}  // namespace
+
 template <class C>
-StrMap<C>::StrMap() {
-  index_.set_deleted_key(ExtString<C>::marker());
+uint64_t StrMap<C>::hashText(const Unit* text, size_t size) {
+  uint64_t h = kHashBasis;
+  if constexpr (std::is_same_v<C, char>) {
+    // ASCII, the common case, needs no decoding.
+    const char* p = text;
+    const char* end = text + size;
+    while (p < end) {
+      if (static_cast<unsigned char>(*p) < 0x80) {
+        h = hashStep(h, static_cast<unsigned char>(*p++));
+      } else {
+        h = hashStep(h, nextCodePoint(p));
+      }
+    }
+  } else {
+    for (size_t i = 0; i < size; ++i) h = hashStep(h, static_cast<uint32_t>(text[i]));
+  }
+  return h;
+}
+
+template <class C>
+ExtStringFormat<C>* StrMap<C>::format(uint32_t index) const {
+  if (!(at(index).flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt))) return nullptr;
+  auto it = std::lower_bound(formats_.begin(), formats_.end(), index,
+                             [](const std::pair<uint32_t, ExtStringFormat<C>*>& f, uint32_t i) { return f.first < i; });
+  return it != formats_.end() && it->first == index ? it->second : nullptr;
+}
+
+template <class C>
+bool StrMap<C>::equal(const Key& key, uint32_t index) const {
+  const Entry& e = entries_[index];
+  if (e.size != key.size || std::char_traits<Unit>::compare(e.text, key.text, key.size) != 0) return false;
+  const uint8_t kinds = ExtString<C>::fExtSt | ExtString<C>::fRichSt;
+  if ((key.flags & kinds) != (e.flags & kinds)) return false;
+  if (key.flags & ExtString<C>::fExtSt) return false;
+  if (!(key.flags & ExtString<C>::fRichSt)) return true;
+  static const std::vector<FormatRun> none;
+  const ExtStringFormat<C>* stored = format(index);
+  const auto& ra = key.format ? key.format->runs : none;
+  const auto& rb = stored ? stored->runs : none;
+  if (ra.size() != rb.size()) return false;
+  for (size_t i = 0; i < ra.size(); ++i) {
+    if (ra[i].ich != rb[i].ich || ra[i].ifnt != rb[i].ifnt) return false;
+  }
+  return true;
+}
+
+template <class C>
+auto StrMap<C>::store(const Unit* text, size_t n) -> const Unit* {
+  const size_t need = n + 1;
+  if (blocks_.empty() || blockSize_ - blockUsed_ < need) {
+    // Blocks of 64 Ki units; a text longer than a quarter block gets a block of its own, so
+    // little of a block is left unused.
+    constexpr size_t kBlock = 65536;
+    if (need > kBlock / 4) {
+      std::unique_ptr<Unit[]> own(new Unit[need]);
+      Unit* out = own.get();
+      std::char_traits<Unit>::copy(out, text, n);
+      out[n] = 0;
+      // Kept before the current block, which stays the one being filled.
+      blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(own));
+      return out;
+    }
+    blocks_.emplace_back(new Unit[kBlock]);
+    blockSize_ = kBlock;
+    blockUsed_ = 0;
+  }
+  Unit* out = blocks_.back().get() + blockUsed_;
+  if (n) std::char_traits<Unit>::copy(out, text, n);
+  out[n] = 0;
+  blockUsed_ += need;
+  return out;
+}
+
+template <class C>
+void StrMap<C>::grow() {
+  // At most half the slots in use (erased ones included), so probes stay short.
+  size_t capacity = 16;
+  while (capacity < 2 * (entries_.size() + 1) + 16) capacity *= 2;
+  slots_.assign(capacity, Slot{0, 0});
+  shift_ = 64;
+  for (size_t c = capacity; c > 1; c >>= 1) --shift_;
+  used_ = 0;
+}
+
+template <class C>
+void StrMap<C>::point(const Key& key, uint32_t index) {
+  if (2 * (used_ + 1) > slots_.size()) {
+    // Rebuilding from the entries drops the erased slots; it also points `index` itself,
+    // since the entry is already stored.
+    indexed_ = false;
+    buildIndex();
+    return;
+  }
+  const size_t mask = slots_.size() - 1;
+  const uint32_t h32 = static_cast<uint32_t>(key.hash);
+  size_t free = SIZE_MAX;
+  for (size_t i = home(key.hash), step = 1;; i = (i + step++) & mask) {
+    Slot& s = slots_[i];
+    if (s.index == 0) {
+      if (free == SIZE_MAX) {
+        free = i;
+        ++used_;
+      }
+      break;
+    }
+    if (s.index == kErased) {
+      if (free == SIZE_MAX) free = i;
+      continue;
+    }
+    if (s.hash == h32 && equal(key, s.index - 1)) {
+      s.index = index + 1;
+      return;
+    }
+  }
+  slots_[free] = Slot{index + 1, h32};
+}
+
+template <class C>
+void StrMap<C>::unpoint(uint32_t index) {
+  const Entry& e = entries_[index];
+  const uint64_t hash = hashText(e.text, e.size);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = home(hash), step = 1;; i = (i + step++) & mask) {
+    Slot& s = slots_[i];
+    if (s.index == 0) return;
+    if (s.index == index + 1) {
+      s.index = kErased;
+      return;
+    }
+  }
 }
 
 template <class C>
 void StrMap<C>::buildIndex() {
   if (indexed_) return;
-  index_.clear();
-  for (uint32_t i = 0; i < count(); ++i) index_[entries_[i]] = i;
+  grow();
   indexed_ = true;
+  for (uint32_t i = 0; i < count(); ++i) {
+    const Entry& e = entries_[i];
+    point(Key{e.text, e.size, e.flags, format(i), hashText(e.text, e.size)}, i);
+  }
 }
 
 template <class C>
-uint32_t StrMap<C>::insert(const ExtString<C>& s, bool force, bool& added) {
-  if (!force) {
-    buildIndex();
-    auto found = index_.find(s);
-    if (found != index_.end()) {
-      added = false;
-      return found->second;
+bool StrMap<C>::find(const Key& key, uint32_t& index) {
+  buildIndex();
+  const size_t mask = slots_.size() - 1;
+  const uint32_t h32 = static_cast<uint32_t>(key.hash);
+  for (size_t i = home(key.hash), step = 1;; i = (i + step++) & mask) {
+    const Slot& s = slots_[i];
+    if (s.index == 0) return false;
+    if (s.index != kErased && s.hash == h32 && equal(key, s.index - 1)) {
+      index = s.index - 1;
+      return true;
     }
   }
-  uint32_t at = count();
-  entries_.push_back(s);
-  if (indexed_) index_[s] = at;
+}
+
+template <class C>
+uint32_t StrMap<C>::insert(const Key& key, bool force, bool& added) {
+  if (!force) {
+    uint32_t found = 0;
+    if (find(key, found)) {
+      added = false;
+      return found;
+    }
+  }
+  const uint32_t at = count();
+  if (at == UINT32_MAX) throw kverror("too many strings");
+  entries_.push_back(Entry{store(key.text, key.size), static_cast<uint32_t>(key.size), key.flags});
+  if (key.format && (key.flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt)))
+    formats_.emplace_back(at, key.format);
+  if (indexed_) point(key, at);
   added = true;
   return at;
 }
 
 template <class C>
-bool StrMap<C>::find(const ExtString<C>& s, uint32_t& index) {
-  buildIndex();
-  auto found = index_.find(s);
-  if (found == index_.end()) return false;
-  index = found->second;
-  return true;
-}
-
-template <class C>
-const ExtString<C>& StrMap<C>::extract(uint32_t index) const {
+void StrMap<C>::replace(uint32_t index, const Key& key) {
   if (index >= entries_.size()) throw kverror("SST index is out of range");
-  return entries_[index];
-}
-
-template <class C>
-void StrMap<C>::insert(uint32_t index, const ExtString<C>& s) {
-  if (index >= entries_.size()) throw kverror("SST index is out of range");
-  if (indexed_) {
-    // Erasing through the iterator: a string with a phonetic block cannot be found by key.
-    for (auto it = index_.begin(); it != index_.end(); ++it) {
-      if (it->second == index) index_.erase(it);
-    }
-    index_[s] = index;
+  if (indexed_) unpoint(index);
+  entries_[index] = Entry{store(key.text, key.size), static_cast<uint32_t>(key.size), key.flags};
+  // The new string is a plain one: the entry's old runs and phonetic block go.
+  auto it = std::lower_bound(formats_.begin(), formats_.end(), index,
+                             [](const std::pair<uint32_t, ExtStringFormat<C>*>& f, uint32_t i) { return f.first < i; });
+  if (it != formats_.end() && it->first == index) {
+    if (key.format) it->second = key.format;
+    else formats_.erase(it);
+  } else if (key.format && (key.flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt))) {
+    formats_.insert(it, std::make_pair(index, key.format));
   }
-  entries_[index] = s;
+  if (indexed_) point(key, index);
 }
 
 template <class C>
 void StrMap<C>::compact() {
   entries_.shrink_to_fit();
+  formats_.shrink_to_fit();
 }
 
 template <class C>
 void StrMap<C>::reset() {
-  entries_.clear();
-  index_.clear();
+  std::vector<Entry>().swap(entries_);
+  formats_.clear();
+  blocks_.clear();
+  blockUsed_ = blockSize_ = 0;
+  std::vector<Slot>().swap(slots_);
+  used_ = 0;
+  shift_ = 64;
   indexed_ = false;
 }
 
@@ -121,28 +359,46 @@ void SST<C>::reset() {
   cstTotal_ = 0;
   cstUnique_ = 0;
   strings_.reset();
+  std::vector<uint32_t>().swap(refs_);
+  refTotal_ = 0;
+  refsKnown_ = false;
+}
+
+template <class C>
+typename StrMap<C>::Key SST<C>::keyOf(const C* text, std::basic_string<Unit>& scratch) const {
+  typename StrMap<C>::Key key{nullptr, 0, ExtString<C>::fHighByte, nullptr, 0};
+  static const C empty[1] = {0};
+  if (!text) text = empty;
+  if constexpr (std::is_same_v<C, char>) {
+    // Pure ASCII is valid UTF-8 as it stands; anything else goes through the one conversion
+    // that refuses bad UTF-8 with its own message, and its code points give the hash.
+    const char* p = text;
+    uint64_t h = kHashBasis;
+    while (*p && static_cast<unsigned char>(*p) < 0x80) h = hashStep(h, static_cast<unsigned char>(*p++));
+    if (*p) {
+      const std::wstring wide = toWide(text);
+      h = kHashBasis;
+      for (wchar_t c : wide) h = hashStep(h, static_cast<uint32_t>(c));
+      p = text + std::char_traits<char>::length(text);
+    }
+    key.text = text;
+    key.size = static_cast<size_t>(p - text);
+    key.hash = h;
+    (void)scratch;
+  } else {
+    key.text = text;
+    key.size = std::char_traits<wchar_t>::length(text);
+    key.hash = StrMap<C>::hashText(key.text, key.size);
+  }
+  return key;
 }
 
 template <class C>
 uint32_t SST<C>::insert(const C* text, bool force) {
-  // A text already stored costs a lookup and no copy in the pool, so repeating a text in many
-  // cells does not grow the book.
-  if (!force) {
-    uint32_t at = 0;
-    bool found = false;
-    if constexpr (std::is_same_v<C, char>) {
-      const std::wstring wide = text ? toWide(text) : std::wstring();
-      found = strings_.find(ExtString<C>::borrowing(wide.c_str()), at);
-    } else {
-      found = strings_.find(ExtString<C>::borrowing(text), at);
-    }
-    if (found) {
-      ++cstTotal_;
-      return at;
-    }
-  }
+  std::basic_string<Unit> scratch;
+  const typename StrMap<C>::Key key = keyOf(text, scratch);
   bool added = false;
-  uint32_t at = strings_.insert(ExtString<C>(text, book_), force, added);
+  const uint32_t at = strings_.insert(key, force, added);
   ++cstTotal_;
   if (added) ++cstUnique_;
   return at;
@@ -150,7 +406,50 @@ uint32_t SST<C>::insert(const C* text, bool force) {
 
 template <class C>
 void SST<C>::insert(uint32_t index, const C* text) {
-  strings_.insert(index, ExtString<C>(text, book_));
+  std::basic_string<Unit> scratch;
+  strings_.replace(index, keyOf(text, scratch));
+}
+
+template <class C>
+std::wstring SST<C>::extract(uint32_t index) const {
+  const typename StrMap<C>::Entry& e = strings_.at(index);
+  std::wstring out;
+  forEachPoint(e.text, e.size, [&](uint32_t cp) { out.push_back(static_cast<wchar_t>(cp)); });
+  return out;
+}
+
+template <class C>
+ExtString<C> SST<C>::entry(uint32_t index) const {
+  const typename StrMap<C>::Entry& e = strings_.at(index);
+  const std::wstring wide = extract(index);
+  const wchar_t* text = book_ ? bifftext::copyToPool(wide.c_str(), book_->pool()) : L"";
+  return ExtString<C>::of(e.flags, text, strings_.format(index));
+}
+
+template <class C>
+void SST<C>::startReferences() {
+  refs_.assign(strings_.count(), 0);
+  refTotal_ = 0;
+  refsKnown_ = true;
+}
+
+template <class C>
+void SST<C>::addReference(uint32_t index) {
+  if (!refsKnown_) return;
+  if (index >= refs_.size()) refs_.resize(size_t(index) + 1, 0);
+  ++refs_[index];
+  ++refTotal_;
+}
+
+template <class C>
+void SST<C>::dropReference(uint32_t index) {
+  if (!refsKnown_) return;
+  if (index >= refs_.size() || refs_[index] == 0) {
+    refsKnown_ = false;  // a count the table never had: count again at the next use
+    return;
+  }
+  --refs_[index];
+  --refTotal_;
 }
 
 template <class C>
@@ -160,14 +459,20 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
   cstTotal_ = static_cast<int32_t>(readU32(xls, kCorrupt));
   cstUnique_ = static_cast<int32_t>(readU32(xls, kCorrupt));
   uint32_t remaining = length - 8u;
+  std::u16string units;
+  std::basic_string<Unit> stored;
+  std::string scratch;
   // Every string takes at least three bytes of the input, so a count larger than the strings
   // really there ends at the first record that does not continue the table.
   for (int32_t i = 0; i < cstUnique_; ++i) {
     if (remaining == 0 && xls.peekInt16() != kContinueId) throw kverror(kCorrupt);
-    ExtString<C> s;
-    s.read(xls, remaining, pool);
+    uint8_t flags = 0;
+    ExtStringFormat<C>* format = nullptr;
+    ExtString<C>::readParts(xls, remaining, pool, flags, units, format, scratch);
+    unitsToStored(units, stored);
     bool added = false;
-    strings_.insert(s, true, added);
+    const uint64_t hash = strings_.indexed() ? StrMap<C>::hashText(stored.data(), stored.size()) : 0;
+    strings_.insert(typename StrMap<C>::Key{stored.data(), stored.size(), flags, format, hash}, true, added);
   }
   strings_.compact();
   // Bytes after the last string counted (and Continue records carrying them) still belong to the
@@ -195,7 +500,12 @@ void SST<C>::write(Xls<C>& xls) {
   xls.writeInt32(static_cast<uint32_t>(cstTotal_));
   xls.writeInt32(static_cast<uint32_t>(cstUnique_));
   uint32_t remaining = kMaxRecordData - 8;
-  for (uint32_t i = 0; i < strings_.count(); ++i) strings_.extract(i).write(xls, remaining, records);
+  std::string chars;
+  for (uint32_t i = 0; i < strings_.count(); ++i) {
+    const typename StrMap<C>::Entry& e = strings_.at(i);
+    storedToChars(e.text, e.size, e.flags & ExtString<C>::fHighByte, chars);
+    ExtString<C>::writeParts(xls, remaining, records, e.flags, strings_.format(i), chars.data(), chars.size());
+  }
 
   // The lengths are known only now: patch each record's length field in place.
   for (const auto& record : records) xls.patch16(record.first, record.second);
@@ -205,7 +515,7 @@ template <class C>
 void SST<C>::dump() const {
   std::wcout << L"[SST cstTotal=" << cstTotal_ << L" cstUnique=" << cstUnique_;
   for (uint32_t i = 0; i < strings_.count(); ++i) {
-    std::wcout << L" rgb[" << i << L"]=\"" << static_cast<const wchar_t*>(strings_.extract(i)) << L"\"";
+    std::wcout << L" rgb[" << i << L"]=\"" << extract(i) << L"\"";
   }
   std::wcout << L"]" << std::endl;
 }

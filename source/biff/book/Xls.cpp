@@ -658,16 +658,6 @@ long Xls<C>::readTail(char* buf, long n) {
 }
 
 template <class C>
-template <class T>
-long Xls<C>::readValueTail(T* value) {
-  char b[sizeof(T)];
-  std::memcpy(b, value, sizeof(T));
-  const long got = readTail(b, sizeof(T));
-  std::memcpy(value, b, sizeof(T));
-  return got;
-}
-
-template <class C>
 u16 Xls<C>::peekTail() {
   setCheckPoint(0);
   char b[2] = {0, 0};

@@ -338,7 +338,13 @@ private:
   // is left, then throws the chain's failure when there is one, else sets `eof`.
   long readTail(char* buf, long n);
   template <class T>
-  long readValueTail(T* value);
+  long readValueTail(T* value) {
+    char b[sizeof(T)];
+    std::memcpy(b, value, sizeof(T));
+    const long got = readTail(b, sizeof(T));
+    std::memcpy(value, b, sizeof(T));
+    return got;
+  }
   u16 peekTail();
   // Reads the whole chain of a kept stream, marking its sectors in `seen`.
   std::string readWholeStream(u32 start, u32 size, std::vector<bool>& seen) const;

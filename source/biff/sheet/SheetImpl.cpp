@@ -144,7 +144,8 @@ typename SheetImplT<C>::RawRecord SheetImplT<C>::newWindow2() {
 }
 
 template <class C>
-SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book) : book_(book) {
+SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book)
+    : book_(book), sstMark_(book ? &book->sst() : nullptr) {
   bof_.setDocType(DocTypeWorksheet);
   indexRecord_.setRows(0, 3);
   for (u16 id : kOptionalIds) optional_.emplace_back(id);
@@ -395,6 +396,8 @@ int SheetImplT<C>::lastCol() const {
 
 template <class C>
 void SheetImplT<C>::resetForRead() {
+  // The records read name string indexes the table has not counted.
+  if (book_) book_->sst().forgetReferences();
   labelSsts_.clear();
   rows_.clear();
   blanks_.clear();
@@ -678,6 +681,9 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
   raw_.shrink_to_fit();
   rows_.shrink_to_fit();
   labelSsts_.shrink_to_fit();
+  numbers_.shrink_to_fit();
+  labels_.shrink_to_fit();
+  boolErrs_.shrink_to_fit();
   rks_.shrink_to_fit();
   blanks_.shrink_to_fit();
   dimsStale_ = true;

@@ -1,5 +1,6 @@
 // The value operations of an .xls sheet: numbers, strings, booleans, errors and blanks, the
 // format of a cell, date cells, and A1 addresses.
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -48,6 +49,21 @@ std::wstring wideText(const C* text) {
   else return std::wstring(text);
 }
 
+// Refuses a char text that is not valid UTF-8 with the conversion's own error; ASCII, which
+// is always valid, costs no conversion.
+template <class C>
+void checkText(const C* text) {
+  if constexpr (std::is_same_v<C, char>) {
+    for (const char* p = text; p && *p; ++p)
+      if (static_cast<unsigned char>(*p) >= 0x80) {
+        (void)toWide(std::string(text));
+        return;
+      }
+  } else {
+    (void)text;
+  }
+}
+
 }  // namespace
 
 // ---- shared pieces ----
@@ -84,6 +100,27 @@ bool SheetImplT<C>::usesSstIndex(u32 isst, const LabelSst<C>* except) const {
   for (const LabelSst<C>& r : labelSsts_)
     if (&r != except && r.isst() == isst) return true;
   return false;
+}
+
+template <class C>
+bool SheetImplT<C>::sstIndexShared(const LabelSst<C>& record) const {
+  const auto& sheets = book_->sheetList();
+  if (std::find(sheets.begin(), sheets.end(), this) == sheets.end()) {
+    // A sheet outside the book's list is not counted: search as the counts would.
+    bool shared = usesSstIndex(record.isst(), &record);
+    for (const SheetImplT<C>* other : sheets)
+      if (!shared) shared = other->usesSstIndex(record.isst(), nullptr);
+    return shared;
+  }
+  SST<C>& sst = book_->sst();
+  u64 records = 0;
+  for (const SheetImplT<C>* sheet : sheets) records += sheet->labelSsts_.size();
+  if (!sst.referencesKnown() || sst.referenceTotal() != records) {
+    sst.startReferences();
+    for (const SheetImplT<C>* sheet : sheets)
+      for (const LabelSst<C>& r : sheet->labelSsts_) sst.addReference(r.isst());
+  }
+  return sst.references(record.isst()) > 1;
 }
 
 // A cell's cached text is its own String record; the master of a shared or array formula
@@ -236,9 +273,10 @@ const C* SheetImplT<C>::readStr(int row, int col, IFormatT<C>** format) {
     const u32 slot = index_(u16(row), u16(col));
     const u32 pos = SheetIndex::positionOf(slot);
     const wchar_t* text = nullptr;
+    const C* stored = nullptr;  // a shared string, already in the interface's form
     if (!SheetIndex::isCell(slot)) throw kverror("this cell doesn't contain a string");
     switch (SheetIndex::kindOf(slot)) {
-      case CellKind::LabelSst: text = book_->sst().extract(labelSsts_.at(pos).isst()); break;
+      case CellKind::LabelSst: stored = book_->sst().text(labelSsts_.at(pos).isst()); break;
       case CellKind::Label: text = labels_.at(pos).text(); break;
       case CellKind::Formula:
         if (formulas_.at(pos).formula().cellType() != CELLTYPE_STRING)
@@ -249,7 +287,7 @@ const C* SheetImplT<C>::readStr(int row, int col, IFormatT<C>** format) {
     }
     IFormatT<C>* f = formatOf(xfOf(slot));
     if (format) *format = f;
-    return keep(text);
+    return stored ? stored : keep(text);
   });
 }
 
@@ -263,18 +301,22 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
     if (textLength(value) >= 32768) throw kverror("string is too long");
     const u16 r = u16(row), c = u16(col);
     const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);
-    // Converting first refuses bad UTF-8 before anything changes.
-    (void)wideText(value);
+    // Checking first refuses bad UTF-8 before anything changes.
+    checkText(value);
     SST<C>& sst = book_->sst();
     const bool rowExisted = index_(r);
     const u32 slot = index_(r, c);
     if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::LabelSst) {
       LabelSst<C>& record = labelSsts_.at(SheetIndex::positionOf(slot));
-      bool shared = usesSstIndex(record.isst(), &record);
-      for (const SheetImplT<C>* other : book_->sheetList())
-        if (!shared && other != this) shared = other->usesSstIndex(record.isst(), nullptr);
-      if (shared) record.setIsst(sst.insert(value, false));
-      else sst.insert(record.isst(), value);
+      const u32 old = record.isst();
+      if (sstIndexShared(record)) {
+        const u32 now = sst.insert(value, false);
+        record.setIsst(now);
+        sst.addReference(now);
+        sst.dropReference(old);
+      } else {
+        sst.insert(old, value);
+      }
       if (format) record.setFormat(xf);
     } else {
       if (rowExisted) delSharedFormula(r, c);
@@ -283,6 +325,7 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
       record.setFormat(xf);
       record.setIsst(sst.insert(value, false));
       appendCell(labelSsts_, record, CellKind::LabelSst);
+      sst.addReference(record.isst());
     }
     cellWritten(r, c);
     message() = kOk;

@@ -82,6 +82,11 @@ public:
   }
   // True when the LabelSst record names this string index, the record `except` excepted.
   bool usesSstIndex(u32 isst, const LabelSst<C>* except) const;
+  // True when a LabelSst record of any sheet of the book other than `record` (one of this
+  // sheet's) names the record's string index. Constant time through the string table's
+  // reference counts, which are counted again from every sheet when they are unknown or no
+  // longer add up to the sheets' records.
+  bool sstIndexShared(const LabelSst<C>& record) const;
   // Hands the master role of a shared formula on when (row, col) is its master cell.
   void delSharedFormula(u16 row, u16 col);
   const SheetIndex& cellIndex() const { return index_; }
@@ -384,7 +389,22 @@ private:
   std::vector<OptionalRaw> optional_;
   DxGCol<C> dxGCol_;
 
+  // Copying a sheet copies its LabelSst records, of which the book's string table has not
+  // counted the references: the copy makes the table count again at its next use.
+  struct SstCopyMark {
+    SST<C>* sst = nullptr;
+    SstCopyMark() = default;
+    explicit SstCopyMark(SST<C>* table) : sst(table) {}
+    SstCopyMark(const SstCopyMark& other) : sst(other.sst) {
+      if (sst) sst->forgetReferences();
+    }
+    SstCopyMark& operator=(const SstCopyMark&) = default;
+  };
+
   std::vector<Row<C>> rows_;
+  // Every change to these records outside writeStr and read (a new record, a record's isst
+  // changed) must keep the string table's reference counts (SST::addReference, dropReference)
+  // or drop them (SST::forgetReferences).
   std::vector<LabelSst<C>> labelSsts_;
   std::vector<Label<C>> labels_;
   std::vector<RK<C>> rks_;
@@ -404,6 +424,7 @@ private:
   mutable std::string keeper_;
   mutable bool dimsStale_ = false;
   u32 colXf_[257];
+  SstCopyMark sstMark_;
 };
 
 }  // namespace korvo
