@@ -214,55 +214,70 @@ auto StrMap<C>::store(const Unit* text, size_t n) -> const Unit* {
 }
 
 template <class C>
-void StrMap<C>::grow() {
+void StrMap<C>::reserveSlot() {
   // At most half the slots in use (erased ones included), so probes stay short.
+  if (!slots_.empty() && 2 * (used_ + 1) <= slots_.size()) return;
+  size_t live = 0;
+  for (const Slot& s : slots_) live += (s.index != 0 && s.index != kErased);
   size_t capacity = 16;
-  while (capacity < 2 * (entries_.size() + 1) + 16) capacity *= 2;
-  slots_.assign(capacity, Slot{0, 0});
+  while (capacity < 4 * (live + 1)) capacity *= 2;
+  std::vector<Slot> old(capacity, Slot{0, 0});
+  old.swap(slots_);
   shift_ = 64;
   for (size_t c = capacity; c > 1; c >>= 1) --shift_;
   used_ = 0;
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.index == 0 || s.index == kErased) continue;
+    size_t i = home(s.hash);
+    for (size_t step = 1; slots_[i].index != 0; i = (i + step++) & mask) {
+    }
+    slots_[i] = s;
+    ++used_;
+  }
+}
+
+template <class C>
+size_t StrMap<C>::probe(const Key& key, bool& found) const {
+  const size_t mask = slots_.size() - 1;
+  const uint32_t h32 = static_cast<uint32_t>(key.hash);
+  size_t free = SIZE_MAX;
+  for (size_t i = home(h32), step = 1;; i = (i + step++) & mask) {
+    const Slot& s = slots_[i];
+    if (s.index == 0) {
+      found = false;
+      return free == SIZE_MAX ? i : free;
+    }
+    if (s.index == kErased) {
+      if (free == SIZE_MAX) free = i;
+    } else if (s.hash == h32 && equal(key, s.index - 1)) {
+      found = true;
+      return i;
+    }
+  }
+}
+
+template <class C>
+void StrMap<C>::take(size_t slot, uint32_t hash, uint32_t index) {
+  if (slots_[slot].index == 0) ++used_;
+  slots_[slot] = Slot{index + 1, hash};
 }
 
 template <class C>
 void StrMap<C>::point(const Key& key, uint32_t index) {
-  if (2 * (used_ + 1) > slots_.size()) {
-    // Rebuilding from the entries drops the erased slots; it also points `index` itself,
-    // since the entry is already stored.
-    indexed_ = false;
-    buildIndex();
-    return;
-  }
-  const size_t mask = slots_.size() - 1;
-  const uint32_t h32 = static_cast<uint32_t>(key.hash);
-  size_t free = SIZE_MAX;
-  for (size_t i = home(key.hash), step = 1;; i = (i + step++) & mask) {
-    Slot& s = slots_[i];
-    if (s.index == 0) {
-      if (free == SIZE_MAX) {
-        free = i;
-        ++used_;
-      }
-      break;
-    }
-    if (s.index == kErased) {
-      if (free == SIZE_MAX) free = i;
-      continue;
-    }
-    if (s.hash == h32 && equal(key, s.index - 1)) {
-      s.index = index + 1;
-      return;
-    }
-  }
-  slots_[free] = Slot{index + 1, h32};
+  reserveSlot();
+  bool found = false;
+  const size_t slot = probe(key, found);
+  if (found) slots_[slot].index = index + 1;
+  else take(slot, static_cast<uint32_t>(key.hash), index);
 }
 
 template <class C>
 void StrMap<C>::unpoint(uint32_t index) {
   const Entry& e = entries_[index];
-  const uint64_t hash = hashText(e.text, e.size);
+  const uint32_t h32 = static_cast<uint32_t>(hashText(e.text, e.size));
   const size_t mask = slots_.size() - 1;
-  for (size_t i = home(hash), step = 1;; i = (i + step++) & mask) {
+  for (size_t i = home(h32), step = 1;; i = (i + step++) & mask) {
     Slot& s = slots_[i];
     if (s.index == 0) return;
     if (s.index == index + 1) {
@@ -275,7 +290,8 @@ void StrMap<C>::unpoint(uint32_t index) {
 template <class C>
 void StrMap<C>::buildIndex() {
   if (indexed_) return;
-  grow();
+  std::vector<Slot>().swap(slots_);
+  used_ = 0;
   indexed_ = true;
   for (uint32_t i = 0; i < count(); ++i) {
     const Entry& e = entries_[i];
@@ -286,33 +302,35 @@ void StrMap<C>::buildIndex() {
 template <class C>
 bool StrMap<C>::find(const Key& key, uint32_t& index) {
   buildIndex();
-  const size_t mask = slots_.size() - 1;
-  const uint32_t h32 = static_cast<uint32_t>(key.hash);
-  for (size_t i = home(key.hash), step = 1;; i = (i + step++) & mask) {
-    const Slot& s = slots_[i];
-    if (s.index == 0) return false;
-    if (s.index != kErased && s.hash == h32 && equal(key, s.index - 1)) {
-      index = s.index - 1;
-      return true;
-    }
-  }
+  if (slots_.empty()) return false;
+  bool found = false;
+  const size_t slot = probe(key, found);
+  if (found) index = slots_[slot].index - 1;
+  return found;
 }
 
 template <class C>
 uint32_t StrMap<C>::insert(const Key& key, bool force, bool& added) {
-  if (!force) {
-    uint32_t found = 0;
-    if (find(key, found)) {
-      added = false;
-      return found;
-    }
-  }
   const uint32_t at = count();
   if (at == UINT32_MAX) throw kverror("too many strings");
+  size_t slot = SIZE_MAX;
+  bool found = false;
+  if (!force) {
+    buildIndex();
+    reserveSlot();
+    slot = probe(key, found);
+    if (found) {
+      added = false;
+      return slots_[slot].index - 1;
+    }
+  }
   entries_.push_back(Entry{store(key.text, key.size), static_cast<uint32_t>(key.size), key.flags});
   if (key.format && (key.flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt)))
     formats_.emplace_back(at, key.format);
-  if (indexed_) point(key, at);
+  if (slot != SIZE_MAX)
+    take(slot, static_cast<uint32_t>(key.hash), at);
+  else if (indexed_)
+    point(key, at);
   added = true;
   return at;
 }

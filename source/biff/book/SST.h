@@ -103,14 +103,21 @@ private:
   // Makes the lookup table from the entries, the later of equal strings winning as when they
   // were inserted one by one.
   void buildIndex();
-  // The first slot of the probe sequence of a hash.
-  size_t home(uint64_t hash) const { return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_); }
+  // The first slot of the probe sequence of a hash (its low 32 bits, which the slots keep, so
+  // that growing needs no entry).
+  size_t home(uint32_t hash) const { return static_cast<size_t>((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> shift_); }
+  // The slot of a string equal to `key`, or of the first free or erased slot on its probe
+  // sequence when there is none (`found` tells which).
+  size_t probe(const Key& key, bool& found) const;
   // Points the table at entry `index` for `key`: the slot of an equal string takes the index,
   // else a free slot does.
   void point(const Key& key, uint32_t index);
+  // Points a free or erased slot found by `probe` at entry `index`.
+  void take(size_t slot, uint32_t hash, uint32_t index);
   // Removes the slot that names entry `index`, if one does.
   void unpoint(uint32_t index);
-  void grow();
+  // Makes room for one more slot in use: twice the slots, rehashed from the hashes they keep.
+  void reserveSlot();
 
   std::vector<Entry> entries_;
   std::vector<std::pair<uint32_t, ExtStringFormat<C>*>> formats_;  // by entry index, ascending

@@ -1,7 +1,10 @@
 #include "biff/book/Xls.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <cwchar>
 #include <cwctype>
 #include <iomanip>
@@ -50,6 +53,24 @@ std::string number(u64 n) { return std::to_string(n); }
 u32 ceilDiv(u64 a, u64 b) { return static_cast<u32>((a + b - 1) / b); }
 
 }  // namespace
+
+// ---------------------------------------------------------------- XlsOutBuffer
+
+void XlsOutBuffer::clear() {
+  std::free(data_);
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+}
+
+void XlsOutBuffer::grow(size_t n) {
+  if (n > SIZE_MAX / 2 - size_) throw std::bad_alloc();
+  size_t capacity = std::max<size_t>(capacity_ * 2, 65536);
+  while (capacity - size_ < n) capacity *= 2;
+  char* data = static_cast<char*>(std::realloc(data_, capacity));
+  if (!data) throw std::bad_alloc();
+  data_ = data;
+  capacity_ = capacity;
+}
 
 // ---------------------------------------------------------------- XlsHeader
 
@@ -233,7 +254,7 @@ void Xls<C>::setStreamPtr(std::iostream* stream) {
 
 template <class C>
 void Xls<C>::reset(bool newFile) {
-  std::string().swap(out_);
+  out_.clear();
   continuesOpened_ = 0;
   header_.reset();
   sectorSize_ = 1u << header_.sectorShift;
@@ -721,7 +742,7 @@ void Xls<C>::writeHeader() {
   std::string zeros(sectorSize_, '\0');
   stream_->write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
   if (!stream_->good()) throw kverror("stream error");
-  std::string().swap(out_);
+  out_.clear();
 }
 
 template <class C>
@@ -761,12 +782,12 @@ void Xls<C>::close() {
   // 1. The workbook stream, never small enough for the mini stream.
   DirEntry& wb = dir_.at(workbookEntry_);
   if (!out_.empty()) {
-    if (out_.size() < kMiniStreamLimit) out_.append(kMiniStreamLimit - out_.size(), '\0');
+    if (out_.size() < kMiniStreamLimit) out_.appendZeros(kMiniStreamLimit - out_.size());
     if (out_.size() > 0xFFFFFFFFull - ss) throw kverror(kWriteError);
     out.seekp(sectorSize_);
     checkedWrite(out, out_.data(), out_.size());
     const u32 bytes = static_cast<u32>(out_.size());
-    std::string().swap(out_);
+    out_.clear();
     wb.startingSectorLocation = 0;
     wb.streamSize = bytes;
     dataSectors = writeTail(bytes, 0);
@@ -845,8 +866,13 @@ void Xls<C>::close() {
     }
   }
 
-  // 8. The FAT.
-  for (u32 v : fat) IOCtrl::write(out, v);
+  // 8. The FAT, in one block.
+  {
+    std::string bytes(fat.size() * 4, '\0');
+    for (size_t i = 0; i < fat.size(); ++i)
+      for (int k = 0; k < 4; ++k) bytes[4 * i + k] = static_cast<char>((fat[i] >> (8 * k)) & 0xFF);
+    checkedWrite(out, bytes.data(), bytes.size());
+  }
 
   // 9. The directory.
   header_.firstDirSectorLocation = firstDir;

@@ -117,6 +117,40 @@ bool isBook(const DirEntry& entry);
 // Debugging print of every field, one per line.
 std::wostream& operator<<(std::wostream& out, const DirEntry& entry);
 
+// The growing byte buffer of the workbook stream being saved. It grows with realloc, which
+// moves large blocks by remapping their pages rather than copying them.
+class XlsOutBuffer {
+public:
+  XlsOutBuffer() = default;
+  XlsOutBuffer(const XlsOutBuffer&) = delete;
+  XlsOutBuffer& operator=(const XlsOutBuffer&) = delete;
+  ~XlsOutBuffer() { clear(); }
+
+  void append(const char* bytes, size_t n) {
+    if (n > capacity_ - size_) grow(n);
+    std::memcpy(data_ + size_, bytes, n);
+    size_ += n;
+  }
+  void appendZeros(size_t n) {
+    if (n > capacity_ - size_) grow(n);
+    std::memset(data_ + size_, 0, n);
+    size_ += n;
+  }
+  char& operator[](size_t i) { return data_[i]; }
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Frees the block.
+  void clear();
+
+private:
+  void grow(size_t n);
+
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 template <class C>
 class Xls {
 public:
@@ -181,7 +215,7 @@ public:
   void nameWorkbookStream();
   u32 fileSize() const { return fileSize_; }
   // The workbook stream written since `writeHeader`, before `close` lays the file out.
-  const std::string& written() const { return out_; }
+  std::string written() const { return std::string(out_.data(), out_.size()); }
   // True once a read ran into the end of the stream's chain.
   bool eof() const { return eof_; }
   // Debugging print of the DIFAT, FAT and directory to the wide standard output.
@@ -373,7 +407,7 @@ private:
   std::string brokenMessage_;
 
   // The workbook stream being saved.
-  std::string out_;
+  XlsOutBuffer out_;
   u32 fileSize_ = 0;
   u32 continuesOpened_ = 0;
 

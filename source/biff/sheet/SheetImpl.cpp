@@ -1,7 +1,6 @@
 // The sheet object itself: construction, the cell directory services, the used range, and the
 // reading and writing of a sheet substream.
 #include <algorithm>
-#include <set>
 
 #include "api/Guard.h"
 #include "api/TextConv.h"
@@ -313,10 +312,12 @@ void SheetImplT<C>::recalcDimensions() {
   u16 colFirst = 0, colEnd = 0;
   bool anyCell = false;
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
-    if (!index_(r)) continue;
+    unsigned width = 0;
+    const u32* slots = index_.rowSlots(r, width);
+    if (!slots) continue;
     bool rowHasCell = false;
-    for (unsigned c = 0; c < SheetIndex::kCols; ++c) {
-      if (!(index_(r, c) & 1)) continue;
+    for (unsigned c = 0; c < width; ++c) {
+      if (!(slots[c] & 1)) continue;
       if (!anyCell || c < colFirst) colFirst = u16(c);
       if (!anyCell || c + 1 > colEnd) colEnd = u16(c + 1);
       if (!anyCell) rowFirst = r;
@@ -783,10 +784,10 @@ void SheetImplT<C>::write(Xls<C>& xls) {
   writeRaw(xls, 12);
   dims_.write(xls);
 
-  std::set<u16> rowsHeld;
-  for (const Row<C>& r : rows_) rowsHeld.insert(r.row());
+  std::vector<bool> rowsHeld(SheetIndex::kRows, false);
+  for (const Row<C>& r : rows_) rowsHeld[r.row()] = true;
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
-    if (!index_(r) || rowsHeld.count(u16(r))) continue;
+    if (!index_(r) || rowsHeld[r]) continue;
     Row<C> row;
     row.setRow(u16(r));
     rows_.push_back(row);
@@ -796,11 +797,10 @@ void SheetImplT<C>::write(Xls<C>& xls) {
     r.write(xls);
   }
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
-    if (!index_(r)) continue;
-    for (unsigned c = 0; c < SheetIndex::kCols; ++c) {
-      u32 slot = index_(r, c);
-      if (SheetIndex::isCell(slot)) writeCell(xls, slot);
-    }
+    unsigned width = 0;
+    const u32* slots = index_.rowSlots(r, width);
+    for (unsigned c = 0; c < width; ++c)
+      if (SheetIndex::isCell(slots[c])) writeCell(xls, slots[c]);
   }
 
   if (optionalRaw(kEntExU2)->present) optionalRaw(kEntExU2)->record.write(xls);
