@@ -115,8 +115,9 @@ long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, ui
       ++consumed;
     }
     uint32_t piece = std::min<uint32_t>(remaining, uint32_t(cch - units.size()) * (wide ? 2 : 1));
-    scratch.clear();
-    readPiece(xls, piece, scratch, kCorrupt);
+    // A piece never exceeds what is left of its record.
+    scratch.resize(piece);
+    readExact(xls, &scratch[0], long(piece), kCorrupt);
     bifftext::appendUnits(scratch.data(), scratch.size(), wide, units);  // an odd last byte is lost
     remaining -= piece;
     consumed += static_cast<long>(piece);

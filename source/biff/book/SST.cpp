@@ -99,8 +99,12 @@ void forEachPoint(const wchar_t* text, size_t size, F&& f) {
 // point and a lone surrogate U+FFFD, as for every text handed out.
 template <class Unit>
 void unitsToStored(const std::u16string& units, std::basic_string<Unit>& out) {
-  out.clear();
-  for (size_t i = 0; i < units.size(); ++i) {
+  // Units below 0x80 (all of them, usually) are stored as they are.
+  size_t i = 0;
+  out.resize(units.size());
+  for (; i < units.size() && units[i] < 0x80; ++i) out[i] = static_cast<Unit>(units[i]);
+  out.resize(i);
+  for (; i < units.size(); ++i) {
     uint32_t u = units[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
       u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
@@ -161,7 +165,7 @@ uint64_t StrMap<C>::hashText(const Unit* text, size_t size) {
 
 template <class C>
 ExtStringFormat<C>* StrMap<C>::format(uint32_t index) const {
-  if (!(at(index).flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt))) return nullptr;
+  if (!(at(index).flags() & (ExtString<C>::fRichSt | ExtString<C>::fExtSt))) return nullptr;
   auto it = std::lower_bound(formats_.begin(), formats_.end(), index,
                              [](const std::pair<uint32_t, ExtStringFormat<C>*>& f, uint32_t i) { return f.first < i; });
   return it != formats_.end() && it->first == index ? it->second : nullptr;
@@ -170,9 +174,9 @@ ExtStringFormat<C>* StrMap<C>::format(uint32_t index) const {
 template <class C>
 bool StrMap<C>::equal(const Key& key, uint32_t index) const {
   const Entry& e = entries_[index];
-  if (e.size != key.size || std::char_traits<Unit>::compare(e.text, key.text, key.size) != 0) return false;
+  if (e.size() != key.size || std::char_traits<Unit>::compare(text(e), key.text, key.size) != 0) return false;
   const uint8_t kinds = ExtString<C>::fExtSt | ExtString<C>::fRichSt;
-  if ((key.flags & kinds) != (e.flags & kinds)) return false;
+  if ((key.flags & kinds) != (e.flags() & kinds)) return false;
   if (key.flags & ExtString<C>::fExtSt) return false;
   if (!(key.flags & ExtString<C>::fRichSt)) return true;
   static const std::vector<FormatRun> none;
@@ -187,30 +191,32 @@ bool StrMap<C>::equal(const Key& key, uint32_t index) const {
 }
 
 template <class C>
-auto StrMap<C>::store(const Unit* text, size_t n) -> const Unit* {
+auto StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) -> Entry {
+  constexpr size_t kBlock = 65536;
+  if (n >= (size_t(1) << 24)) throw kverror("string is too long");
   const size_t need = n + 1;
-  if (blocks_.empty() || blockSize_ - blockUsed_ < need) {
-    // Blocks of 64 Ki units; a text longer than a quarter block gets a block of its own, so
-    // little of a block is left unused.
-    constexpr size_t kBlock = 65536;
-    if (need > kBlock / 4) {
-      std::unique_ptr<Unit[]> own(new Unit[need]);
-      Unit* out = own.get();
-      std::char_traits<Unit>::copy(out, text, n);
-      out[n] = 0;
-      // Kept before the current block, which stays the one being filled.
-      blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(own));
-      return out;
+  Unit* out = nullptr;
+  uint32_t pos = 0;
+  if (need > kBlock / 4) {
+    // A long text gets a block of its own, so that little of a shared block is left unused.
+    if (blocks_.size() >= 0x10000) throw kverror("too many strings");
+    blocks_.emplace_back(new Unit[need]);
+    out = blocks_.back().get();
+    pos = static_cast<uint32_t>(blocks_.size() - 1) << 16;
+  } else {
+    if (current_ == SIZE_MAX || kBlock - blockUsed_ < need) {
+      if (blocks_.size() >= 0x10000) throw kverror("too many strings");
+      blocks_.emplace_back(new Unit[kBlock]);
+      current_ = blocks_.size() - 1;
+      blockUsed_ = 0;
     }
-    blocks_.emplace_back(new Unit[kBlock]);
-    blockSize_ = kBlock;
-    blockUsed_ = 0;
+    out = blocks_[current_].get() + blockUsed_;
+    pos = static_cast<uint32_t>(current_ << 16 | blockUsed_);
+    blockUsed_ += need;
   }
-  Unit* out = blocks_.back().get() + blockUsed_;
   if (n) std::char_traits<Unit>::copy(out, text, n);
   out[n] = 0;
-  blockUsed_ += need;
-  return out;
+  return Entry{pos, static_cast<uint32_t>(n) << 8 | flags};
 }
 
 template <class C>
@@ -275,7 +281,7 @@ void StrMap<C>::point(const Key& key, uint32_t index) {
 template <class C>
 void StrMap<C>::unpoint(uint32_t index) {
   const Entry& e = entries_[index];
-  const uint32_t h32 = static_cast<uint32_t>(hashText(e.text, e.size));
+  const uint32_t h32 = static_cast<uint32_t>(hashText(text(e), e.size()));
   const size_t mask = slots_.size() - 1;
   for (size_t i = home(h32), step = 1;; i = (i + step++) & mask) {
     Slot& s = slots_[i];
@@ -295,7 +301,7 @@ void StrMap<C>::buildIndex() {
   indexed_ = true;
   for (uint32_t i = 0; i < count(); ++i) {
     const Entry& e = entries_[i];
-    point(Key{e.text, e.size, e.flags, format(i), hashText(e.text, e.size)}, i);
+    point(Key{text(e), e.size(), e.flags(), format(i), hashText(text(e), e.size())}, i);
   }
 }
 
@@ -324,7 +330,7 @@ uint32_t StrMap<C>::insert(const Key& key, bool force, bool& added) {
       return slots_[slot].index - 1;
     }
   }
-  entries_.push_back(Entry{store(key.text, key.size), static_cast<uint32_t>(key.size), key.flags});
+  entries_.push_back(store(key.text, key.size, key.flags));
   if (key.format && (key.flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt)))
     formats_.emplace_back(at, key.format);
   if (slot != SIZE_MAX)
@@ -339,7 +345,7 @@ template <class C>
 void StrMap<C>::replace(uint32_t index, const Key& key) {
   if (index >= entries_.size()) throw kverror("SST index is out of range");
   if (indexed_) unpoint(index);
-  entries_[index] = Entry{store(key.text, key.size), static_cast<uint32_t>(key.size), key.flags};
+  entries_[index] = store(key.text, key.size, key.flags);
   // The new string is a plain one: the entry's old runs and phonetic block go.
   auto it = std::lower_bound(formats_.begin(), formats_.end(), index,
                              [](const std::pair<uint32_t, ExtStringFormat<C>*>& f, uint32_t i) { return f.first < i; });
@@ -363,7 +369,8 @@ void StrMap<C>::reset() {
   std::vector<Entry>().swap(entries_);
   formats_.clear();
   blocks_.clear();
-  blockUsed_ = blockSize_ = 0;
+  current_ = SIZE_MAX;
+  blockUsed_ = 0;
   std::vector<Slot>().swap(slots_);
   used_ = 0;
   shift_ = 64;
@@ -432,7 +439,7 @@ template <class C>
 std::wstring SST<C>::extract(uint32_t index) const {
   const typename StrMap<C>::Entry& e = strings_.at(index);
   std::wstring out;
-  forEachPoint(e.text, e.size, [&](uint32_t cp) { out.push_back(static_cast<wchar_t>(cp)); });
+  forEachPoint(strings_.text(e), e.size(), [&](uint32_t cp) { out.push_back(static_cast<wchar_t>(cp)); });
   return out;
 }
 
@@ -441,7 +448,7 @@ ExtString<C> SST<C>::entry(uint32_t index) const {
   const typename StrMap<C>::Entry& e = strings_.at(index);
   const std::wstring wide = extract(index);
   const wchar_t* text = book_ ? bifftext::copyToPool(wide.c_str(), book_->pool()) : L"";
-  return ExtString<C>::of(e.flags, text, strings_.format(index));
+  return ExtString<C>::of(e.flags(), text, strings_.format(index));
 }
 
 template <class C>
@@ -521,8 +528,8 @@ void SST<C>::write(Xls<C>& xls) {
   std::string chars;
   for (uint32_t i = 0; i < strings_.count(); ++i) {
     const typename StrMap<C>::Entry& e = strings_.at(i);
-    storedToChars(e.text, e.size, e.flags & ExtString<C>::fHighByte, chars);
-    ExtString<C>::writeParts(xls, remaining, records, e.flags, strings_.format(i), chars.data(), chars.size());
+    storedToChars(strings_.text(e), e.size(), e.flags() & ExtString<C>::fHighByte, chars);
+    ExtString<C>::writeParts(xls, remaining, records, e.flags(), strings_.format(i), chars.data(), chars.size());
   }
 
   // The lengths are known only now: patch each record's length field in place.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -43,10 +44,13 @@ public:
   // The stored form of the texts.
   using Unit = std::conditional_t<std::is_same_v<C, char>, char, wchar_t>;
 
+  // An entry: where its text lies in the block store (block number << 16 | offset), its
+  // length in units (below 2^24) and its option flags.
   struct Entry {
-    const Unit* text;  // zero-terminated, in the block store
-    uint32_t size;     // units before the terminator
-    uint8_t flags;     // the option flags of the string
+    uint32_t pos;
+    uint32_t sizeFlags;  // size << 8 | flags
+    uint32_t size() const { return sizeFlags >> 8; }
+    uint8_t flags() const { return static_cast<uint8_t>(sizeFlags & 0xFF); }
   };
 
   // A string to add or look up: a text in the stored form, its flags and its runs and phonetic
@@ -80,6 +84,8 @@ public:
     if (index >= entries_.size()) throw kverror("SST index is out of range");
     return entries_[index];
   }
+  // The zero-terminated text of an entry.
+  const Unit* text(const Entry& e) const { return blocks_[e.pos >> 16].get() + (e.pos & 0xFFFF); }
   // The runs and phonetic block of the entry at index, null when it has none.
   ExtStringFormat<C>* format(uint32_t index) const;
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
@@ -98,8 +104,8 @@ private:
 
   // The `ExtStringEqual` rule between a key and a stored entry.
   bool equal(const Key& key, uint32_t index) const;
-  // Copies n units and a terminator into the block store.
-  const Unit* store(const Unit* text, size_t n);
+  // Copies n units and a terminator into the block store; returns the entry of the text.
+  Entry store(const Unit* text, size_t n, uint8_t flags);
   // Makes the lookup table from the entries, the later of equal strings winning as when they
   // were inserted one by one.
   void buildIndex();
@@ -121,8 +127,10 @@ private:
 
   std::vector<Entry> entries_;
   std::vector<std::pair<uint32_t, ExtStringFormat<C>*>> formats_;  // by entry index, ascending
+  // Blocks of 64 Ki units, filled in turn; a long text has a block of its own.
   std::vector<std::unique_ptr<Unit[]>> blocks_;
-  size_t blockUsed_ = 0, blockSize_ = 0;
+  size_t current_ = SIZE_MAX;  // the block being filled
+  size_t blockUsed_ = 0;
   std::vector<Slot> slots_;
   size_t used_ = 0;     // slots naming an entry or erased
   unsigned shift_ = 64;
@@ -146,7 +154,7 @@ public:
   void insert(uint32_t index, const C* text);
   // The text at index in the book's form (UTF-8 or wide), valid until the book is reset;
   // "SST index is out of range" beyond the table.
-  const Unit* text(uint32_t index) const { return strings_.at(index).text; }
+  const Unit* text(uint32_t index) const { return strings_.text(strings_.at(index)); }
   // A wide copy of the text at index; "SST index is out of range" beyond the table.
   std::wstring extract(uint32_t index) const;
   uint32_t count() const { return strings_.count(); }

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cwchar>
 #include <cwctype>
 #include <iomanip>
@@ -244,10 +247,18 @@ Xls<C>::Xls() {
 template <class C>
 void Xls<C>::setStreamPtr(std::iostream* stream) {
   if (stream != stream_) {
+    const bool loaded = in_.capacity() > 0;
     std::string().swap(in_);
     inPos_ = 0;
     broken_ = false;
     brokenMessage_.clear();
+#ifdef __GLIBC__
+    // A load leaves the heap full of holes (the stream's copy, the records' growing vectors):
+    // hand their pages back, so that the loaded book costs what it holds.
+    if (loaded) malloc_trim(0);
+#else
+    (void)loaded;
+#endif
   }
   stream_ = stream;
 }

@@ -564,7 +564,11 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
     case 0x0208: {
       Row<C> row;
       row.read(xls, size);
-      if (isRowInRange(row.row(), firstRow, endRow)) rows_.push_back(row);
+      if (isRowInRange(row.row(), firstRow, endRow)) {
+        rows_.push_back(row);
+        // The row's cells usually follow: their slots are made at the row's width.
+        index_.reserveRow(row.row(), row.colMac());
+      }
       return true;
     }
     default:
@@ -681,6 +685,8 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
   formulas_.shrink_to_fit();
   raw_.shrink_to_fit();
   rows_.shrink_to_fit();
+  // Rows whose Row record reserved slots but that got no cell hold no block, as before.
+  index_.optimize();
   labelSsts_.shrink_to_fit();
   numbers_.shrink_to_fit();
   labels_.shrink_to_fit();

@@ -81,6 +81,11 @@ public:
   unsigned firstCol(unsigned row) const;
   unsigned lastCol(unsigned row) const;
 
+  // Gives a row without a block one of exactly `width` empty slots (at most 256), for a reader
+  // that knows a row's extent before its cells: the block then needs no widening and has no
+  // unused tail. A row that has a block keeps it.
+  void reserveRow(unsigned row, unsigned width);
+
   // Frees the block of every row whose slots are all 0.
   void optimize();
   // Frees every block.
