@@ -249,7 +249,9 @@ void Xls<C>::setStreamPtr(std::iostream* stream) {
   if (stream != stream_) {
     const bool loaded = in_.capacity() > 0;
     std::string().swap(in_);
-    inPos_ = 0;
+    inEnd_ = inPos_ = 0;
+    inBase_ = 0;
+    chainDone_ = true;
     broken_ = false;
     brokenMessage_.clear();
 #ifdef __GLIBC__
@@ -282,8 +284,11 @@ void Xls<C>::reset(bool newFile) {
     setWorkbookEntry();
   }
   stream_ = nullptr;
+  flushed_ = 0;
   std::string().swap(in_);
-  inPos_ = 0;
+  inEnd_ = inPos_ = 0;
+  inBase_ = 0;
+  chainDone_ = true;
   broken_ = false;
   brokenMessage_.clear();
   eof_ = false;
@@ -375,7 +380,7 @@ void Xls<C>::readHeader(u32& counter) {
     curSector_ = sector;
     goMiniSector(sector);
   }
-  loadWorkbook();
+  startChain();
 }
 
 template <class C>
@@ -623,53 +628,66 @@ void Xls<C>::goMiniSector(u32 miniSector) {
 }
 
 template <class C>
-void Xls<C>::loadWorkbook() {
-  std::string().swap(in_);
-  inPos_ = 0;
+void Xls<C>::startChain() {
+  in_.clear();
+  inEnd_ = inPos_ = 0;
+  inBase_ = 0;
   eof_ = false;
   broken_ = false;
   brokenMessage_.clear();
   checkPoint_ = CheckPoint();
-  // The chain never holds more sectors than the file, so neither does the buffer.
-  const u64 declared = dir_[workbookEntry_].streamSize & 0xFFFFFFFFu;
-  in_.reserve(static_cast<size_t>(std::min<u64>(declared + sectorSize_, fileSize_)));
+  chainSector_ = curSector_;
+  chainSteps_ = 0;
+  chainDone_ = false;
+}
+
+template <class C>
+void Xls<C>::fill(size_t want) {
+  // Runs of consecutive sectors are read in one piece, at most this many bytes at a time.
+  constexpr long kRunBytes = 1 << 16;
   const u32 unit = mini_ ? miniSectorSize_ : sectorSize_;
-  u32 sector = curSector_;
-  u32 steps = 0;
+  size_t added = 0;
   try {
-    for (;;) {
-      // A run of consecutive sectors is read in one piece; the cursor stands at its first one.
+    while (added < want && !chainDone_) {
+      u32 sector = chainSector_;
       u32 run = 1;
       u32 next = ENDOFCHAIN;
       bool failed = false;
       std::string failure;
       for (;;) {
         try {
-          next = mini_ ? nextMiniSector(sector, steps) : nextSector(sector, steps);
+          next = mini_ ? nextMiniSector(sector, chainSteps_) : nextSector(sector, chainSteps_);
         } catch (const kverror& e) {
           failed = true;
           failure = e.what();
           break;
         }
-        if (mini_ || next != sector + 1 || !sectorInFile(next)) break;
+        if (mini_ || next != sector + 1 || !sectorInFile(next) || long(run + 1) * long(unit) > kRunBytes) break;
         sector = next;
         ++run;
       }
-      const size_t at = in_.size();
-      const long want = long(run) * long(unit);
-      in_.resize(at + size_t(want));
-      const long got = rawRead(&in_[at], want);
-      in_.resize(at + size_t(got));
-      if (got < want) break;  // the file ends inside the chain
-      if (failed) throw kverror(failure);
-      if (next == ENDOFCHAIN) break;
       if (mini_)
-        goMiniSector(next);
+        goMiniSector(chainSector_);
       else
-        goSector(next);
-      sector = next;
+        goSector(chainSector_);
+      const long wanted = long(run) * long(unit);
+      if (in_.size() < inEnd_ + size_t(wanted)) in_.resize(inEnd_ + size_t(wanted));
+      const long got = rawRead(&in_[inEnd_], wanted);
+      inEnd_ += size_t(got);
+      added += size_t(got);
+      if (got < wanted) {
+        chainDone_ = true;  // the file ends inside the chain
+        break;
+      }
+      if (failed) throw kverror(failure);
+      if (next == ENDOFCHAIN) {
+        chainDone_ = true;
+        break;
+      }
+      chainSector_ = next;
     }
   } catch (const kverror& e) {
+    chainDone_ = true;
     broken_ = true;
     brokenMessage_ = e.what();
   }
@@ -678,7 +696,20 @@ void Xls<C>::loadWorkbook() {
 template <class C>
 long Xls<C>::readTail(char* buf, long n) {
   if (n <= 0) return 0;
-  const size_t left = in_.size() - inPos_;
+  if (inEnd_ - inPos_ < static_cast<size_t>(n) && !chainDone_) {
+    // Slides the window: bytes before the cursor and the checkpoint are no longer needed.
+    size_t keep = inPos_;
+    if (checkPoint_.set && checkPoint_.pos >= inBase_ && checkPoint_.pos - inBase_ < keep)
+      keep = static_cast<size_t>(checkPoint_.pos - inBase_);
+    if (keep > 0) {
+      std::memmove(&in_[0], in_.data() + keep, inEnd_ - keep);
+      inEnd_ -= keep;
+      inPos_ -= keep;
+      inBase_ += keep;
+    }
+    fill(static_cast<size_t>(n) - (inEnd_ - inPos_));
+  }
+  const size_t left = inEnd_ - inPos_;
   const size_t got = std::min(left, static_cast<size_t>(n));
   if (got) std::memcpy(buf, in_.data() + inPos_, got);
   inPos_ += got;
@@ -753,7 +784,55 @@ void Xls<C>::writeHeader() {
   std::string zeros(sectorSize_, '\0');
   stream_->write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
   if (!stream_->good()) throw kverror("stream error");
-  out_.clear();
+  out_.rewind();
+  flushed_ = 0;
+}
+
+template <class C>
+void Xls<C>::flushOutput() {
+  if (out_.empty()) return;
+  if (!stream_) throw kverror(kWriteError);
+  stream_->seekp(std::streamoff(sectorSize_) + std::streamoff(flushed_));
+  checkedWrite(*stream_, out_.data(), out_.size());
+  flushed_ += out_.size();
+  out_.rewind();
+}
+
+template <class C>
+void Xls<C>::makeRoom(size_t n) {
+  // A working size of 1 MiB: the same pages serve the whole save.
+  constexpr size_t kWorkingSize = size_t(1) << 20;
+  if (out_.capacity() >= kWorkingSize) flushOutput();
+  if (n > out_.room()) out_.grow(n);
+}
+
+template <class C>
+void Xls<C>::patch(u32 pos, const char* bytes, size_t k) {
+  if (u64(pos) + k > flushed_ + out_.size()) throw kverror(kWriteError);
+  for (size_t i = 0; i < k; ++i) {
+    const u64 at = u64(pos) + i;
+    if (at >= flushed_) {
+      out_[static_cast<size_t>(at - flushed_)] = bytes[i];
+    } else {
+      // Already out: written in place; the next flush seeks back to the end itself.
+      stream_->seekp(std::streamoff(sectorSize_) + std::streamoff(at));
+      checkedWrite(*stream_, bytes + i, 1);
+    }
+  }
+}
+
+template <class C>
+std::string Xls<C>::written() const {
+  std::string bytes;
+  if (flushed_ > 0 && stream_) {
+    bytes.resize(static_cast<size_t>(flushed_));
+    stream_->flush();
+    stream_->seekg(std::streamoff(sectorSize_));
+    stream_->read(&bytes[0], static_cast<std::streamsize>(flushed_));
+    stream_->clear();
+  }
+  bytes.append(out_.data() ? out_.data() : "", out_.size());
+  return bytes;
 }
 
 template <class C>
@@ -763,15 +842,15 @@ void Xls<C>::failOutput() {
 
 template <class C>
 void Xls<C>::patch16(u32 pos, u16 value) {
-  if (u64(pos) + 2 > out_.size()) throw kverror(kWriteError);
-  out_[pos] = static_cast<char>(value & 0xFF);
-  out_[pos + 1] = static_cast<char>(value >> 8);
+  const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  patch(pos, b, 2);
 }
 
 template <class C>
 void Xls<C>::patch32(u32 pos, u32 value) {
-  if (u64(pos) + 4 > out_.size()) throw kverror(kWriteError);
-  for (int i = 0; i < 4; ++i) out_[pos + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  char b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  patch(pos, b, 4);
 }
 
 template <class C>
@@ -792,13 +871,20 @@ void Xls<C>::close() {
 
   // 1. The workbook stream, never small enough for the mini stream.
   DirEntry& wb = dir_.at(workbookEntry_);
-  if (!out_.empty()) {
-    if (out_.size() < kMiniStreamLimit) out_.appendZeros(kMiniStreamLimit - out_.size());
-    if (out_.size() > 0xFFFFFFFFull - ss) throw kverror(kWriteError);
-    out.seekp(sectorSize_);
-    checkedWrite(out, out_.data(), out_.size());
-    const u32 bytes = static_cast<u32>(out_.size());
+  const u64 total = flushed_ + out_.size();
+  if (total > 0) {
+    if (total < kMiniStreamLimit) {
+      const size_t pad = static_cast<size_t>(kMiniStreamLimit - total);
+      if (pad > out_.room()) out_.grow(pad);
+      out_.putZeros(pad);
+    }
+    flushOutput();
+    // Patches may have moved the output: the file goes on after the stream's last byte.
+    out.seekp(std::streamoff(sectorSize_) + std::streamoff(flushed_));
+    if (flushed_ > 0xFFFFFFFFull - ss) throw kverror(kWriteError);
+    const u32 bytes = static_cast<u32>(flushed_);
     out_.clear();
+    flushed_ = 0;
     wb.startingSectorLocation = 0;
     wb.streamSize = bytes;
     dataSectors = writeTail(bytes, 0);
@@ -1017,9 +1103,9 @@ long Xls<C>::writeInt32(u32 value, u16& remaining) {
 
 template <class C>
 u32 Xls<C>::writePos() const {
-  if (!stream_ || stream_->fail() || out_.size() > 0xFFFFFFFFull)
-    throw kverror("can't get the current write position");
-  return static_cast<u32>(out_.size());
+  const u64 pos = flushed_ + out_.size();
+  if (!stream_ || stream_->fail() || pos > 0xFFFFFFFFull) throw kverror("can't get the current write position");
+  return static_cast<u32>(pos);
 }
 
 template <class C>

@@ -8,10 +8,11 @@
 // Record layer: little-endian reads and writes of BIFF8 record data on the workbook stream, with
 // the Continue-aware forms that let a value or a string cross into a Continue record (0x003C), a
 // one-slot checkpoint for looking ahead, and zero-terminated strings. Records are parsed from and
-// built in memory: opening reads the workbook stream's whole chain into a buffer once (bounded by
-// the file's own sectors), and saving collects the stream in a buffer that `close` writes in one
-// block; lengths and offsets known only later are patched into that buffer. A field read or
-// written is then a copy of a few bytes, not a call on the underlying stream.
+// built in memory buffers: reading takes the workbook stream's chain in blocks of sectors into a
+// window that keeps everything from the checkpoint on, and saving collects the stream in a
+// buffer written out in blocks; lengths and offsets known only later are patched in the buffer,
+// or in the output when their bytes are already out. A field read or written is then a copy of a
+// few bytes, not a call on the underlying stream.
 //
 // Every count, sector number and size taken from a file is checked against the bytes the file
 // really has before it is used to allocate, index or loop; damage ends in `kverror`.
@@ -126,26 +127,29 @@ public:
   XlsOutBuffer& operator=(const XlsOutBuffer&) = delete;
   ~XlsOutBuffer() { clear(); }
 
-  void append(const char* bytes, size_t n) {
-    if (n > capacity_ - size_) grow(n);
+  // Appends n bytes; the caller has made room (`room`, `grow`).
+  void put(const char* bytes, size_t n) {
     std::memcpy(data_ + size_, bytes, n);
     size_ += n;
   }
-  void appendZeros(size_t n) {
-    if (n > capacity_ - size_) grow(n);
+  void putZeros(size_t n) {
     std::memset(data_ + size_, 0, n);
     size_ += n;
   }
+  size_t room() const { return capacity_ - size_; }
+  size_t capacity() const { return capacity_; }
   char& operator[](size_t i) { return data_[i]; }
   const char* data() const { return data_; }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // Forgets the bytes, keeping the block.
+  void rewind() { size_ = 0; }
   // Frees the block.
   void clear();
-
-private:
+  // Makes room for n more bytes.
   void grow(size_t n);
 
+private:
   char* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
@@ -180,7 +184,7 @@ public:
   // Reads up to n bytes of the workbook stream through the cursor; returns the count delivered.
   // Stops at the end of the stream's chain and sets `eof`.
   long read(char* buf, long n) {
-    if (n > 0 && static_cast<size_t>(n) <= in_.size() - inPos_) {
+    if (n > 0 && static_cast<size_t>(n) <= inEnd_ - inPos_) {
       std::memcpy(buf, in_.data() + inPos_, static_cast<size_t>(n));
       inPos_ += static_cast<size_t>(n);
       return n;
@@ -193,8 +197,9 @@ public:
   // Appends n bytes to the workbook stream being saved; returns n.
   long write(const char* buf, long n) {
     checkOutput();
-    if (n > 0) out_.append(buf, static_cast<size_t>(n));
-    return n > 0 ? n : 0;
+    if (n <= 0) return 0;
+    output(buf, static_cast<size_t>(n));
+    return n;
   }
   // Overwrites 2 / 4 bytes of the workbook stream being saved at offset `pos` (a length or an
   // offset learnt after its record was written); "stream error, perhaps it's too small writing
@@ -215,7 +220,7 @@ public:
   void nameWorkbookStream();
   u32 fileSize() const { return fileSize_; }
   // The workbook stream written since `writeHeader`, before `close` lays the file out.
-  std::string written() const { return std::string(out_.data(), out_.size()); }
+  std::string written() const;
   // True once a read ran into the end of the stream's chain.
   bool eof() const { return eof_; }
   // Debugging print of the DIFAT, FAT and directory to the wide standard output.
@@ -237,7 +242,7 @@ public:
   // Plain little-endian reads; return the bytes read. Bytes not delivered leave the value's
   // corresponding bytes as they were.
   long readInt16(u16* value) {
-    if (in_.size() - inPos_ >= 2) {
+    if (inEnd_ - inPos_ >= 2) {
       const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
       *value = static_cast<u16>(p[0] | (p[1] << 8));
       inPos_ += 2;
@@ -246,7 +251,7 @@ public:
     return readValueTail(value);
   }
   long readInt32(u32* value) {
-    if (in_.size() - inPos_ >= 4) {
+    if (inEnd_ - inPos_ >= 4) {
       const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
       *value = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
       inPos_ += 4;
@@ -256,7 +261,7 @@ public:
   }
   long readDouble(double* value) {
     // The host is little-endian, as the file is.
-    if (in_.size() - inPos_ >= 8) {
+    if (inEnd_ - inPos_ >= 8) {
       std::memcpy(value, in_.data() + inPos_, 8);
       inPos_ += 8;
       return 8;
@@ -273,18 +278,19 @@ public:
   void checkContinue(u16& remaining);
   // The next two bytes, not consumed (0 when the stream has ended). Replaces the checkpoint.
   u16 peekInt16() {
-    if (in_.size() - inPos_ >= 2) {
+    if (inEnd_ - inPos_ >= 2) {
       const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
-      checkPoint_ = CheckPoint{inPos_, 0};
+      checkPoint_ = CheckPoint{inBase_ + inPos_, 0, true};
       return static_cast<u16>(p[0] | (p[1] << 8));
     }
     return peekTail();
   }
   // One checkpoint slot: saves the read cursor with `value`; `restoreCheckPoint` returns to it
   // and hands `value` back.
-  void setCheckPoint(u16 value) { checkPoint_ = CheckPoint{inPos_, value}; }
+  void setCheckPoint(u16 value) { checkPoint_ = CheckPoint{inBase_ + inPos_, value, true}; }
   u16 restoreCheckPoint() {
-    inPos_ = checkPoint_.pos;
+    // The window never drops the bytes from the checkpoint on.
+    if (checkPoint_.set && checkPoint_.pos >= inBase_) inPos_ = static_cast<size_t>(checkPoint_.pos - inBase_);
     return checkPoint_.value;
   }
 
@@ -293,7 +299,7 @@ public:
     checkOutput();
     const char b[4] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8),
                        static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-    out_.append(b, 4);
+    output(b, 4);
     return 4;
   }
   // Record header with `length`, then the data when length >= 1.
@@ -302,21 +308,21 @@ public:
   long writeInt16(u16 value) {
     checkOutput();
     const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-    out_.append(b, 2);
+    output(b, 2);
     return 2;
   }
   long writeInt32(u32 value) {
     checkOutput();
     const char b[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
                        static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
-    out_.append(b, 4);
+    output(b, 4);
     return 4;
   }
   long writeDouble(double value) {
     checkOutput();
     char b[8];
     std::memcpy(b, &value, 8);
-    out_.append(b, 8);
+    output(b, 8);
     return 8;
   }
   // Continue-aware writes: before each byte, a `remaining` of 0 closes the record (declared
@@ -362,12 +368,24 @@ private:
   void checkOutput() const {
     if (!stream_ || !stream_->good()) failOutput();
   }
+  void output(const char* bytes, size_t n) {
+    if (n > out_.room()) makeRoom(n);
+    out_.put(bytes, n);
+  }
+  // Writes the buffered bytes out once the buffer has reached its working size, else grows it.
+  void makeRoom(size_t n);
+  // Writes the buffered bytes to the stream behind those already out.
+  void flushOutput();
+  // Overwrites k bytes at stream offset pos, in the buffer or in the output.
+  void patch(u32 pos, const char* bytes, size_t k);
   [[noreturn]] static void failOutput();
   // Reads n bytes at the stream's read position; clears the stream's state after a short read.
   long rawRead(char* buf, long n);
-  // Reads the workbook stream's chain from the cursor's sector into the input buffer, noting
-  // where and why the chain breaks, if it does.
-  void loadWorkbook();
+  // Starts reading the workbook stream's chain at the cursor's sector with an empty window.
+  void startChain();
+  // Appends at least `want` bytes of the chain (whole sectors) to the window unless the chain
+  // ends first, noting where and why it breaks, if it does.
+  void fill(size_t want);
   // The slow paths of the inline reads: a read that reaches the end of the buffer delivers what
   // is left, then throws the chain's failure when there is one, else sets `eof`.
   long readTail(char* buf, long n);
@@ -399,21 +417,29 @@ private:
   std::vector<u32> miniStreamSectors_;  // the root's chain, listed on first use
   u32 curSector_ = ENDOFCHAIN;
 
-  // Read cursor over the workbook stream read into memory.
+  // Read cursor over a window of the workbook stream: bytes [inBase_, inBase_ + inEnd_) of the
+  // stream are in_[0, inEnd_).
   std::string in_;
+  size_t inEnd_ = 0;
   size_t inPos_ = 0;
+  u64 inBase_ = 0;
   bool eof_ = false;
-  bool broken_ = false;  // the chain broke at the end of in_, for the reason below
+  u32 chainSector_ = ENDOFCHAIN;  // next sector of the chain to read
+  u32 chainSteps_ = 0;
+  bool chainDone_ = true;  // the chain has ended (or broken, see below)
+  bool broken_ = false;    // the chain broke at the end of the window, for the reason below
   std::string brokenMessage_;
 
-  // The workbook stream being saved.
+  // The workbook stream being saved: flushed_ bytes are in the output, the rest in out_.
   XlsOutBuffer out_;
+  u64 flushed_ = 0;
   u32 fileSize_ = 0;
   u32 continuesOpened_ = 0;
 
   struct CheckPoint {
-    size_t pos = 0;
+    u64 pos = 0;  // stream offset
     u16 value = 0;
+    bool set = false;
   } checkPoint_;
 };
 

@@ -202,6 +202,36 @@ std::string writeLong(StreamWriter& w, size_t n) {
   return data;
 }
 
+// A stream of several MiB: the writer hands its buffer out in blocks and patches bytes that
+// are already out as well as bytes still buffered; the reader takes the chain in windows and a
+// checkpoint brings it back over everything read since, however far.
+TEST(XlsCheckPoint, LongStreamsPatchedAndReadBack) {
+  const size_t n = 3u << 20;
+  std::string data = patternBytes(n, 13);
+  StreamWriter w;
+  for (size_t at = 0; at < n; at += 1000) w.xls.write(&data[at], long(std::min<size_t>(1000, n - at)));
+  EXPECT_EQ(w.xls.writePos(), u32(n));
+  // 1047998 straddles the first block handed out (1000-byte writes into a 1 MiB buffer).
+  const u32 places[] = {0, 1047998, 1u << 20, (1u << 20) - 1, u32(n - 4)};
+  for (u32 at : places) {
+    w.xls.patch32(at, 0xA1B2C3D4u + at);
+    putU32(data, at, 0xA1B2C3D4u + at);
+  }
+  EXPECT_EQ(messageOf([&] { w.xls.patch16(u32(n - 1), 0); }), "stream error, perhaps it's too small writing buffer");
+  EXPECT_EQ(w.data(), data);
+  w.xls.close();
+
+  XlsReader reader(w.stream.str());
+  reader.open();
+  std::string head(100, '\0');
+  ASSERT_EQ(reader.xls.read(&head[0], 100), 100);
+  reader.xls.setCheckPoint(7);
+  std::string ahead(2u << 20, '\0');
+  ASSERT_EQ(reader.xls.read(&ahead[0], long(ahead.size())), long(ahead.size()));
+  EXPECT_EQ(reader.xls.restoreCheckPoint(), 7);
+  EXPECT_EQ(head + readWorkbook(reader.xls), data);
+}
+
 TEST(XlsContinueWrite, RecordsAroundTheLimit) {
   struct Case {
     size_t n;
