@@ -121,8 +121,22 @@ void unitsToStored(const std::u16string& units, std::basic_string<Unit>& out) {
 // above U+FFFF as a surrogate pair) when wide16, else the low 8 bits of each code point.
 template <class Unit>
 void storedToChars(const Unit* text, size_t size, bool wide16, std::string& out) {
-  out.clear();
-  forEachPoint(text, size, [&](uint32_t cp) {
+  // Text below 0x80 (all of it, usually) maps unit for unit.
+  size_t i = 0;
+  out.resize(wide16 ? 2 * size : size);
+  char* o = &out[0];
+  if (wide16) {
+    for (; i < size && static_cast<uint32_t>(text[i]) < 0x80; ++i) {
+      o[2 * i] = static_cast<char>(text[i]);
+      o[2 * i + 1] = 0;
+    }
+    out.resize(2 * i);
+  } else {
+    for (; i < size && static_cast<uint32_t>(text[i]) < 0x80; ++i) o[i] = static_cast<char>(text[i]);
+    out.resize(i);
+  }
+  if (i == size) return;
+  forEachPoint(text + i, size - i, [&](uint32_t cp) {
     if (!wide16) {
       out.push_back(static_cast<char>(cp & 0xFF));
       return;
@@ -225,8 +239,9 @@ void StrMap<C>::reserveSlot() {
   if (!slots_.empty() && 2 * (used_ + 1) <= slots_.size()) return;
   size_t live = 0;
   for (const Slot& s : slots_) live += (s.index != 0 && s.index != kErased);
+  // Rehashed to at most 3/8 full: growing again takes a good many insertions.
   size_t capacity = 16;
-  while (capacity < 4 * (live + 1)) capacity *= 2;
+  while (3 * capacity < 8 * (live + 1)) capacity *= 2;
   std::vector<Slot> old(capacity, Slot{0, 0});
   old.swap(slots_);
   shift_ = 64;
@@ -484,6 +499,12 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
   cstTotal_ = static_cast<int32_t>(readU32(xls, kCorrupt));
   cstUnique_ = static_cast<int32_t>(readU32(xls, kCorrupt));
   uint32_t remaining = length - 8u;
+  // Every string takes at least three bytes of what is left of the stream: the count reserves
+  // no more entries than those bytes can hold.
+  if (cstUnique_ > 0 && strings_.count() == 0) {
+    const u64 left = xls.size() > xls.readPos() ? xls.size() - xls.readPos() : 0;
+    strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), left / 3)));
+  }
   std::u16string units;
   std::basic_string<Unit> stored;
   std::string scratch;

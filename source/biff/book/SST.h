@@ -91,6 +91,8 @@ public:
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
   // True once the lookup table exists (keys added then need their hash).
   bool indexed() const { return indexed_; }
+  // Room for n entries, so that a table read from a file grows without copies.
+  void reserve(size_t n) { entries_.reserve(n); }
   // Gives back the spare capacity of a table that is complete (a loaded one).
   void compact();
   void reset();

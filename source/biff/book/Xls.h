@@ -221,6 +221,8 @@ public:
   u32 fileSize() const { return fileSize_; }
   // The workbook stream written since `writeHeader`, before `close` lays the file out.
   std::string written() const;
+  // Offset of the read cursor inside the workbook stream.
+  u64 readPos() const { return inBase_ + inPos_; }
   // True once a read ran into the end of the stream's chain.
   bool eof() const { return eof_; }
   // Debugging print of the DIFAT, FAT and directory to the wide standard output.

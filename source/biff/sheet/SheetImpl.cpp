@@ -432,9 +432,9 @@ void SheetImplT<C>::readRaw(Xls<C>& xls, u16 id, u16 size, u8 place) {
 }
 
 template <class C>
-template <class R>
-void SheetImplT<C>::fileCell(std::vector<R>& records, const R& record, CellKind kind,
-                             int firstRow, int endRow) {
+template <class Records>
+void SheetImplT<C>::fileCell(Records& records, const typename Records::value_type& record,
+                             CellKind kind, int firstRow, int endRow) {
   if (!isRowInRange(record.row(), firstRow, endRow)) return;
   index_(record.row(), record.col()) = SheetIndex::makeSlot(kind, u32(records.size()));
   records.push_back(record);

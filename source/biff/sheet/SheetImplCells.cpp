@@ -135,9 +135,10 @@ const wchar_t* SheetImplT<C>::formulaString(const FormulaBlock<C>& block) const 
 // The common steps of the value writers: the range, the format, the record of the same kind
 // changed in place or a new record, the used range. `set` gives a record its value.
 template <class C>
-template <class R, class Set>
-bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind,
-                            std::vector<R>& records, Set&& set, bool alwaysSetXf) {
+template <class Records, class Set>
+bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind, Records& records,
+                            Set&& set, bool alwaysSetXf) {
+  using R = typename Records::value_type;
   checkRanges(row, col);
   const u16 r = u16(row), c = u16(col);
   const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);

@@ -10,6 +10,7 @@
 // substream that is not a worksheet (chart sheet, macro sheet) is held whole as bytes.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -329,8 +330,9 @@ private:
   bool readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow);
   void readRaw(Xls<C>& xls, u16 id, u16 size, u8 place);
   OptionalRaw* optionalRaw(u16 id);
-  template <class R>
-  void fileCell(std::vector<R>& records, const R& record, CellKind kind, int firstRow, int endRow);
+  template <class Records>
+  void fileCell(Records& records, const typename Records::value_type& record, CellKind kind,
+                int firstRow, int endRow);
   void setColumnDefaults();
   void writeRaw(Xls<C>& xls, u8 place) const;
   void writeCell(Xls<C>& xls, u32 slot);
@@ -344,17 +346,17 @@ private:
   // The slot of a cell (0 when it has none); the caller has checked the range.
   u32 slotOf(u16 row, u16 col) const { return index_(row, col); }
   // Points the cell at a new record appended to `records`.
-  template <class R>
-  void appendCell(std::vector<R>& records, const R& record, CellKind kind) {
+  template <class Records>
+  void appendCell(Records& records, const typename Records::value_type& record, CellKind kind) {
     const u32 slot = SheetIndex::makeSlot(kind, u32(records.size()));
     records.push_back(record);
     index_(record.row(), record.col()) = slot;
   }
   // The common steps of the value writers (range, format, same kind in place or a new record,
   // used range, "ok"); `set` gives the record its value.
-  template <class R, class Set>
-  bool putCell(int row, int col, IFormatT<C>* format, CellKind kind, std::vector<R>& records,
-               Set&& set, bool alwaysSetXf);
+  template <class Records, class Set>
+  bool putCell(int row, int col, IFormatT<C>* format, CellKind kind, Records& records, Set&& set,
+               bool alwaysSetXf);
   // The XF index of the record a slot names.
   u16 xfOf(u32 slot) const;
   void setXfOf(u32 slot, u16 xf);
@@ -405,10 +407,12 @@ private:
   // Every change to these records outside writeStr and read (a new record, a record's isst
   // changed) must keep the string table's reference counts (SST::addReference, dropReference)
   // or drop them (SST::forgetReferences).
-  std::vector<LabelSst<C>> labelSsts_;
+  // The kinds a large sheet has by the hundred thousand grow in blocks: no copy of the records
+  // when they grow and no spare capacity once read, at the price of a division per lookup.
+  std::deque<LabelSst<C>> labelSsts_;
   std::vector<Label<C>> labels_;
-  std::vector<RK<C>> rks_;
-  std::vector<Number<C>> numbers_;
+  std::deque<RK<C>> rks_;
+  std::deque<Number<C>> numbers_;
   std::vector<DBCell<C>> dbCells_;
   std::vector<RawRecord> raw_;
   std::vector<ColInfo<C>> colInfos_;
