@@ -165,6 +165,21 @@ bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind
 
 template <class C>
 CellType SheetImplT<C>::cellType(int row, int col) const {
+  // The plain value cells, the bulk of any sheet, need neither the error protocol nor the
+  // message: they cannot fail and leave it as it was.
+  if (unsigned(row) < SheetIndex::kRows && unsigned(col) < SheetIndex::kCols) {
+    const u32 slot = index_(unsigned(row), unsigned(col));
+    if (SheetIndex::isCell(slot)) {
+      switch (SheetIndex::kindOf(slot)) {
+        case CellKind::RK:
+        case CellKind::Number: return CELLTYPE_NUMBER;
+        case CellKind::LabelSst:
+        case CellKind::Label: return CELLTYPE_STRING;
+        case CellKind::Blank: return CELLTYPE_BLANK;
+        default: break;
+      }
+    }
+  }
   return guardedKeep(message(), CELLTYPE_EMPTY, [&] {
     checkRanges(row, col);
     const u32 slot = index_(u16(row), u16(col));
