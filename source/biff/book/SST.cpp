@@ -434,6 +434,17 @@ typename StrMap<C>::Key SST<C>::keyOf(const C* text, std::basic_string<Unit>& sc
 }
 
 template <class C>
+void SST<C>::prefetch(const C* text) const {
+  if (!text || !strings_.indexed()) return;
+  uint64_t h = kHashBasis;
+  for (const C* p = text; *p; ++p) {
+    if (static_cast<uint32_t>(*p) >= 0x80) return;
+    h = hashStep(h, static_cast<uint32_t>(*p));
+  }
+  strings_.prefetch(h);
+}
+
+template <class C>
 uint32_t SST<C>::insert(const C* text, bool force) {
   std::basic_string<Unit> scratch;
   const typename StrMap<C>::Key key = keyOf(text, scratch);

@@ -75,6 +75,10 @@ public:
   uint32_t insert(const Key& key, bool force, bool& added);
   // The index of an equal string, or false.
   bool find(const Key& key, uint32_t& index);
+  // Starts loading the table memory a lookup of this hash will read first.
+  void prefetch(uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[home(static_cast<uint32_t>(hash))]);
+  }
   // Replaces the entry at index and re-points the map; "SST index is out of range" beyond the
   // table.
   void replace(uint32_t index, const Key& key);
@@ -154,6 +158,9 @@ public:
   uint32_t insert(const C* text, bool force);
   // Puts a new text at an existing index; the counts do not change.
   void insert(uint32_t index, const C* text);
+  // Starts loading the memory that inserting this text (plain ASCII only) will read first, so
+  // that the caller's other work hides the wait.
+  void prefetch(const C* text) const;
   // The text at index in the book's form (UTF-8 or wide), valid until the book is reset;
   // "SST index is out of range" beyond the table.
   const Unit* text(uint32_t index) const { return strings_.text(strings_.at(index)); }

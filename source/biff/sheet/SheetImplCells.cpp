@@ -315,6 +315,7 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
     static const C empty[1] = {0};
     if (!value) value = empty;
     if (textLength(value) >= 32768) throw kverror("string is too long");
+    book_->sst().prefetch(value);
     const u16 r = u16(row), c = u16(col);
     const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);
     // Checking first refuses bad UTF-8 before anything changes.
