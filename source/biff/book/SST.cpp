@@ -510,10 +510,11 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
   cstTotal_ = static_cast<int32_t>(readU32(xls, kCorrupt));
   cstUnique_ = static_cast<int32_t>(readU32(xls, kCorrupt));
   uint32_t remaining = length - 8u;
-  // Every string takes at least three bytes of what is left of the stream: the count reserves
-  // no more entries than those bytes can hold.
+  // Every string takes at least three bytes of what is left of the stream (which the file must
+  // hold): the count reserves no more entries than those bytes can.
   if (cstUnique_ > 0 && strings_.count() == 0) {
-    const u64 left = xls.size() > xls.readPos() ? xls.size() - xls.readPos() : 0;
+    const u64 end = std::min<u64>(xls.size(), xls.fileSize());
+    const u64 left = end > xls.readPos() ? end - xls.readPos() : 0;
     strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), left / 3)));
   }
   std::u16string units;
