@@ -697,10 +697,11 @@ template <class C>
 long Xls<C>::readTail(char* buf, long n) {
   if (n <= 0) return 0;
   if (inEnd_ - inPos_ < static_cast<size_t>(n) && !chainDone_) {
-    // Slides the window: bytes before the cursor and the checkpoint are no longer needed.
+    // Slides the window: bytes before the cursor are no longer needed, except those from a
+    // checkpoint within look-back reach.
     size_t keep = inPos_;
     if (checkPoint_.set && checkPoint_.pos >= inBase_ && checkPoint_.pos - inBase_ < keep)
-      keep = static_cast<size_t>(checkPoint_.pos - inBase_);
+      keep = std::max(static_cast<size_t>(checkPoint_.pos - inBase_), inPos_ > kLookBack ? inPos_ - kLookBack : 0);
     if (keep > 0) {
       std::memmove(&in_[0], in_.data() + keep, inEnd_ - keep);
       inEnd_ -= keep;
@@ -838,6 +839,11 @@ std::string Xls<C>::written() const {
 template <class C>
 void Xls<C>::failOutput() {
   throw kverror(kWriteError);
+}
+
+template <class C>
+void Xls<C>::failCheckPoint() {
+  throw kverror("Xls: checkpoint is out of reach");
 }
 
 template <class C>

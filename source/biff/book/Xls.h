@@ -288,11 +288,16 @@ public:
     return peekTail();
   }
   // One checkpoint slot: saves the read cursor with `value`; `restoreCheckPoint` returns to it
-  // and hands `value` back.
+  // and hands `value` back. The readers look ahead a record or two; the window keeps the bytes
+  // from the checkpoint on for `kLookBack` bytes of reading, and a restore from farther away
+  // fails with "Xls: checkpoint is out of reach" rather than land elsewhere.
+  static constexpr size_t kLookBack = size_t(1) << 16;
   void setCheckPoint(u16 value) { checkPoint_ = CheckPoint{inBase_ + inPos_, value, true}; }
   u16 restoreCheckPoint() {
-    // The window never drops the bytes from the checkpoint on.
-    if (checkPoint_.set && checkPoint_.pos >= inBase_) inPos_ = static_cast<size_t>(checkPoint_.pos - inBase_);
+    if (checkPoint_.set) {
+      if (checkPoint_.pos < inBase_) failCheckPoint();
+      inPos_ = static_cast<size_t>(checkPoint_.pos - inBase_);
+    }
     return checkPoint_.value;
   }
 
@@ -381,6 +386,7 @@ private:
   // Overwrites k bytes at stream offset pos, in the buffer or in the output.
   void patch(u32 pos, const char* bytes, size_t k);
   [[noreturn]] static void failOutput();
+  [[noreturn]] static void failCheckPoint();
   // Reads n bytes at the stream's read position; clears the stream's state after a short read.
   long rawRead(char* buf, long n);
   // Starts reading the workbook stream's chain at the cursor's sector with an empty window.

@@ -223,13 +223,29 @@ TEST(XlsCheckPoint, LongStreamsPatchedAndReadBack) {
 
   XlsReader reader(w.stream.str());
   reader.open();
-  std::string head(100, '\0');
-  ASSERT_EQ(reader.xls.read(&head[0], 100), 100);
+  // Reads n bytes in small pieces, so that the window slides on many times.
+  auto readPieces = [&](size_t n) {
+    std::string out(n, '\0');
+    for (size_t at = 0; at < n; at += 1000) {
+      const long k = long(std::min<size_t>(1000, n - at));
+      EXPECT_EQ(reader.xls.read(&out[at], k), k);
+    }
+    return out;
+  };
+  std::string head = readPieces(200000);
+  // Within look-back reach: back to the checkpoint whatever the window did meanwhile.
   reader.xls.setCheckPoint(7);
-  std::string ahead(2u << 20, '\0');
-  ASSERT_EQ(reader.xls.read(&ahead[0], long(ahead.size())), long(ahead.size()));
+  EXPECT_EQ(readPieces(Xls<char>::kLookBack - 1000), data.substr(200000, Xls<char>::kLookBack - 1000));
   EXPECT_EQ(reader.xls.restoreCheckPoint(), 7);
   EXPECT_EQ(head + readWorkbook(reader.xls), data);
+
+  // Out of reach: refused, never a wrong position.
+  XlsReader again(w.stream.str());
+  again.open();
+  std::string buf(1000, '\0');
+  again.xls.setCheckPoint(3);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(again.xls.read(&buf[0], 1000), 1000);
+  EXPECT_EQ(messageOf([&] { again.xls.restoreCheckPoint(); }), "Xls: checkpoint is out of reach");
 }
 
 TEST(XlsContinueWrite, RecordsAroundTheLimit) {
