@@ -116,9 +116,16 @@ long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, ui
     }
     uint32_t piece = std::min<uint32_t>(remaining, uint32_t(cch - units.size()) * (wide ? 2 : 1));
     // A piece never exceeds what is left of its record.
-    scratch.resize(piece);
-    readExact(xls, &scratch[0], long(piece), kCorrupt);
-    bifftext::appendUnits(scratch.data(), scratch.size(), wide, units);  // an odd last byte is lost
+    if (wide && piece % 2 == 0) {
+      // 16-bit little-endian units go straight into place (the host is little-endian too).
+      const size_t at = units.size();
+      units.resize(at + piece / 2);
+      readExact(xls, reinterpret_cast<char*>(&units[at]), long(piece), kCorrupt);
+    } else {
+      scratch.resize(piece);
+      readExact(xls, &scratch[0], long(piece), kCorrupt);
+      bifftext::appendUnits(scratch.data(), scratch.size(), wide, units);  // an odd last byte is lost
+    }
     remaining -= piece;
     consumed += static_cast<long>(piece);
   }

@@ -25,6 +25,14 @@
 #include <string>
 #include <vector>
 
+// The field reads and writes of the record layer are a few instructions each and are called
+// from very large record readers, where the compiler would otherwise stop inlining them.
+#if defined(__GNUC__)
+#define KORVO_XLS_INLINE inline __attribute__((always_inline))
+#else
+#define KORVO_XLS_INLINE inline
+#endif
+
 namespace korvo {
 
 using u8 = std::uint8_t;
@@ -183,7 +191,7 @@ public:
   void readSections();
   // Reads up to n bytes of the workbook stream through the cursor; returns the count delivered.
   // Stops at the end of the stream's chain and sets `eof`.
-  long read(char* buf, long n) {
+  KORVO_XLS_INLINE long read(char* buf, long n) {
     if (n > 0 && static_cast<size_t>(n) <= inEnd_ - inPos_) {
       std::memcpy(buf, in_.data() + inPos_, static_cast<size_t>(n));
       inPos_ += static_cast<size_t>(n);
@@ -195,7 +203,7 @@ public:
   // and starts an empty workbook stream.
   void writeHeader();
   // Appends n bytes to the workbook stream being saved; returns n.
-  long write(const char* buf, long n) {
+  KORVO_XLS_INLINE long write(const char* buf, long n) {
     checkOutput();
     if (n <= 0) return 0;
     output(buf, static_cast<size_t>(n));
@@ -243,7 +251,7 @@ public:
 
   // Plain little-endian reads; return the bytes read. Bytes not delivered leave the value's
   // corresponding bytes as they were.
-  long readInt16(u16* value) {
+  KORVO_XLS_INLINE long readInt16(u16* value) {
     if (inEnd_ - inPos_ >= 2) {
       const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
       *value = static_cast<u16>(p[0] | (p[1] << 8));
@@ -252,7 +260,7 @@ public:
     }
     return readValueTail(value);
   }
-  long readInt32(u32* value) {
+  KORVO_XLS_INLINE long readInt32(u32* value) {
     if (inEnd_ - inPos_ >= 4) {
       const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
       *value = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
@@ -261,7 +269,7 @@ public:
     }
     return readValueTail(value);
   }
-  long readDouble(double* value) {
+  KORVO_XLS_INLINE long readDouble(double* value) {
     // The host is little-endian, as the file is.
     if (inEnd_ - inPos_ >= 8) {
       std::memcpy(value, in_.data() + inPos_, 8);
@@ -279,7 +287,7 @@ public:
   // Enters a following Continue record when `remaining` is 0 and the next record is one.
   void checkContinue(u16& remaining);
   // The next two bytes, not consumed (0 when the stream has ended). Replaces the checkpoint.
-  u16 peekInt16() {
+  KORVO_XLS_INLINE u16 peekInt16() {
     if (inEnd_ - inPos_ >= 2) {
       const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
       checkPoint_ = CheckPoint{inBase_ + inPos_, 0, true};
@@ -302,7 +310,7 @@ public:
   }
 
   // Record header; returns 4.
-  long write(u16 id, u16 length) {
+  KORVO_XLS_INLINE long write(u16 id, u16 length) {
     checkOutput();
     const char b[4] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8),
                        static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
@@ -312,20 +320,20 @@ public:
   // Record header with `length`, then the data when length >= 1.
   long write(u16 id, const char* data, long length);
   // Plain little-endian writes; return 2, 4 and 8.
-  long writeInt16(u16 value) {
+  KORVO_XLS_INLINE long writeInt16(u16 value) {
     checkOutput();
     const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
     output(b, 2);
     return 2;
   }
-  long writeInt32(u32 value) {
+  KORVO_XLS_INLINE long writeInt32(u32 value) {
     checkOutput();
     const char b[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
                        static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
     output(b, 4);
     return 4;
   }
-  long writeDouble(double value) {
+  KORVO_XLS_INLINE long writeDouble(double value) {
     checkOutput();
     char b[8];
     std::memcpy(b, &value, 8);
@@ -375,7 +383,7 @@ private:
   void checkOutput() const {
     if (!stream_ || !stream_->good()) failOutput();
   }
-  void output(const char* bytes, size_t n) {
+  KORVO_XLS_INLINE void output(const char* bytes, size_t n) {
     if (n > out_.room()) makeRoom(n);
     out_.put(bytes, n);
   }

@@ -455,7 +455,7 @@ static void checkCellColumn(const R& record, const char* name) {
 
 template <class C>
 bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow) {
-  const bool b5 = biff5();
+  const bool b5 = readContext_.biff5;
   switch (id) {
     case 0x0006: {
       FormulaBlock<C> block;
@@ -522,7 +522,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
       checkCellColumn(cell, "LabelSst");
       // The table was read with the globals: an index past it is damage, found here rather
       // than at every later read of the cell.
-      if (cell.isst() >= book_->sst().count()) throw recordError("LabelSst");
+      if (cell.isst() >= readContext_.sstCount) throw recordError("LabelSst");
       fileCell(labelSsts_, cell, CellKind::LabelSst, firstRow, endRow);
       return true;
     }
@@ -588,6 +588,8 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
   formulas_.reserve(1100);
   raw_.reserve(600);
   const bool b5 = biff5();
+  readContext_.biff5 = b5;
+  readContext_.sstCount = book_->sst().count();
   dims_ = Dimensions<C>(b5);
   bof_ = Bof<C>();
   bof_.setDocType(DocTypeWorksheet);

@@ -328,6 +328,11 @@ private:
   // Reads a record the worksheet models (or one of its optional raw records); false, with
   // nothing read, for any other record.
   bool readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow);
+  // What every record of a read asks of the book, asked once per read.
+  struct ReadContext {
+    bool biff5 = false;
+    u32 sstCount = 0;  // entries of the string table, which a sheet read does not change
+  } readContext_;
   void readRaw(Xls<C>& xls, u16 id, u16 size, u8 place);
   OptionalRaw* optionalRaw(u16 id);
   template <class Records>
