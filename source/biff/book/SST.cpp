@@ -405,60 +405,72 @@ void SST<C>::reset() {
 }
 
 template <class C>
-typename StrMap<C>::Key SST<C>::keyOf(const C* text, std::basic_string<Unit>& scratch) const {
-  typename StrMap<C>::Key key{nullptr, 0, ExtString<C>::fHighByte, nullptr, 0};
+auto SST<C>::prepare(const C* text) const -> Prepared {
+  // A plain 16-bit string: no runs, no phonetic block.
+  Prepared out{typename StrMap<C>::Key{nullptr, 0, ExtString<C>::fHighByte, nullptr, 0}, true};
   static const C empty[1] = {0};
   if (!text) text = empty;
+  out.key.text = text;
   if constexpr (std::is_same_v<C, char>) {
-    // Pure ASCII is valid UTF-8 as it stands; anything else goes through the one conversion
-    // that refuses bad UTF-8 with its own message, and its code points give the hash.
+    // Pure ASCII is valid UTF-8 as it stands and its bytes are its code points.
     const char* p = text;
     uint64_t h = kHashBasis;
     while (*p && static_cast<unsigned char>(*p) < 0x80) h = hashStep(h, static_cast<unsigned char>(*p++));
     if (*p) {
-      const std::wstring wide = toWide(text);
-      h = kHashBasis;
-      for (wchar_t c : wide) h = hashStep(h, static_cast<uint32_t>(c));
-      p = text + std::char_traits<char>::length(text);
+      out.checked = false;
+      return out;
     }
-    key.text = text;
-    key.size = static_cast<size_t>(p - text);
-    key.hash = h;
-    (void)scratch;
+    out.key.size = static_cast<size_t>(p - text);
+    out.key.hash = h;
   } else {
-    key.text = text;
-    key.size = std::char_traits<wchar_t>::length(text);
-    key.hash = StrMap<C>::hashText(key.text, key.size);
+    out.key.size = std::char_traits<wchar_t>::length(text);
+    out.key.hash = StrMap<C>::hashText(text, out.key.size);
   }
-  return key;
+  strings_.prefetch(out.key.hash);
+  return out;
 }
 
 template <class C>
-void SST<C>::prefetch(const C* text) const {
-  if (!text || !strings_.indexed()) return;
-  uint64_t h = kHashBasis;
-  for (const C* p = text; *p; ++p) {
-    if (static_cast<uint32_t>(*p) >= 0x80) return;
-    h = hashStep(h, static_cast<uint32_t>(*p));
+void SST<C>::check(Prepared& text) const {
+  if (text.checked) return;
+  if constexpr (std::is_same_v<C, char>) {
+    // The one conversion that refuses bad UTF-8 with its own message; its code points give
+    // the hash.
+    const std::wstring wide = toWide(text.key.text);
+    uint64_t h = kHashBasis;
+    for (wchar_t c : wide) h = hashStep(h, static_cast<uint32_t>(c));
+    text.key.size = std::char_traits<char>::length(text.key.text);
+    text.key.hash = h;
   }
-  strings_.prefetch(h);
+  text.checked = true;
 }
 
 template <class C>
-uint32_t SST<C>::insert(const C* text, bool force) {
-  std::basic_string<Unit> scratch;
-  const typename StrMap<C>::Key key = keyOf(text, scratch);
+uint32_t SST<C>::insert(const Prepared& text, bool force) {
+  Prepared ready = text;
+  check(ready);
   bool added = false;
-  const uint32_t at = strings_.insert(key, force, added);
+  const uint32_t at = strings_.insert(ready.key, force, added);
   ++cstTotal_;
   if (added) ++cstUnique_;
   return at;
 }
 
 template <class C>
+void SST<C>::insert(uint32_t index, const Prepared& text) {
+  Prepared ready = text;
+  check(ready);
+  strings_.replace(index, ready.key);
+}
+
+template <class C>
+uint32_t SST<C>::insert(const C* text, bool force) {
+  return insert(prepare(text), force);
+}
+
+template <class C>
 void SST<C>::insert(uint32_t index, const C* text) {
-  std::basic_string<Unit> scratch;
-  strings_.replace(index, keyOf(text, scratch));
+  insert(index, prepare(text));
 }
 
 template <class C>

@@ -158,9 +158,18 @@ public:
   uint32_t insert(const C* text, bool force);
   // Puts a new text at an existing index; the counts do not change.
   void insert(uint32_t index, const C* text);
-  // Starts loading the memory that inserting this text (plain ASCII only) will read first, so
-  // that the caller's other work hides the wait.
-  void prefetch(const C* text) const;
+  // A caller's text made ready for insertion in two steps, so that a writer can hash it and
+  // start loading the table memory its insertion reads (`prepare`) before its other work, and
+  // still refuse bad UTF-8 (`check`, which converts only text that is not plain ASCII) after
+  // its earlier checks. The text must outlive the value.
+  struct Prepared {
+    typename StrMap<C>::Key key;
+    bool checked;
+  };
+  Prepared prepare(const C* text) const;
+  void check(Prepared& text) const;
+  uint32_t insert(const Prepared& text, bool force);
+  void insert(uint32_t index, const Prepared& text);
   // The text at index in the book's form (UTF-8 or wide), valid until the book is reset;
   // "SST index is out of range" beyond the table.
   const Unit* text(uint32_t index) const { return strings_.text(strings_.at(index)); }
@@ -195,9 +204,6 @@ public:
   void dump() const;
 
 private:
-  // The key of a caller's text (a plain 16-bit string); `scratch` holds its stored form when
-  // that differs from the caller's.
-  typename StrMap<C>::Key keyOf(const C* text, std::basic_string<Unit>& scratch) const;
 
   int32_t cstTotal_ = 0;
   int32_t cstUnique_ = 0;

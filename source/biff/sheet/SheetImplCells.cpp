@@ -49,21 +49,6 @@ std::wstring wideText(const C* text) {
   else return std::wstring(text);
 }
 
-// Refuses a char text that is not valid UTF-8 with the conversion's own error; ASCII, which
-// is always valid, costs no conversion.
-template <class C>
-void checkText(const C* text) {
-  if constexpr (std::is_same_v<C, char>) {
-    for (const char* p = text; p && *p; ++p)
-      if (static_cast<unsigned char>(*p) >= 0x80) {
-        (void)toWide(std::string(text));
-        return;
-      }
-  } else {
-    (void)text;
-  }
-}
-
 }  // namespace
 
 // ---- shared pieces ----
@@ -315,24 +300,24 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
     static const C empty[1] = {0};
     if (!value) value = empty;
     if (textLength(value) >= 32768) throw kverror("string is too long");
-    book_->sst().prefetch(value);
+    SST<C>& sst = book_->sst();
+    typename SST<C>::Prepared text = sst.prepare(value);
     const u16 r = u16(row), c = u16(col);
     const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);
     // Checking first refuses bad UTF-8 before anything changes.
-    checkText(value);
-    SST<C>& sst = book_->sst();
+    sst.check(text);
     const bool rowExisted = index_(r);
     const u32 slot = index_(r, c);
     if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::LabelSst) {
       LabelSst<C>& record = labelSsts_.at(SheetIndex::positionOf(slot));
       const u32 old = record.isst();
       if (sstIndexShared(record)) {
-        const u32 now = sst.insert(value, false);
+        const u32 now = sst.insert(text, false);
         record.setIsst(now);
         sst.addReference(now);
         sst.dropReference(old);
       } else {
-        sst.insert(old, value);
+        sst.insert(old, text);
       }
       if (format) record.setFormat(xf);
     } else {
@@ -340,7 +325,7 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
       LabelSst<C> record;
       record.setRowCol(r, c);
       record.setFormat(xf);
-      record.setIsst(sst.insert(value, false));
+      record.setIsst(sst.insert(text, false));
       appendCell(labelSsts_, record, CellKind::LabelSst);
       sst.addReference(record.isst());
     }
