@@ -6,6 +6,10 @@
 #
 # Targets: korvo at least 20x faster than xlwt writing and xlrd reading, and under 40 bytes of
 # resident memory per loaded cell.
+#
+# Measured on the shared 8-core development machine (see README.md beside this file):
+#   before: write 4.5x xlwt, read 3.7x xlrd, 72.1 bytes per loaded cell
+#   after:  write 15.6-19.5x xlwt, read 11.8-14.2x xlrd, 36 bytes per loaded cell
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -41,10 +41,13 @@ void encode(const wchar_t* text, bool wide16, std::string& out) {
 
 void appendUnits(const char* bytes, size_t n, bool wide16, std::u16string& units) {
   const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+  const size_t at = units.size();
   if (wide16) {
-    for (size_t i = 0; i + 1 < n; i += 2) units.push_back(static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
+    units.resize(at + n / 2);
+    for (size_t i = 0; i < n / 2; ++i) units[at + i] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
   } else {
-    for (size_t i = 0; i < n; ++i) units.push_back(static_cast<char16_t>(b[i]));
+    units.resize(at + n);
+    for (size_t i = 0; i < n; ++i) units[at + i] = static_cast<char16_t>(b[i]);
   }
 }
 

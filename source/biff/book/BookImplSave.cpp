@@ -141,17 +141,8 @@ void BookImplT<C>::writeStream() {
   }
 
   // Each BoundSheet8's lbPlyPos, 4 bytes after the start of its record, learns where its
-  // substream begins. Positions are inside the workbook stream, which starts after the header.
-  std::iostream* out = xls_.stream();
-  const std::streampos end = out->tellp();
-  for (size_t i = 0; i < boundSheetPos.size(); ++i) {
-    out->seekp(std::streamoff(512) + std::streamoff(boundSheetPos[i]) + 4);
-    const u32 v = sheetPos[i];
-    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-    out->write(bytes, 4);
-  }
-  out->seekp(end);
-  if (!*out) throw kverror("stream error, perhaps it's too small writing buffer");
+  // substream begins. Positions are inside the workbook stream.
+  for (size_t i = 0; i < boundSheetPos.size(); ++i) xls_.patch32(boundSheetPos[i] + 4, sheetPos[i]);
   xls_.close();
 }
 

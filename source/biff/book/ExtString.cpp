@@ -46,6 +46,22 @@ long ExtString<C>::read(Xls<C>& xls, uint32_t& remaining, MemPool* pool) {
   flags_ = 0;
   format_ = nullptr;
   text_ = L"";
+  uint8_t flags = 0;
+  std::u16string units;
+  ExtStringFormat<C>* format = nullptr;
+  std::string scratch;
+  const long consumed = readParts(xls, remaining, pool, flags, units, format, scratch);
+  flags_ = flags;
+  format_ = format;
+  text_ = bifftext::toPool(units, pool);
+  return consumed;
+}
+
+template <class C>
+long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flagsOut,
+                             std::u16string& units, ExtStringFormat<C>*& formatOut,
+                             std::string& scratch) {
+  units.clear();
   long consumed = 0;
   if (remaining == 0) remaining = nextRecord(xls, consumed);
 
@@ -91,7 +107,6 @@ long ExtString<C>::read(Xls<C>& xls, uint32_t& remaining, MemPool* pool) {
     consumed += 4;
   }
 
-  std::u16string units;
   while (units.size() < cch) {
     if (remaining == 0) {
       remaining = nextRecord(xls, consumed);
@@ -100,9 +115,17 @@ long ExtString<C>::read(Xls<C>& xls, uint32_t& remaining, MemPool* pool) {
       ++consumed;
     }
     uint32_t piece = std::min<uint32_t>(remaining, uint32_t(cch - units.size()) * (wide ? 2 : 1));
-    std::string bytes;
-    readPiece(xls, piece, bytes, kCorrupt);
-    bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);  // an odd last byte is lost
+    // A piece never exceeds what is left of its record.
+    if (wide && piece % 2 == 0) {
+      // 16-bit little-endian units go straight into place (the host is little-endian too).
+      const size_t at = units.size();
+      units.resize(at + piece / 2);
+      readExact(xls, reinterpret_cast<char*>(&units[at]), long(piece), kCorrupt);
+    } else {
+      scratch.resize(piece);
+      readExact(xls, &scratch[0], long(piece), kCorrupt);
+      bifftext::appendUnits(scratch.data(), scratch.size(), wide, units);  // an odd last byte is lost
+    }
     remaining -= piece;
     consumed += static_cast<long>(piece);
   }
@@ -134,15 +157,23 @@ long ExtString<C>::read(Xls<C>& xls, uint32_t& remaining, MemPool* pool) {
     phonetic->data = data;
   }
 
-  flags_ = flags;
-  format_ = format;
-  text_ = bifftext::toPool(units, pool);
+  flagsOut = flags;
+  formatOut = format;
   return consumed;
 }
 
 template <class C>
 long ExtString<C>::write(Xls<C>& xls, uint32_t& remaining,
                          std::vector<std::pair<uint32_t, uint16_t>>& records) const {
+  std::string chars;
+  bifftext::encode(text_, flags_ & fHighByte, chars);
+  return writeParts(xls, remaining, records, flags_, format_, chars.data(), chars.size());
+}
+
+template <class C>
+long ExtString<C>::writeParts(Xls<C>& xls, uint32_t& remaining,
+                              std::vector<std::pair<uint32_t, uint16_t>>& records, uint8_t flags_,
+                              const ExtStringFormat<C>* format_, const char* chars, size_t size) {
   long written = 0;
   auto emit = [&](const char* data, size_t n) {
     if (n == 0) return;
@@ -151,8 +182,7 @@ long ExtString<C>::write(Xls<C>& xls, uint32_t& remaining,
   };
   auto startRecord = [&](uint32_t room) {
     written += xls.writeInt16(kContinueId);
-    std::streampos at = xls.stream()->tellp();
-    records.emplace_back(at == std::streampos(-1) ? 0xFFFFFFFFu : static_cast<uint32_t>(at), 0);
+    records.emplace_back(xls.writePos(), 0);
     written += xls.writeInt16(0);
     remaining = room;
   };
@@ -164,36 +194,41 @@ long ExtString<C>::write(Xls<C>& xls, uint32_t& remaining,
   const ExtStringPhonetic* phonetic = (ext && format_) ? format_->phonetic : nullptr;
   const int32_t cbExtRst = phonetic ? phonetic->cb : 0;
 
-  std::string chars;
-  bifftext::encode(text_, wide, chars);
-  size_t cch = wide ? chars.size() / 2 : chars.size();
+  size_t cch = wide ? size / 2 : size;
   if (cch > 0xFFFF) throw kverror("string is too long");
 
   // 1-2. The header (at most 9 bytes) never starts in the last 9 bytes of a record.
   if (remaining <= 9) startRecord(kMaxRecordData);
-  std::string header;
-  put16(header, static_cast<uint16_t>(cch));
-  put8(header, flags_);
-  if (rich) put16(header, cRun);
-  if (ext) put32(header, static_cast<uint32_t>(cbExtRst));
-  emit(header.data(), header.size());
-  remaining -= static_cast<uint32_t>(header.size());
+  char header[9];
+  size_t headerSize = 0;
+  header[headerSize++] = static_cast<char>(cch & 0xFF);
+  header[headerSize++] = static_cast<char>(cch >> 8);
+  header[headerSize++] = static_cast<char>(flags_);
+  if (rich) {
+    header[headerSize++] = static_cast<char>(cRun & 0xFF);
+    header[headerSize++] = static_cast<char>(cRun >> 8);
+  }
+  if (ext) {
+    for (int i = 0; i < 4; ++i) header[headerSize++] = static_cast<char>((uint32_t(cbExtRst) >> (8 * i)) & 0xFF);
+  }
+  emit(header, headerSize);
+  remaining -= static_cast<uint32_t>(headerSize);
 
   // 3. Characters; a continued piece starts a record with its own option byte.
-  if (chars.size() <= remaining) {
-    emit(chars.data(), chars.size());
-    remaining -= static_cast<uint32_t>(chars.size());
+  if (size <= remaining) {
+    emit(chars, size);
+    remaining -= static_cast<uint32_t>(size);
   } else {
     if (remaining & 1) --remaining;  // never split a 16-bit character
     const char option = static_cast<char>(flags_ & fHighByte);
     size_t done = 0;
-    while (done < chars.size()) {
+    while (done < size) {
       if (remaining == 0) {
         startRecord(8222);
         emit(&option, 1);
       }
-      size_t piece = std::min<size_t>(chars.size() - done, remaining);
-      emit(chars.data() + done, piece);
+      size_t piece = std::min<size_t>(size - done, remaining);
+      emit(chars + done, piece);
       remaining -= static_cast<uint32_t>(piece);
       done += piece;
     }

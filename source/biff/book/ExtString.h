@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,26 @@ public:
   // field, length) for the table writer's patch. Throws "string is too long" for a text of
   // more than 65,535 units.
   long write(Xls<C>& xls, uint32_t& remaining, std::vector<std::pair<uint32_t, uint16_t>>& records) const;
+
+  // The two halves of `read` and `write` for a table that keeps its texts in another form:
+  // `readParts` reads one string into its option flags, its 16-bit units (replacing the
+  // content of `units`; `scratch` is a reusable buffer) and its runs / phonetic block (made in
+  // the pool, null when there are none); `writeParts` writes one string whose characters are
+  // already encoded by the flags' fHighByte (`chars`, `size` bytes). Same failures as above.
+  static long readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flags,
+                        std::u16string& units, ExtStringFormat<C>*& format, std::string& scratch);
+  static long writeParts(Xls<C>& xls, uint32_t& remaining,
+                         std::vector<std::pair<uint32_t, uint16_t>>& records, uint8_t flags,
+                         const ExtStringFormat<C>* format, const char* chars, size_t size);
+
+  // A string of the given parts over a text it does not copy.
+  static ExtString of(uint8_t flags, const wchar_t* text, ExtStringFormat<C>* format) {
+    ExtString s;
+    s.flags_ = flags;
+    s.text_ = text ? text : L"";
+    s.format_ = format;
+    return s;
+  }
 
   // A plain 16-bit string over a text it does not copy, for looking up a text before it is
   // worth a copy in the pool; it must not outlive the text.

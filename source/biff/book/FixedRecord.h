@@ -17,19 +17,19 @@ namespace korvo {
 
 namespace recfield {
 
-template <class C> long read(Xls<C>& xls, u8& v) { return xls.read(reinterpret_cast<char*>(&v), 1); }
-template <class C> long read(Xls<C>& xls, u16& v) { return xls.readInt16(&v); }
-template <class C> long read(Xls<C>& xls, u32& v) { return xls.readInt32(&v); }
-template <class C> long read(Xls<C>& xls, double& v) { return xls.readDouble(&v); }
+template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u8& v) { return xls.read(reinterpret_cast<char*>(&v), 1); }
+template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u16& v) { return xls.readInt16(&v); }
+template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u32& v) { return xls.readInt32(&v); }
+template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, double& v) { return xls.readDouble(&v); }
 
-template <class C> long write(Xls<C>& xls, u8 v) { return xls.write(reinterpret_cast<const char*>(&v), 1); }
-template <class C> long write(Xls<C>& xls, u16 v) { return xls.writeInt16(v); }
-template <class C> long write(Xls<C>& xls, u32 v) { return xls.writeInt32(v); }
-template <class C> long write(Xls<C>& xls, double v) { return xls.writeDouble(v); }
+template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, u8 v) { return xls.write(reinterpret_cast<const char*>(&v), 1); }
+template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, u16 v) { return xls.writeInt16(v); }
+template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, u32 v) { return xls.writeInt32(v); }
+template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, double v) { return xls.writeDouble(v); }
 
 // Continue-aware reads, lowering `remaining` and entering a Continue record when it runs out.
-template <class C> long read(Xls<C>& xls, u16& v, u16& remaining) { return xls.readInt16(&v, remaining); }
-template <class C> long read(Xls<C>& xls, u32& v, u16& remaining) { return xls.readInt32(&v, remaining); }
+template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u16& v, u16& remaining) { return xls.readInt16(&v, remaining); }
+template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u32& v, u16& remaining) { return xls.readInt32(&v, remaining); }
 
 inline void print(std::wostream& out, u8 v) { out << static_cast<unsigned>(v); }
 template <class T> void print(std::wostream& out, T v) { out << v; }

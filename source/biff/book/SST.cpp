@@ -1,10 +1,12 @@
 #include "biff/book/SST.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 
-#include "api/IOCtrl.h"
 #include "api/TextConv.h"
 #include "api/kverror.h"
+#include "biff/book/BiffText.h"
 #include "biff/book/RecordIo.h"
 
 namespace korvo {
@@ -45,73 +47,348 @@ bool ExtStringEqual<C>::operator()(const ExtString<C>& a, const ExtString<C>& b)
 
 // ---- StrMap ----
 
+namespace {
+
+constexpr uint64_t kHashBasis = 0x811C9DC5u;
+
+inline uint64_t hashStep(uint64_t h, uint32_t codePoint) {
+  const int64_t p = static_cast<int32_t>(codePoint);
+  return (h * 16777619u) ^ static_cast<uint64_t>(p);
+}
+
+// The next code point of UTF-8 the table stored itself (so known to be well formed).
+inline uint32_t nextCodePoint(const char*& p) {
+  const unsigned char c = static_cast<unsigned char>(*p++);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+  uint32_t cp = c & (0x3F >> extra);
+  while (extra-- > 0) cp = (cp << 6) | (static_cast<unsigned char>(*p++) & 0x3F);
+  return cp;
+}
+
+inline void appendUtf8Point(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Calls f with each code point of a stored text.
+template <class F>
+void forEachPoint(const char* text, size_t size, F&& f) {
+  const char* end = text + size;
+  while (text < end) f(nextCodePoint(text));
+}
+template <class F>
+void forEachPoint(const wchar_t* text, size_t size, F&& f) {
+  for (size_t i = 0; i < size; ++i) f(static_cast<uint32_t>(text[i]));
+}
+
+// The 16-bit units of a file's string in the stored form: a surrogate pair becomes one code
+// point and a lone surrogate U+FFFD, as for every text handed out.
+template <class Unit>
+void unitsToStored(const std::u16string& units, std::basic_string<Unit>& out) {
+  // Units below 0x80 (all of them, usually) are stored as they are.
+  size_t i = 0;
+  out.resize(units.size());
+  for (; i < units.size() && units[i] < 0x80; ++i) out[i] = static_cast<Unit>(units[i]);
+  out.resize(i);
+  for (; i < units.size(); ++i) {
+    uint32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      u = 0xFFFD;
+    }
+    if constexpr (std::is_same_v<Unit, char>) appendUtf8Point(out, u);
+    else out.push_back(static_cast<wchar_t>(u));
+  }
+}
+
+// A stored text's characters as the file takes them: 16-bit little-endian units (a code point
+// above U+FFFF as a surrogate pair) when wide16, else the low 8 bits of each code point.
+template <class Unit>
+void storedToChars(const Unit* text, size_t size, bool wide16, std::string& out) {
+  // Text below 0x80 (all of it, usually) maps unit for unit.
+  size_t i = 0;
+  out.resize(wide16 ? 2 * size : size);
+  char* o = &out[0];
+  if (wide16) {
+    for (; i < size && static_cast<uint32_t>(text[i]) < 0x80; ++i) {
+      o[2 * i] = static_cast<char>(text[i]);
+      o[2 * i + 1] = 0;
+    }
+    out.resize(2 * i);
+  } else {
+    for (; i < size && static_cast<uint32_t>(text[i]) < 0x80; ++i) o[i] = static_cast<char>(text[i]);
+    out.resize(i);
+  }
+  if (i == size) return;
+  forEachPoint(text + i, size - i, [&](uint32_t cp) {
+    if (!wide16) {
+      out.push_back(static_cast<char>(cp & 0xFF));
+      return;
+    }
+    auto put = [&](uint32_t unit) {
+      out.push_back(static_cast<char>(unit & 0xFF));
+      out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+    };
+    if (cp > 0xFFFF && cp <= 0x10FFFF) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else {
+      put(cp > 0xFFFF ? 0xFFFD : cp);
+    }
+  });
+}
+
+}  // namespace
+
 template <class C>
-StrMap<C>::StrMap() {
-  index_.set_deleted_key(ExtString<C>::marker());
+uint64_t StrMap<C>::hashText(const Unit* text, size_t size) {
+  uint64_t h = kHashBasis;
+  if constexpr (std::is_same_v<C, char>) {
+    // ASCII, the common case, needs no decoding.
+    const char* p = text;
+    const char* end = text + size;
+    while (p < end) {
+      if (static_cast<unsigned char>(*p) < 0x80) {
+        h = hashStep(h, static_cast<unsigned char>(*p++));
+      } else {
+        h = hashStep(h, nextCodePoint(p));
+      }
+    }
+  } else {
+    for (size_t i = 0; i < size; ++i) h = hashStep(h, static_cast<uint32_t>(text[i]));
+  }
+  return h;
+}
+
+template <class C>
+ExtStringFormat<C>* StrMap<C>::format(uint32_t index) const {
+  if (!(at(index).flags() & (ExtString<C>::fRichSt | ExtString<C>::fExtSt))) return nullptr;
+  auto it = std::lower_bound(formats_.begin(), formats_.end(), index,
+                             [](const std::pair<uint32_t, ExtStringFormat<C>*>& f, uint32_t i) { return f.first < i; });
+  return it != formats_.end() && it->first == index ? it->second : nullptr;
+}
+
+template <class C>
+bool StrMap<C>::equal(const Key& key, uint32_t index) const {
+  const Entry& e = entries_[index];
+  if (e.size() != key.size || std::char_traits<Unit>::compare(text(e), key.text, key.size) != 0) return false;
+  const uint8_t kinds = ExtString<C>::fExtSt | ExtString<C>::fRichSt;
+  if ((key.flags & kinds) != (e.flags() & kinds)) return false;
+  if (key.flags & ExtString<C>::fExtSt) return false;
+  if (!(key.flags & ExtString<C>::fRichSt)) return true;
+  static const std::vector<FormatRun> none;
+  const ExtStringFormat<C>* stored = format(index);
+  const auto& ra = key.format ? key.format->runs : none;
+  const auto& rb = stored ? stored->runs : none;
+  if (ra.size() != rb.size()) return false;
+  for (size_t i = 0; i < ra.size(); ++i) {
+    if (ra[i].ich != rb[i].ich || ra[i].ifnt != rb[i].ifnt) return false;
+  }
+  return true;
+}
+
+template <class C>
+auto StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) -> Entry {
+  constexpr size_t kBlock = 65536;
+  if (n >= (size_t(1) << 24)) throw kverror("string is too long");
+  const size_t need = n + 1;
+  Unit* out = nullptr;
+  uint32_t pos = 0;
+  if (need > kBlock / 4) {
+    // A long text gets a block of its own, so that little of a shared block is left unused.
+    if (blocks_.size() >= 0x10000) throw kverror("too many strings");
+    blocks_.emplace_back(new Unit[need]);
+    out = blocks_.back().get();
+    pos = static_cast<uint32_t>(blocks_.size() - 1) << 16;
+  } else {
+    if (current_ == SIZE_MAX || kBlock - blockUsed_ < need) {
+      if (blocks_.size() >= 0x10000) throw kverror("too many strings");
+      blocks_.emplace_back(new Unit[kBlock]);
+      current_ = blocks_.size() - 1;
+      blockUsed_ = 0;
+    }
+    out = blocks_[current_].get() + blockUsed_;
+    pos = static_cast<uint32_t>(current_ << 16 | blockUsed_);
+    blockUsed_ += need;
+  }
+  if (n) std::char_traits<Unit>::copy(out, text, n);
+  out[n] = 0;
+  return Entry{pos, static_cast<uint32_t>(n) << 8 | flags};
+}
+
+template <class C>
+void StrMap<C>::reserveSlot() {
+  // At most half the slots in use (erased ones included), so probes stay short.
+  if (!slots_.empty() && 2 * (used_ + 1) <= slots_.size()) return;
+  size_t live = 0;
+  for (const Slot& s : slots_) live += (s.index != 0 && s.index != kErased);
+  // Rehashed to at most 3/8 full: growing again takes a good many insertions.
+  size_t capacity = 16;
+  while (3 * capacity < 8 * (live + 1)) capacity *= 2;
+  std::vector<Slot> old(capacity, Slot{0, 0});
+  old.swap(slots_);
+  shift_ = 64;
+  for (size_t c = capacity; c > 1; c >>= 1) --shift_;
+  used_ = 0;
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.index == 0 || s.index == kErased) continue;
+    size_t i = home(s.hash);
+    for (size_t step = 1; slots_[i].index != 0; i = (i + step++) & mask) {
+    }
+    slots_[i] = s;
+    ++used_;
+  }
+}
+
+template <class C>
+size_t StrMap<C>::probe(const Key& key, bool& found) const {
+  const size_t mask = slots_.size() - 1;
+  const uint32_t h32 = static_cast<uint32_t>(key.hash);
+  size_t free = SIZE_MAX;
+  for (size_t i = home(h32), step = 1;; i = (i + step++) & mask) {
+    const Slot& s = slots_[i];
+    if (s.index == 0) {
+      found = false;
+      return free == SIZE_MAX ? i : free;
+    }
+    if (s.index == kErased) {
+      if (free == SIZE_MAX) free = i;
+    } else if (s.hash == h32 && equal(key, s.index - 1)) {
+      found = true;
+      return i;
+    }
+  }
+}
+
+template <class C>
+void StrMap<C>::take(size_t slot, uint32_t hash, uint32_t index) {
+  if (slots_[slot].index == 0) ++used_;
+  slots_[slot] = Slot{index + 1, hash};
+}
+
+template <class C>
+void StrMap<C>::point(const Key& key, uint32_t index) {
+  reserveSlot();
+  bool found = false;
+  const size_t slot = probe(key, found);
+  if (found) slots_[slot].index = index + 1;
+  else take(slot, static_cast<uint32_t>(key.hash), index);
+}
+
+template <class C>
+void StrMap<C>::unpoint(uint32_t index) {
+  const Entry& e = entries_[index];
+  const uint32_t h32 = static_cast<uint32_t>(hashText(text(e), e.size()));
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = home(h32), step = 1;; i = (i + step++) & mask) {
+    Slot& s = slots_[i];
+    if (s.index == 0) return;
+    if (s.index == index + 1) {
+      s.index = kErased;
+      return;
+    }
+  }
 }
 
 template <class C>
 void StrMap<C>::buildIndex() {
   if (indexed_) return;
-  index_.clear();
-  for (uint32_t i = 0; i < count(); ++i) index_[entries_[i]] = i;
+  std::vector<Slot>().swap(slots_);
+  used_ = 0;
   indexed_ = true;
+  for (uint32_t i = 0; i < count(); ++i) {
+    const Entry& e = entries_[i];
+    point(Key{text(e), e.size(), e.flags(), format(i), hashText(text(e), e.size())}, i);
+  }
 }
 
 template <class C>
-uint32_t StrMap<C>::insert(const ExtString<C>& s, bool force, bool& added) {
+bool StrMap<C>::find(const Key& key, uint32_t& index) {
+  buildIndex();
+  if (slots_.empty()) return false;
+  bool found = false;
+  const size_t slot = probe(key, found);
+  if (found) index = slots_[slot].index - 1;
+  return found;
+}
+
+template <class C>
+uint32_t StrMap<C>::insert(const Key& key, bool force, bool& added) {
+  const uint32_t at = count();
+  if (at == UINT32_MAX) throw kverror("too many strings");
+  size_t slot = SIZE_MAX;
+  bool found = false;
   if (!force) {
     buildIndex();
-    auto found = index_.find(s);
-    if (found != index_.end()) {
+    reserveSlot();
+    slot = probe(key, found);
+    if (found) {
       added = false;
-      return found->second;
+      return slots_[slot].index - 1;
     }
   }
-  uint32_t at = count();
-  entries_.push_back(s);
-  if (indexed_) index_[s] = at;
+  entries_.push_back(store(key.text, key.size, key.flags));
+  if (key.format && (key.flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt)))
+    formats_.emplace_back(at, key.format);
+  if (slot != SIZE_MAX)
+    take(slot, static_cast<uint32_t>(key.hash), at);
+  else if (indexed_)
+    point(key, at);
   added = true;
   return at;
 }
 
 template <class C>
-bool StrMap<C>::find(const ExtString<C>& s, uint32_t& index) {
-  buildIndex();
-  auto found = index_.find(s);
-  if (found == index_.end()) return false;
-  index = found->second;
-  return true;
-}
-
-template <class C>
-const ExtString<C>& StrMap<C>::extract(uint32_t index) const {
+void StrMap<C>::replace(uint32_t index, const Key& key) {
   if (index >= entries_.size()) throw kverror("SST index is out of range");
-  return entries_[index];
-}
-
-template <class C>
-void StrMap<C>::insert(uint32_t index, const ExtString<C>& s) {
-  if (index >= entries_.size()) throw kverror("SST index is out of range");
-  if (indexed_) {
-    // Erasing through the iterator: a string with a phonetic block cannot be found by key.
-    for (auto it = index_.begin(); it != index_.end(); ++it) {
-      if (it->second == index) index_.erase(it);
-    }
-    index_[s] = index;
+  if (indexed_) unpoint(index);
+  entries_[index] = store(key.text, key.size, key.flags);
+  // The new string is a plain one: the entry's old runs and phonetic block go.
+  auto it = std::lower_bound(formats_.begin(), formats_.end(), index,
+                             [](const std::pair<uint32_t, ExtStringFormat<C>*>& f, uint32_t i) { return f.first < i; });
+  if (it != formats_.end() && it->first == index) {
+    if (key.format) it->second = key.format;
+    else formats_.erase(it);
+  } else if (key.format && (key.flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt))) {
+    formats_.insert(it, std::make_pair(index, key.format));
   }
-  entries_[index] = s;
+  if (indexed_) point(key, index);
 }
 
 template <class C>
 void StrMap<C>::compact() {
   entries_.shrink_to_fit();
+  formats_.shrink_to_fit();
 }
 
 template <class C>
 void StrMap<C>::reset() {
-  entries_.clear();
-  index_.clear();
+  std::vector<Entry>().swap(entries_);
+  formats_.clear();
+  blocks_.clear();
+  current_ = SIZE_MAX;
+  blockUsed_ = 0;
+  std::vector<Slot>().swap(slots_);
+  used_ = 0;
+  shift_ = 64;
   indexed_ = false;
 }
 
@@ -122,36 +399,120 @@ void SST<C>::reset() {
   cstTotal_ = 0;
   cstUnique_ = 0;
   strings_.reset();
+  std::vector<uint32_t>().swap(refs_);
+  refTotal_ = 0;
+  refsKnown_ = false;
 }
 
 template <class C>
-uint32_t SST<C>::insert(const C* text, bool force) {
-  // A text already stored costs a lookup and no copy in the pool, so repeating a text in many
-  // cells does not grow the book.
-  if (!force) {
-    uint32_t at = 0;
-    bool found = false;
-    if constexpr (std::is_same_v<C, char>) {
-      const std::wstring wide = text ? toWide(text) : std::wstring();
-      found = strings_.find(ExtString<C>::borrowing(wide.c_str()), at);
-    } else {
-      found = strings_.find(ExtString<C>::borrowing(text), at);
+auto SST<C>::prepare(const C* text) const -> Prepared {
+  // A plain 16-bit string: no runs, no phonetic block.
+  Prepared out{typename StrMap<C>::Key{nullptr, 0, ExtString<C>::fHighByte, nullptr, 0}, true};
+  static const C empty[1] = {0};
+  if (!text) text = empty;
+  out.key.text = text;
+  if constexpr (std::is_same_v<C, char>) {
+    // Pure ASCII is valid UTF-8 as it stands and its bytes are its code points.
+    const char* p = text;
+    uint64_t h = kHashBasis;
+    while (*p && static_cast<unsigned char>(*p) < 0x80) h = hashStep(h, static_cast<unsigned char>(*p++));
+    if (*p) {
+      out.checked = false;
+      return out;
     }
-    if (found) {
-      ++cstTotal_;
-      return at;
-    }
+    out.key.size = static_cast<size_t>(p - text);
+    out.key.hash = h;
+  } else {
+    out.key.size = std::char_traits<wchar_t>::length(text);
+    out.key.hash = StrMap<C>::hashText(text, out.key.size);
   }
+  strings_.prefetch(out.key.hash);
+  return out;
+}
+
+template <class C>
+void SST<C>::check(Prepared& text) const {
+  if (text.checked) return;
+  if constexpr (std::is_same_v<C, char>) {
+    // The one conversion that refuses bad UTF-8 with its own message; its code points give
+    // the hash.
+    const std::wstring wide = toWide(text.key.text);
+    uint64_t h = kHashBasis;
+    for (wchar_t c : wide) h = hashStep(h, static_cast<uint32_t>(c));
+    text.key.size = std::char_traits<char>::length(text.key.text);
+    text.key.hash = h;
+  }
+  text.checked = true;
+}
+
+template <class C>
+uint32_t SST<C>::insert(const Prepared& text, bool force) {
+  Prepared ready = text;
+  check(ready);
   bool added = false;
-  uint32_t at = strings_.insert(ExtString<C>(text, book_), force, added);
+  const uint32_t at = strings_.insert(ready.key, force, added);
   ++cstTotal_;
   if (added) ++cstUnique_;
   return at;
 }
 
 template <class C>
+void SST<C>::insert(uint32_t index, const Prepared& text) {
+  Prepared ready = text;
+  check(ready);
+  strings_.replace(index, ready.key);
+}
+
+template <class C>
+uint32_t SST<C>::insert(const C* text, bool force) {
+  return insert(prepare(text), force);
+}
+
+template <class C>
 void SST<C>::insert(uint32_t index, const C* text) {
-  strings_.insert(index, ExtString<C>(text, book_));
+  insert(index, prepare(text));
+}
+
+template <class C>
+std::wstring SST<C>::extract(uint32_t index) const {
+  const typename StrMap<C>::Entry& e = strings_.at(index);
+  std::wstring out;
+  forEachPoint(strings_.text(e), e.size(), [&](uint32_t cp) { out.push_back(static_cast<wchar_t>(cp)); });
+  return out;
+}
+
+template <class C>
+ExtString<C> SST<C>::entry(uint32_t index) const {
+  const typename StrMap<C>::Entry& e = strings_.at(index);
+  const std::wstring wide = extract(index);
+  const wchar_t* text = book_ ? bifftext::copyToPool(wide.c_str(), book_->pool()) : L"";
+  return ExtString<C>::of(e.flags(), text, strings_.format(index));
+}
+
+template <class C>
+void SST<C>::startReferences() {
+  refs_.assign(strings_.count(), 0);
+  refTotal_ = 0;
+  refsKnown_ = true;
+}
+
+template <class C>
+void SST<C>::addReference(uint32_t index) {
+  if (!refsKnown_) return;
+  if (index >= refs_.size()) refs_.resize(size_t(index) + 1, 0);
+  ++refs_[index];
+  ++refTotal_;
+}
+
+template <class C>
+void SST<C>::dropReference(uint32_t index) {
+  if (!refsKnown_) return;
+  if (index >= refs_.size() || refs_[index] == 0) {
+    refsKnown_ = false;  // a count the table never had: count again at the next use
+    return;
+  }
+  --refs_[index];
+  --refTotal_;
 }
 
 template <class C>
@@ -161,14 +522,27 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
   cstTotal_ = static_cast<int32_t>(readU32(xls, kCorrupt));
   cstUnique_ = static_cast<int32_t>(readU32(xls, kCorrupt));
   uint32_t remaining = length - 8u;
+  // Every string takes at least three bytes of what is left of the stream (which the file must
+  // hold): the count reserves no more entries than those bytes can.
+  if (cstUnique_ > 0 && strings_.count() == 0) {
+    const u64 end = std::min<u64>(xls.size(), xls.fileSize());
+    const u64 left = end > xls.readPos() ? end - xls.readPos() : 0;
+    strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), left / 3)));
+  }
+  std::u16string units;
+  std::basic_string<Unit> stored;
+  std::string scratch;
   // Every string takes at least three bytes of the input, so a count larger than the strings
   // really there ends at the first record that does not continue the table.
   for (int32_t i = 0; i < cstUnique_; ++i) {
     if (remaining == 0 && xls.peekInt16() != kContinueId) throw kverror(kCorrupt);
-    ExtString<C> s;
-    s.read(xls, remaining, pool);
+    uint8_t flags = 0;
+    ExtStringFormat<C>* format = nullptr;
+    ExtString<C>::readParts(xls, remaining, pool, flags, units, format, scratch);
+    unitsToStored(units, stored);
     bool added = false;
-    strings_.insert(s, true, added);
+    const uint64_t hash = strings_.indexed() ? StrMap<C>::hashText(stored.data(), stored.size()) : 0;
+    strings_.insert(typename StrMap<C>::Key{stored.data(), stored.size(), flags, format, hash}, true, added);
   }
   strings_.compact();
   // Bytes after the last string counted (and Continue records carrying them) still belong to the
@@ -190,30 +564,28 @@ template <class C>
 void SST<C>::write(Xls<C>& xls) {
   cstUnique_ = static_cast<int32_t>(strings_.count());
   std::vector<std::pair<uint32_t, uint16_t>> records;
-  std::iostream* out = xls.stream();
   xls.writeInt16(0x00FC);
-  std::streampos at = out->tellp();
-  records.emplace_back(at == std::streampos(-1) ? 0xFFFFFFFFu : static_cast<uint32_t>(at), 8);
+  records.emplace_back(xls.writePos(), 8);
   xls.writeInt16(8);
   xls.writeInt32(static_cast<uint32_t>(cstTotal_));
   xls.writeInt32(static_cast<uint32_t>(cstUnique_));
   uint32_t remaining = kMaxRecordData - 8;
-  for (uint32_t i = 0; i < strings_.count(); ++i) strings_.extract(i).write(xls, remaining, records);
+  std::string chars;
+  for (uint32_t i = 0; i < strings_.count(); ++i) {
+    const typename StrMap<C>::Entry& e = strings_.at(i);
+    storedToChars(strings_.text(e), e.size(), e.flags() & ExtString<C>::fHighByte, chars);
+    ExtString<C>::writeParts(xls, remaining, records, e.flags(), strings_.format(i), chars.data(), chars.size());
+  }
 
   // The lengths are known only now: patch each record's length field in place.
-  std::streampos end = out->tellp();
-  for (const auto& record : records) {
-    out->seekp(static_cast<std::streamoff>(record.first));
-    IOCtrl::write(*out, static_cast<unsigned short>(record.second));
-  }
-  out->seekp(end);
+  for (const auto& record : records) xls.patch16(record.first, record.second);
 }
 
 template <class C>
 void SST<C>::dump() const {
   std::wcout << L"[SST cstTotal=" << cstTotal_ << L" cstUnique=" << cstUnique_;
   for (uint32_t i = 0; i < strings_.count(); ++i) {
-    std::wcout << L" rgb[" << i << L"]=\"" << static_cast<const wchar_t*>(strings_.extract(i)) << L"\"";
+    std::wcout << L" rgb[" << i << L"]=\"" << extract(i) << L"\"";
   }
   std::wcout << L"]" << std::endl;
 }

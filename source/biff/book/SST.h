@@ -1,14 +1,17 @@
 // The shared string table of an .xls book: the SST record with its Continue records, and the
 // ExtSST index that follows it. Cells refer to strings by their index in the table; equal texts
-// added through insert share one entry, found through a sparse hash map.
+// added through insert share one entry, found through a hash table.
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
-#include <google/sparse_hash_map>
-
 #include "api/MemPool.h"
+#include "api/kverror.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/ExtString.h"
 
@@ -29,55 +32,168 @@ struct ExtStringEqual {
   bool operator()(const ExtString<C>& a, const ExtString<C>& b) const;
 };
 
+// The strings of the table and the lookup from text to index. Texts are kept compactly in the
+// book's form: UTF-8 for a char book (so a cell's text is handed out without a conversion),
+// wide characters for a wchar_t book, each zero-terminated in blocks that never move. An entry
+// is a text pointer, its length and the option flags; the rare runs and phonetic blocks are
+// kept beside the entries. The lookup is an open-addressing table of entry indexes, made at the
+// first lookup (a loaded table is only read until a text is written).
 template <class C>
 class StrMap {
 public:
-  StrMap();
-  // Returns the stored index of an equal string unless force; otherwise appends the string,
-  // points the map at the new index and sets added.
-  uint32_t insert(const ExtString<C>& s, bool force, bool& added);
+  // The stored form of the texts.
+  using Unit = std::conditional_t<std::is_same_v<C, char>, char, wchar_t>;
+
+  // An entry: where its text lies in the block store (block number << 16 | offset), its
+  // length in units (below 2^24) and its option flags.
+  struct Entry {
+    uint32_t pos;
+    uint32_t sizeFlags;  // size << 8 | flags
+    uint32_t size() const { return sizeFlags >> 8; }
+    uint8_t flags() const { return static_cast<uint8_t>(sizeFlags & 0xFF); }
+  };
+
+  // A string to add or look up: a text in the stored form, its flags and its runs and phonetic
+  // block (null when it has none), with its hash (`hashText`).
+  struct Key {
+    const Unit* text;
+    size_t size;
+    uint8_t flags;
+    ExtStringFormat<C>* format;
+    uint64_t hash;
+  };
+
+  StrMap() = default;
+  StrMap(const StrMap&) = delete;
+  StrMap& operator=(const StrMap&) = delete;
+
+  // The hash of a text in the stored form: that of `ExtStringHash` over its code points.
+  static uint64_t hashText(const Unit* text, size_t size);
+
+  // Returns the stored index of an equal string unless force; otherwise appends the string
+  // (its text copied), points the map at the new index and sets added.
+  uint32_t insert(const Key& key, bool force, bool& added);
   // The index of an equal string, or false.
-  bool find(const ExtString<C>& s, uint32_t& index);
+  bool find(const Key& key, uint32_t& index);
+  // Starts loading the table memory a lookup of this hash will read first.
+  void prefetch(uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[home(static_cast<uint32_t>(hash))]);
+  }
   // Replaces the entry at index and re-points the map; "SST index is out of range" beyond the
   // table.
-  void insert(uint32_t index, const ExtString<C>& s);
+  void replace(uint32_t index, const Key& key);
   // The entry at index; an index a file or caller got wrong throws "SST index is out of range"
   // rather than reading past the table.
-  const ExtString<C>& extract(uint32_t index) const;
+  const Entry& at(uint32_t index) const {
+    if (index >= entries_.size()) throw kverror("SST index is out of range");
+    return entries_[index];
+  }
+  // The zero-terminated text of an entry.
+  const Unit* text(const Entry& e) const { return blocks_[e.pos >> 16].get() + (e.pos & 0xFFFF); }
+  // The runs and phonetic block of the entry at index, null when it has none.
+  ExtStringFormat<C>* format(uint32_t index) const;
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
+  // True once the lookup table exists (keys added then need their hash).
+  bool indexed() const { return indexed_; }
+  // Room for n entries, so that a table read from a file grows without copies.
+  void reserve(size_t n) { entries_.reserve(n); }
   // Gives back the spare capacity of a table that is complete (a loaded one).
   void compact();
   void reset();
 
 private:
-  // Makes the lookup map from the entries, the later of equal strings winning as when they
-  // were inserted one by one. A loaded table is only read until a text is written, so the map
-  // (about as large again as the entries) is made at the first lookup, not while loading.
-  void buildIndex();
+  struct Slot {
+    uint32_t index;  // entry index + 1; 0 free, kErased an erased slot
+    uint32_t hash;   // low bits of the entry's hash
+  };
+  static constexpr uint32_t kErased = 0xFFFFFFFFu;
 
-  std::vector<ExtString<C>> entries_;
-  google::sparse_hash_map<ExtString<C>, uint32_t, ExtStringHash<C>, ExtStringEqual<C>> index_;
-  bool indexed_ = false;  // index_ covers entries_
+  // The `ExtStringEqual` rule between a key and a stored entry.
+  bool equal(const Key& key, uint32_t index) const;
+  // Copies n units and a terminator into the block store; returns the entry of the text.
+  Entry store(const Unit* text, size_t n, uint8_t flags);
+  // Makes the lookup table from the entries, the later of equal strings winning as when they
+  // were inserted one by one.
+  void buildIndex();
+  // The first slot of the probe sequence of a hash (its low 32 bits, which the slots keep, so
+  // that growing needs no entry).
+  size_t home(uint32_t hash) const { return static_cast<size_t>((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> shift_); }
+  // The slot of a string equal to `key`, or of the first free or erased slot on its probe
+  // sequence when there is none (`found` tells which).
+  size_t probe(const Key& key, bool& found) const;
+  // Points the table at entry `index` for `key`: the slot of an equal string takes the index,
+  // else a free slot does.
+  void point(const Key& key, uint32_t index);
+  // Points a free or erased slot found by `probe` at entry `index`.
+  void take(size_t slot, uint32_t hash, uint32_t index);
+  // Removes the slot that names entry `index`, if one does.
+  void unpoint(uint32_t index);
+  // Makes room for one more slot in use: twice the slots, rehashed from the hashes they keep.
+  void reserveSlot();
+
+  std::vector<Entry> entries_;
+  std::vector<std::pair<uint32_t, ExtStringFormat<C>*>> formats_;  // by entry index, ascending
+  // Blocks of 64 Ki units, filled in turn; a long text has a block of its own.
+  std::vector<std::unique_ptr<Unit[]>> blocks_;
+  size_t current_ = SIZE_MAX;  // the block being filled
+  size_t blockUsed_ = 0;
+  std::vector<Slot> slots_;
+  size_t used_ = 0;     // slots naming an entry or erased
+  unsigned shift_ = 64;
+  bool indexed_ = false;  // slots_ covers entries_
 };
 
 template <class C>
 class SST {
 public:
+  using Unit = typename StrMap<C>::Unit;
+
   SST() = default;
   void setBook(BookContextT<C>* book) { book_ = book; }
   void reset();
 
   // Adds the caller's text (null is the empty text) and counts one more reference; force makes a
-  // new entry even when an equal string is stored. Returns the string's index.
+  // new entry even when an equal string is stored. Returns the string's index. Text a char book
+  // gets must be valid UTF-8; the conversion's error is thrown before anything changes.
   uint32_t insert(const C* text, bool force);
   // Puts a new text at an existing index; the counts do not change.
   void insert(uint32_t index, const C* text);
-  // The text at index; "SST index is out of range" beyond the table.
-  const wchar_t* extract(uint32_t index) const { return strings_.extract(index); }
+  // A caller's text made ready for insertion in two steps, so that a writer can hash it and
+  // start loading the table memory its insertion reads (`prepare`) before its other work, and
+  // still refuse bad UTF-8 (`check`, which converts only text that is not plain ASCII) after
+  // its earlier checks. The text must outlive the value.
+  struct Prepared {
+    typename StrMap<C>::Key key;
+    bool checked;
+  };
+  Prepared prepare(const C* text) const;
+  void check(Prepared& text) const;
+  uint32_t insert(const Prepared& text, bool force);
+  void insert(uint32_t index, const Prepared& text);
+  // The text at index in the book's form (UTF-8 or wide), valid until the book is reset;
+  // "SST index is out of range" beyond the table.
+  const Unit* text(uint32_t index) const { return strings_.text(strings_.at(index)); }
+  // A wide copy of the text at index; "SST index is out of range" beyond the table.
+  std::wstring extract(uint32_t index) const;
   uint32_t count() const { return strings_.count(); }
-  const ExtString<C>& entry(uint32_t index) const { return strings_.extract(index); }
+  // A copy of the entry at index for inspection, its text a wide copy in the book's pool.
+  ExtString<C> entry(uint32_t index) const;
   int32_t cstTotal() const { return cstTotal_; }
   int32_t cstUnique() const { return cstUnique_; }
+
+  // How many LabelSst records of the book's sheets name each entry, so that overwriting a string
+  // cell knows in constant time whether another cell shares its entry. The sheets count their
+  // records into a table that is not known (`referencesKnown` false) after a reset and after
+  // `forgetReferences`; `addReference` and `dropReference` keep a known table up to date.
+  bool referencesKnown() const { return refsKnown_; }
+  // Starts a table of zero counts, to be filled by the sheets.
+  void startReferences();
+  void forgetReferences() { refsKnown_ = false; }
+  void addReference(uint32_t index);
+  void dropReference(uint32_t index);
+  uint32_t references(uint32_t index) const { return index < refs_.size() ? refs_[index] : 0; }
+  // The sum of all counts: the number of records counted.
+  uint64_t referenceTotal() const { return refTotal_; }
 
   // Reads the body of an SST record of the given length and its Continue records; every string
   // keeps its file position as index. "SST size is incorrect" below 8 bytes, "SST: file is
@@ -88,10 +204,14 @@ public:
   void dump() const;
 
 private:
+
   int32_t cstTotal_ = 0;
   int32_t cstUnique_ = 0;
   StrMap<C> strings_;
   BookContextT<C>* book_ = nullptr;
+  std::vector<uint32_t> refs_;
+  uint64_t refTotal_ = 0;
+  bool refsKnown_ = false;
 };
 
 template <class C>

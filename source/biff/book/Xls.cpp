@@ -1,7 +1,13 @@
 #include "biff/book/Xls.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cwchar>
 #include <cwctype>
 #include <iomanip>
@@ -50,6 +56,24 @@ std::string number(u64 n) { return std::to_string(n); }
 u32 ceilDiv(u64 a, u64 b) { return static_cast<u32>((a + b - 1) / b); }
 
 }  // namespace
+
+// ---------------------------------------------------------------- XlsOutBuffer
+
+void XlsOutBuffer::clear() {
+  std::free(data_);
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+}
+
+void XlsOutBuffer::grow(size_t n) {
+  if (n > SIZE_MAX / 2 - size_) throw std::bad_alloc();
+  size_t capacity = std::max<size_t>(capacity_ * 2, 65536);
+  while (capacity - size_ < n) capacity *= 2;
+  char* data = static_cast<char*>(std::realloc(data_, capacity));
+  if (!data) throw std::bad_alloc();
+  data_ = data;
+  capacity_ = capacity;
+}
 
 // ---------------------------------------------------------------- XlsHeader
 
@@ -221,8 +245,29 @@ Xls<C>::Xls() {
 }
 
 template <class C>
+void Xls<C>::setStreamPtr(std::iostream* stream) {
+  if (stream != stream_) {
+    const bool loaded = in_.capacity() > 0;
+    std::string().swap(in_);
+    inEnd_ = inPos_ = 0;
+    inBase_ = 0;
+    chainDone_ = true;
+    broken_ = false;
+    brokenMessage_.clear();
+#ifdef __GLIBC__
+    // A load leaves the heap full of holes (the stream's copy, the records' growing vectors):
+    // hand their pages back, so that the loaded book costs what it holds.
+    if (loaded) malloc_trim(0);
+#else
+    (void)loaded;
+#endif
+  }
+  stream_ = stream;
+}
+
+template <class C>
 void Xls<C>::reset(bool newFile) {
-  bytesWritten_ = 0;
+  out_.clear();
   continuesOpened_ = 0;
   header_.reset();
   sectorSize_ = 1u << header_.sectorShift;
@@ -239,12 +284,17 @@ void Xls<C>::reset(bool newFile) {
     setWorkbookEntry();
   }
   stream_ = nullptr;
+  flushed_ = 0;
+  std::string().swap(in_);
+  inEnd_ = inPos_ = 0;
+  inBase_ = 0;
+  chainDone_ = true;
+  broken_ = false;
+  brokenMessage_.clear();
   eof_ = false;
   mini_ = false;
   miniStreamSectors_.clear();
   curSector_ = ENDOFCHAIN;
-  offsetInSector_ = 0;
-  chainSteps_ = 0;
   checkPoint_ = CheckPoint();
 }
 
@@ -312,8 +362,6 @@ void Xls<C>::readHeader(u32& counter) {
   u32 sector = wb.startingSectorLocation;
   if (sector == ENDOFCHAIN) throw kverror("Xls::read(): workbook stream is empty");
   const u32 size = static_cast<u32>(wb.streamSize);
-  chainSteps_ = 0;
-  offsetInSector_ = 0;
   if (size >= kMiniStreamLimit) {
     mini_ = false;
     // Skips table sectors a writer may have put ahead of the stream; a stream that fits in one
@@ -332,7 +380,7 @@ void Xls<C>::readHeader(u32& counter) {
     curSector_ = sector;
     goMiniSector(sector);
   }
-  eof_ = false;
+  startChain();
 }
 
 template <class C>
@@ -580,49 +628,106 @@ void Xls<C>::goMiniSector(u32 miniSector) {
 }
 
 template <class C>
-long Xls<C>::read(char* buf, long n) {
-  if (n <= 0 || !stream_) return 0;
-  // One walk for the regular and the mini stream: only the unit and the chain table differ.
+void Xls<C>::startChain() {
+  in_.clear();
+  inEnd_ = inPos_ = 0;
+  inBase_ = 0;
+  eof_ = false;
+  broken_ = false;
+  brokenMessage_.clear();
+  checkPoint_ = CheckPoint();
+  chainSector_ = curSector_;
+  chainSteps_ = 0;
+  chainDone_ = false;
+}
+
+template <class C>
+void Xls<C>::fill(size_t want) {
+  // Runs of consecutive sectors are read in one piece, at most this many bytes at a time.
+  constexpr long kRunBytes = 1 << 16;
   const u32 unit = mini_ ? miniSectorSize_ : sectorSize_;
-  if (offsetInSector_ + u64(n) <= unit) {
-    long got = rawRead(buf, n);
-    offsetInSector_ += static_cast<u32>(got);
-    if (got < n) eof_ = true;
-    return got;
-  }
-  long done = 0;
-  long first = long(unit) - long(offsetInSector_);
-  if (first > 0) {
-    long got = rawRead(buf, first);
-    done += got;
-    offsetInSector_ += static_cast<u32>(got);
-    if (got < first) {
-      eof_ = true;
-      return done;
+  size_t added = 0;
+  try {
+    while (added < want && !chainDone_) {
+      u32 sector = chainSector_;
+      u32 run = 1;
+      u32 next = ENDOFCHAIN;
+      bool failed = false;
+      std::string failure;
+      for (;;) {
+        try {
+          next = mini_ ? nextMiniSector(sector, chainSteps_) : nextSector(sector, chainSteps_);
+        } catch (const kverror& e) {
+          failed = true;
+          failure = e.what();
+          break;
+        }
+        if (mini_ || next != sector + 1 || !sectorInFile(next) || long(run + 1) * long(unit) > kRunBytes) break;
+        sector = next;
+        ++run;
+      }
+      if (mini_)
+        goMiniSector(chainSector_);
+      else
+        goSector(chainSector_);
+      const long wanted = long(run) * long(unit);
+      if (in_.size() < inEnd_ + size_t(wanted)) in_.resize(inEnd_ + size_t(wanted));
+      const long got = rawRead(&in_[inEnd_], wanted);
+      inEnd_ += size_t(got);
+      added += size_t(got);
+      if (got < wanted) {
+        chainDone_ = true;  // the file ends inside the chain
+        break;
+      }
+      if (failed) throw kverror(failure);
+      if (next == ENDOFCHAIN) {
+        chainDone_ = true;
+        break;
+      }
+      chainSector_ = next;
     }
+  } catch (const kverror& e) {
+    chainDone_ = true;
+    broken_ = true;
+    brokenMessage_ = e.what();
   }
-  if (eof_) return done;
-  while (done < n) {
-    u32 next = mini_ ? nextMiniSector(curSector_, chainSteps_) : nextSector(curSector_, chainSteps_);
-    if (next == ENDOFCHAIN) {
-      eof_ = true;
-      return done;
+}
+
+template <class C>
+long Xls<C>::readTail(char* buf, long n) {
+  if (n <= 0) return 0;
+  if (inEnd_ - inPos_ < static_cast<size_t>(n) && !chainDone_) {
+    // Slides the window: bytes before the cursor are no longer needed, except those from a
+    // checkpoint within look-back reach.
+    size_t keep = inPos_;
+    if (checkPoint_.set && checkPoint_.pos >= inBase_ && checkPoint_.pos - inBase_ < keep)
+      keep = std::max(static_cast<size_t>(checkPoint_.pos - inBase_), inPos_ > kLookBack ? inPos_ - kLookBack : 0);
+    if (keep > 0) {
+      std::memmove(&in_[0], in_.data() + keep, inEnd_ - keep);
+      inEnd_ -= keep;
+      inPos_ -= keep;
+      inBase_ += keep;
     }
-    if (mini_)
-      goMiniSector(next);
-    else
-      goSector(next);
-    curSector_ = next;
-    long chunk = std::min<long>(n - done, long(unit));
-    long got = rawRead(buf + done, chunk);
-    done += got;
-    offsetInSector_ = static_cast<u32>(got);
-    if (got < chunk) {
-      eof_ = true;
-      return done;
-    }
+    fill(static_cast<size_t>(n) - (inEnd_ - inPos_));
   }
-  return done;
+  const size_t left = inEnd_ - inPos_;
+  const size_t got = std::min(left, static_cast<size_t>(n));
+  if (got) std::memcpy(buf, in_.data() + inPos_, got);
+  inPos_ += got;
+  if (got < static_cast<size_t>(n)) {
+    if (broken_) throw kverror(brokenMessage_);
+    eof_ = true;
+  }
+  return static_cast<long>(got);
+}
+
+template <class C>
+u16 Xls<C>::peekTail() {
+  setCheckPoint(0);
+  char b[2] = {0, 0};
+  const long got = readTail(b, 2);
+  restoreCheckPoint();
+  return got == 2 ? getLE<u16>(b) : 0;
 }
 
 template <class C>
@@ -676,19 +781,82 @@ void Xls<C>::readSections() {
 
 template <class C>
 void Xls<C>::writeHeader() {
+  if (!stream_) throw kverror("stream error");
   std::string zeros(sectorSize_, '\0');
   stream_->write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
   if (!stream_->good()) throw kverror("stream error");
+  out_.rewind();
+  flushed_ = 0;
 }
 
 template <class C>
-long Xls<C>::write(const char* buf, long n) {
+void Xls<C>::flushOutput() {
+  if (out_.empty()) return;
   if (!stream_) throw kverror(kWriteError);
-  if (bytesWritten_ == 0 && stream_->good()) stream_->seekp(sectorSize_);
-  if (n > 0) stream_->write(buf, n);
-  if (!stream_->good()) throw kverror(kWriteError);
-  if (n > 0) bytesWritten_ += u64(n);
-  return n;
+  stream_->seekp(std::streamoff(sectorSize_) + std::streamoff(flushed_));
+  checkedWrite(*stream_, out_.data(), out_.size());
+  flushed_ += out_.size();
+  out_.rewind();
+}
+
+template <class C>
+void Xls<C>::makeRoom(size_t n) {
+  // A working size of 1 MiB: the same pages serve the whole save.
+  constexpr size_t kWorkingSize = size_t(1) << 20;
+  if (out_.capacity() >= kWorkingSize) flushOutput();
+  if (n > out_.room()) out_.grow(n);
+}
+
+template <class C>
+void Xls<C>::patch(u32 pos, const char* bytes, size_t k) {
+  if (u64(pos) + k > flushed_ + out_.size()) throw kverror(kWriteError);
+  for (size_t i = 0; i < k; ++i) {
+    const u64 at = u64(pos) + i;
+    if (at >= flushed_) {
+      out_[static_cast<size_t>(at - flushed_)] = bytes[i];
+    } else {
+      // Already out: written in place; the next flush seeks back to the end itself.
+      stream_->seekp(std::streamoff(sectorSize_) + std::streamoff(at));
+      checkedWrite(*stream_, bytes + i, 1);
+    }
+  }
+}
+
+template <class C>
+std::string Xls<C>::written() const {
+  std::string bytes;
+  if (flushed_ > 0 && stream_) {
+    bytes.resize(static_cast<size_t>(flushed_));
+    stream_->flush();
+    stream_->seekg(std::streamoff(sectorSize_));
+    stream_->read(&bytes[0], static_cast<std::streamsize>(flushed_));
+    stream_->clear();
+  }
+  bytes.append(out_.data() ? out_.data() : "", out_.size());
+  return bytes;
+}
+
+template <class C>
+void Xls<C>::failOutput() {
+  throw kverror(kWriteError);
+}
+
+template <class C>
+void Xls<C>::failCheckPoint() {
+  throw kverror("Xls: checkpoint is out of reach");
+}
+
+template <class C>
+void Xls<C>::patch16(u32 pos, u16 value) {
+  const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+  patch(pos, b, 2);
+}
+
+template <class C>
+void Xls<C>::patch32(u32 pos, u32 value) {
+  char b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  patch(pos, b, 4);
 }
 
 template <class C>
@@ -709,15 +877,23 @@ void Xls<C>::close() {
 
   // 1. The workbook stream, never small enough for the mini stream.
   DirEntry& wb = dir_.at(workbookEntry_);
-  if (bytesWritten_ > 0) {
-    if (bytesWritten_ < kMiniStreamLimit) {
-      std::string pad(kMiniStreamLimit - bytesWritten_, '\0');
-      write(pad.data(), static_cast<long>(pad.size()));
+  const u64 total = flushed_ + out_.size();
+  if (total > 0) {
+    if (total < kMiniStreamLimit) {
+      const size_t pad = static_cast<size_t>(kMiniStreamLimit - total);
+      if (pad > out_.room()) out_.grow(pad);
+      out_.putZeros(pad);
     }
-    if (bytesWritten_ > 0xFFFFFFFFull - ss) throw kverror(kWriteError);
+    flushOutput();
+    // Patches may have moved the output: the file goes on after the stream's last byte.
+    out.seekp(std::streamoff(sectorSize_) + std::streamoff(flushed_));
+    if (flushed_ > 0xFFFFFFFFull - ss) throw kverror(kWriteError);
+    const u32 bytes = static_cast<u32>(flushed_);
+    out_.clear();
+    flushed_ = 0;
     wb.startingSectorLocation = 0;
-    wb.streamSize = bytesWritten_;
-    dataSectors = writeTail(static_cast<u32>(bytesWritten_), 0);
+    wb.streamSize = bytes;
+    dataSectors = writeTail(bytes, 0);
   } else {
     wb.startingSectorLocation = ENDOFCHAIN;
     wb.streamSize = 0;
@@ -793,8 +969,13 @@ void Xls<C>::close() {
     }
   }
 
-  // 8. The FAT.
-  for (u32 v : fat) IOCtrl::write(out, v);
+  // 8. The FAT, in one block.
+  {
+    std::string bytes(fat.size() * 4, '\0');
+    for (size_t i = 0; i < fat.size(); ++i)
+      for (int k = 0; k < 4; ++k) bytes[4 * i + k] = static_cast<char>((fat[i] >> (8 * k)) & 0xFF);
+    checkedWrite(out, bytes.data(), bytes.size());
+  }
 
   // 9. The directory.
   header_.firstDirSectorLocation = firstDir;
@@ -841,32 +1022,6 @@ void Xls<C>::dump() const {
 }
 
 // ---------------------------------------------------------------- Xls: record layer
-
-template <class C>
-long Xls<C>::readInt16(u16* value) {
-  char b[2] = {static_cast<char>(*value & 0xFF), static_cast<char>(*value >> 8)};
-  long got = read(b, 2);
-  *value = getLE<u16>(b);
-  return got;
-}
-
-template <class C>
-long Xls<C>::readInt32(u32* value) {
-  char b[4];
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(*value >> (8 * i));
-  long got = read(b, 4);
-  *value = getLE<u32>(b);
-  return got;
-}
-
-template <class C>
-long Xls<C>::readDouble(double* value) {
-  char b[8];
-  std::memcpy(b, value, 8);  // the host is little-endian, as the file is
-  long got = read(b, 8);
-  std::memcpy(value, b, 8);
-  return got;
-}
 
 // Enters the next Continue record while the current one is used up (a Continue record of
 // length 0 is passed over), then reads data bytes. Returns the bytes delivered.
@@ -923,74 +1078,10 @@ void Xls<C>::checkContinue(u16& remaining) {
 }
 
 template <class C>
-u16 Xls<C>::peekInt16() {
-  setCheckPoint(0);
-  char b[2] = {0, 0};
-  long got = read(b, 2);
-  restoreCheckPoint();
-  return got == 2 ? getLE<u16>(b) : 0;
-}
-
-template <class C>
-void Xls<C>::setCheckPoint(u16 value) {
-  checkPoint_.readPos = -1;
-  checkPoint_.writePos = -1;
-  if (stream_) {
-    std::streamoff r = stream_->tellg();
-    checkPoint_.readPos = r;
-    if (!stream_->fail()) checkPoint_.writePos = std::streamoff(stream_->tellp());
-  }
-  checkPoint_.sector = curSector_;
-  checkPoint_.offset = offsetInSector_;
-  checkPoint_.steps = chainSteps_;
-  checkPoint_.value = value;
-}
-
-template <class C>
-u16 Xls<C>::restoreCheckPoint() {
-  if (stream_) {
-    if (checkPoint_.readPos != -1) stream_->seekg(checkPoint_.readPos);
-    if (checkPoint_.writePos != -1 && stream_->good()) stream_->seekp(checkPoint_.writePos);
-  }
-  curSector_ = checkPoint_.sector;
-  offsetInSector_ = checkPoint_.offset;
-  chainSteps_ = checkPoint_.steps;
-  return checkPoint_.value;
-}
-
-template <class C>
-long Xls<C>::write(u16 id, u16 length) {
-  char b[4] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8), static_cast<char>(length & 0xFF),
-               static_cast<char>(length >> 8)};
-  write(b, 4);
-  return 4;
-}
-
-template <class C>
 long Xls<C>::write(u16 id, const char* data, long length) {
   write(id, static_cast<u16>(length));
   if (length >= 1) write(data, length);
   return 4 + std::max(0L, length);
-}
-
-template <class C>
-long Xls<C>::writeInt16(u16 value) {
-  char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-  return write(b, 2);
-}
-
-template <class C>
-long Xls<C>::writeInt32(u32 value) {
-  char b[4];
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(value >> (8 * i));
-  return write(b, 4);
-}
-
-template <class C>
-long Xls<C>::writeDouble(double value) {
-  char b[8];
-  std::memcpy(b, &value, 8);
-  return write(b, 8);
 }
 
 // Writes the low `bytes` bytes of value, little-endian, one at a time so that a Continue record
@@ -1017,11 +1108,10 @@ long Xls<C>::writeInt32(u32 value, u16& remaining) {
 }
 
 template <class C>
-u32 Xls<C>::writePos() {
-  if (!stream_ || stream_->fail()) throw kverror("can't get the current write position");
-  std::streamoff p = stream_->tellp();
-  if (p < 0) throw kverror("can't get the current write position");
-  return static_cast<u32>(p - sectorSize_);
+u32 Xls<C>::writePos() const {
+  const u64 pos = flushed_ + out_.size();
+  if (!stream_ || stream_->fail() || pos > 0xFFFFFFFFull) throw kverror("can't get the current write position");
+  return static_cast<u32>(pos);
 }
 
 template <class C>
@@ -1099,18 +1189,13 @@ void finishContinue(Xls<C>& xls, u16& remaining) {
   // Only a record declared with 8224 bytes can be closed this way; a count above that means
   // the record received more bytes than it declared.
   if (remaining > kMaxRecordData) throw kverror("error in record Continue");
-  std::iostream* stream = xls.stream();
-  if (!stream || stream->fail()) throw kverror(kWriteError);
-  const std::streamoff p = stream->tellp();
-  if (p < 0) throw kverror(kWriteError);
+  if (!xls.stream()) throw kverror(kWriteError);
+  const u64 p = xls.writePos();
   // The length field lies 8226 - remaining bytes back; it must be that of a record of the
-  // workbook stream, which starts at offset 512.
-  if (p + remaining < std::streamoff(kMaxRecordData) + 2 + 512 + 2) throw kverror("error in record Continue");
+  // workbook stream.
+  if (p + remaining < u64(kMaxRecordData) + 2 + 2) throw kverror("error in record Continue");
   const u16 length = static_cast<u16>(kMaxRecordData - remaining);
-  stream->seekp(p + remaining - (kMaxRecordData + 2));
-  IOCtrl::write(*stream, length);
-  stream->seekp(p);
-  if (!stream->good()) throw kverror(kWriteError);
+  xls.patch16(static_cast<u32>(p + remaining - (kMaxRecordData + 2)), length);
   remaining = length;
 }
 

@@ -7,17 +7,31 @@
 //
 // Record layer: little-endian reads and writes of BIFF8 record data on the workbook stream, with
 // the Continue-aware forms that let a value or a string cross into a Continue record (0x003C), a
-// one-slot checkpoint for looking ahead, and zero-terminated strings.
+// one-slot checkpoint for looking ahead, and zero-terminated strings. Records are parsed from and
+// built in memory buffers: reading takes the workbook stream's chain in blocks of sectors into a
+// window that keeps everything from the checkpoint on, and saving collects the stream in a
+// buffer written out in blocks; lengths and offsets known only later are patched in the buffer,
+// or in the output when their bytes are already out. A field read or written is then a copy of a
+// few bytes, not a call on the underlying stream.
 //
 // Every count, sector number and size taken from a file is checked against the bytes the file
 // really has before it is used to allocate, index or loop; damage ends in `kverror`.
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
+#include <cstring>
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
+
+// The field reads and writes of the record layer are a few instructions each and are called
+// from very large record readers, where the compiler would otherwise stop inlining them.
+#if defined(__GNUC__)
+#define KORVO_XLS_INLINE inline __attribute__((always_inline))
+#else
+#define KORVO_XLS_INLINE inline
+#endif
 
 namespace korvo {
 
@@ -112,6 +126,43 @@ bool isBook(const DirEntry& entry);
 // Debugging print of every field, one per line.
 std::wostream& operator<<(std::wostream& out, const DirEntry& entry);
 
+// The growing byte buffer of the workbook stream being saved. It grows with realloc, which
+// moves large blocks by remapping their pages rather than copying them.
+class XlsOutBuffer {
+public:
+  XlsOutBuffer() = default;
+  XlsOutBuffer(const XlsOutBuffer&) = delete;
+  XlsOutBuffer& operator=(const XlsOutBuffer&) = delete;
+  ~XlsOutBuffer() { clear(); }
+
+  // Appends n bytes; the caller has made room (`room`, `grow`).
+  void put(const char* bytes, size_t n) {
+    std::memcpy(data_ + size_, bytes, n);
+    size_ += n;
+  }
+  void putZeros(size_t n) {
+    std::memset(data_ + size_, 0, n);
+    size_ += n;
+  }
+  size_t room() const { return capacity_ - size_; }
+  size_t capacity() const { return capacity_; }
+  char& operator[](size_t i) { return data_[i]; }
+  const char* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // Forgets the bytes, keeping the block.
+  void rewind() { size_ = 0; }
+  // Frees the block.
+  void clear();
+  // Makes room for n more bytes.
+  void grow(size_t n);
+
+private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 template <class C>
 class Xls {
 public:
@@ -124,24 +175,45 @@ public:
   // Starts over. With `newFile` the directory becomes "Root Entry" + "Workbook" and nothing is
   // kept; without it (saving a loaded book again) the directory, kept streams and miniFAT stay.
   void reset(bool newFile);
-  // The byte stream worked on; not owned.
-  void setStreamPtr(std::iostream* stream) { stream_ = stream; }
+  // The byte stream worked on; not owned. The workbook stream read from the previous stream is
+  // dropped with it.
+  void setStreamPtr(std::iostream* stream);
   std::iostream* stream() const { return stream_; }
   // Measures the input: seeks to its end, notes the position as the file size, seeks to 0.
   void calcFileSize();
-  // Opens the compound file: header, DIFAT, FAT, miniFAT, directory, workbook entry, and puts
-  // the read cursor on the workbook stream's first byte. `counter` adds up the table bytes read.
+  // Opens the compound file: header, DIFAT, FAT, miniFAT, directory, workbook entry, reads the
+  // workbook stream's chain into memory and puts the read cursor on its first byte. `counter`
+  // adds up the table bytes read. A chain that breaks is read up to the break; the failure is
+  // thrown by the read that reaches it, as if the chain were followed while reading.
   void readHeader(u32& counter);
   // Copies every stream other than the workbook (small ones travel inside the root's mini
   // stream) into the kept-stream map, for writing back.
   void readSections();
   // Reads up to n bytes of the workbook stream through the cursor; returns the count delivered.
   // Stops at the end of the stream's chain and sets `eof`.
-  long read(char* buf, long n);
-  // Writes one sector of zero bytes, the placeholder of the header, at the start of the output.
+  KORVO_XLS_INLINE long read(char* buf, long n) {
+    if (n > 0 && static_cast<size_t>(n) <= inEnd_ - inPos_) {
+      std::memcpy(buf, in_.data() + inPos_, static_cast<size_t>(n));
+      inPos_ += static_cast<size_t>(n);
+      return n;
+    }
+    return readTail(buf, n);
+  }
+  // Writes one sector of zero bytes, the placeholder of the header, at the start of the output,
+  // and starts an empty workbook stream.
   void writeHeader();
   // Appends n bytes to the workbook stream being saved; returns n.
-  long write(const char* buf, long n);
+  KORVO_XLS_INLINE long write(const char* buf, long n) {
+    checkOutput();
+    if (n <= 0) return 0;
+    output(buf, static_cast<size_t>(n));
+    return n;
+  }
+  // Overwrites 2 / 4 bytes of the workbook stream being saved at offset `pos` (a length or an
+  // offset learnt after its record was written); "stream error, perhaps it's too small writing
+  // buffer" when they lie beyond what was written.
+  void patch16(u32 pos, u16 value);
+  void patch32(u32 pos, u32 value);
   // Pads the stream just written (byteCount bytes) to whole sectors; returns its sector count.
   u32 writeTail(u32 byteCount, int fill = 0);
   // Lays out the kept streams, miniFAT, DIFAT, FAT and directory after the workbook stream and
@@ -155,6 +227,10 @@ public:
   // Nothing changes when the entry already is "Workbook" or the root holds one besides.
   void nameWorkbookStream();
   u32 fileSize() const { return fileSize_; }
+  // The workbook stream written since `writeHeader`, before `close` lays the file out.
+  std::string written() const;
+  // Offset of the read cursor inside the workbook stream.
+  u64 readPos() const { return inBase_ + inPos_; }
   // True once a read ran into the end of the stream's chain.
   bool eof() const { return eof_; }
   // Debugging print of the DIFAT, FAT and directory to the wide standard output.
@@ -175,9 +251,33 @@ public:
 
   // Plain little-endian reads; return the bytes read. Bytes not delivered leave the value's
   // corresponding bytes as they were.
-  long readInt16(u16* value);
-  long readInt32(u32* value);
-  long readDouble(double* value);
+  KORVO_XLS_INLINE long readInt16(u16* value) {
+    if (inEnd_ - inPos_ >= 2) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
+      *value = static_cast<u16>(p[0] | (p[1] << 8));
+      inPos_ += 2;
+      return 2;
+    }
+    return readValueTail(value);
+  }
+  KORVO_XLS_INLINE long readInt32(u32* value) {
+    if (inEnd_ - inPos_ >= 4) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
+      *value = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
+      inPos_ += 4;
+      return 4;
+    }
+    return readValueTail(value);
+  }
+  KORVO_XLS_INLINE long readDouble(double* value) {
+    // The host is little-endian, as the file is.
+    if (inEnd_ - inPos_ >= 8) {
+      std::memcpy(value, in_.data() + inPos_, 8);
+      inPos_ += 8;
+      return 8;
+    }
+    return readValueTail(value);
+  }
   // Continue-aware reads: before each byte, a `remaining` of 0 is refilled from the header of
   // the next record, which must be a Continue record. Return 2 and 4.
   long readInt16(u16* value, u16& remaining);
@@ -187,26 +287,66 @@ public:
   // Enters a following Continue record when `remaining` is 0 and the next record is one.
   void checkContinue(u16& remaining);
   // The next two bytes, not consumed (0 when the stream has ended). Replaces the checkpoint.
-  u16 peekInt16();
-  // One checkpoint slot: saves the read and write positions and the cursor with `value`;
-  // `restoreCheckPoint` returns to them and hands `value` back.
-  void setCheckPoint(u16 value);
-  u16 restoreCheckPoint();
+  KORVO_XLS_INLINE u16 peekInt16() {
+    if (inEnd_ - inPos_ >= 2) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
+      checkPoint_ = CheckPoint{inBase_ + inPos_, 0, true};
+      return static_cast<u16>(p[0] | (p[1] << 8));
+    }
+    return peekTail();
+  }
+  // One checkpoint slot: saves the read cursor with `value`; `restoreCheckPoint` returns to it
+  // and hands `value` back. The readers look ahead a record or two; the window keeps the bytes
+  // from the checkpoint on for `kLookBack` bytes of reading, and a restore from farther away
+  // fails with "Xls: checkpoint is out of reach" rather than land elsewhere.
+  static constexpr size_t kLookBack = size_t(1) << 16;
+  void setCheckPoint(u16 value) { checkPoint_ = CheckPoint{inBase_ + inPos_, value, true}; }
+  u16 restoreCheckPoint() {
+    if (checkPoint_.set) {
+      if (checkPoint_.pos < inBase_) failCheckPoint();
+      inPos_ = static_cast<size_t>(checkPoint_.pos - inBase_);
+    }
+    return checkPoint_.value;
+  }
 
   // Record header; returns 4.
-  long write(u16 id, u16 length);
+  KORVO_XLS_INLINE long write(u16 id, u16 length) {
+    checkOutput();
+    const char b[4] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8),
+                       static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+    output(b, 4);
+    return 4;
+  }
   // Record header with `length`, then the data when length >= 1.
   long write(u16 id, const char* data, long length);
   // Plain little-endian writes; return 2, 4 and 8.
-  long writeInt16(u16 value);
-  long writeInt32(u32 value);
-  long writeDouble(double value);
+  KORVO_XLS_INLINE long writeInt16(u16 value) {
+    checkOutput();
+    const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    output(b, 2);
+    return 2;
+  }
+  KORVO_XLS_INLINE long writeInt32(u32 value) {
+    checkOutput();
+    const char b[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
+                       static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
+    output(b, 4);
+    return 4;
+  }
+  KORVO_XLS_INLINE long writeDouble(double value) {
+    checkOutput();
+    char b[8];
+    std::memcpy(b, &value, 8);
+    output(b, 8);
+    return 8;
+  }
   // Continue-aware writes: before each byte, a `remaining` of 0 closes the record (declared
   // with 8224 bytes) and opens a Continue record through `writeContinue`. Return 2 and 4.
   long writeInt16(u16 value, u16& remaining);
   long writeInt32(u32 value, u16& remaining);
-  // Offset of the output inside the workbook stream.
-  u32 writePos();
+  // Offset of the output inside the workbook stream; "can't get the current write position"
+  // without an output stream or beyond 4 GiB.
+  u32 writePos() const;
 
   // Zero-terminated strings read through the Continue-aware read: at most max + 1 units are
   // consumed and at most max stored. Return the bytes consumed.
@@ -239,8 +379,41 @@ private:
   // Sectors the file holds (a partial last sector counts).
   u32 sectorsInFile() const;
   bool sectorInFile(u32 sector) const;
+  // Every write refuses an output stream that has failed, as a direct write to it would.
+  void checkOutput() const {
+    if (!stream_ || !stream_->good()) failOutput();
+  }
+  KORVO_XLS_INLINE void output(const char* bytes, size_t n) {
+    if (n > out_.room()) makeRoom(n);
+    out_.put(bytes, n);
+  }
+  // Writes the buffered bytes out once the buffer has reached its working size, else grows it.
+  void makeRoom(size_t n);
+  // Writes the buffered bytes to the stream behind those already out.
+  void flushOutput();
+  // Overwrites k bytes at stream offset pos, in the buffer or in the output.
+  void patch(u32 pos, const char* bytes, size_t k);
+  [[noreturn]] static void failOutput();
+  [[noreturn]] static void failCheckPoint();
   // Reads n bytes at the stream's read position; clears the stream's state after a short read.
   long rawRead(char* buf, long n);
+  // Starts reading the workbook stream's chain at the cursor's sector with an empty window.
+  void startChain();
+  // Appends at least `want` bytes of the chain (whole sectors) to the window unless the chain
+  // ends first, noting where and why it breaks, if it does.
+  void fill(size_t want);
+  // The slow paths of the inline reads: a read that reaches the end of the buffer delivers what
+  // is left, then throws the chain's failure when there is one, else sets `eof`.
+  long readTail(char* buf, long n);
+  template <class T>
+  long readValueTail(T* value) {
+    char b[sizeof(T)];
+    std::memcpy(b, value, sizeof(T));
+    const long got = readTail(b, sizeof(T));
+    std::memcpy(value, b, sizeof(T));
+    return got;
+  }
+  u16 peekTail();
   // Reads the whole chain of a kept stream, marking its sectors in `seen`.
   std::string readWholeStream(u32 start, u32 size, std::vector<bool>& seen) const;
 
@@ -255,25 +428,34 @@ private:
   u32 workbookEntry_ = 1;
   std::map<u32, std::string> kept_;
 
-  // Read cursor.
+  // Where the workbook stream's chain starts, found by `readHeader`.
   bool mini_ = false;  // the workbook stream lives in the mini stream
   std::vector<u32> miniStreamSectors_;  // the root's chain, listed on first use
   u32 curSector_ = ENDOFCHAIN;
-  u32 offsetInSector_ = 0;
-  u32 chainSteps_ = 0;
-  bool eof_ = false;
 
-  u64 bytesWritten_ = 0;
+  // Read cursor over a window of the workbook stream: bytes [inBase_, inBase_ + inEnd_) of the
+  // stream are in_[0, inEnd_).
+  std::string in_;
+  size_t inEnd_ = 0;
+  size_t inPos_ = 0;
+  u64 inBase_ = 0;
+  bool eof_ = false;
+  u32 chainSector_ = ENDOFCHAIN;  // next sector of the chain to read
+  u32 chainSteps_ = 0;
+  bool chainDone_ = true;  // the chain has ended (or broken, see below)
+  bool broken_ = false;    // the chain broke at the end of the window, for the reason below
+  std::string brokenMessage_;
+
+  // The workbook stream being saved: flushed_ bytes are in the output, the rest in out_.
+  XlsOutBuffer out_;
+  u64 flushed_ = 0;
   u32 fileSize_ = 0;
   u32 continuesOpened_ = 0;
 
   struct CheckPoint {
-    long long readPos = -1;
-    long long writePos = -1;
-    u32 sector = 0;
-    u32 offset = 0;
-    u32 steps = 0;
+    u64 pos = 0;  // stream offset
     u16 value = 0;
+    bool set = false;
   } checkPoint_;
 };
 

@@ -1,7 +1,6 @@
 // The sheet object itself: construction, the cell directory services, the used range, and the
 // reading and writing of a sheet substream.
 #include <algorithm>
-#include <set>
 
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
@@ -145,7 +144,8 @@ typename SheetImplT<C>::RawRecord SheetImplT<C>::newWindow2() {
 }
 
 template <class C>
-SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book) : book_(book) {
+SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book)
+    : book_(book), sstMark_(book ? &book->sst() : nullptr) {
   bof_.setDocType(DocTypeWorksheet);
   indexRecord_.setRows(0, 3);
   for (u16 id : kOptionalIds) optional_.emplace_back(id);
@@ -331,10 +331,12 @@ void SheetImplT<C>::recalcDimensions() {
   u16 colFirst = 0, colEnd = 0;
   bool anyCell = false;
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
-    if (!index_(r)) continue;
+    unsigned width = 0;
+    const u32* slots = index_.rowSlots(r, width);
+    if (!slots) continue;
     bool rowHasCell = false;
-    for (unsigned c = 0; c < SheetIndex::kCols; ++c) {
-      if (!(index_(r, c) & 1)) continue;
+    for (unsigned c = 0; c < width; ++c) {
+      if (!(slots[c] & 1)) continue;
       if (!anyCell || c < colFirst) colFirst = u16(c);
       if (!anyCell || c + 1 > colEnd) colEnd = u16(c + 1);
       if (!anyCell) rowFirst = r;
@@ -414,6 +416,8 @@ int SheetImplT<C>::lastCol() const {
 
 template <class C>
 void SheetImplT<C>::resetForRead() {
+  // The records read name string indexes the table has not counted.
+  if (book_) book_->sst().forgetReferences();
   labelSsts_.clear();
   rows_.clear();
   blanks_.clear();
@@ -447,9 +451,9 @@ void SheetImplT<C>::readRaw(Xls<C>& xls, u16 id, u16 size, u8 place) {
 }
 
 template <class C>
-template <class R>
-void SheetImplT<C>::fileCell(std::vector<R>& records, const R& record, CellKind kind,
-                             int firstRow, int endRow) {
+template <class Records>
+void SheetImplT<C>::fileCell(Records& records, const typename Records::value_type& record,
+                             CellKind kind, int firstRow, int endRow) {
   if (!isRowInRange(record.row(), firstRow, endRow)) return;
   index_(record.row(), record.col()) = SheetIndex::makeSlot(kind, u32(records.size()));
   records.push_back(record);
@@ -470,7 +474,7 @@ static void checkCellColumn(const R& record, const char* name) {
 
 template <class C>
 bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow) {
-  const bool b5 = biff5();
+  const bool b5 = readContext_.biff5;
   switch (id) {
     case 0x0006: {
       FormulaBlock<C> block;
@@ -537,7 +541,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
       checkCellColumn(cell, "LabelSst");
       // The table was read with the globals: an index past it is damage, found here rather
       // than at every later read of the cell.
-      if (cell.isst() >= book_->sst().count()) throw recordError("LabelSst");
+      if (cell.isst() >= readContext_.sstCount) throw recordError("LabelSst");
       fileCell(labelSsts_, cell, CellKind::LabelSst, firstRow, endRow);
       return true;
     }
@@ -579,7 +583,11 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
     case 0x0208: {
       Row<C> row;
       row.read(xls, size);
-      if (isRowInRange(row.row(), firstRow, endRow)) rows_.push_back(row);
+      if (isRowInRange(row.row(), firstRow, endRow)) {
+        rows_.push_back(row);
+        // The row's cells usually follow: their slots are made at the row's width.
+        index_.reserveRow(row.row(), row.colMac());
+      }
       return true;
     }
     default:
@@ -599,6 +607,8 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
   formulas_.reserve(1100);
   raw_.reserve(600);
   const bool b5 = biff5();
+  readContext_.biff5 = b5;
+  readContext_.sstCount = book_->sst().count();
   dims_ = Dimensions<C>(b5);
   bof_ = Bof<C>();
   bof_.setDocType(DocTypeWorksheet);
@@ -696,7 +706,12 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
   formulas_.shrink_to_fit();
   raw_.shrink_to_fit();
   rows_.shrink_to_fit();
+  // Rows whose Row record reserved slots but that got no cell hold no block, as before.
+  index_.optimize();
   labelSsts_.shrink_to_fit();
+  numbers_.shrink_to_fit();
+  labels_.shrink_to_fit();
+  boolErrs_.shrink_to_fit();
   rks_.shrink_to_fit();
   blanks_.shrink_to_fit();
   dimsStale_ = true;
@@ -796,10 +811,10 @@ void SheetImplT<C>::write(Xls<C>& xls) {
   writeRaw(xls, 12);
   dims_.write(xls);
 
-  std::set<u16> rowsHeld;
-  for (const Row<C>& r : rows_) rowsHeld.insert(r.row());
+  std::vector<bool> rowsHeld(SheetIndex::kRows, false);
+  for (const Row<C>& r : rows_) rowsHeld[r.row()] = true;
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
-    if (!index_(r) || rowsHeld.count(u16(r))) continue;
+    if (!index_(r) || rowsHeld[r]) continue;
     Row<C> row;
     row.setRow(u16(r));
     rows_.push_back(row);
@@ -809,11 +824,10 @@ void SheetImplT<C>::write(Xls<C>& xls) {
     r.write(xls);
   }
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
-    if (!index_(r)) continue;
-    for (unsigned c = 0; c < SheetIndex::kCols; ++c) {
-      u32 slot = index_(r, c);
-      if (SheetIndex::isCell(slot)) writeCell(xls, slot);
-    }
+    unsigned width = 0;
+    const u32* slots = index_.rowSlots(r, width);
+    for (unsigned c = 0; c < width; ++c)
+      if (SheetIndex::isCell(slots[c])) writeCell(xls, slots[c]);
   }
 
   if (optionalRaw(kEntExU2)->present) optionalRaw(kEntExU2)->record.write(xls);

@@ -1,5 +1,6 @@
 // The value operations of an .xls sheet: numbers, strings, booleans, errors and blanks, the
 // format of a cell, date cells, and A1 addresses.
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -86,6 +87,27 @@ bool SheetImplT<C>::usesSstIndex(u32 isst, const LabelSst<C>* except) const {
   return false;
 }
 
+template <class C>
+bool SheetImplT<C>::sstIndexShared(const LabelSst<C>& record) const {
+  const auto& sheets = book_->sheetList();
+  if (std::find(sheets.begin(), sheets.end(), this) == sheets.end()) {
+    // A sheet outside the book's list is not counted: search as the counts would.
+    bool shared = usesSstIndex(record.isst(), &record);
+    for (const SheetImplT<C>* other : sheets)
+      if (!shared) shared = other->usesSstIndex(record.isst(), nullptr);
+    return shared;
+  }
+  SST<C>& sst = book_->sst();
+  u64 records = 0;
+  for (const SheetImplT<C>* sheet : sheets) records += sheet->labelSsts_.size();
+  if (!sst.referencesKnown() || sst.referenceTotal() != records) {
+    sst.startReferences();
+    for (const SheetImplT<C>* sheet : sheets)
+      for (const LabelSst<C>& r : sheet->labelSsts_) sst.addReference(r.isst());
+  }
+  return sst.references(record.isst()) > 1;
+}
+
 // A cell's cached text is its own String record; the master of a shared or array formula
 // keeps its String record after the ShrFmla or Array record, in its block. The master's text
 // is never lent to the other cells of its group: it is the master's result, not theirs.
@@ -98,9 +120,10 @@ const wchar_t* SheetImplT<C>::formulaString(const FormulaBlock<C>& block) const 
 // The common steps of the value writers: the range, the format, the record of the same kind
 // changed in place or a new record, the used range. `set` gives a record its value.
 template <class C>
-template <class R, class Set>
-bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind,
-                            std::vector<R>& records, Set&& set, bool alwaysSetXf) {
+template <class Records, class Set>
+bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind, Records& records,
+                            Set&& set, bool alwaysSetXf) {
+  using R = typename Records::value_type;
   checkRanges(row, col);
   const u16 r = u16(row), c = u16(col);
   const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);
@@ -127,6 +150,21 @@ bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind
 
 template <class C>
 CellType SheetImplT<C>::cellType(int row, int col) const {
+  // The plain value cells, the bulk of any sheet, need neither the error protocol nor the
+  // message: they cannot fail and leave it as it was.
+  if (unsigned(row) < SheetIndex::kRows && unsigned(col) < SheetIndex::kCols) {
+    const u32 slot = index_(unsigned(row), unsigned(col));
+    if (SheetIndex::isCell(slot)) {
+      switch (SheetIndex::kindOf(slot)) {
+        case CellKind::RK:
+        case CellKind::Number: return CELLTYPE_NUMBER;
+        case CellKind::LabelSst:
+        case CellKind::Label: return CELLTYPE_STRING;
+        case CellKind::Blank: return CELLTYPE_BLANK;
+        default: break;
+      }
+    }
+  }
   return guardedKeep(message(), CELLTYPE_EMPTY, [&] {
     checkRanges(row, col);
     const u32 slot = index_(u16(row), u16(col));
@@ -236,9 +274,10 @@ const C* SheetImplT<C>::readStr(int row, int col, IFormatT<C>** format) {
     const u32 slot = index_(u16(row), u16(col));
     const u32 pos = SheetIndex::positionOf(slot);
     const wchar_t* text = nullptr;
+    const C* stored = nullptr;  // a shared string, already in the interface's form
     if (!SheetIndex::isCell(slot)) throw kverror("this cell doesn't contain a string");
     switch (SheetIndex::kindOf(slot)) {
-      case CellKind::LabelSst: text = book_->sst().extract(labelSsts_.at(pos).isst()); break;
+      case CellKind::LabelSst: stored = book_->sst().text(labelSsts_.at(pos).isst()); break;
       case CellKind::Label: text = labels_.at(pos).text(); break;
       case CellKind::Formula:
         if (formulas_.at(pos).formula().cellType() != CELLTYPE_STRING)
@@ -249,7 +288,7 @@ const C* SheetImplT<C>::readStr(int row, int col, IFormatT<C>** format) {
     }
     IFormatT<C>* f = formatOf(xfOf(slot));
     if (format) *format = f;
-    return keep(text);
+    return stored ? stored : keep(text);
   });
 }
 
@@ -261,28 +300,34 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
     static const C empty[1] = {0};
     if (!value) value = empty;
     if (textLength(value) >= 32768) throw kverror("string is too long");
+    SST<C>& sst = book_->sst();
+    typename SST<C>::Prepared text = sst.prepare(value);
     const u16 r = u16(row), c = u16(col);
     const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);
-    // Converting first refuses bad UTF-8 before anything changes.
-    (void)wideText(value);
-    SST<C>& sst = book_->sst();
+    // Checking first refuses bad UTF-8 before anything changes.
+    sst.check(text);
     const bool rowExisted = index_(r);
     const u32 slot = index_(r, c);
     if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::LabelSst) {
       LabelSst<C>& record = labelSsts_.at(SheetIndex::positionOf(slot));
-      bool shared = usesSstIndex(record.isst(), &record);
-      for (const SheetImplT<C>* other : book_->sheetList())
-        if (!shared && other != this) shared = other->usesSstIndex(record.isst(), nullptr);
-      if (shared) record.setIsst(sst.insert(value, false));
-      else sst.insert(record.isst(), value);
+      const u32 old = record.isst();
+      if (sstIndexShared(record)) {
+        const u32 now = sst.insert(text, false);
+        record.setIsst(now);
+        sst.addReference(now);
+        sst.dropReference(old);
+      } else {
+        sst.insert(old, text);
+      }
       if (format) record.setFormat(xf);
     } else {
       if (rowExisted) delSharedFormula(r, c);
       LabelSst<C> record;
       record.setRowCol(r, c);
       record.setFormat(xf);
-      record.setIsst(sst.insert(value, false));
+      record.setIsst(sst.insert(text, false));
       appendCell(labelSsts_, record, CellKind::LabelSst);
+      sst.addReference(record.isst());
     }
     cellWritten(r, c);
     message() = kOk;

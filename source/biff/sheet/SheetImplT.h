@@ -10,6 +10,7 @@
 // substream that is not a worksheet (chart sheet, macro sheet) is held whole as bytes.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ public:
   }
   // True when the LabelSst record names this string index, the record `except` excepted.
   bool usesSstIndex(u32 isst, const LabelSst<C>* except) const;
+  // True when a LabelSst record of any sheet of the book other than `record` (one of this
+  // sheet's) names the record's string index. Constant time through the string table's
+  // reference counts, which are counted again from every sheet when they are unknown or no
+  // longer add up to the sheets' records.
+  bool sstIndexShared(const LabelSst<C>& record) const;
   // Hands the master role of a shared formula on when (row, col) is its master cell.
   void delSharedFormula(u16 row, u16 col);
   const SheetIndex& cellIndex() const { return index_; }
@@ -330,10 +336,16 @@ private:
   // Reads a record the worksheet models (or one of its optional raw records); false, with
   // nothing read, for any other record.
   bool readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow);
+  // What every record of a read asks of the book, asked once per read.
+  struct ReadContext {
+    bool biff5 = false;
+    u32 sstCount = 0;  // entries of the string table, which a sheet read does not change
+  } readContext_;
   void readRaw(Xls<C>& xls, u16 id, u16 size, u8 place);
   OptionalRaw* optionalRaw(u16 id);
-  template <class R>
-  void fileCell(std::vector<R>& records, const R& record, CellKind kind, int firstRow, int endRow);
+  template <class Records>
+  void fileCell(Records& records, const typename Records::value_type& record, CellKind kind,
+                int firstRow, int endRow);
   void setColumnDefaults();
   void writeRaw(Xls<C>& xls, u8 place) const;
   void writeCell(Xls<C>& xls, u32 slot);
@@ -347,17 +359,17 @@ private:
   // The slot of a cell (0 when it has none); the caller has checked the range.
   u32 slotOf(u16 row, u16 col) const { return index_(row, col); }
   // Points the cell at a new record appended to `records`.
-  template <class R>
-  void appendCell(std::vector<R>& records, const R& record, CellKind kind) {
+  template <class Records>
+  void appendCell(Records& records, const typename Records::value_type& record, CellKind kind) {
     const u32 slot = SheetIndex::makeSlot(kind, u32(records.size()));
     records.push_back(record);
     index_(record.row(), record.col()) = slot;
   }
   // The common steps of the value writers (range, format, same kind in place or a new record,
   // used range, "ok"); `set` gives the record its value.
-  template <class R, class Set>
-  bool putCell(int row, int col, IFormatT<C>* format, CellKind kind, std::vector<R>& records,
-               Set&& set, bool alwaysSetXf);
+  template <class Records, class Set>
+  bool putCell(int row, int col, IFormatT<C>* format, CellKind kind, Records& records, Set&& set,
+               bool alwaysSetXf);
   // The XF index of the record a slot names.
   u16 xfOf(u32 slot) const;
   void setXfOf(u32 slot, u16 xf);
@@ -397,11 +409,28 @@ private:
   std::vector<OptionalRaw> optional_;
   DxGCol<C> dxGCol_;
 
+  // Copying a sheet copies its LabelSst records, of which the book's string table has not
+  // counted the references: the copy makes the table count again at its next use.
+  struct SstCopyMark {
+    SST<C>* sst = nullptr;
+    SstCopyMark() = default;
+    explicit SstCopyMark(SST<C>* table) : sst(table) {}
+    SstCopyMark(const SstCopyMark& other) : sst(other.sst) {
+      if (sst) sst->forgetReferences();
+    }
+    SstCopyMark& operator=(const SstCopyMark&) = default;
+  };
+
   std::vector<Row<C>> rows_;
-  std::vector<LabelSst<C>> labelSsts_;
+  // Every change to these records outside writeStr and read (a new record, a record's isst
+  // changed) must keep the string table's reference counts (SST::addReference, dropReference)
+  // or drop them (SST::forgetReferences).
+  // The kinds a large sheet has by the hundred thousand grow in blocks: no copy of the records
+  // when they grow and no spare capacity once read, at the price of a division per lookup.
+  std::deque<LabelSst<C>> labelSsts_;
   std::vector<Label<C>> labels_;
-  std::vector<RK<C>> rks_;
-  std::vector<Number<C>> numbers_;
+  std::deque<RK<C>> rks_;
+  std::deque<Number<C>> numbers_;
   std::vector<DBCell<C>> dbCells_;
   std::vector<RawRecord> raw_;
   std::vector<ColInfo<C>> colInfos_;
@@ -417,6 +446,7 @@ private:
   mutable std::string keeper_;
   mutable bool dimsStale_ = false;
   u32 colXf_[257];
+  SstCopyMark sstMark_;
 };
 
 }  // namespace korvo

@@ -49,6 +49,17 @@ uint32_t& SheetIndex::slot(unsigned row, unsigned col) {
   return block[col + 1];
 }
 
+void SheetIndex::reserveRow(unsigned row, unsigned width) {
+  if (row >= kRows || width == 0) return;
+  if (!rows_) rows_.reset(new Block[kRows]);
+  Block& block = rows_[row];
+  if (block) return;
+  width = std::min(width, kCols);
+  block.reset(new uint32_t[width + 1]);
+  block[0] = width;
+  std::fill(block.get() + 1, block.get() + 1 + width, 0u);
+}
+
 unsigned SheetIndex::firstCol(unsigned row) const {
   if (!(*this)(row)) return 0;
   const uint32_t* block = rows_[row].get();

@@ -65,9 +65,26 @@ public:
   };
   Slot operator()(unsigned row, unsigned col) { return Slot(*this, row, col); }
 
+  // The slots of a row's block (columns 0 to count - 1); null with a count of 0 for a row
+  // without a block. Columns past the count have no slot.
+  const uint32_t* rowSlots(unsigned row, unsigned& count) const {
+    if (row >= kRows || !rows_ || !rows_[row]) {
+      count = 0;
+      return nullptr;
+    }
+    const uint32_t* block = rows_[row].get();
+    count = block[0];
+    return block + 1;
+  }
+
   // First column whose slot is not 0, and one past the last; both 0 for an empty row.
   unsigned firstCol(unsigned row) const;
   unsigned lastCol(unsigned row) const;
+
+  // Gives a row without a block one of exactly `width` empty slots (at most 256), for a reader
+  // that knows a row's extent before its cells: the block then needs no widening and has no
+  // unused tail. A row that has a block keeps it.
+  void reserveRow(unsigned row, unsigned width);
 
   // Frees the block of every row whose slots are all 0.
   void optimize();

@@ -58,7 +58,7 @@ struct RecordOutput {
     xls.setStreamPtr(&out);
     xls.writeHeader();
   }
-  std::string bytes() { return out.str().substr(512); }
+  std::string bytes() { return xls.written(); }
 };
 
 // A workbook stream holding `stream` (padded by the container to 4096 zero bytes), opened for

@@ -11,7 +11,7 @@ using namespace korvo_test;
 
 namespace {
 
-std::wstring text(const wchar_t* t) { return t ? std::wstring(t) : std::wstring(L"<null>"); }
+std::wstring text(const std::wstring& t) { return t; }
 
 // Reads an SST record (header included) and its Continue records from the stream's start.
 template <class C>

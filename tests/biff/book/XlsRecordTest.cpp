@@ -65,7 +65,7 @@ struct StreamWriter {
     xls.setStreamPtr(&stream);
     xls.writeHeader();
   }
-  std::string data() { return stream.str().substr(512); }
+  std::string data() { return xls.written(); }
 };
 
 // ---------------------------------------------------------------- Continue-aware reads
@@ -200,6 +200,52 @@ std::string writeLong(StreamWriter& w, size_t n) {
   }
   cw.finish(remaining);
   return data;
+}
+
+// A stream of several MiB: the writer hands its buffer out in blocks and patches bytes that
+// are already out as well as bytes still buffered; the reader takes the chain in windows and a
+// checkpoint brings it back over everything read since, however far.
+TEST(XlsCheckPoint, LongStreamsPatchedAndReadBack) {
+  const size_t n = 3u << 20;
+  std::string data = patternBytes(n, 13);
+  StreamWriter w;
+  for (size_t at = 0; at < n; at += 1000) w.xls.write(&data[at], long(std::min<size_t>(1000, n - at)));
+  EXPECT_EQ(w.xls.writePos(), u32(n));
+  // 1047998 straddles the first block handed out (1000-byte writes into a 1 MiB buffer).
+  const u32 places[] = {0, 1047998, 1u << 20, (1u << 20) - 1, u32(n - 4)};
+  for (u32 at : places) {
+    w.xls.patch32(at, 0xA1B2C3D4u + at);
+    putU32(data, at, 0xA1B2C3D4u + at);
+  }
+  EXPECT_EQ(messageOf([&] { w.xls.patch16(u32(n - 1), 0); }), "stream error, perhaps it's too small writing buffer");
+  EXPECT_EQ(w.data(), data);
+  w.xls.close();
+
+  XlsReader reader(w.stream.str());
+  reader.open();
+  // Reads n bytes in small pieces, so that the window slides on many times.
+  auto readPieces = [&](size_t n) {
+    std::string out(n, '\0');
+    for (size_t at = 0; at < n; at += 1000) {
+      const long k = long(std::min<size_t>(1000, n - at));
+      EXPECT_EQ(reader.xls.read(&out[at], k), k);
+    }
+    return out;
+  };
+  std::string head = readPieces(200000);
+  // Within look-back reach: back to the checkpoint whatever the window did meanwhile.
+  reader.xls.setCheckPoint(7);
+  EXPECT_EQ(readPieces(Xls<char>::kLookBack - 1000), data.substr(200000, Xls<char>::kLookBack - 1000));
+  EXPECT_EQ(reader.xls.restoreCheckPoint(), 7);
+  EXPECT_EQ(head + readWorkbook(reader.xls), data);
+
+  // Out of reach: refused, never a wrong position.
+  XlsReader again(w.stream.str());
+  again.open();
+  std::string buf(1000, '\0');
+  again.xls.setCheckPoint(3);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(again.xls.read(&buf[0], 1000), 1000);
+  EXPECT_EQ(messageOf([&] { again.xls.restoreCheckPoint(); }), "Xls: checkpoint is out of reach");
 }
 
 TEST(XlsContinueWrite, RecordsAroundTheLimit) {

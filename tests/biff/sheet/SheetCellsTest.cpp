@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "SheetTestBook.h"
 
@@ -159,6 +161,61 @@ TEST_F(SheetCells, SharedStringReplacedOnlyWhenNoOtherCellUsesIt) {
   ASSERT_TRUE(sheet->writeStr(1, 0, "replaced"));
   EXPECT_EQ(book.sst().count(), count) << "the entry itself is replaced";
   EXPECT_STREQ(sheet->readStr(1, 0), "replaced");
+}
+
+// Overwriting many string cells: an entry no other cell uses is replaced (its old text is gone
+// from the saved table), a shared entry is kept for the cells still using it, across sheets and
+// sheet copies. 102,000 overwrites over 102,000 strings: a search of every cell per overwrite
+// would not finish in any reasonable time.
+TEST_F(SheetCells, OverwritingManyStringCellsKeepsExactlyTheUsedStrings) {
+  const int n = 34000;
+  auto t = [](const char* prefix, int i) { return std::string(prefix) + std::to_string(i); };
+  SheetImplT<char>* other = book.addSheet(L"Sheet2");
+  for (int i = 0; i < n; ++i) {
+    ASSERT_TRUE(sheet->writeStr(i, 0, t("a", i).c_str()));
+    ASSERT_TRUE(sheet->writeStr(i, 1, t("s", i).c_str()));
+    ASSERT_TRUE(other->writeStr(i, 0, t("s", i).c_str()));
+  }
+  ASSERT_EQ(book.sst().count(), u32(2 * n));
+  for (int i = 0; i < n; ++i) {
+    ASSERT_TRUE(sheet->writeStr(i, 0, t("b", i).c_str()));  // alone: replaced in place
+    ASSERT_TRUE(sheet->writeStr(i, 1, t("t", i).c_str()));  // shared with Sheet2: a new entry
+  }
+  EXPECT_EQ(book.sst().count(), u32(3 * n));
+  // The shared texts have now one user each: replaced in place.
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(other->writeStr(i, 0, t("u", i).c_str()));
+  EXPECT_EQ(book.sst().count(), u32(3 * n));
+
+  // A copy of a sheet shares all its strings: overwriting the original keeps the copy's.
+  SheetImplT<char>* copy = new SheetImplT<char>(*other);
+  book.sheets.push_back(copy);
+  book.sheetNames.push_back(L"Copy");
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(other->writeStr(i, 0, t("v", i).c_str()));
+  EXPECT_EQ(book.sst().count(), u32(3 * n + 10));
+  // A cell that became a number still holds its record, which keeps naming its string.
+  ASSERT_TRUE(sheet->writeNum(0, 0, 1.0));
+  ASSERT_TRUE(sheet->writeStr(0, 5, "b0"));  // the entry of "b0", named by that record too
+  ASSERT_TRUE(sheet->writeStr(0, 5, "w"));
+  EXPECT_EQ(book.sst().count(), u32(3 * n + 11));
+
+  SheetTestBook<char> back;
+  loadWorkbook(back, saveWorkbook(book));
+  ASSERT_EQ(back.sheets.size(), 3u);
+  std::set<std::string> saved;
+  for (u32 i = 0; i < back.sst().count(); ++i) saved.insert(toUtf8(back.sst().extract(i)));
+  EXPECT_EQ(saved.size(), size_t(3 * n + 11));
+  for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(saved.count(t("a", i)), 0u) << i;
+    ASSERT_EQ(saved.count(t("s", i)), 0u) << i;
+    ASSERT_STREQ(back.sheets[0]->readStr(i, 1), t("t", i).c_str());
+    ASSERT_STREQ(back.sheets[1]->readStr(i, 0), (i < 10 ? t("v", i) : t("u", i)).c_str());
+    ASSERT_STREQ(back.sheets[2]->readStr(i, 0), t("u", i).c_str());
+    if (i > 0) {
+      ASSERT_STREQ(back.sheets[0]->readStr(i, 0), t("b", i).c_str());
+    }
+  }
+  EXPECT_STREQ(back.sheets[0]->readStr(0, 5), "w");
+  EXPECT_EQ(saved.count("b0"), 1u);
 }
 
 TEST_F(SheetCells, StringLengthIsMeasuredInInterfaceUnits) {
