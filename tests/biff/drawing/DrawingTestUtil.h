@@ -70,7 +70,7 @@ struct StreamWriter {
     return n;
   }
   // The workbook stream written so far.
-  std::string bytes() { return out.str().substr(512); }
+  std::string bytes() { return xls.written(); }
 };
 
 // A workbook stream read through the library's reader, record header by record header.
