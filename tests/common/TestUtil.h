@@ -26,6 +26,11 @@ inline std::filesystem::path sourcePath(const std::string& relative) {
   return std::filesystem::path(KORVO_TEST_SOURCE_DIR) / relative;
 }
 
+// The ECMA-376 schemas kept beside the XML class generator (folders "transitional" and "strict").
+inline std::filesystem::path schemasDir() {
+  return std::filesystem::path(KORVO_TEST_SOURCE_DIR) / ".." / "source" / "xml" / "generated" / "schemas";
+}
+
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -201,11 +201,7 @@ const char kLayout[] =
 // The schema file of a flavour, empty when xmllint or the schemas are missing.
 fs::path schemaFor(bool strict) {
   if (!haveProgram("xmllint")) return fs::path();
-  for (const char* rel : {"../../shared/schemas", "../../../shared/schemas"}) {
-    fs::path p = fs::path(KORVO_TEST_SOURCE_DIR) / rel / (strict ? "strict" : "transitional") / "sml.xsd";
-    if (fs::exists(p)) return p;
-  }
-  return fs::path();
+  return schemasDir() / (strict ? "strict" : "transitional") / "sml.xsd";
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 """Generates the schema-bound element classes of the XML layer from the ECMA-376 schemas.
 
 Usage (from the repository root):
-    /usr/bin/python3 source/xml/generated/gen_schema.py ../shared/schemas source/xml/generated
+    /usr/bin/python3 source/xml/generated/gen_schema.py source/xml/generated/schemas source/xml/generated
+
+The schemas in source/xml/generated/schemas are unchanged copies of the ECMA-376 schemas (see
+the README there).
 
 For every schema family and conformance class listed in FAMILIES it writes a header and a source
 file: one class `c_<complexType>` per complex type reachable from the family's root elements, one

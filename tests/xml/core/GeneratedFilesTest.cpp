@@ -8,12 +8,7 @@ namespace fs = std::filesystem;
 using namespace korvo_test;
 
 TEST(XmlGeneratedFiles, MatchTheGeneratorOutput) {
-  fs::path schemas;
-  for (const char* rel : {"../../shared/schemas", "../../../shared/schemas"}) {
-    fs::path p = fs::path(KORVO_TEST_SOURCE_DIR) / rel;
-    if (fs::exists(p / "transitional" / "sml.xsd")) schemas = p;
-  }
-  if (schemas.empty()) GTEST_SKIP() << "schemas not found next to the repository";
+  const fs::path schemas = schemasDir();
   fs::path generated = fs::path(KORVO_TEST_SOURCE_DIR) / ".." / "source" / "xml" / "generated";
   fs::path out = scratchDir("xml_core_generated");
   CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote((generated / "gen_schema.py").string()) +

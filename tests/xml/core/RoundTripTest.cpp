@@ -29,14 +29,6 @@ fs::path partsDir(bool withLibreOffice) {
   return r.status == 0 ? dir : fs::path();
 }
 
-fs::path schemasDir() {
-  for (const char* rel : {"../../shared/schemas", "../../../shared/schemas"}) {
-    fs::path p = fs::path(KORVO_TEST_SOURCE_DIR) / rel;
-    if (fs::exists(p / "transitional" / "sml.xsd")) return p;
-  }
-  return fs::path();
-}
-
 // The schema a part validates against, empty when xmllint or the schemas are missing.
 std::string schemaFor(const std::string& path) {
   static const bool tool = haveProgram("xmllint");

@@ -18,14 +18,6 @@ using namespace korvo_test;
 
 namespace {
 
-fs::path schemasDir() {
-  for (const char* rel : {"../../shared/schemas", "../../../shared/schemas"}) {
-    fs::path p = fs::path(KORVO_TEST_SOURCE_DIR) / rel;
-    if (fs::exists(p / "transitional" / "sml.xsd")) return fs::weakly_canonical(p);
-  }
-  return fs::path();
-}
-
 // Empty when the document validates, else xmllint's complaint; "skip" when it cannot run.
 std::string validate(const std::string& text, const std::string& schema, const std::string& name) {
   fs::path dir = schemasDir();

@@ -75,12 +75,7 @@ TEST(SheetInterop, FormulasReadAsOpenpyxlAndLibreOfficeReadThem) {
 template <class Tag>
 fs::path schemaFor() {
   if (!haveProgram("xmllint")) return fs::path();
-  for (const char* rel : {"../../shared/schemas", "../../../shared/schemas"}) {
-    fs::path p = fs::path(KORVO_TEST_SOURCE_DIR) / rel /
-                 (std::is_same<Tag, excelStrict_tag>::value ? "strict" : "transitional") / "sml.xsd";
-    if (fs::exists(p)) return p;
-  }
-  return fs::path();
+  return schemasDir() / (std::is_same<Tag, excelStrict_tag>::value ? "strict" : "transitional") / "sml.xsd";
 }
 
 template <class Tag>

@@ -73,14 +73,6 @@ std::string saved(S& styles) {
   return out;
 }
 
-inline std::filesystem::path schemasDir() {
-  for (const char* rel : {"../../shared/schemas", "../../../shared/schemas"}) {
-    std::filesystem::path p = std::filesystem::path(KORVO_TEST_SOURCE_DIR) / rel;
-    if (std::filesystem::exists(p / "transitional" / "sml.xsd")) return p;
-  }
-  return std::filesystem::path();
-}
-
 // Empty when the part validates against the flavour's sml.xsd, else xmllint's complaint; sets
 // `skipped` when xmllint or the schemas are missing.
 template <class K>
