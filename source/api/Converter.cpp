@@ -149,6 +149,17 @@ double Converter::asciiToDouble(const char* text, size_t size) {
 }
 
 bool Converter::asciiIsDouble(const char* text, size_t size, double* value) {
+  // The common text (a plain decimal number) is read by from_chars, several times faster than
+  // strtod and as exactly rounded. Whatever it refuses or leaves unread (leading blanks or "+",
+  // hexadecimal, a value out of range, an embedded NUL) goes to strtod, whose reading is the rule.
+  if (size > 0 && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.')) {
+    double number = 0;
+    const std::from_chars_result r = std::from_chars(text, text + size, number);
+    if (r.ec == std::errc() && r.ptr == text + size) {
+      if (value) *value = number;
+      return true;
+    }
+  }
   // An embedded NUL ends the number here as it ends the wide text's.
   return withTerminated(text, size, [value](const char* z, size_t) {
     char* end = nullptr;

@@ -54,12 +54,20 @@ private:
 TEST(ConverterTest, AsciiFormsAgreeWithWideForms) {
   const std::string texts[] = {"", "0", "42", "-7", "12abc", "  +5", "2147483647", "-2147483648",
                                "2147483648", "abc", "-", "1e5", "0x1p3", " 3.5", "3.5 ", "inf",
-                               "nan", "1.2.3", std::string("4\0x", 3), std::string(80, '9')};
+                               "nan", "1.2.3", std::string("4\0x", 3), std::string(80, '9'),
+                               "0.1", "-0", "1e400", "-1e400", "4.9e-324", "1e-400", ".5", "-.5", "1.",
+                               "1.E5", "9007199254740993", "0.30000000000000004", "-inf", "-nan", "1e",
+                               "1e+", "--1", "-infinity", "12345678901234567890.5e-3"};
   for (const std::string& t : texts) {
     const std::wstring w(t.begin(), t.end());
-    EXPECT_EQ(Converter::asciiIsDouble(t.data(), t.size()), isNumber(w)) << t;
+    double stored = 0;
+    EXPECT_EQ(Converter::asciiIsDouble(t.data(), t.size(), &stored), isNumber(w)) << t;
     const double a = Converter::asciiToDouble(t.data(), t.size()), b = toNumber(w);
     EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << t;
+    if (isNumber(w)) {
+      EXPECT_TRUE(stored == b || (std::isnan(stored) && std::isnan(b))) << t;
+      EXPECT_EQ(std::signbit(stored), std::signbit(b)) << t;
+    }
     bool threw = false;
     int wide = 0;
     try {

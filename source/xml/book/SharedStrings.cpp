@@ -225,8 +225,16 @@ template <class Tag>
 void SharedStrings<Tag>::parse(const char* data, size_t size, const std::wstring* path) {
   ReadSink sink(*this);
   xml::Hooks hooks;
-  hooks.read.push_back({&Sml<Tag>::c_CT_Sst::typeInfo, [&sink](xml::Reader&, xml::Element& sst) {
+  hooks.read.push_back({&Sml<Tag>::c_CT_Sst::typeInfo, [this, &sink, size](xml::Reader&, xml::Element& sst) {
                           sink.setTarget(sst);
+                          // Room for what the part can hold at most, so that the store does not
+                          // grow by copies: an item takes at least "<si/>", and the texts with
+                          // their NULs take fewer bytes than the markup that carries them. The
+                          // count the part announces is believed only below that bound.
+                          const auto& announced = static_cast<const typename Sml<Tag>::c_CT_Sst&>(sst);
+                          if (size > 0 && announced.isset_uniqueCount())
+                            items_.reserve(std::min<size_t>(announced.get_uniqueCount(), size / 5));
+                          pool_.reserve(size);
                           return &sink;
                         }});
   xml::check(path ? this->root.unmarshalFile(toUtf8(*path), &hooks) : this->root.unmarshal(data, size, &hooks));
@@ -251,7 +259,7 @@ void SharedStrings<Tag>::take(Rst& rst) {
     std::string utf8;
     const std::wstring& text = rst.get_t();
     appendUtf8(utf8, text.data(), text.size());
-    if (pool_.size() + utf8.size() <= 0xFFFFFFFFu && utf8.size() < kRich) {
+    if (pool_.size() + utf8.size() < 0xFFFFFFFFu && utf8.size() < kRich) {
       appendPlain(utf8, preserve);
       rst.reset();
       return;
@@ -269,6 +277,7 @@ void SharedStrings<Tag>::appendPlain(std::string_view utf8, bool preserve) {
   item.size = static_cast<uint32_t>(utf8.size());
   item.preserve = preserve ? 1 : 0;
   pool_.append(utf8.data(), utf8.size());
+  pool_.push_back('\0');
   items_.push_back(item);
 }
 
@@ -297,6 +306,13 @@ std::wstring SharedStrings<Tag>::stringByIndex(size_t i) const {
   std::wstring text;
   for (size_t r = 0; r < si.size_r(); ++r) text += si.get_r(r).get_t();
   return text;
+}
+
+template <class Tag>
+const char* SharedStrings<Tag>::plainText(size_t i) const {
+  if (i >= items_.size()) throw kverror("index is out of range or no value");
+  const Item& item = items_[i];
+  return item.size != kRich ? pool_.data() + item.start : nullptr;
 }
 
 template <class Tag>
@@ -367,7 +383,7 @@ size_t SharedStrings<Tag>::addString(std::wstring text) {
   // Readers strip blanks at either end of a text without xml:space="preserve"; the strict
   // part needs it as much as the transitional one.
   const bool preserve = !text.empty() && (text.front() == L' ' || text.back() == L' ');
-  if (pool_.size() + key.size() <= 0xFFFFFFFFu && key.size() < kRich) {
+  if (pool_.size() + key.size() < 0xFFFFFFFFu && key.size() < kRich) {
     appendPlain(key, preserve);
   } else {
     std::unique_ptr<Rst> si(new Rst);

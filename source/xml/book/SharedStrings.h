@@ -39,6 +39,10 @@ public:
   // The item's text: its `t`, else its runs joined; escapes (_xHHHH_) are left in place.
   // kverror "index is out of range or no value" past the end.
   std::wstring stringByIndex(size_t i) const;
+  // The UTF-8 text of a plain item, escapes left in place, terminated by a NUL: readers of a
+  // char book take it without a round through wide text. Valid until the next addString; null
+  // for a rich item; the same failure as stringByIndex past the end.
+  const char* plainText(size_t i) const;
   // Escapes `text` (StrUtil::xmlEsc), counts the use in `count` and returns the position of an
   // equal item, appending one when there is none.
   size_t addString(std::wstring text);
@@ -47,7 +51,7 @@ public:
   void save(std::string& target) override;
 
 private:
-  // A plain item: `size` bytes of the pool from `start`. A rich one: size == kRich and start
+  // A plain item: `size` bytes of the pool from `start`, followed by a NUL. A rich one: size == kRich and start
   // the position in rich_.
   struct Item {
     uint32_t start;

@@ -481,8 +481,10 @@ Status Reader::parse(const char* data, size_t size, Element& root, const RootInf
   XML_SetExternalEntityRefHandler(parser_, onExternalEntity);
   XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
 
-  // expat takes int lengths: feed large parts in pieces.
-  const size_t chunk = 1u << 24;
+  // expat copies what it is given into its own buffer before it tokenises it: pieces of
+  // 128 KiB keep that buffer small and in cache, where a whole part at once would first be
+  // copied into a second block of its size.
+  const size_t chunk = 1u << 17;
   size_t done = 0;
   XML_Status rc = XML_STATUS_OK;
   do {

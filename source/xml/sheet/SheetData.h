@@ -140,7 +140,7 @@ public:
               cell_.placeAt(a[1]);
               continue;
             }
-            const xml::AttrInfo& attr = attribute(which == 's' ? "s" : "t");
+            const xml::AttrInfo& attr = which == 's' ? sInfo_ : tInfo_;
             xml::Value value;
             value.u = 0;
             if (!xml::parseAttrValue(attr, a[1], value)) {
@@ -230,6 +230,8 @@ public:
         }
 
         RowSink& row_;
+        const xml::AttrInfo& sInfo_ = attribute("s");
+        const xml::AttrInfo& tInfo_ = attribute("t");
         Cell cell_;
         bool haveV_ = false, haveExt_ = false;
         ValueSink value_;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "api/ColOrder.h"
@@ -154,7 +155,12 @@ public:
       if (format) *format = nullptr;
       const Cell* c = findCell(row, col);
       std::wstring text;
-      if (!stringOf(c, format, text)) return nullptr;
+      const char* utf8 = nullptr;
+      if (!stringOf(c, format, text, std::is_same<C, char>::value ? &utf8 : nullptr)) return nullptr;
+      if (utf8) {
+        text_.assign(utf8);
+        return text_.template c_str<C>();
+      }
       return tc(text);
     });
   }
@@ -903,6 +909,16 @@ public:
   // The row whose number is row (zero-based), or null.
   Row* findRow(int row) const {
     const auto& rows = data_.rows;
+    // Reads in order ask for the row found last or the one after it: try those before the
+    // search. The hint is only a position, checked here, so no edit has to keep it up to date.
+    for (size_t i = rowHint_; i < rows.size() && i <= rowHint_ + 1; ++i) {
+      const auto& r = rows[i]->row;
+      if (!r.isset_r()) break;
+      if (int32_t(r.get_r() - 1) == row) {
+        rowHint_ = i;
+        return rows[i].get();
+      }
+    }
     int64_t lo = -1, hi = static_cast<int64_t>(rows.size());
     if (hi < 1) return nullptr;
     while (lo < hi - 1) {
@@ -912,10 +928,14 @@ public:
       else lo = mid;
     }
     if (lo < 0 || !rows[lo]->row.isset_r() || int32_t(rows[lo]->row.get_r() - 1) != row) return nullptr;
+    rowHint_ = static_cast<size_t>(lo);
     return rows[lo].get();
   }
   // The cell of a row at column col, or null.
   static Cell* findCell(const Row& r, int col) {
+    // In a row without gaps the cell of column col sits at position col.
+    if (col >= 0 && size_t(col) < r.cells.size() && r.cells[col].hasAddress() && r.cells[col].col == col)
+      return const_cast<Cell*>(&r.cells[col]);
     int64_t lo = -1, hi = static_cast<int64_t>(r.cells.size());
     if (hi < 1) return nullptr;
     while (lo < hi - 1) {
@@ -1894,7 +1914,9 @@ private:
     }
   }
   // The text of a string cell (readStr's decisions); false with the message set when none.
-  bool stringOf(const Cell* c, IFormatT<C>** format, std::wstring& out) const {
+  // With `utf8`, a plain shared string without escapes is handed out there as the part's own
+  // UTF-8 (valid until the next addString) and `out` is left alone.
+  bool stringOf(const Cell* c, IFormatT<C>** format, std::wstring& out, const char** utf8 = nullptr) const {
     if (!c) return failWith("cell is not found", false);
     unsigned t = c->typeCode();
     if (t == Cell::typeS && c->hasValue()) {
@@ -1908,6 +1930,13 @@ private:
       const char* ascii = c->v.ascii();
       int index = ascii ? Converter::asciiToInt(ascii, c->v.size()) : Converter::stringToInt(c->v);
       if (index < 0) throw kverror("index is out of range or no value");
+      if (utf8) {
+        const char* plain = sst->plainText(static_cast<size_t>(index));
+        if (plain && !std::strchr(plain, '_')) {
+          *utf8 = plain;
+          return true;
+        }
+      }
       out = sst->stringByIndex(static_cast<size_t>(index));
       if (out.find(L'_') != std::wstring::npos) out = StrUtil::xmlUnEsc(out);
       return true;
@@ -1938,6 +1967,7 @@ private:
   XString text_;
   mutable XMLDimensions dims_;
   mutable bool stale_ = false;
+  mutable size_t rowHint_ = 0;  // where findRow found its last row
   std::map<uint32_t, Cell*> sfCache_;  // the shared masters by si, valid while sfIndexed_
   bool sfIndexed_ = false;
   std::vector<uint32_t> colStyles_;

@@ -347,6 +347,35 @@ TEST(BookPackage, FilesWithAndWithoutStagingGiveTheSameEntries) {
   EXPECT_STREQ(loaded.getSheet(0)->readStr(0, 0), "text");
 }
 
+// Strings read back through the char interface, plain, non-ASCII, escaped and with
+// underscores, and a pointer that stays valid across reads that do not change the text.
+TEST(BookPackage, StringsReadBackThroughTheCharInterface) {
+  Book written;
+  ISheetT<char>* sheet = written.addSheet("S");
+  ASSERT_NE(sheet, nullptr);
+  const std::string texts[] = {"plain", "caf\xc3\xa9 \xe2\x82\xac", std::string("a\x01" "b"), "under_score",
+                               "x_x0041_y", "_x005F_"};
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(sheet->writeStr(i, 0, texts[i].c_str())) << written.errorMessage();
+  ASSERT_TRUE(sheet->writeNum(0, 1, 2.5));
+  const std::string package = saveRaw(written);
+  Book book;
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  ISheetT<char>* loaded = book.getSheet(0);
+  ASSERT_NE(loaded, nullptr);
+  for (int i = 0; i < 6; ++i) {
+    const char* text = loaded->readStr(i, 0);
+    ASSERT_NE(text, nullptr) << book.errorMessage();
+    EXPECT_EQ(std::string(text), texts[i]) << i;
+  }
+  const char* kept = loaded->readStr(1, 0);
+  EXPECT_EQ(loaded->readNum(0, 1), 2.5);
+  EXPECT_EQ(loaded->cellType(1, 0), CELLTYPE_STRING);
+  EXPECT_EQ(std::string(kept), texts[1]);
+  EXPECT_EQ(loaded->readStr(0, 1), std::string("2.5"));
+  EXPECT_EQ(loaded->readStr(9, 0), nullptr);
+  EXPECT_STREQ(book.errorMessage(), "cell is not found");
+}
+
 TEST(BookPackage, FailedSaveKeepsTheExistingFile) {
   const auto dir = scratchDir("BookPackageFailedSave");
   const auto target = dir / "keep.xlsx";

@@ -24,6 +24,12 @@ struct FakeSharedStrings {
     if (i >= items.size()) throw kverror("index is out of range or no value");
     return items[i];
   }
+  // Every item is plain here; its UTF-8 lives until the next call.
+  const char* plainText(size_t i) const {
+    utf8 = toUtf8(stringByIndex(i));
+    return utf8.c_str();
+  }
+  mutable std::string utf8;
   size_t addString(std::wstring text) {
     StrUtil::xmlEsc(text);
     for (size_t i = 0; i < items.size(); ++i)
