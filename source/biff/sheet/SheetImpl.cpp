@@ -185,7 +185,7 @@ void SheetImplT<C>::setSelected(bool selected) {
 
 template <class C>
 const C* SheetImplT<C>::name() const {
-  message() = kOk;
+  setOk(message());
   return name_.c_str();
 }
 
@@ -228,25 +228,25 @@ SheetState SheetImplT<C>::hidden() const {
 
 template <class C>
 bool SheetImplT<C>::printGridlines() const {
-  message() = kOk;
+  setOk(message());
   return printGrid_.value() != 0;
 }
 
 template <class C>
 void SheetImplT<C>::setPrintGridlines(bool print) {
-  message() = kOk;
+  setOk(message());
   printGrid_.setValue(print ? 1 : 0);
 }
 
 template <class C>
 bool SheetImplT<C>::printRowCol() const {
-  message() = kOk;
+  setOk(message());
   return printRowCol_.value() != 0;
 }
 
 template <class C>
 void SheetImplT<C>::setPrintRowCol(bool print) {
-  message() = kOk;
+  setOk(message());
   printRowCol_.setValue(print ? 1 : 0);
 }
 

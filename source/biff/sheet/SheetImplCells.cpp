@@ -142,7 +142,7 @@ bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind
     appendCell(records, record, kind);
   }
   cellWritten(r, c);
-  message() = kOk;
+  setOk(message());
   return true;
 }
 
@@ -181,7 +181,7 @@ CellType SheetImplT<C>::cellType(int row, int col) const {
         default: break;
       }
     }
-    message() = kOk;
+    setOk(message());
     return CELLTYPE_EMPTY;
   });
 }
@@ -200,7 +200,7 @@ IFormatT<C>* SheetImplT<C>::cellFormat(int row, int col) const {
     const u32 slot = index_(u16(row), u16(col));
     if (slot & 1) {
       if (!SheetIndex::isCell(slot)) throw kverror("unknown type of cell");
-      message() = kOk;
+      setOk(message());
       return formatOf(xfOf(slot));
     }
     const auto& formats = book_->formatList();
@@ -224,7 +224,7 @@ void SheetImplT<C>::setCellFormat(int row, int col, IFormatT<C>* format) {
     } else {
       this->writeBlank(row, col, format);
     }
-    message() = kOk;
+    setOk(message());
   });
 }
 
@@ -330,7 +330,7 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
       sst.addReference(record.isst());
     }
     cellWritten(r, c);
-    message() = kOk;
+    setOk(message());
     return true;
   });
 }
@@ -386,7 +386,7 @@ ErrorType SheetImplT<C>::readError(int row, int col) const {
       return ErrorType(boolErrs_.at(pos).errCode());
     if (kind == CellKind::Formula && formulas_.at(pos).formula().cellType() == CELLTYPE_ERROR)
       return ErrorType(formulas_.at(pos).formula().errorValue());
-    message() = kOk;
+    setOk(message());
     return ERRORTYPE_NOERROR;
   });
 }
