@@ -242,7 +242,7 @@ void StrMap<C>::reserveSlot() {
   // Rehashed to at most 3/8 full: growing again takes a good many insertions.
   size_t capacity = 16;
   while (3 * capacity < 8 * (live + 1)) capacity *= 2;
-  std::vector<Slot> old(capacity, Slot{0, 0});
+  std::vector<Slot, LargePageAllocator<Slot>> old(capacity, Slot{0, 0});
   old.swap(slots_);
   shift_ = 64;
   for (size_t c = capacity; c > 1; c >>= 1) --shift_;
@@ -311,7 +311,7 @@ void StrMap<C>::unpoint(uint32_t index) {
 template <class C>
 void StrMap<C>::buildIndex() {
   if (indexed_) return;
-  std::vector<Slot>().swap(slots_);
+  decltype(slots_)().swap(slots_);
   used_ = 0;
   indexed_ = true;
   for (uint32_t i = 0; i < count(); ++i) {
@@ -386,7 +386,7 @@ void StrMap<C>::reset() {
   blocks_.clear();
   current_ = SIZE_MAX;
   blockUsed_ = 0;
-  std::vector<Slot>().swap(slots_);
+  decltype(slots_)().swap(slots_);
   used_ = 0;
   shift_ = 64;
   indexed_ = false;
