@@ -235,13 +235,15 @@ auto StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) -> Entry {
 
 template <class C>
 void StrMap<C>::reserveSlot() {
-  // At most half the slots in use (erased ones included), so probes stay short.
-  if (!slots_.empty() && 2 * (used_ + 1) <= slots_.size()) return;
+  // At most three quarters of the slots in use (erased ones included): the first probes of a
+  // sequence share a cache line, so a fuller table costs few extra misses, while a smaller one
+  // is fewer new pages to fill and fewer cache and TLB misses for every probe.
+  if (!slots_.empty() && 4 * (used_ + 1) <= 3 * slots_.size()) return;
   size_t live = 0;
   for (const Slot& s : slots_) live += (s.index != 0 && s.index != kErased);
-  // Rehashed to at most 3/8 full: growing again takes a good many insertions.
+  // Rehashed to at most half full: growing again takes a good many insertions.
   size_t capacity = 16;
-  while (3 * capacity < 8 * (live + 1)) capacity *= 2;
+  while (capacity < 2 * (live + 1)) capacity *= 2;
   std::vector<Slot, LargePageAllocator<Slot>> old(capacity, Slot{0, 0});
   old.swap(slots_);
   shift_ = 64;
