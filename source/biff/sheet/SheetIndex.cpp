@@ -30,7 +30,7 @@ SheetIndex& SheetIndex::operator=(const SheetIndex& other) {
   return *this;
 }
 
-uint32_t& SheetIndex::slot(unsigned row, unsigned col) {
+uint32_t& SheetIndex::widen(unsigned row, unsigned col) {
   if (row >= kRows) throw kverror("row must be in range 0-65535");
   if (col >= kCols) throw kverror("col must be in range 0-255");
   if (!rows_) rows_.reset(new Block[kRows]);

@@ -99,10 +99,20 @@ public:
   static uint32_t positionOf(uint32_t slot) { return slot >> 4; }
 
 private:
-  // The slot itself, for writing; the reference lasts until the row's block is next widened.
-  uint32_t& slot(unsigned row, unsigned col);
   // A row's block: element 0 is the number of slots that follow (columns 0 to that number - 1).
   using Block = std::unique_ptr<uint32_t[]>;
+  // The slot itself, for writing; the reference lasts until the row's block is next widened.
+  // A slot its row's block already has (the usual case: rows are sized ahead) is found inline.
+  uint32_t& slot(unsigned row, unsigned col) {
+    if (row < kRows && rows_) {
+      const Block& block = rows_[row];
+      if (block && col < block[0]) return block[col + 1];
+    }
+    return widen(row, col);
+  }
+  // The slot of a row whose block is missing or too narrow: the block is made or widened;
+  // a row or column outside the sheet throws.
+  uint32_t& widen(unsigned row, unsigned col);
   static Block copyBlock(const uint32_t* block);
   // The table of row blocks is made with the first slot: a sheet without cells (a file may
   // hold thousands of them) costs no 512 KiB table.
