@@ -1,7 +1,7 @@
-// An allocator for the big tables of a book (the shared string entries and their lookup): a
-// block of 2 MiB or more is aligned to 2 MiB and offered to the kernel for large pages, so that
-// filling it takes a few page faults instead of one per 4 KiB and a random probe rarely misses
-// the TLB. Smaller blocks come from the ordinary heap.
+// An allocator for the big tables of a book that are filled at random positions (the shared
+// string lookup): a block of 2 MiB or more is aligned to 2 MiB and offered to the kernel for
+// large pages, so that filling it takes a few page faults instead of one per 4 KiB and a random
+// probe rarely misses the TLB. Smaller blocks come from the ordinary heap.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +20,6 @@ template <class T>
 struct LargePageAllocator {
   using value_type = T;
   static constexpr size_t kLargePage = size_t(2) << 20;
-  static constexpr size_t kSmallPage = 4096;
 
   LargePageAllocator() = default;
   template <class U>
@@ -30,10 +29,8 @@ struct LargePageAllocator {
     if (n > (SIZE_MAX - kLargePage) / sizeof(T)) throw std::bad_alloc();
     const size_t bytes = n * sizeof(T);
     if (bytes < kLargePage) return std::allocator<T>().allocate(n);
-    // Rounded to whole small pages only: the advice covers the block's own pages, so a tail
-    // short of a large page stays in small pages and costs no more memory than it uses.
-    const size_t rounded = (bytes + kSmallPage - 1) & ~(kSmallPage - 1);
-    void* p = std::aligned_alloc(kLargePage, (rounded + kLargePage - 1) & ~(kLargePage - 1));
+    const size_t rounded = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    void* p = std::aligned_alloc(kLargePage, rounded);
     if (!p) throw std::bad_alloc();
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(p, rounded, MADV_HUGEPAGE);  // advice only: without large pages the block still works

@@ -383,7 +383,7 @@ void StrMap<C>::compact() {
 
 template <class C>
 void StrMap<C>::reset() {
-  decltype(entries_)().swap(entries_);
+  std::vector<Entry>().swap(entries_);
   formats_.clear();
   blocks_.clear();
   current_ = SIZE_MAX;

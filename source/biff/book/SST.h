@@ -132,7 +132,7 @@ private:
   // Makes room for one more slot in use: twice the slots, rehashed from the hashes they keep.
   void reserveSlot();
 
-  std::vector<Entry, LargePageAllocator<Entry>> entries_;
+  std::vector<Entry> entries_;
   std::vector<std::pair<uint32_t, ExtStringFormat<C>*>> formats_;  // by entry index, ascending
   // Blocks of 64 Ki units, filled in turn; a long text has a block of its own.
   std::vector<std::unique_ptr<Unit[]>> blocks_;
