@@ -16,11 +16,17 @@ inline constexpr const char* kBadAllocation = "bad allocation";
 inline constexpr const char* kGeneralFailure = "general failure";
 inline constexpr const char* kOk = "ok";
 
+// Makes the message "ok". Most calls find it "ok" already (the previous call succeeded): testing
+// first spares the string assignment on every call of the value operations.
+inline void setOk(std::string& message) {
+  if (message.size() != 2 || message[0] != 'o' || message[1] != 'k') message = kOk;
+}
+
 // Runs `work` and returns its result, or `failValue` with the message set from the exception.
 template <class R, class Work>
 R guarded(std::string& message, R failValue, Work&& work) noexcept {
   try {
-    message = kOk;
+    setOk(message);
     return std::forward<Work>(work)();
   } catch (const std::bad_alloc&) {
     message = kBadAllocation;

@@ -6,6 +6,7 @@
 // reads of variable data live beside this file in RecordIo.h.
 #pragma once
 
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <type_traits>
@@ -27,6 +28,14 @@ template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, u16 v) { return xls.
 template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, u32 v) { return xls.writeInt32(v); }
 template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, double v) { return xls.writeDouble(v); }
 
+// The same values decoded from bytes already known to be there (little-endian, as the host).
+KORVO_XLS_INLINE void decode(const unsigned char* p, u8& v) { v = p[0]; }
+KORVO_XLS_INLINE void decode(const unsigned char* p, u16& v) { v = static_cast<u16>(p[0] | (p[1] << 8)); }
+KORVO_XLS_INLINE void decode(const unsigned char* p, u32& v) {
+  v = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
+}
+KORVO_XLS_INLINE void decode(const unsigned char* p, double& v) { std::memcpy(&v, p, sizeof v); }
+
 // Continue-aware reads, lowering `remaining` and entering a Continue record when it runs out.
 template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u16& v, u16& remaining) { return xls.readInt16(&v, remaining); }
 template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u32& v, u16& remaining) { return xls.readInt32(&v, remaining); }
@@ -36,10 +45,28 @@ template <class T> void print(std::wostream& out, T v) { out << v; }
 
 }  // namespace recfield
 
+// The byte count of the listed fields.
+template <class T, class L = T>
+u16 fieldsSize(const T& obj) {
+  u16 n = 0;
+  L::fields(obj, [&](const char*, const auto& field) { n += sizeof(field); });
+  return n;
+}
+
 // Reads the listed fields of `obj` in order with plain reads; returns the bytes read. L is the
 // type whose static `fields` lists them (the record itself unless it keeps its list apart).
 template <class C, class T, class L = T>
 long readFields(Xls<C>& xls, T& obj) {
+  // Fields wholly in the window are decoded after one check of their total size; the reads one
+  // by one serve a window that ends among them (a refill, or the end of the stream).
+  const u16 size = fieldsSize<T, L>(obj);
+  if (const unsigned char* p = xls.take(size)) {
+    L::fields(obj, [&](const char*, auto& field) {
+      recfield::decode(p, field);
+      p += sizeof(field);
+    });
+    return size;
+  }
   long n = 0;
   L::fields(obj, [&](const char*, auto& field) { n += recfield::read(xls, field); });
   return n;
@@ -59,14 +86,6 @@ template <class C, class T, class L = T>
 long writeFields(Xls<C>& xls, const T& obj) {
   long n = 0;
   L::fields(obj, [&](const char*, const auto& field) { n += recfield::write(xls, field); });
-  return n;
-}
-
-// The byte count of the listed fields.
-template <class T, class L = T>
-u16 fieldsSize(const T& obj) {
-  u16 n = 0;
-  L::fields(obj, [&](const char*, const auto& field) { n += sizeof(field); });
   return n;
 }
 

@@ -23,6 +23,8 @@ void readExact(Xls<C>& xls, char* buf, long n, const char* failure) {
 
 template <class C>
 uint8_t readU8(Xls<C>& xls, const char* failure) {
+  // Bytes the window holds need no further check (a stream already found ended still fails).
+  if (const unsigned char* p = xls.eof() ? nullptr : xls.take(1)) return p[0];
   char b = 0;
   readExact(xls, &b, 1, failure);
   return static_cast<uint8_t>(b);
@@ -30,6 +32,7 @@ uint8_t readU8(Xls<C>& xls, const char* failure) {
 
 template <class C>
 uint16_t readU16(Xls<C>& xls, const char* failure) {
+  if (const unsigned char* p = xls.eof() ? nullptr : xls.take(2)) return static_cast<uint16_t>(p[0] | (p[1] << 8));
   unsigned char b[2] = {0, 0};
   readExact(xls, reinterpret_cast<char*>(b), 2, failure);
   return static_cast<uint16_t>(b[0] | (b[1] << 8));
@@ -37,6 +40,8 @@ uint16_t readU16(Xls<C>& xls, const char* failure) {
 
 template <class C>
 uint32_t readU32(Xls<C>& xls, const char* failure) {
+  if (const unsigned char* p = xls.eof() ? nullptr : xls.take(4))
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
   unsigned char b[4] = {0, 0, 0, 0};
   readExact(xls, reinterpret_cast<char*>(b), 4, failure);
   return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);

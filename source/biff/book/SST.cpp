@@ -235,14 +235,16 @@ auto StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) -> Entry {
 
 template <class C>
 void StrMap<C>::reserveSlot() {
-  // At most half the slots in use (erased ones included), so probes stay short.
-  if (!slots_.empty() && 2 * (used_ + 1) <= slots_.size()) return;
+  // At most three quarters of the slots in use (erased ones included): the first probes of a
+  // sequence share a cache line, so a fuller table costs few extra misses, while a smaller one
+  // is fewer new pages to fill and fewer cache and TLB misses for every probe.
+  if (!slots_.empty() && 4 * (used_ + 1) <= 3 * slots_.size()) return;
   size_t live = 0;
   for (const Slot& s : slots_) live += (s.index != 0 && s.index != kErased);
-  // Rehashed to at most 3/8 full: growing again takes a good many insertions.
+  // Rehashed to at most half full: growing again takes a good many insertions.
   size_t capacity = 16;
-  while (3 * capacity < 8 * (live + 1)) capacity *= 2;
-  std::vector<Slot> old(capacity, Slot{0, 0});
+  while (capacity < 2 * (live + 1)) capacity *= 2;
+  std::vector<Slot, LargePageAllocator<Slot>> old(capacity, Slot{0, 0});
   old.swap(slots_);
   shift_ = 64;
   for (size_t c = capacity; c > 1; c >>= 1) --shift_;
@@ -311,7 +313,7 @@ void StrMap<C>::unpoint(uint32_t index) {
 template <class C>
 void StrMap<C>::buildIndex() {
   if (indexed_) return;
-  std::vector<Slot>().swap(slots_);
+  decltype(slots_)().swap(slots_);
   used_ = 0;
   indexed_ = true;
   for (uint32_t i = 0; i < count(); ++i) {
@@ -386,7 +388,7 @@ void StrMap<C>::reset() {
   blocks_.clear();
   current_ = SIZE_MAX;
   blockUsed_ = 0;
-  std::vector<Slot>().swap(slots_);
+  decltype(slots_)().swap(slots_);
   used_ = 0;
   shift_ = 64;
   indexed_ = false;

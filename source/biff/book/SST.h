@@ -14,6 +14,7 @@
 #include "api/kverror.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/ExtString.h"
+#include "biff/book/LargePageAllocator.h"
 
 namespace korvo {
 
@@ -137,7 +138,7 @@ private:
   std::vector<std::unique_ptr<Unit[]>> blocks_;
   size_t current_ = SIZE_MAX;  // the block being filled
   size_t blockUsed_ = 0;
-  std::vector<Slot> slots_;
+  std::vector<Slot, LargePageAllocator<Slot>> slots_;
   size_t used_ = 0;     // slots naming an entry or erased
   unsigned shift_ = 64;
   bool indexed_ = false;  // slots_ covers entries_

@@ -278,6 +278,14 @@ public:
     }
     return readValueTail(value);
   }
+  // The next n bytes when the window holds them all (the cursor moves past them), else null
+  // and nothing moves: one check covers every field of a fixed-layout record.
+  KORVO_XLS_INLINE const unsigned char* take(size_t n) {
+    if (n > inEnd_ - inPos_) return nullptr;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
+    inPos_ += n;
+    return p;
+  }
   // Continue-aware reads: before each byte, a `remaining` of 0 is refilled from the header of
   // the next record, which must be a Continue record. Return 2 and 4.
   long readInt16(u16* value, u16& remaining);

@@ -185,7 +185,7 @@ void SheetImplT<C>::setSelected(bool selected) {
 
 template <class C>
 const C* SheetImplT<C>::name() const {
-  message() = kOk;
+  setOk(message());
   return name_.c_str();
 }
 
@@ -228,25 +228,25 @@ SheetState SheetImplT<C>::hidden() const {
 
 template <class C>
 bool SheetImplT<C>::printGridlines() const {
-  message() = kOk;
+  setOk(message());
   return printGrid_.value() != 0;
 }
 
 template <class C>
 void SheetImplT<C>::setPrintGridlines(bool print) {
-  message() = kOk;
+  setOk(message());
   printGrid_.setValue(print ? 1 : 0);
 }
 
 template <class C>
 bool SheetImplT<C>::printRowCol() const {
-  message() = kOk;
+  setOk(message());
   return printRowCol_.value() != 0;
 }
 
 template <class C>
 void SheetImplT<C>::setPrintRowCol(bool print) {
-  message() = kOk;
+  setOk(message());
   printRowCol_.setValue(print ? 1 : 0);
 }
 
@@ -500,7 +500,17 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
     case 0x0082: gridSet_.read(xls, size); return true;
     case 0x0099: dxGCol_.read(xls, size); return true;
     case 0x0225: defaultRowHeight_.read(xls, size); return true;
-    case 0x0200: dims_.read(xls, size, b5); return true;
+    case 0x0200: {
+      dims_.read(xls, size, b5);
+      // Room for a Row record per row of the used range, no more than the 20-byte records the
+      // rest of the stream could hold, so that the rows are not copied as they arrive.
+      if (rows_.empty() && dims_.lastRow() > dims_.firstRow()) {
+        const u64 end = std::min<u64>(xls.size(), xls.fileSize());
+        const u64 left = end > xls.readPos() ? end - xls.readPos() : 0;
+        rows_.reserve(static_cast<size_t>(std::min<u64>(dims_.lastRow() - dims_.firstRow(), left / 20)));
+      }
+      return true;
+    }
     case 0x020B: indexRecord_.read(xls, size, b5); return true;
     case 0x007D: {
       ColInfo<C> ci;

@@ -142,7 +142,7 @@ bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind
     appendCell(records, record, kind);
   }
   cellWritten(r, c);
-  message() = kOk;
+  setOk(message());
   return true;
 }
 
@@ -181,7 +181,7 @@ CellType SheetImplT<C>::cellType(int row, int col) const {
         default: break;
       }
     }
-    message() = kOk;
+    setOk(message());
     return CELLTYPE_EMPTY;
   });
 }
@@ -200,7 +200,7 @@ IFormatT<C>* SheetImplT<C>::cellFormat(int row, int col) const {
     const u32 slot = index_(u16(row), u16(col));
     if (slot & 1) {
       if (!SheetIndex::isCell(slot)) throw kverror("unknown type of cell");
-      message() = kOk;
+      setOk(message());
       return formatOf(xfOf(slot));
     }
     const auto& formats = book_->formatList();
@@ -224,7 +224,7 @@ void SheetImplT<C>::setCellFormat(int row, int col, IFormatT<C>* format) {
     } else {
       this->writeBlank(row, col, format);
     }
-    message() = kOk;
+    setOk(message());
   });
 }
 
@@ -238,17 +238,31 @@ double SheetImplT<C>::readNum(int row, int col, IFormatT<C>** format) const {
     const u32 slot = index_(u16(row), u16(col));
     const u32 pos = SheetIndex::positionOf(slot);
     double value = 0;
+    u16 xf = 0;  // taken from the record found for the value, not looked up again
     if (!SheetIndex::isCell(slot)) throw kverror("this cell doesn't contain a number");
     switch (SheetIndex::kindOf(slot)) {
-      case CellKind::RK: value = rks_.at(pos).value(); break;
-      case CellKind::Number: value = numbers_.at(pos).value(); break;
-      case CellKind::Formula:
-        if (!formulas_.at(pos).formula().isNumber()) throw kverror("this cell doesn't contain a number");
-        value = formulas_.at(pos).formula().doubleValue();
+      case CellKind::RK: {
+        const RK<C>& r = rks_.at(pos);
+        value = r.value();
+        xf = r.xf();
         break;
+      }
+      case CellKind::Number: {
+        const Number<C>& r = numbers_.at(pos);
+        value = r.value();
+        xf = r.xf();
+        break;
+      }
+      case CellKind::Formula: {
+        const auto& formula = formulas_.at(pos).formula();
+        if (!formula.isNumber()) throw kverror("this cell doesn't contain a number");
+        value = formula.doubleValue();
+        xf = formula.XFIndex();
+        break;
+      }
       default: throw kverror("this cell doesn't contain a number");
     }
-    IFormatT<C>* f = formatOf(xfOf(slot));
+    IFormatT<C>* f = formatOf(xf);
     if (format) *format = f;
     return value;
   });
@@ -275,18 +289,31 @@ const C* SheetImplT<C>::readStr(int row, int col, IFormatT<C>** format) {
     const u32 pos = SheetIndex::positionOf(slot);
     const wchar_t* text = nullptr;
     const C* stored = nullptr;  // a shared string, already in the interface's form
+    u16 xf = 0;  // taken from the record found for the text, not looked up again
     if (!SheetIndex::isCell(slot)) throw kverror("this cell doesn't contain a string");
     switch (SheetIndex::kindOf(slot)) {
-      case CellKind::LabelSst: stored = book_->sst().text(labelSsts_.at(pos).isst()); break;
-      case CellKind::Label: text = labels_.at(pos).text(); break;
-      case CellKind::Formula:
-        if (formulas_.at(pos).formula().cellType() != CELLTYPE_STRING)
-          throw kverror("this cell doesn't contain a string");
-        text = formulaString(formulas_.at(pos));
+      case CellKind::LabelSst: {
+        const LabelSst<C>& r = labelSsts_.at(pos);
+        stored = book_->sst().text(r.isst());
+        xf = r.xf();
         break;
+      }
+      case CellKind::Label: {
+        const auto& r = labels_.at(pos);
+        text = r.text();
+        xf = r.xf();
+        break;
+      }
+      case CellKind::Formula: {
+        const FormulaBlock<C>& block = formulas_.at(pos);
+        if (block.formula().cellType() != CELLTYPE_STRING) throw kverror("this cell doesn't contain a string");
+        text = formulaString(block);
+        xf = block.formula().XFIndex();
+        break;
+      }
       default: throw kverror("this cell doesn't contain a string");
     }
-    IFormatT<C>* f = formatOf(xfOf(slot));
+    IFormatT<C>* f = formatOf(xf);
     if (format) *format = f;
     return stored ? stored : keep(text);
   });
@@ -330,7 +357,7 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
       sst.addReference(record.isst());
     }
     cellWritten(r, c);
-    message() = kOk;
+    setOk(message());
     return true;
   });
 }
@@ -386,7 +413,7 @@ ErrorType SheetImplT<C>::readError(int row, int col) const {
       return ErrorType(boolErrs_.at(pos).errCode());
     if (kind == CellKind::Formula && formulas_.at(pos).formula().cellType() == CELLTYPE_ERROR)
       return ErrorType(formulas_.at(pos).formula().errorValue());
-    message() = kOk;
+    setOk(message());
     return ERRORTYPE_NOERROR;
   });
 }

@@ -68,9 +68,9 @@ const C* SheetImplT<C>::readFormula(int row, int col, IFormatT<C>** format) {
     } else {
       formulaText_ = block.formula().get(resolver, false);
     }
-    message() = kOk;
+    setOk(message());
     if (book_->refR1C1()) XMLFormula::toRefR1C1(formulaText_, row, col, true);
-    message() = kOk;
+    setOk(message());
     if constexpr (std::is_same_v<C, char>) return keep(formulaText_.c_str());
     else return formulaText_.c_str();
   });
@@ -108,7 +108,7 @@ bool SheetImplT<C>::writeFormulaCom(int row, int col, const C* text, IFormatT<C>
   }
   if (out) *out = block;
   cellWritten(r, c);
-  message() = kOk;
+  setOk(message());
   return true;
 }
 

@@ -5,8 +5,10 @@
 // columns about a hundred bytes per cell).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace korvo {
 
@@ -33,6 +35,7 @@ public:
   SheetIndex(const SheetIndex& other);
   SheetIndex& operator=(const SheetIndex& other);
   ~SheetIndex() = default;
+  void swap(SheetIndex& other) noexcept;
 
   // True when the row has a block of slots. Rows outside the sheet have none.
   bool operator()(unsigned row) const { return row < kRows && rows_ && rows_[row] != nullptr; }
@@ -40,7 +43,7 @@ public:
   // The slot value; 0 for a row without a block and for positions outside the sheet.
   uint32_t operator()(unsigned row, unsigned col) const {
     if (row >= kRows || !rows_ || !rows_[row]) return 0;
-    const uint32_t* block = rows_[row].get();
+    const uint32_t* block = rows_[row];
     return col < block[0] ? block[col + 1] : 0;
   }
 
@@ -72,7 +75,7 @@ public:
       count = 0;
       return nullptr;
     }
-    const uint32_t* block = rows_[row].get();
+    const uint32_t* block = rows_[row];
     count = block[0];
     return block + 1;
   }
@@ -86,7 +89,8 @@ public:
   // unused tail. A row that has a block keeps it.
   void reserveRow(unsigned row, unsigned width);
 
-  // Frees the block of every row whose slots are all 0.
+  // Drops the block of every row whose slots are all 0 (the directory is then copied afresh,
+  // so that their memory goes).
   void optimize();
   // Frees every block.
   void clear();
@@ -100,13 +104,32 @@ public:
 
 private:
   // The slot itself, for writing; the reference lasts until the row's block is next widened.
-  uint32_t& slot(unsigned row, unsigned col);
+  // A slot its row's block already has (the usual case: rows are sized ahead) is found inline.
+  uint32_t& slot(unsigned row, unsigned col) {
+    if (row < kRows && rows_) {
+      uint32_t* block = rows_[row];
+      if (block && col < block[0]) return block[col + 1];
+    }
+    return widen(row, col);
+  }
+  // The slot of a row whose block is missing or too narrow: the block is made or widened;
+  // a row or column outside the sheet throws.
+  uint32_t& widen(unsigned row, unsigned col);
+  // A block of `width` slots, all 0, cut from the chunk store.
+  uint32_t* makeBlock(unsigned width);
+
   // A row's block: element 0 is the number of slots that follow (columns 0 to that number - 1).
-  using Block = std::unique_ptr<uint32_t[]>;
-  static Block copyBlock(const uint32_t* block);
+  // The blocks are cut from chunks of the directory's own, which grow with the sheet, rather
+  // than allocated one by one: a sheet of many rows is made and released without a heap call
+  // per row. A block replaced by a wider one stays in its chunk until the directory goes;
+  // widening at least doubles, so that is less than the live blocks take.
   // The table of row blocks is made with the first slot: a sheet without cells (a file may
   // hold thousands of them) costs no 512 KiB table.
-  std::unique_ptr<Block[]> rows_;
+  std::unique_ptr<uint32_t*[]> rows_;
+  std::vector<std::unique_ptr<uint32_t[]>> chunks_;
+  uint32_t* spare_ = nullptr;  // the unused tail of the last chunk
+  size_t spareWords_ = 0;
+  size_t chunkWords_ = 0;  // the size of the last chunk
 };
 
 }  // namespace korvo
