@@ -53,8 +53,13 @@ Element::Element(const Element& other) : Element(*other.info_) { copyFrom(other)
 
 Element& Element::operator=(const Element& other) {
   if (this != &other) {
+    if (info_ != other.info_) throw kverror("can't swap elements of different types");
+    // The copy holds the element part only; a raw element's tree lives in the derived object,
+    // so it is copied there, never swapped with a sliced copy.
     Element copy(other);
-    swap(copy);
+    swapBase(copy);
+    if (info_ == &rawTypeInfo)
+      static_cast<RawElement&>(*this).copyNode(static_cast<const RawElement&>(other));
   }
   return *this;
 }
@@ -439,12 +444,11 @@ RawElement::RawElement(const RawElement& other)
     : Element(other), node_(std::make_unique<RawNode>(*other.node_)) {}
 
 RawElement& RawElement::operator=(const RawElement& other) {
-  if (this != &other) {
-    Element::operator=(other);
-    node_ = std::make_unique<RawNode>(*other.node_);
-  }
+  Element::operator=(other);
   return *this;
 }
+
+void RawElement::copyNode(const RawElement& other) { node_ = std::make_unique<RawNode>(*other.node_); }
 
 std::wstring enumWide(const EnumInfo& info, int64_t value) {
   if (value < 1 || value > info.count) return std::wstring();

@@ -210,6 +210,8 @@ public:
   const RawNode& node() const { return *node_; }
   RawNode& node() { return *node_; }
   void swapNode(RawElement& other) { node_.swap(other.node_); }
+  // Replaces the tree with a copy of other's.
+  void copyNode(const RawElement& other);
 
 private:
   std::unique_ptr<RawNode> node_;

@@ -174,3 +174,24 @@ TEST(XmlForeignContent, PrefixesDoNotMatterOnlyNamespaces) {
   ASSERT_EQ(back.get_sheets().get_sheet(0).foreignAttributes().size(), 1u);
   EXPECT_EQ(back.get_sheets().get_sheet(0).foreignAttributes()[0].uri, "urn:not-relationships");
 }
+
+// Assigning a raw element, as itself or through its base, copies its tree and nothing else.
+TEST(XmlForeignContent, RawElementsAssignTheirTree) {
+  auto node = [](const char* local) {
+    auto n = std::make_unique<xml::RawNode>();
+    n->uri = "urn:x";
+    n->local = local;
+    return n;
+  };
+  xml::RawElement a(node("a")), b(node("b")), c(node("c"));
+  b = a;
+  EXPECT_EQ(b.node().local, "a");
+  a.node().local = "changed";
+  EXPECT_EQ(b.node().local, "a");
+  xml::Element& base = c;
+  base = static_cast<const xml::Element&>(a);
+  EXPECT_EQ(c.node().local, "changed");
+  xml::TextElement text;
+  EXPECT_THROW(base = text, kverror);
+  EXPECT_EQ(c.node().local, "changed");
+}

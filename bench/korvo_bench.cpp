@@ -1,11 +1,13 @@
-// Times writing and reading a large .xlsx workbook through the public interfaces and reports the
-// memory the loaded book holds.
+// Times writing and reading a large workbook through the public interfaces and reports the memory
+// the loaded book holds. Built twice: korvo_bench_xls (.xls) and korvo_bench_xlsx (.xlsx, with
+// KORVO_BENCH_XLSX defined).
 //
-//   korvo_bench_xlsx [--rows N] [--file PATH] [--numbers] [write|read|both]
+//   korvo_bench_xls[x] [--rows N] [--file PATH] [--numbers] [write|read|both]
 //
-// The sheet has N rows (default 100000) of 10 columns: even columns numbers, odd columns strings
-// that are all distinct, so the shared strings part is as large as it gets. With --numbers every
-// cell is a number, which measures the resident cost of one loaded numeric cell alone.
+// The sheet has N rows (default 65536, the BIFF8 limit, for .xls; 100000 for .xlsx) of 10
+// columns: even columns numbers, odd columns strings that are all distinct, so the shared string
+// table is as large as it gets. With --numbers every cell is a number, which measures the
+// resident cost of one loaded numeric cell alone.
 // "both" (the default) writes, then reads in a fresh process, so the resident memory of the read
 // is not inflated by what the write phase left in the allocator.
 //
@@ -28,6 +30,20 @@ using namespace korvo;
 namespace {
 
 const int kCols = 10;
+
+// What differs between the two formats.
+struct Format {
+  const char* program;
+  const char* defaultFile;
+  int defaultRows;
+  int maxRows;
+  IBookT<char>* (*create)();
+};
+#ifdef KORVO_BENCH_XLSX
+const Format kFormat{"korvo_bench_xlsx", "korvo_bench.xlsx", 100000, 1048576, [] { return kvCreateXMLBookA(); }};
+#else
+const Format kFormat{"korvo_bench_xls", "korvo_bench.xls", 65536, 65536, [] { return kvCreateBookA(); }};
+#endif
 // Set by --numbers: every column holds numbers.
 bool numbersOnly = false;
 
@@ -62,7 +78,7 @@ double cellNumber(int row, int col) { return row * 10.0 + col + 0.25; }
 
 int writeBook(const char* path, int rows) {
   const double start = seconds();
-  IBookT<char>* book = kvCreateXMLBookA();
+  IBookT<char>* book = kFormat.create();
   if (!book) { std::fprintf(stderr, "no book\n"); return 1; }
   ISheetT<char>* sheet = book->addSheet("Data");
   if (!sheet) { std::fprintf(stderr, "addSheet: %s\n", book->errorMessage()); return 1; }
@@ -95,7 +111,7 @@ int writeBook(const char* path, int rows) {
 int readBook(const char* path, int rows) {
   const long long before = residentBytes();
   const double start = seconds();
-  IBookT<char>* book = kvCreateXMLBookA();
+  IBookT<char>* book = kFormat.create();
   if (!book) { std::fprintf(stderr, "no book\n"); return 1; }
   if (!book->load(path)) { std::fprintf(stderr, "load: %s\n", book->errorMessage()); return 1; }
   const double loaded = seconds();
@@ -153,21 +169,21 @@ int readBook(const char* path, int rows) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: korvo_bench_xlsx [--rows N] [--file PATH] [--numbers] [write|read|both]\n");
+  std::fprintf(stderr, "usage: %s [--rows N] [--file PATH] [--numbers] [write|read|both]\n", kFormat.program);
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int rows = 100000;
-  std::string path = "korvo_bench.xlsx";
+  int rows = kFormat.defaultRows;
+  std::string path = kFormat.defaultFile;
   std::string mode = "both";
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rows" && i + 1 < argc) {
       rows = std::atoi(argv[++i]);
-      if (rows < 1 || rows > 1048576) return usage();
+      if (rows < 1 || rows > kFormat.maxRows) return usage();
     } else if (arg == "--file" && i + 1 < argc) {
       path = argv[++i];
     } else if (arg == "--numbers") {
