@@ -61,7 +61,22 @@ template <class C>
 long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flagsOut,
                              std::u16string& units, ExtStringFormat<C>*& formatOut,
                              std::string& scratch) {
+  // The units as the file holds them (the host is little-endian too).
+  struct UnitSink final : CharSink {
+    std::u16string& units;
+    explicit UnitSink(std::u16string& u) : units(u) {}
+    void begin(uint16_t) override { units.clear(); }
+    void chars(const unsigned char* bytes, size_t n, bool wide) override {
+      bifftext::appendUnits(reinterpret_cast<const char*>(bytes), n, wide, units);
+    }
+  } sink(units);
   units.clear();
+  return readParts(xls, remaining, pool, flagsOut, sink, formatOut, scratch);
+}
+
+template <class C>
+long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flagsOut,
+                             CharSink& sink, ExtStringFormat<C>*& formatOut, std::string& scratch) {
   long consumed = 0;
   if (remaining == 0) remaining = nextRecord(xls, consumed);
 
@@ -69,6 +84,7 @@ long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, ui
   uint16_t cch = readU16(xls, kCorrupt);
   uint8_t flags = readU8(xls, kCorrupt);
   consumed += 3;
+  sink.begin(cch);
   bool wide = flags & fHighByte;
   // A header that ends its record: the characters begin the next one with their own option
   // byte. Only when there are characters, so that an empty string at a record's end does not
@@ -107,25 +123,24 @@ long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, ui
     consumed += 4;
   }
 
-  while (units.size() < cch) {
+  for (uint32_t got = 0; got < cch;) {
     if (remaining == 0) {
       remaining = nextRecord(xls, consumed);
       take(remaining, 1);
       wide = readU8(xls, kCorrupt) & fHighByte;
       ++consumed;
     }
-    uint32_t piece = std::min<uint32_t>(remaining, uint32_t(cch - units.size()) * (wide ? 2 : 1));
-    // A piece never exceeds what is left of its record.
-    if (wide && piece % 2 == 0) {
-      // 16-bit little-endian units go straight into place (the host is little-endian too).
-      const size_t at = units.size();
-      units.resize(at + piece / 2);
-      readExact(xls, reinterpret_cast<char*>(&units[at]), long(piece), kCorrupt);
-    } else {
+    uint32_t piece = std::min<uint32_t>(remaining, uint32_t(cch - got) * (wide ? 2 : 1));
+    // A piece never exceeds what is left of its record. The window's bytes are handed over in
+    // place; bytes it does not hold are gathered first.
+    const unsigned char* bytes = xls.eof() ? nullptr : xls.take(piece);
+    if (!bytes) {
       scratch.resize(piece);
       readExact(xls, &scratch[0], long(piece), kCorrupt);
-      bifftext::appendUnits(scratch.data(), scratch.size(), wide, units);  // an odd last byte is lost
+      bytes = reinterpret_cast<const unsigned char*>(scratch.data());
     }
+    sink.chars(bytes, piece, wide);  // an odd last byte is lost
+    got += wide ? piece / 2 : piece;
     remaining -= piece;
     consumed += static_cast<long>(piece);
   }

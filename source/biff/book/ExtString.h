@@ -63,6 +63,20 @@ public:
   // already encoded by the flags' fHighByte (`chars`, `size` bytes). Same failures as above.
   static long readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flags,
                         std::u16string& units, ExtStringFormat<C>*& format, std::string& scratch);
+  // Where `readParts` puts the characters of a string, for a table that decodes them straight
+  // into its own storage: `begin` first with the character count, then the file's bytes in
+  // order, 8-bit characters or 16-bit little-endian units (`wide`; an odd last byte is part of
+  // no unit), at most the count in all; the width may change at a Continue boundary.
+  class CharSink {
+  public:
+    virtual void begin(uint16_t cch) = 0;
+    virtual void chars(const unsigned char* bytes, size_t n, bool wide) = 0;
+
+  protected:
+    ~CharSink() = default;
+  };
+  static long readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flags,
+                        CharSink& sink, ExtStringFormat<C>*& format, std::string& scratch);
   static long writeParts(Xls<C>& xls, uint32_t& remaining,
                          std::vector<std::pair<uint32_t, uint16_t>>& records, uint8_t flags,
                          const ExtStringFormat<C>* format, const char* chars, size_t size);

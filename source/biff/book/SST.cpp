@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 
 #include "api/TextConv.h"
@@ -66,24 +67,6 @@ inline uint32_t nextCodePoint(const char*& p) {
   return cp;
 }
 
-inline void appendUtf8Point(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // Calls f with each code point of a stored text.
 template <class F>
 void forEachPoint(const char* text, size_t size, F&& f) {
@@ -95,27 +78,107 @@ void forEachPoint(const wchar_t* text, size_t size, F&& f) {
   for (size_t i = 0; i < size; ++i) f(static_cast<uint32_t>(text[i]));
 }
 
-// The 16-bit units of a file's string in the stored form: a surrogate pair becomes one code
-// point and a lone surrogate U+FFFD, as for every text handed out.
-template <class Unit>
-void unitsToStored(const std::u16string& units, std::basic_string<Unit>& out) {
-  // Units below 0x80 (all of them, usually) are stored as they are.
-  size_t i = 0;
-  out.resize(units.size());
-  for (; i < units.size() && units[i] < 0x80; ++i) out[i] = static_cast<Unit>(units[i]);
-  out.resize(i);
-  for (; i < units.size(); ++i) {
-    uint32_t u = units[i];
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      u = 0xFFFD;
-    }
-    if constexpr (std::is_same_v<Unit, char>) appendUtf8Point(out, u);
-    else out.push_back(static_cast<wchar_t>(u));
+// Decodes a file's string straight into the table's block store: 8-bit characters and 16-bit
+// units become the stored form (UTF-8 or wide), a surrogate pair one code point and a lone
+// surrogate U+FFFD, as for every text handed out. ASCII, the common case, is copied as it is.
+template <class C>
+class StoreSink final : public ExtString<C>::CharSink {
+public:
+  using Unit = typename StrMap<C>::Unit;
+  // The widest a unit gets: three UTF-8 bytes (a surrogate pair is four for two units).
+  static constexpr size_t kMaxPerUnit = std::is_same_v<Unit, char> ? 3 : 1;
+
+  explicit StoreSink(StrMap<C>& map) : map_(map) {}
+
+  void begin(uint16_t cch) override {
+    room_ = size_t(cch) * kMaxPerUnit;
+    out_ = map_.open(room_);
+    n_ = 0;
+    high_ = 0;
   }
-}
+
+  void chars(const unsigned char* b, size_t size, bool wide) override {
+    const size_t units = wide ? size / 2 : size;
+    // The count in `begin` bounds the units; checked again here so no file can overrun.
+    if (units * kMaxPerUnit > room_ - n_) throw kverror("SST: file is corrupt");
+    if (!wide) {
+      flushHigh();
+      for (size_t i = 0; i < size; ++i) {
+        if (b[i] < 0x80) out_[n_++] = static_cast<Unit>(b[i]);
+        else put(b[i]);
+      }
+      return;
+    }
+    size_t i = 0;
+    if (!high_) {
+      // ASCII (usually the whole piece) is narrowed four units at a time.
+      for (; i + 4 <= units; i += 4) {
+        uint64_t w;
+        std::memcpy(&w, b + 2 * i, 8);
+        if (w & 0xFF80FF80FF80FF80ull) break;
+        out_[n_] = static_cast<Unit>(w & 0x7F);
+        out_[n_ + 1] = static_cast<Unit>((w >> 16) & 0x7F);
+        out_[n_ + 2] = static_cast<Unit>((w >> 32) & 0x7F);
+        out_[n_ + 3] = static_cast<Unit>((w >> 48) & 0x7F);
+        n_ += 4;
+      }
+    }
+    for (; i < units; ++i) {
+      const uint32_t u = b[2 * i] | (uint32_t(b[2 * i + 1]) << 8);
+      if (high_) {
+        if (u >= 0xDC00 && u <= 0xDFFF) {
+          put(0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00));
+          high_ = 0;
+          continue;
+        }
+        flushHigh();
+      }
+      if (u < 0x80) out_[n_++] = static_cast<Unit>(u);
+      else if (u >= 0xD800 && u <= 0xDBFF) high_ = u;
+      else if (u >= 0xDC00 && u <= 0xDFFF) put(0xFFFD);
+      else put(u);
+    }
+  }
+
+  // The length of the decoded text, once the string's characters have all come.
+  size_t finish() {
+    flushHigh();
+    return n_;
+  }
+
+private:
+  void flushHigh() {
+    if (high_) put(0xFFFD);
+    high_ = 0;
+  }
+  void put(uint32_t cp) {
+    if constexpr (std::is_same_v<Unit, char>) {
+      if (cp < 0x80) {
+        out_[n_++] = static_cast<char>(cp);
+      } else if (cp < 0x800) {
+        out_[n_++] = static_cast<char>(0xC0 | (cp >> 6));
+        out_[n_++] = static_cast<char>(0x80 | (cp & 0x3F));
+      } else if (cp < 0x10000) {
+        out_[n_++] = static_cast<char>(0xE0 | (cp >> 12));
+        out_[n_++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out_[n_++] = static_cast<char>(0x80 | (cp & 0x3F));
+      } else {
+        out_[n_++] = static_cast<char>(0xF0 | (cp >> 18));
+        out_[n_++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out_[n_++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out_[n_++] = static_cast<char>(0x80 | (cp & 0x3F));
+      }
+    } else {
+      out_[n_++] = static_cast<wchar_t>(cp);
+    }
+  }
+
+  StrMap<C>& map_;
+  Unit* out_ = nullptr;
+  size_t room_ = 0;
+  size_t n_ = 0;
+  uint32_t high_ = 0;  // a high surrogate waiting for its pair
+};
 
 // A stored text's characters as the file takes them: 16-bit little-endian units (a code point
 // above U+FFFF as a surrogate pair) when wide16, else the low 8 bits of each code point.
@@ -231,6 +294,57 @@ auto StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) -> Entry {
   if (n) std::char_traits<Unit>::copy(out, text, n);
   out[n] = 0;
   return Entry{pos, static_cast<uint32_t>(n) << 8 | flags};
+}
+
+template <class C>
+auto StrMap<C>::open(size_t n) -> Unit* {
+  constexpr size_t kBlock = 65536;
+  const size_t need = n + 1;
+  openRoom_ = need;
+  if (need > kBlock / 4) {
+    // As in `store`: a long text gets a block of its own (cut to its size when appended).
+    if (blocks_.size() >= 0x10000) throw kverror("too many strings");
+    blocks_.emplace_back(new Unit[need]);
+    openOwn_ = true;
+    openPos_ = static_cast<uint32_t>(blocks_.size() - 1) << 16;
+    return blocks_.back().get();
+  }
+  if (current_ == SIZE_MAX || kBlock - blockUsed_ < need) {
+    if (blocks_.size() >= 0x10000) throw kverror("too many strings");
+    blocks_.emplace_back(new Unit[kBlock]);
+    current_ = blocks_.size() - 1;
+    blockUsed_ = 0;
+  }
+  openOwn_ = false;
+  openPos_ = static_cast<uint32_t>(current_ << 16 | blockUsed_);
+  return blocks_[current_].get() + blockUsed_;
+}
+
+template <class C>
+uint32_t StrMap<C>::appendOpened(size_t size, uint8_t flags, ExtStringFormat<C>* format) {
+  const uint32_t at = count();
+  if (at == UINT32_MAX) throw kverror("too many strings");
+  if (size >= openRoom_ || size >= (size_t(1) << 24)) throw kverror("string is too long");
+  Unit* text = blocks_[openPos_ >> 16].get() + (openPos_ & 0xFFFF);
+  text[size] = 0;
+  if (openOwn_) {
+    // The room was sized for the widest encoding: keep only what the text takes.
+    if (size + 1 < openRoom_) {
+      std::unique_ptr<Unit[]> exact(new Unit[size + 1]);
+      std::char_traits<Unit>::copy(exact.get(), text, size + 1);
+      blocks_[openPos_ >> 16] = std::move(exact);
+    }
+  } else {
+    blockUsed_ += size + 1;
+  }
+  openRoom_ = 0;
+  entries_.push_back(Entry{openPos_, static_cast<uint32_t>(size) << 8 | flags});
+  if (format && (flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt))) formats_.emplace_back(at, format);
+  if (indexed_) {
+    const Entry& e = entries_.back();
+    point(Key{this->text(e), size, flags, format, hashText(this->text(e), size)}, at);
+  }
+  return at;
 }
 
 template <class C>
@@ -531,8 +645,7 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
     const u64 left = end > xls.readPos() ? end - xls.readPos() : 0;
     strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), left / 3)));
   }
-  std::u16string units;
-  std::basic_string<Unit> stored;
+  StoreSink<C> sink(strings_);
   std::string scratch;
   // Every string takes at least three bytes of the input, so a count larger than the strings
   // really there ends at the first record that does not continue the table.
@@ -540,11 +653,8 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
     if (remaining == 0 && xls.peekInt16() != kContinueId) throw kverror(kCorrupt);
     uint8_t flags = 0;
     ExtStringFormat<C>* format = nullptr;
-    ExtString<C>::readParts(xls, remaining, pool, flags, units, format, scratch);
-    unitsToStored(units, stored);
-    bool added = false;
-    const uint64_t hash = strings_.indexed() ? StrMap<C>::hashText(stored.data(), stored.size()) : 0;
-    strings_.insert(typename StrMap<C>::Key{stored.data(), stored.size(), flags, format, hash}, true, added);
+    ExtString<C>::readParts(xls, remaining, pool, flags, sink, format, scratch);
+    strings_.appendOpened(sink.finish(), flags, format);
   }
   strings_.compact();
   // Bytes after the last string counted (and Continue records carrying them) still belong to the

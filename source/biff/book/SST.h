@@ -80,6 +80,12 @@ public:
   void prefetch(uint64_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[home(static_cast<uint32_t>(hash))]);
   }
+  // Room for a text of up to n units (and its terminator) in the block store, to be written in
+  // place and then made the next entry by `appendOpened`; nothing is stored until then.
+  Unit* open(size_t n);
+  // Appends the text of `size` units written at the room `open` gave as a new entry (forced, as
+  // `insert` with force) and returns its index.
+  uint32_t appendOpened(size_t size, uint8_t flags, ExtStringFormat<C>* format);
   // Replaces the entry at index and re-points the map; "SST index is out of range" beyond the
   // table.
   void replace(uint32_t index, const Key& key);
@@ -138,6 +144,10 @@ private:
   std::vector<std::unique_ptr<Unit[]>> blocks_;
   size_t current_ = SIZE_MAX;  // the block being filled
   size_t blockUsed_ = 0;
+  // The room `open` gave: its entry position, its capacity in units, in a block of its own?
+  uint32_t openPos_ = 0;
+  size_t openRoom_ = 0;
+  bool openOwn_ = false;
   std::vector<Slot, LargePageAllocator<Slot>> slots_;
   size_t used_ = 0;     // slots naming an entry or erased
   unsigned shift_ = 64;
