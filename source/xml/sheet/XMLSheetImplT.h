@@ -624,6 +624,35 @@ public:
       return true;
     });
   }
+  // Moves the merged ranges at or after `first` by `count` rows (or columns) for an insertion of
+  // first..last; a range that straddles `first` is cut there, so the inserted lines stay unmerged.
+  // The caller has checked that nothing passes the grid.
+  void shiftMergesForInsert(bool rows, int first, int last, int64_t count) {
+    if (!this->root.isset_mergeCells()) return;
+    auto& mc = this->root.get_mergeCells();
+    std::vector<std::wstring> added;
+    for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
+      int rf, cf, rl, cl;
+      parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+      int& lo = rows ? rf : cf;
+      int& hi = rows ? rl : cl;
+      if (lo >= first) {
+        lo = int(lo + count);
+        hi = int(hi + count);
+        mc.get_mergeCell(i).set_ref(makeRef(rf, cf, rl, cl));
+      } else if (hi >= first) {
+        const int oldLo = lo, oldHi = hi;
+        lo = last + 1;
+        hi = int(oldHi + count);
+        added.push_back(makeRef(rf, cf, rl, cl));
+        lo = oldLo;
+        hi = first - 1;
+        mc.get_mergeCell(i).set_ref(makeRef(rf, cf, rl, cl));
+      }
+    }
+    for (auto& ref : added) mc.append_mergeCell().set_ref(ref);
+    finishMerges();
+  }
   bool insertRow(int rowFirst, int rowLast) override {
     return guarded(msg(), false, [&] {
       if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
@@ -640,22 +669,7 @@ public:
         r.row.set_r(static_cast<uint32_t>(nr + 1));
         placeRowCells(r, static_cast<uint32_t>(nr));
       }
-      if (this->root.isset_mergeCells()) {
-        auto& mc = this->root.get_mergeCells();
-        std::vector<std::wstring> added;
-        for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
-          int rf, cf, rl, cl;
-          parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
-          if (rf >= rowFirst) {
-            mc.get_mergeCell(i).set_ref(makeRef(int(rf + count), cf, int(rl + count), cl));
-          } else if (rl >= rowFirst) {
-            added.push_back(makeRef(rowLast + 1, cf, int(rl + count), cl));
-            mc.get_mergeCell(i).set_ref(makeRef(rf, cf, rowFirst - 1, cl));
-          }
-        }
-        for (auto& ref : added) mc.append_mergeCell().set_ref(ref);
-        finishMerges();
-      }
+      shiftMergesForInsert(true, rowFirst, rowLast, count);
       stale_ = true;
       return true;
     });
@@ -682,22 +696,7 @@ public:
           c.place(static_cast<uint32_t>(rowNo), static_cast<uint32_t>(c.col + count));
         }
       }
-      if (this->root.isset_mergeCells()) {
-        auto& mc = this->root.get_mergeCells();
-        std::vector<std::wstring> added;
-        for (size_t i = 0; i < mc.size_mergeCell(); ++i) {
-          int rf, cf, rl, cl;
-          parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
-          if (cf >= colFirst) {
-            mc.get_mergeCell(i).set_ref(makeRef(rf, int(cf + count), rl, int(cl + count)));
-          } else if (cl >= colFirst) {
-            added.push_back(makeRef(rf, colLast + 1, rl, int(cl + count)));
-            mc.get_mergeCell(i).set_ref(makeRef(rf, cf, rl, colFirst - 1));
-          }
-        }
-        for (auto& ref : added) mc.append_mergeCell().set_ref(ref);
-        finishMerges();
-      }
+      shiftMergesForInsert(false, colFirst, colLast, count);
       Worksheet& ws = this->root;
       const int64_t c1 = int64_t(colFirst) + 1;
       auto cap = [](int64_t v) { return static_cast<uint32_t>(v > 16384 ? 16384 : (v < 0 ? 0 : v)); };
