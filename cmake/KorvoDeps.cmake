@@ -42,9 +42,13 @@ korvo_require(LIBZIP_FOUND "libzip" "libzip-dev")
 find_package(EXPAT QUIET)
 korvo_require(EXPAT_FOUND "expat" "libexpat1-dev")
 
+# Large parts are read on several threads.
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+find_package(Threads REQUIRED)
+
 add_library(korvo_deps INTERFACE)
 target_include_directories(korvo_deps SYSTEM INTERFACE
   ${SPARSEHASH_INCLUDE_DIR} ${UTFCPP_INCLUDE_DIR} ${LIBMD_INCLUDE_DIR} ${LIBZIP_INCLUDE_DIR})
 target_link_libraries(korvo_deps INTERFACE
-  ZLIB::ZLIB BZip2::BZip2 ${LIBMD_LIBRARY} ${LIBZIP_LIBRARY} EXPAT::EXPAT)
+  ZLIB::ZLIB BZip2::BZip2 ${LIBMD_LIBRARY} ${LIBZIP_LIBRARY} EXPAT::EXPAT Threads::Threads)
 add_library(korvo::deps ALIAS korvo_deps)

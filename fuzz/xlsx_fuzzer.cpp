@@ -9,6 +9,14 @@
 #include <string>
 
 #include "xml/book/XMLBookProxy.h"
+#include "xml/sheet/SheetData.h"
+
+// Worksheets of more than a few hundred bytes are read in pieces side by side, as large ones
+// are, so that the cutting and the fallback to a whole read are fuzzed too.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  korvo::sheetPieceBytes = 256;
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0xFFFFFFFFu) return 0;

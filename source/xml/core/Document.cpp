@@ -9,10 +9,15 @@ namespace korvo {
 namespace xml {
 
 Status parseDocument(Element& root, const RootInfo& info, const char* data, size_t size, const Hooks* hooks) {
+  return parseDocument(root, info, std::vector<std::string_view>{std::string_view(data, size)}, hooks);
+}
+
+Status parseDocument(Element& root, const RootInfo& info, const std::vector<std::string_view>& pieces,
+                     const Hooks* hooks) {
   // Parse into a fresh tree so that a failure leaves the caller's tree untouched.
   std::unique_ptr<Element> fresh(info.type->create());
   Reader reader(hooks);
-  Status status = reader.parse(data, size, *fresh, info);
+  Status status = reader.parse(pieces, *fresh, info);
   if (status.ok()) root.swap(*fresh);
   return status;
 }

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "xml/core/Element.h"
 #include "xml/core/Reader.h"
@@ -16,6 +18,9 @@ namespace xml {
 // Parses `size` bytes into `root`. On success the root holds the document; on failure it is left
 // as it was. Exceptions of hooks (and bad_alloc) pass through.
 Status parseDocument(Element& root, const RootInfo& info, const char* data, size_t size,
+                     const Hooks* hooks = nullptr);
+// The same for a document given as consecutive pieces.
+Status parseDocument(Element& root, const RootInfo& info, const std::vector<std::string_view>& pieces,
                      const Hooks* hooks = nullptr);
 // The same for the file named by `path` (UTF-8, used as given).
 Status parseDocumentFile(Element& root, const RootInfo& info, const std::string& path,

@@ -460,6 +460,10 @@ int Reader::onExternalEntity(XML_ParserStruct*, const char*, const char*, const 
 }
 
 Status Reader::parse(const char* data, size_t size, Element& root, const RootInfo& rootInfo) {
+  return parse(std::vector<std::string_view>{std::string_view(data, size)}, root, rootInfo);
+}
+
+Status Reader::parse(const std::vector<std::string_view>& pieces, Element& root, const RootInfo& rootInfo) {
   status_ = Status();
   pending_ = nullptr;
   stack_.clear();
@@ -485,14 +489,16 @@ Status Reader::parse(const char* data, size_t size, Element& root, const RootInf
   // 128 KiB keep that buffer small and in cache, where a whole part at once would first be
   // copied into a second block of its size.
   const size_t chunk = 1u << 17;
-  size_t done = 0;
+  size_t size = 0;
   XML_Status rc = XML_STATUS_OK;
-  do {
-    size_t n = size - done < chunk ? size - done : chunk;
-    bool last = done + n == size;
-    rc = XML_Parse(parser_, data + done, static_cast<int>(n), last);
-    done += n;
-  } while (rc == XML_STATUS_OK && done < size);
+  for (std::string_view piece : pieces)
+    for (size_t at = 0; at < piece.size() && rc == XML_STATUS_OK;) {
+      size_t n = piece.size() - at < chunk ? piece.size() - at : chunk;
+      rc = XML_Parse(parser_, piece.data() + at, static_cast<int>(n), false);
+      at += n;
+      size += n;
+    }
+  if (rc == XML_STATUS_OK) rc = XML_Parse(parser_, "", 0, true);
 
   if (pending_) {
     XML_ParserFree(parser_);

@@ -83,6 +83,8 @@ public:
   // name and namespace of `rootInfo`. Exceptions thrown by hooks (kverror, bad_alloc) end the
   // read and pass to the caller after the parser is released.
   Status parse(const char* data, size_t size, Element& root, const RootInfo& rootInfo);
+  // The same for a document given as consecutive pieces, read as if they were one text.
+  Status parse(const std::vector<std::string_view>& pieces, Element& root, const RootInfo& rootInfo);
 
   // For hooks: binds the attributes of an element being started and returns the generic sink
   // for its content; `done` is called when the element has ended.

@@ -11,8 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "api/SideBySide.h"
 #include "api/TextConv.h"
 #include "api/kverror.h"
+#include "xml/core/ContentSplit.h"
+#include "xml/core/Document.h"
 #include "xml/core/Reader.h"
 #include "xml/core/ValueText.h"
 #include "xml/core/Writer.h"
@@ -43,6 +46,10 @@ struct SheetRow {
   typename Sml<Tag>::c_CT_Row row;
   std::vector<Cell> cells;
 };
+
+// Worksheet parts of at least twice this size are read in pieces of at least this size on
+// several threads (tests lower it to reach that path with small parts).
+inline size_t sheetPieceBytes = size_t(4) << 20;
 
 template <class Tag>
 class SheetData {
@@ -252,6 +259,20 @@ public:
     RowSink rowSink_{*this};
   };
 
+  // Parses the worksheet part in `size` bytes of `data` into `root`, its rows (firstRow to
+  // lastRow, as ReadSink keeps them) into this store, which must be empty. On failure neither
+  // changes.
+  template <class Root>
+  xml::Status read(Root& root, const char* data, size_t size, int firstRow, int lastRow) {
+    if (readInPieces(root, data, size, firstRow, lastRow)) return {};
+    SheetData whole;
+    ReadSink sink(whole, firstRow, lastRow);
+    const xml::Hooks hooks = hooksFor(sink);
+    xml::Status status = root.unmarshal(data, size, &hooks);
+    if (status.ok()) rows.swap(whole.rows);
+    return status;
+  }
+
   // Write hooks: sheetData's rows from this store, each row's cells from its records.
   void addWriteHooks(xml::Hooks& hooks) const {
     hooks.write.push_back({&Sml<Tag>::c_CT_SheetData::typeInfo, [this](xml::Writer& w, const xml::Element&) {
@@ -269,6 +290,55 @@ public:
   }
 
 private:
+  static xml::Hooks hooksFor(ReadSink& sink) {
+    xml::Hooks hooks;
+    hooks.read.push_back({&Sml<Tag>::c_CT_SheetData::typeInfo, [&sink](xml::Reader&, xml::Element&) { return &sink; }});
+    return hooks;
+  }
+
+  // The rows are nearly all of a large worksheet and need nothing from one another, so they are
+  // read in pieces side by side, each piece with the part's root, namespaces and depth around it,
+  // and the rest of the part once more without them. When anything fails, the part is read again
+  // as a whole, which gives the result and the message of record: a piece cut in a bad place
+  // (inside a comment, say) fails and costs only the time.
+  template <class Root>
+  bool readInPieces(Root& root, const char* data, size_t size, int firstRow, int lastRow) {
+    const size_t count = piecesFor(size, sheetPieceBytes, 16);
+    xml::ContentSplit split;
+    if (count < 2 || !xml::splitContent(data, size, SmlNamespace<Tag>::view, "sheetData", "row r=\"", count, split))
+      return false;
+    const size_t n = split.pieces.size();
+    std::vector<SheetData> parts(n);
+    std::vector<xml::Status> status(n);
+    Root rest;
+    xml::Status restStatus;
+    auto errors = runSideBySide(n, [&](size_t i) {
+      if (i == 0) {
+        SheetData none;
+        ReadSink sink(none, firstRow, lastRow);
+        const xml::Hooks hooks = hooksFor(sink);
+        restStatus = xml::parseDocument(rest, Root::rootInfo, {split.before, split.after}, &hooks);
+        if (!restStatus.ok()) return;
+      }
+      Root scratch;
+      ReadSink sink(parts[i], firstRow, lastRow);
+      const xml::Hooks hooks = hooksFor(sink);
+      status[i] = xml::parseDocument(scratch, Root::rootInfo, split.document(i), &hooks);
+    });
+    if (!restStatus.ok()) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (errors[i] || !status[i].ok()) return false;
+    size_t total = 0;
+    for (const SheetData& part : parts) total += part.rows.size();
+    std::vector<std::unique_ptr<Row>> all;
+    all.reserve(total);
+    for (SheetData& part : parts)
+      for (auto& row : part.rows) all.push_back(std::move(row));
+    root.swap(rest);
+    rows.swap(all);
+    return true;
+  }
+
   mutable const Row* writing_ = nullptr;
 };
 

@@ -1523,10 +1523,7 @@ private:
 
   void parse(const char* data, size_t size, int firstRow, int lastRow) {
     if (size == 0) throw kverror("data is empty");
-    typename SheetData<Tag>::ReadSink sink(data_, firstRow, lastRow);
-    xml::Hooks hooks;
-    hooks.read.push_back({&Sml<Tag>::c_CT_SheetData::typeInfo, [&sink](xml::Reader&, xml::Element&) { return &sink; }});
-    xml::check(this->root.unmarshal(data, size, &hooks));
+    xml::check(data_.read(this->root, data, size, firstRow, lastRow));
   }
   void init() {
     book_ = nullptr;
