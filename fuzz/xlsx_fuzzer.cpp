@@ -14,7 +14,7 @@
 // Worksheets of more than a few hundred bytes are read in pieces side by side, as large ones
 // are, so that the cutting and the fallback to a whole read are fuzzed too.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  korvo::sheetPieceBytes = 256;
+  korvo::xml::pieceBytes = 256;
   return 0;
 }
 

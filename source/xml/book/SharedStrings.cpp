@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "api/SideBySide.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
+#include "xml/core/ContentSplit.h"
+#include "xml/core/Document.h"
 #include "xml/core/ValueText.h"
 
 namespace korvo {
@@ -47,8 +50,10 @@ std::string shown(const xml::QName& name) {
 template <class Tag>
 class SharedStrings<Tag>::ReadSink : public xml::Sink {
 public:
-  explicit ReadSink(SharedStrings& owner)
+  // `itemsOnly` reads a piece of the items alone: anything but an item fails the read.
+  explicit ReadSink(SharedStrings& owner, bool itemsOnly = false)
       : owner_(owner),
+        itemsOnly_(itemsOnly),
         siSlot_(slotOf(Sml<Tag>::c_CT_Sst::typeInfo, "si")),
         extSlot_(slotOf(Sml<Tag>::c_CT_Sst::typeInfo, "extLst")) {}
 
@@ -58,6 +63,10 @@ public:
   xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
     auto& root = *sst_;
     const xml::NamespaceTable& ns = *Sml<Tag>::c_CT_Sst::typeInfo.namespaces;
+    if (itemsOnly_ && (name.uri != SstNamespace<Tag>::uri || name.local != "si")) {
+      reader.fail(xml::Errc::unexpectedElement, shown(name));
+      return nullptr;
+    }
     if (name.uri == SstNamespace<Tag>::uri) {
       if (name.local == "si") {
         last_ = int(siSlot_);
@@ -200,6 +209,7 @@ private:
   };
 
   SharedStrings& owner_;
+  const bool itemsOnly_;
   const unsigned siSlot_, extSlot_;
   int last_ = -1;
   ItemSink item_{owner_};
@@ -222,8 +232,7 @@ SharedStrings<Tag>::SharedStrings(const std::wstring& path) : SharedStrings() {
 }
 
 template <class Tag>
-void SharedStrings<Tag>::parse(const char* data, size_t size, const std::wstring* path) {
-  ReadSink sink(*this);
+xml::Hooks SharedStrings<Tag>::readHooks(ReadSink& sink, size_t size) {
   xml::Hooks hooks;
   hooks.read.push_back({&Sml<Tag>::c_CT_Sst::typeInfo, [this, &sink, size](xml::Reader&, xml::Element& sst) {
                           sink.setTarget(sst);
@@ -237,7 +246,78 @@ void SharedStrings<Tag>::parse(const char* data, size_t size, const std::wstring
                           pool_.reserve(size);
                           return &sink;
                         }});
+  return hooks;
+}
+
+template <class Tag>
+void SharedStrings<Tag>::parse(const char* data, size_t size, const std::wstring* path) {
+  if (!path && parseInPieces(data, size)) return;
+  ReadSink sink(*this);
+  const xml::Hooks hooks = readHooks(sink, size);
   xml::check(path ? this->root.unmarshalFile(toUtf8(*path), &hooks) : this->root.unmarshal(data, size, &hooks));
+}
+
+// A book of many strings spends most of its load here, so a large part is read in pieces side
+// by side, each into a store of its own, and the stores are joined in order. Pieces take items
+// only: a part with anything else among them (an extLst, foreign markup) fails a piece and is
+// read again as a whole, like any part whose pieces fail, which gives the result and the
+// message of record.
+template <class Tag>
+bool SharedStrings<Tag>::parseInPieces(const char* data, size_t size) {
+  const size_t count = piecesFor(size, xml::pieceBytes, 16);
+  xml::ContentSplit split;
+  if (count < 2 || !xml::splitContent(data, size, SstNamespace<Tag>::uri, "sst", "si>", count, split)) return false;
+  const size_t n = split.pieces.size();
+  std::vector<std::unique_ptr<SharedStrings>> parts(n);
+  std::vector<xml::Status> status(n);
+  typename Sml<Tag>::c_sst rest;
+  xml::Status restStatus;
+  auto errors = runSideBySide(n, [&](size_t i) {
+    if (i == 0) {
+      SharedStrings none;
+      ReadSink sink(none, true);
+      const xml::Hooks hooks = none.readHooks(sink, 0);
+      restStatus = xml::parseDocument(rest, Sml<Tag>::c_sst::rootInfo, {split.before, split.after}, &hooks);
+      if (!restStatus.ok()) return;
+    }
+    parts[i].reset(new SharedStrings);
+    ReadSink sink(*parts[i], true);
+    const xml::Hooks hooks = parts[i]->readHooks(sink, split.pieces[i].size() + split.head.size());
+    status[i] = xml::parseDocument(parts[i]->root, Sml<Tag>::c_sst::rootInfo, split.document(i), &hooks);
+  });
+  if (!restStatus.ok()) return false;
+  size_t items = 0, pool = 0, rich = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (errors[i] || !status[i].ok()) return false;
+    items += parts[i]->items_.size();
+    pool += parts[i]->pool_.size();
+    rich += parts[i]->rich_.size();
+  }
+  // Pool positions are 32 bits: a pool that large is left to the whole read, which keeps the
+  // items past the limit as rich ones.
+  if (pool >= 0xFFFFFFFFu) return false;
+  std::vector<Item> allItems;
+  std::string allPool;
+  std::vector<std::unique_ptr<Rst>> allRich;
+  allItems.reserve(items);
+  allPool.reserve(pool);
+  allRich.reserve(rich);
+  for (auto& part : parts) {
+    const uint32_t poolBase = static_cast<uint32_t>(allPool.size());
+    const uint32_t richBase = static_cast<uint32_t>(allRich.size());
+    for (Item item : part->items_) {
+      item.start += item.size == kRich ? richBase : poolBase;
+      allItems.push_back(item);
+    }
+    allPool += part->pool_;
+    for (auto& r : part->rich_) allRich.push_back(std::move(r));
+    part.reset();
+  }
+  this->root.swap(rest);
+  items_.swap(allItems);
+  pool_.swap(allPool);
+  rich_.swap(allRich);
+  return true;
 }
 
 template <class Tag>

@@ -63,6 +63,11 @@ private:
   class ReadSink;
   // Parses the part from `size` bytes of `data`, or from the file at `path` when it is given.
   void parse(const char* data, size_t size, const std::wstring* path = nullptr);
+  // Reads a large part in pieces on several threads; false (and nothing changed) when it is not
+  // cut or any piece fails.
+  bool parseInPieces(const char* data, size_t size);
+  // Hooks that stream the items of a part of `size` bytes through `sink` into this store.
+  xml::Hooks readHooks(ReadSink& sink, size_t size);
   // Takes one item read into `rst`: into the pool when it is plain, else as a rich item.
   void take(Rst& rst);
   void appendPlain(std::string_view utf8, bool preserve);

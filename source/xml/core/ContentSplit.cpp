@@ -36,7 +36,8 @@ struct Probe {
     if (p.depth == 1) {
       p.rootEnd = at + count;
       p.rootName = qualified(name);
-    } else if (p.depth == 2 && name.local == p.local && name.uri == p.uri) {
+    }
+    if (p.depth <= 2 && name.local == p.local && name.uri == p.uri) {
       p.found = true;
       p.tagStart = at;
       p.tagEnd = at + count;
@@ -117,8 +118,10 @@ bool splitContent(const char* data, size_t size, std::string_view uri, std::stri
   split.before = std::string_view(data, begin);
   split.after = std::string_view(data + end, size - end);
   split.head = std::string_view(data, probe.rootEnd);
-  split.open = std::string_view(data + probe.tagStart, begin - probe.tagStart);
-  split.close = "</" + probe.name + "></" + probe.rootName + ">";
+  const bool isRoot = probe.tagEnd == probe.rootEnd;
+  split.open = isRoot ? std::string_view() : std::string_view(data + probe.tagStart, begin - probe.tagStart);
+  split.close = "</" + probe.name + ">";
+  if (!isRoot) split.close += "</" + probe.rootName + ">";
   return true;
 }
 

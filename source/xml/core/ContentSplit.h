@@ -21,12 +21,17 @@
 namespace korvo {
 namespace xml {
 
+// Parts of at least twice this many bytes are read in pieces of at least this size, one per
+// hardware thread at most (tests lower it to reach that path with small parts).
+inline size_t pieceBytes = size_t(4) << 20;
+
 struct ContentSplit {
   // The document without the element's content: up to and including its start tag, and from
   // its end tag on.
   std::string_view before, after;
   // What a piece is wrapped in: the document up to the end of the root's start tag and the
-  // element's start tag ahead, the end tags of the element and of the root behind.
+  // element's start tag ahead (nothing more when the element is the root), the end tags of the
+  // element and of the root behind.
   std::string_view head, open;
   std::string close;
   // The content, cut before child start tags; empty when no plan was found.
@@ -36,8 +41,8 @@ struct ContentSplit {
   std::vector<std::string_view> document(size_t i) const { return {head, open, pieces[i], close}; }
 };
 
-// Plans up to `count` pieces of the content of the first element named {`uri`}`local` that is a
-// child of the root. `child` is the text a cut starts with after "<" and the element's prefix
+// Plans up to `count` pieces of the content of the root, when it is named {`uri`}`local`, or
+// else of the first element of that name that is a child of the root. `child` is the text a cut starts with after "<" and the element's prefix
 // (for instance "row r=\""). Returns false, and no pieces, when the document declares a DTD, has
 // no such element, the element is empty or the content has fewer than two places to cut.
 bool splitContent(const char* data, size_t size, std::string_view uri, std::string_view local,

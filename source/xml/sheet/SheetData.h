@@ -47,10 +47,6 @@ struct SheetRow {
   std::vector<Cell> cells;
 };
 
-// Worksheet parts of at least twice this size are read in pieces of at least this size on
-// several threads (tests lower it to reach that path with small parts).
-inline size_t sheetPieceBytes = size_t(4) << 20;
-
 template <class Tag>
 class SheetData {
 public:
@@ -303,7 +299,7 @@ private:
   // (inside a comment, say) fails and costs only the time.
   template <class Root>
   bool readInPieces(Root& root, const char* data, size_t size, int firstRow, int lastRow) {
-    const size_t count = piecesFor(size, sheetPieceBytes, 16);
+    const size_t count = piecesFor(size, xml::pieceBytes, 16);
     xml::ContentSplit split;
     if (count < 2 || !xml::splitContent(data, size, SmlNamespace<Tag>::view, "sheetData", "row r=\"", count, split))
       return false;

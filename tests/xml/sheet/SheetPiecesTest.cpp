@@ -41,11 +41,11 @@ public:
   using Sheet = TestSheet<char, Tag>;
   FakeBook<char> book;
 
-  void TearDown() override { sheetPieceBytes = size_t(4) << 20; }
+  void TearDown() override { xml::pieceBytes = size_t(4) << 20; }
 
   // What a read of `text` ends in: the saved part and every formula, or the message.
   std::string outcome(const std::string& text, size_t pieceBytes, int first = -1, int last = -1) {
-    sheetPieceBytes = pieceBytes;
+    xml::pieceBytes = pieceBytes;
     try {
       Sheet sheet(text.data(), text.size(), first, last);
       sheet.setBook(&book);
