@@ -61,8 +61,10 @@ const wchar_t* const kSharedStringsPath = L"/xl/sharedStrings.xml";
 const wchar_t* const kCalcChainPath = L"/xl/calcChain.xml";
 
 // Parts of at least this many bytes are parsed on worker threads while the loading thread
-// inflates the entries after them; smaller ones cost less than starting a thread. Each running
-// parse holds its entry's bytes, so their number is bounded.
+// inflates the entries after them; smaller ones cost less than starting a thread. Relationships
+// (looked up as soon as the workbook part is read) and images (examined as they are registered)
+// stay on the loading thread. Each running parse holds its entry's bytes, so their number is
+// bounded.
 constexpr size_t kParseWorkerMinBytes = 64 * 1024;
 constexpr size_t kParseWorkers = 4;
 
@@ -520,6 +522,18 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
   const bool staging = !tempPath.empty();
   // Staging parses every entry from the one staging file, so it stays sequential.
   PartWorkers workers(kParseWorkers);
+  auto offThread = [](const std::wstring& type, uint64_t size) {
+    return size >= kParseWorkerMinBytes && type != ctype::relationships && !isImageType(type) &&
+           !isMainType(type);
+  };
+  // The last large part is parsed here, since this thread would only wait for it: a part parses
+  // faster here, where allocations come from the main heap rather than a new thread's arena.
+  size_t lastLarge = count;
+  for (size_t k = count; k-- > 0;)
+    if (k != typesIndex && offThread(contentTypes_->contentType(zip.name(k)), zip.declaredSize(k))) {
+      lastLarge = k;
+      break;
+    }
   size_t i = 0;
   try {
     for (; i < count; ++i) {
@@ -564,9 +578,7 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
         size_t size = 0;
         zip.data(i, &data, &size);
         std::unique_ptr<const char, FreeDeleter> block(data);
-        // Relationships are looked up as soon as the workbook part is read, and images are
-        // examined below: both stay here, with every part too small to be worth a thread.
-        if (size >= kParseWorkerMinBytes && type != ctype::relationships && !isImageType(type)) {
+        if (i != lastLarge && offThread(type, size)) {
           workers.start(i, [this, block = std::move(block), size, type, isWorksheet, firstRow, lastRow,
                             utf8 = utf8_]() mutable {
             // The bytes go as soon as the part is read, not when the load ends. makeSheet and

@@ -717,6 +717,9 @@ TEST(BookPackage, DamagedLargePartsFailAsTheFirstInEntryOrder) {
   };
   const std::string sstName = "xl/sharedStrings.xml", stylesName = "xl/styles.xml";
   const std::string sheet1Name = "xl/worksheets/sheet1.xml", sheet2Name = "xl/worksheets/sheet2.xml";
+  // The last large entry, which the loading thread parses itself.
+  const std::string sheet3Name = "xl/worksheets/sheet3.xml";
+  const std::string sheet3Message = failure([&] { XMLSheetImplT<char, excelNormal_tag>("<<", 2, -1, -1); });
   const Case cases[] = {
       {{{sstName, badSst}}, {}, sstMessage},
       {{{sheet2Name, badSheet2}}, {}, sheet2Message},
@@ -726,6 +729,8 @@ TEST(BookPackage, DamagedLargePartsFailAsTheFirstInEntryOrder) {
       // A small part, parsed by the loading thread, after and before a damaged large one.
       {{{sheet1Name, badSheet1}, {stylesName, "<<"}}, {sheet1Name, stylesName}, sheet1Message},
       {{{sheet1Name, badSheet1}, {stylesName, "<<"}}, {stylesName, sheet1Name}, stylesMessage},
+      {{{sheet3Name, "<<"}}, {}, sheet3Message},
+      {{{sheet3Name, "<<"}, {sstName, badSst}}, {}, sstMessage},
   };
   const auto dir = scratchDir("BookPackageDamagedLargeParts");
   const std::string temp = (dir / "stage.tmp").string();
