@@ -21,6 +21,7 @@
 #include "xml/book/BinaryFile.h"
 #include "xml/book/DefinedNameRefs.h"
 #include "xml/book/NotSupported.h"
+#include "xml/book/PartWorkers.h"
 #include "xml/book/XGenerator.h"
 #include "xml/book/XMLChartSheet.h"
 #include "xml/book/ZipReader.h"
@@ -58,6 +59,14 @@ const wchar_t* const kWorkbookPath = L"/xl/workbook.xml";
 const wchar_t* const kStylesPath = L"/xl/styles.xml";
 const wchar_t* const kSharedStringsPath = L"/xl/sharedStrings.xml";
 const wchar_t* const kCalcChainPath = L"/xl/calcChain.xml";
+
+// Parts of at least this many bytes are parsed on worker threads while the loading thread
+// inflates the entries after them; smaller ones cost less than starting a thread. Relationships
+// (looked up as soon as the workbook part is read) and images (examined as they are registered)
+// stay on the loading thread. Each running parse holds its entry's bytes, so their number is
+// bounded.
+constexpr size_t kParseWorkerMinBytes = 64 * 1024;
+constexpr size_t kParseWorkers = 4;
 
 bool isMainType(const std::wstring& type) {
   return type == ctype::sheetMain || type == ctype::macroMain || type == ctype::templateMain ||
@@ -511,66 +520,106 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
   std::wstring mainPath, selectedPath;
   std::vector<DroppedSheet> dropped;
   const bool staging = !tempPath.empty();
-  for (size_t i = 0; i < count; ++i) {
-    if (i == typesIndex) continue;
-    const std::wstring name = zip.name(i);
-    // An entry without a content type is kept as bytes: dropping it would lose data.
-    const std::wstring type = contentTypes_->contentType(name);
+  // Staging parses every entry from the one staging file, so it stays sequential.
+  PartWorkers workers(kParseWorkers);
+  auto offThread = [](const std::wstring& type, uint64_t size) {
+    return size >= kParseWorkerMinBytes && type != ctype::relationships && !isImageType(type) &&
+           !isMainType(type);
+  };
+  // The last large part is parsed here, since this thread would only wait for it: a part parses
+  // faster here, where allocations come from the main heap rather than a new thread's arena.
+  size_t lastLarge = count;
+  for (size_t k = count; k-- > 0;)
+    if (k != typesIndex && offThread(contentTypes_->contentType(zip.name(k)), zip.declaredSize(k))) {
+      lastLarge = k;
+      break;
+    }
+  size_t i = 0;
+  try {
+    for (; i < count; ++i) {
+      if (i == typesIndex) continue;
+      const std::wstring name = zip.name(i);
+      // An entry without a content type is kept as bytes: dropping it would lose data.
+      const std::wstring type = contentTypes_->contentType(name);
 
-    if (isMainType(type)) {
-      // A second workbook part would make the book two parts at once; it is left out.
-      if (!mainPath.empty()) continue;
+      if (isMainType(type)) {
+        // A second workbook part would make the book two parts at once; it is left out.
+        if (!mainPath.empty()) continue;
+        if (staging) {
+          staged = true;
+          zip.data(i, tempPath);
+          XmlFile<typename Sml<Tag>::c_workbook>::load(tempPath);
+        } else {
+          const char* data = nullptr;
+          size_t size = 0;
+          zip.data(i, &data, &size);
+          std::unique_ptr<const char, FreeDeleter> block(data);
+          XmlFile<typename Sml<Tag>::c_workbook>::load(data, size);
+        }
+        addFile(this, name);
+        mainPath = name;
+        folder_ = FileUtil::getDir(name);
+        const std::wstring relsPath = relationPath(mainPath, true);
+        if (!relsPath.empty()) workbookRels_ = getXml<Relationships>(relsPath);
+        if (sheetIndex >= 0 && workbookRels_) selectSheet(sheetIndex, selectedPath, dropped);
+        continue;
+      }
+      const bool isWorksheet = type == ctype::worksheet;
+      if (isWorksheet && !selectedPath.empty() && name != selectedPath) continue;
+
+      std::unique_ptr<XFile> part;
       if (staging) {
         staged = true;
         zip.data(i, tempPath);
-        XmlFile<typename Sml<Tag>::c_workbook>::load(tempPath);
+        part.reset(isWorksheet ? makeSheet(tempPath, firstRow, lastRow)
+                               : XGenerator<C, Tag>::create(tempPath, type, utf8_));
       } else {
         const char* data = nullptr;
         size_t size = 0;
         zip.data(i, &data, &size);
         std::unique_ptr<const char, FreeDeleter> block(data);
-        XmlFile<typename Sml<Tag>::c_workbook>::load(data, size);
+        if (i != lastLarge && offThread(type, size)) {
+          workers.start(i, [this, block = std::move(block), size, type, isWorksheet, firstRow, lastRow,
+                            utf8 = utf8_]() mutable {
+            // The bytes go as soon as the part is read, not when the load ends. makeSheet and
+            // the part constructors touch nothing of the book.
+            const auto owned = std::move(block);
+            return std::unique_ptr<XFile>(isWorksheet
+                                              ? makeSheet(owned.get(), size, firstRow, lastRow)
+                                              : XGenerator<C, Tag>::create(owned.get(), size, type, utf8));
+          });
+          continue;
+        }
+        part.reset(isWorksheet ? makeSheet(data, size, firstRow, lastRow)
+                               : XGenerator<C, Tag>::create(data, size, type, utf8_));
       }
-      addFile(this, name);
-      mainPath = name;
-      folder_ = FileUtil::getDir(name);
-      const std::wstring relsPath = relationPath(mainPath, true);
-      if (!relsPath.empty()) workbookRels_ = getXml<Relationships>(relsPath);
-      if (sheetIndex >= 0 && workbookRels_) selectSheet(sheetIndex, selectedPath, dropped);
-      continue;
-    }
-    const bool isWorksheet = type == ctype::worksheet;
-    if (isWorksheet && !selectedPath.empty() && name != selectedPath) continue;
-
-    std::unique_ptr<XFile> part;
-    if (staging) {
-      staged = true;
-      zip.data(i, tempPath);
-      part.reset(isWorksheet ? makeSheet(tempPath, firstRow, lastRow)
-                             : XGenerator<C, Tag>::create(tempPath, type, utf8_));
-    } else {
-      const char* data = nullptr;
-      size_t size = 0;
-      zip.data(i, &data, &size);
-      std::unique_ptr<const char, FreeDeleter> block(data);
-      part.reset(isWorksheet ? makeSheet(data, size, firstRow, lastRow)
-                             : XGenerator<C, Tag>::create(data, size, type, utf8_));
-    }
-    if (!part) continue;
-    XFile* registered = part.get();
-    addFile(registered, name);
-    part.release();
-    if (isImageType(type)) {
-      // An image whose header does not read is no picture of the book, but its bytes stay
-      // in the package: a drawing may still show it.
-      if (auto* bytes = dynamic_cast<BinaryFile*>(registered)) {
-        try {
-          PicInfo pic(bytes->data(), FileUtil::getExtension(name), name);
-          pictures_.push_back(std::move(pic));
-        } catch (const kverror&) {
+      if (!part) continue;
+      XFile* registered = part.get();
+      addFile(registered, name);
+      part.release();
+      if (isImageType(type)) {
+        // An image whose header does not read is no picture of the book, but its bytes stay
+        // in the package: a drawing may still show it.
+        if (auto* bytes = dynamic_cast<BinaryFile*>(registered)) {
+          try {
+            PicInfo pic(bytes->data(), FileUtil::getExtension(name), name);
+            pictures_.push_back(std::move(pic));
+          } catch (const kverror&) {
+          }
         }
       }
     }
+  } catch (...) {
+    // A load in turn would have stopped at the first failing entry: a part parsed meanwhile
+    // that failed before this entry decides the failure.
+    workers.rethrowEarlier(i);
+    throw;
+  }
+  // The parts parsed meanwhile join the map in entry order, before anything looks for them.
+  for (auto& done : workers.finish()) {
+    if (!done.part) continue;
+    addFile(done.part.get(), zip.name(done.entry));
+    done.part.release();
   }
 
   if (mainPath.empty()) throw kverror("workbook main xml file is not found");

@@ -193,6 +193,14 @@ std::wstring ZipReader::name(size_t i) const {
   return names_[i];
 }
 
+uint64_t ZipReader::declaredSize(size_t i) const {
+  if (i >= names_.size()) return 0;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(archive_, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+  return st.size;
+}
+
 uint64_t ZipReader::recordedSize(size_t i) {
   zip_stat_t st;
   zip_stat_init(&st);

@@ -42,6 +42,10 @@ public:
   // kverror "index is out of range".
   std::wstring name(size_t i) const;
 
+  // The uncompressed size that entry `i` declares, for planning work only (it is checked when
+  // the entry is extracted): 0 when the index has no entry or the size does not read.
+  uint64_t declaredSize(size_t i) const;
+
   // Extracts entry `i` into a new block allocated with malloc, which the caller owns and
   // releases with free. An index without an entry and an empty entry give a null block and the
   // size 0. Throws kverror "incorrect file size in archive" for a recorded size of 0xFFFFFFFF

@@ -2,12 +2,16 @@
 // without staging), loading whole, one sheet or a row range, and hostile packages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <sys/stat.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -590,4 +594,163 @@ TEST(BookPackage, WorkbookKeepsForeignMarkupOnSave) {
   Book reread;
   ASSERT_TRUE(reread.loadRaw(again.data(), unsigned(again.size()))) << reread.errorMessage();
   EXPECT_EQ(entry(entriesOf(saveRaw(reread)), "xl/workbook.xml"), saved);
+}
+
+namespace {
+
+// A book of three worksheets and a shared strings part, each large enough to be parsed beside
+// the rest of the load, plus the small parts of every book, saved to a package.
+std::string largePartsPackage() {
+  Book book;
+  char text[64];
+  for (int s = 0; s < 3; ++s) {
+    ISheetT<char>* sheet = book.addSheet(std::string(1, char('A' + s)).c_str());
+    EXPECT_NE(sheet, nullptr) << book.errorMessage();
+    if (!sheet) return std::string();
+    for (int row = 0; row < 1500; ++row) {
+      std::snprintf(text, sizeof text, "text %d/%d", s, row);
+      EXPECT_TRUE(sheet->writeNum(row, 0, row * 10.0 + s + 0.5));
+      EXPECT_TRUE(sheet->writeStr(row, 1, text));
+      EXPECT_TRUE(sheet->writeStr(row, 2, "shared by every row"));
+      EXPECT_TRUE(sheet->writeBool(row, 3, row % 2 == 0));
+    }
+  }
+  return saveRaw(book);
+}
+
+// `entries` moved so that those named in `first` (in that order) come right after the content
+// types, the others keeping their order.
+std::vector<Entry> reordered(const std::vector<Entry>& entries, const std::vector<std::string>& first) {
+  std::vector<Entry> out{entries[0]};
+  for (const auto& name : first)
+    for (const auto& e : entries)
+      if (e.name == name) out.push_back(e);
+  for (size_t i = 1; i < entries.size(); ++i)
+    if (std::find(first.begin(), first.end(), entries[i].name) == first.end()) out.push_back(entries[i]);
+  return out;
+}
+
+}  // namespace
+
+// Large parts are parsed on worker threads: the book is the one a load that parses every part in
+// turn gives (the load through a staging file does), whatever the order of the entries.
+TEST(BookPackage, LargePartsLoadAsWhenParsedInTurn) {
+  const std::string package = largePartsPackage();
+  ASSERT_FALSE(package.empty());
+  const auto entries = entriesOf(package);
+  ASSERT_GT(entry(entries, "xl/sharedStrings.xml").size(), 64u * 1024);
+  ASSERT_GT(entry(entries, "xl/worksheets/sheet2.xml").size(), 64u * 1024);
+  const auto dir = scratchDir("BookPackageLargeParts");
+  const std::string temp = (dir / "stage.tmp").string();
+  const std::vector<std::string> orders[] = {
+      {},
+      {"xl/worksheets/sheet3.xml", "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml",
+       "xl/_rels/workbook.xml.rels", "xl/workbook.xml"}};
+  for (const auto& order : orders) {
+    const std::string moved = makePackage(reordered(entries, order));
+    writeFile(dir / "book.xlsx", moved);
+    Book inTurn;
+    ASSERT_TRUE(inTurn.load((dir / "book.xlsx").string().c_str(), temp.c_str())) << inTurn.errorMessage();
+    Book book;
+    ASSERT_TRUE(book.loadRaw(moved.data(), unsigned(moved.size()))) << book.errorMessage();
+    ASSERT_EQ(book.parts().size(), inTurn.parts().size());
+    for (auto a = book.parts().begin(), b = inTurn.parts().begin(); a != book.parts().end(); ++a, ++b)
+      EXPECT_EQ(a->first, b->first);
+    ASSERT_NE(book.sharedStringsPart(), nullptr);
+    EXPECT_EQ(book.sharedStringsPart()->size(), 4501u);
+    const auto saved = entriesOf(saveRaw(book));
+    const auto savedInTurn = entriesOf(saveRaw(inTurn));
+    ASSERT_EQ(saved.size(), savedInTurn.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+      EXPECT_EQ(saved[i].name, savedInTurn[i].name);
+      EXPECT_TRUE(saved[i].bytes == savedInTurn[i].bytes) << saved[i].name;
+    }
+    ASSERT_EQ(book.sheetCount(), 3);
+    ISheetT<char>* sheet = book.getSheet(2);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->readNum(1499, 0), 14992.5);
+    EXPECT_STREQ(sheet->readStr(1499, 1), "text 2/1499");
+    EXPECT_STREQ(sheet->readStr(7, 2), "shared by every row");
+  }
+  std::filesystem::remove(dir / "book.xlsx");
+}
+
+// A damaged large part fails the load with the message of the part itself, and when several
+// parts are damaged the first of them in entry order decides, as in a load in turn; the book
+// then loads the next package as usual.
+TEST(BookPackage, DamagedLargePartsFailAsTheFirstInEntryOrder) {
+  const std::string package = largePartsPackage();
+  ASSERT_FALSE(package.empty());
+  const auto entries = entriesOf(package);
+  const std::string sst = entry(entries, "xl/sharedStrings.xml");
+  const std::string sheet1 = entry(entries, "xl/worksheets/sheet1.xml");
+  const std::string sheet2 = entry(entries, "xl/worksheets/sheet2.xml");
+  // Damage near the end, so that the loading thread is well past the entry when it shows.
+  std::string badSst = sst;
+  badSst.insert(badSst.rfind("</sst>"), "<si><t>x</t></si><bad/>");
+  std::string badSheet1 = sheet1;
+  badSheet1.insert(badSheet1.rfind("</sheetData>"), "<row r=\"x\"/>");
+  std::string badSheet2 = sheet2;
+  badSheet2.insert(badSheet2.rfind("</sheetData>"), "<row><c r=\"A1\"><<</c></row>");
+  // The messages of the parts alone, all different.
+  auto failure = [](auto make) {
+    try {
+      make();
+    } catch (const kverror& e) {
+      return std::string(e.what());
+    }
+    return std::string("no failure");
+  };
+  const std::string sstMessage = failure([&] { SharedStrings<excelNormal_tag>(badSst.data(), badSst.size()); });
+  const std::string sheet1Message =
+      failure([&] { XMLSheetImplT<char, excelNormal_tag>(badSheet1.data(), badSheet1.size(), -1, -1); });
+  const std::string sheet2Message =
+      failure([&] { XMLSheetImplT<char, excelNormal_tag>(badSheet2.data(), badSheet2.size(), -1, -1); });
+  const std::string stylesMessage = failure([&] { Styles<char, excelNormal_tag>("<<", 2, true); });
+  ASSERT_EQ(std::set<std::string>({sstMessage, sheet1Message, sheet2Message, stylesMessage}).size(), 4u);
+  ASSERT_EQ(std::set<std::string>({sstMessage, sheet1Message, sheet2Message, stylesMessage}).count("no failure"), 0u);
+
+  struct Case {
+    std::map<std::string, std::string> damaged;
+    std::vector<std::string> order;  // the entries moved to the front
+    const std::string& message;
+  };
+  const std::string sstName = "xl/sharedStrings.xml", stylesName = "xl/styles.xml";
+  const std::string sheet1Name = "xl/worksheets/sheet1.xml", sheet2Name = "xl/worksheets/sheet2.xml";
+  // The last large entry, which the loading thread parses itself.
+  const std::string sheet3Name = "xl/worksheets/sheet3.xml";
+  const std::string sheet3Message = failure([&] { XMLSheetImplT<char, excelNormal_tag>("<<", 2, -1, -1); });
+  const Case cases[] = {
+      {{{sstName, badSst}}, {}, sstMessage},
+      {{{sheet2Name, badSheet2}}, {}, sheet2Message},
+      {{{sstName, badSst}, {sheet2Name, badSheet2}}, {sstName, sheet2Name}, sstMessage},
+      {{{sstName, badSst}, {sheet2Name, badSheet2}}, {sheet2Name, sstName}, sheet2Message},
+      {{{sheet1Name, badSheet1}, {sheet2Name, badSheet2}}, {sheet2Name, sheet1Name}, sheet2Message},
+      // A small part, parsed by the loading thread, after and before a damaged large one.
+      {{{sheet1Name, badSheet1}, {stylesName, "<<"}}, {sheet1Name, stylesName}, sheet1Message},
+      {{{sheet1Name, badSheet1}, {stylesName, "<<"}}, {stylesName, sheet1Name}, stylesMessage},
+      {{{sheet3Name, "<<"}}, {}, sheet3Message},
+      {{{sheet3Name, "<<"}, {sstName, badSst}}, {}, sstMessage},
+  };
+  const auto dir = scratchDir("BookPackageDamagedLargeParts");
+  const std::string temp = (dir / "stage.tmp").string();
+  Book book;
+  for (const auto& c : cases) {
+    auto damaged = entries;
+    for (auto& e : damaged) {
+      auto it = c.damaged.find(e.name);
+      if (it != c.damaged.end()) e.bytes = it->second;
+    }
+    const std::string bad = makePackage(reordered(damaged, c.order));
+    EXPECT_FALSE(book.loadRaw(bad.data(), unsigned(bad.size())));
+    EXPECT_EQ(book.errorMessage(), c.message);
+    // The same in a load in turn through a staging file.
+    writeFile(dir / "bad.xlsx", bad);
+    EXPECT_FALSE(book.load((dir / "bad.xlsx").string().c_str(), temp.c_str()));
+    EXPECT_EQ(book.errorMessage(), c.message);
+  }
+  ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()))) << book.errorMessage();
+  ASSERT_NE(book.getSheet(1), nullptr);
+  EXPECT_STREQ(book.getSheet(1)->readStr(3, 1), "text 1/3");
+  std::filesystem::remove(dir / "bad.xlsx");
 }

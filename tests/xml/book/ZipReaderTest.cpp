@@ -242,6 +242,10 @@ TEST(ZipReader, RefusesEntriesThatDoNotMatchTheirRecords) {
     EXPECT_FALSE(std::filesystem::exists(target)) << c.entry.name;
 
     EXPECT_EQ(entryBytes(*zip, 1), "fine") << c.entry.name;
+    // The size declared for planning never throws, whatever the records say.
+    EXPECT_EQ(failure([&] { (void)zip->declaredSize(0); }), "") << c.entry.name;
+    EXPECT_EQ(zip->declaredSize(1), 4u) << c.entry.name;
+    EXPECT_EQ(zip->declaredSize(2), 0u) << c.entry.name;
   }
 }
 
