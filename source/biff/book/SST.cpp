@@ -640,11 +640,8 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
   uint32_t remaining = length - 8u;
   // Every string takes at least three bytes of what is left of the stream (which the file must
   // hold): the count reserves no more entries than those bytes can.
-  if (cstUnique_ > 0 && strings_.count() == 0) {
-    const u64 end = std::min<u64>(xls.size(), xls.fileSize());
-    const u64 left = end > xls.readPos() ? end - xls.readPos() : 0;
-    strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), left / 3)));
-  }
+  if (cstUnique_ > 0 && strings_.count() == 0)
+    strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), xls.bytesLeft() / 3)));
   StoreSink<C> sink(strings_);
   std::string scratch;
   // Every string takes at least three bytes of the input, so a count larger than the strings

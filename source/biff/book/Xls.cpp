@@ -722,6 +722,63 @@ long Xls<C>::readTail(char* buf, long n) {
 }
 
 template <class C>
+void Xls<C>::handOff(u16 length, Xls& into) {
+  const u64 start = readPos();
+  std::string bytes;
+  // Room for the rest of the stream at most: pages the records do not fill are never touched.
+  bytes.reserve(static_cast<size_t>(std::min<u64>(bytesLeft(), u64(fileSize_))));
+  bool broken = false;
+  std::string failure;
+  // Appends the next n bytes; false when fewer came (the stream ran out or broke).
+  auto take = [&](size_t n) {
+    const size_t old = bytes.size();
+    bytes.resize(old + n);
+    const u64 before = readPos();
+    size_t got = 0;
+    try {
+      got = static_cast<size_t>(read(&bytes[old], static_cast<long>(n)));
+    } catch (const kverror& e) {
+      broken = true;
+      failure = e.what();
+      got = static_cast<size_t>(readPos() - before);
+    }
+    bytes.resize(old + got);
+    return got == n;
+  };
+  if (take(length)) {
+    for (;;) {
+      u16 id = 0;
+      try {
+        id = peekInt16();
+      } catch (const kverror& e) {
+        broken = true;
+        failure = e.what();
+        break;
+      }
+      if (id != kContinueId || !take(4)) break;
+      if (!take(getLE<u16>(bytes.data() + bytes.size() - 2))) break;
+    }
+  }
+  into.in_ = std::move(bytes);
+  into.inEnd_ = into.in_.size();
+  into.inPos_ = 0;
+  into.inBase_ = start;
+  into.eof_ = false;
+  into.chainDone_ = true;
+  into.broken_ = broken;
+  into.brokenMessage_ = failure;
+  into.checkPoint_ = CheckPoint();
+  into.fileSize_ = fileSize_;
+}
+
+template <class C>
+u64 Xls<C>::bytesLeft() const {
+  if (chainDone_) return inEnd_ - inPos_;
+  const u64 end = std::min<u64>(size(), fileSize_);
+  return end > readPos() ? end - readPos() : 0;
+}
+
+template <class C>
 u16 Xls<C>::peekTail() {
   setCheckPoint(0);
   char b[2] = {0, 0};

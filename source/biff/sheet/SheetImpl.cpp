@@ -416,8 +416,9 @@ int SheetImplT<C>::lastCol() const {
 
 template <class C>
 void SheetImplT<C>::resetForRead() {
-  // The records read name string indexes the table has not counted.
-  if (book_) book_->sst().forgetReferences();
+  // The records read name string indexes the table has not counted. A table still being
+  // decoded is not touched: the book forgets its counts once it is complete.
+  if (book_ && !readContext_.pendingSst) book_->sst().forgetReferences();
   labelSsts_.clear();
   rows_.clear();
   blanks_.clear();
@@ -551,7 +552,11 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
       checkCellColumn(cell, "LabelSst");
       // The table was read with the globals: an index past it is damage, found here rather
       // than at every later read of the cell.
-      if (cell.isst() >= readContext_.sstCount) throw recordError("LabelSst");
+      if (cell.isst() >= readContext_.sstCount) {
+        PendingSstIndexes* pending = readContext_.pendingSst;
+        if (!pending) throw recordError("LabelSst");
+        pending->seen = std::max<u64>(pending->seen, u64(cell.isst()) + 1);
+      }
       fileCell(labelSsts_, cell, CellKind::LabelSst, firstRow, endRow);
       return true;
     }
@@ -612,13 +617,25 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
 }
 
 template <class C>
+void SheetImplT<C>::checkSstIndexes(const PendingSstIndexes& pending, u32 count) {
+  if (pending.seen > count) throw recordError("LabelSst");
+}
+
+template <class C>
 void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
+  read(xls, firstRow, endRow, nullptr);
+}
+
+template <class C>
+void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexes* pending) {
+  readContext_.pendingSst = pending;
   resetForRead();
   formulas_.reserve(1100);
   raw_.reserve(600);
   const bool b5 = biff5();
   readContext_.biff5 = b5;
-  readContext_.sstCount = book_->sst().count();
+  // The table must not be looked at while it is being decoded.
+  readContext_.sstCount = pending ? 0 : book_->sst().count();
   dims_ = Dimensions<C>(b5);
   bof_ = Bof<C>();
   bof_.setDocType(DocTypeWorksheet);

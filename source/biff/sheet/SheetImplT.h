@@ -53,6 +53,18 @@ public:
   // kept only when (firstRow == -1 || r >= firstRow) && (endRow == -1 || r < endRow); every other
   // record is kept whatever the range. Damage throws kverror with the record's message.
   void read(Xls<C>& xls, int firstRow, int endRow);
+  // The largest shared string index the sheets' LabelSst records named while the table was
+  // still being decoded (their check waits for the table): `seen` is that index + 1, 0 for none.
+  struct PendingSstIndexes {
+    u64 seen = 0;
+  };
+  // As `read`, with the table still being decoded when `pending` is not null: the LabelSst
+  // records' indexes are noted there instead of checked, for `checkSstIndexes` once the table
+  // is complete.
+  void read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexes* pending);
+  // Throws the error of a LabelSst record whose index is past the table, as reading the record
+  // with the table complete would have, when one of the indexes noted in `pending` is.
+  static void checkSstIndexes(const PendingSstIndexes& pending, u32 count);
   // Writes the whole substream, BOF to EOF, in the fixed record order. Also sorts the column
   // records, refreshes the column default formats, recomputes the used range and adds a Row
   // record for every row that has cells but none.
@@ -340,6 +352,7 @@ private:
   struct ReadContext {
     bool biff5 = false;
     u32 sstCount = 0;  // entries of the string table, which a sheet read does not change
+    PendingSstIndexes* pendingSst = nullptr;  // set while the table is being decoded
   } readContext_;
   void readRaw(Xls<C>& xls, u16 id, u16 size, u8 place);
   OptionalRaw* optionalRaw(u16 id);
