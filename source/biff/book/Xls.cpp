@@ -755,8 +755,28 @@ void Xls<C>::handOff(u16 length, Xls& into) {
         failure = e.what();
         break;
       }
-      if (id != kContinueId || !take(4)) break;
-      if (!take(getLE<u16>(bytes.data() + bytes.size() - 2))) break;
+      if (id != kContinueId) {
+        // A decoder meeting the next record reads its header to tell it from a Continue
+        // record: `into` holds that header too (as much of it as the stream has, failing where
+        // the stream fails), while this stream stays before it.
+        const bool ended = eof_;
+        setCheckPoint(0);
+        char header[4];
+        const u64 before = readPos();
+        size_t got = 0;
+        try {
+          got = static_cast<size_t>(read(header, 4));
+        } catch (const kverror& e) {
+          broken = true;
+          failure = e.what();
+          got = static_cast<size_t>(readPos() - before);
+        }
+        restoreCheckPoint();
+        eof_ = ended;
+        bytes.append(header, got);
+        break;
+      }
+      if (!take(4) || !take(getLE<u16>(bytes.data() + bytes.size() - 2))) break;
     }
   }
   into.in_ = std::move(bytes);

@@ -187,11 +187,11 @@ public:
   // thrown by the read that reaches it, as if the chain were followed while reading.
   void readHeader(u32& counter);
   // Moves the next `length` bytes (a record body) and every Continue record right after them
-  // out of this stream into `into`, which then reads them, and nothing else, as its stream: a
-  // record's decoding can run apart from the rest of the stream. Both streams end as reading the
-  // bytes here would have ended: a stream that runs out or breaks inside the records leaves
-  // `into` running out or breaking with the same message at the same byte (no failure is thrown
-  // here; this stream throws it at its next read).
+  // out of this stream into `into`, which then reads them, and the header of the record after
+  // them, as its stream: a record's decoding can run apart from the rest of the stream. `into`
+  // ends as reading the bytes here would have ended: a stream that runs out or breaks inside
+  // them leaves `into` running out or breaking with the same message at the same byte (no
+  // failure is thrown here; this stream throws it at its next read).
   void handOff(u16 length, Xls& into);
   // Bytes of the stream not read yet: exact once the chain has been read to its end (a stream
   // handed off), else bounded by the stream's declared size and the file's.
