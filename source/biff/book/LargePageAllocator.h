@@ -43,6 +43,20 @@ struct LargePageAllocator {
     else std::free(p);
   }
 
+  // Gives the whole pages inside [p, p + bytes) of a block back to the kernel: a large page
+  // filled only in part costs its full size until then. The bytes read as zero afterwards.
+  static void releaseUnused(void* p, size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+  }
+
   template <class U>
   bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
   template <class U>

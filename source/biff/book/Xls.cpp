@@ -248,7 +248,7 @@ template <class C>
 void Xls<C>::setStreamPtr(std::iostream* stream) {
   if (stream != stream_) {
     const bool loaded = in_.capacity() > 0;
-    std::string().swap(in_);
+    Window().swap(in_);
     inEnd_ = inPos_ = 0;
     inBase_ = 0;
     chainDone_ = true;
@@ -285,7 +285,7 @@ void Xls<C>::reset(bool newFile) {
   }
   stream_ = nullptr;
   flushed_ = 0;
-  std::string().swap(in_);
+  Window().swap(in_);
   inEnd_ = inPos_ = 0;
   inBase_ = 0;
   chainDone_ = true;
@@ -724,7 +724,7 @@ long Xls<C>::readTail(char* buf, long n) {
 template <class C>
 void Xls<C>::handOff(u16 length, Xls& into) {
   const u64 start = readPos();
-  std::string bytes;
+  Window bytes;
   // Room for the rest of the stream at most: pages the records do not fill are never touched.
   bytes.reserve(static_cast<size_t>(std::min<u64>(bytesLeft(), u64(fileSize_))));
   bool broken = false;

@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "biff/book/LargePageAllocator.h"
+
 // The field reads and writes of the record layer are a few instructions each and are called
 // from very large record readers, where the compiler would otherwise stop inlining them.
 #if defined(__GNUC__)
@@ -453,7 +455,10 @@ private:
 
   // Read cursor over a window of the workbook stream: bytes [inBase_, inBase_ + inEnd_) of the
   // stream are in_[0, inEnd_).
-  std::string in_;
+  // A stream handed off (`handOff`) holds megabytes of records read once: large pages make
+  // filling it a few page faults instead of one per 4 KiB.
+  using Window = std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>>;
+  Window in_;
   size_t inEnd_ = 0;
   size_t inPos_ = 0;
   u64 inBase_ = 0;

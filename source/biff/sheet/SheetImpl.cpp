@@ -735,6 +735,8 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexe
   rows_.shrink_to_fit();
   // Rows whose Row record reserved slots but that got no cell hold no block, as before.
   index_.optimize();
+  index_.releaseSpare();
+  cellArena_.releaseSpare();
   labelSsts_.shrink_to_fit();
   numbers_.shrink_to_fit();
   labels_.shrink_to_fit();

@@ -19,6 +19,7 @@
 #include "biff/book/Bof.h"
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/NotSupported.h"
+#include "biff/sheet/CellArena.h"
 #include "biff/sheet/CellRecords.h"
 #include "biff/sheet/ColInfo.h"
 #include "biff/sheet/DBCell.h"
@@ -439,11 +440,15 @@ private:
   // changed) must keep the string table's reference counts (SST::addReference, dropReference)
   // or drop them (SST::forgetReferences).
   // The kinds a large sheet has by the hundred thousand grow in blocks: no copy of the records
-  // when they grow and no spare capacity once read, at the price of a division per lookup.
-  std::deque<LabelSst<C>> labelSsts_;
+  // when they grow and no spare capacity once read, at the price of a division per lookup. The
+  // blocks come from the sheet's arena (declared first, so that it outlives them).
+  template <class R>
+  using Blocks = std::deque<R, CellAllocator<R>>;
+  CellArena cellArena_;
+  Blocks<LabelSst<C>> labelSsts_{CellAllocator<LabelSst<C>>(&cellArena_)};
   std::vector<Label<C>> labels_;
-  std::deque<RK<C>> rks_;
-  std::deque<Number<C>> numbers_;
+  Blocks<RK<C>> rks_{CellAllocator<RK<C>>(&cellArena_)};
+  Blocks<Number<C>> numbers_{CellAllocator<Number<C>>(&cellArena_)};
   std::vector<DBCell<C>> dbCells_;
   std::vector<RawRecord> raw_;
   std::vector<ColInfo<C>> colInfos_;
