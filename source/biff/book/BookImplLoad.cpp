@@ -326,10 +326,10 @@ template <class C>
 void BookImplT<C>::startSst(u16 length) {
   // A second table goes on from the first, as when both are decoded in place.
   finishSst();
-  sstInput_ = std::make_unique<Xls<C>>();
-  xls_.handOff(length, *sstInput_);
-  auto decode = [this, length] { sst_.read(*sstInput_, length, &sstPool_); };
-  if (sstInput_->bytesLeft() >= sstThreadBytes_) {
+  sstInput_ = std::make_unique<SstInput>();
+  xls_.handOff(length, sstInput_->xls);
+  auto decode = [this, length] { sst_.read(sstInput_->xls, length, &sstPool_); };
+  if (sstInput_->xls.bytesLeft() >= sstThreadBytes_) {
     try {
       sstDecoding_ = std::async(std::launch::async, decode);
       return;
@@ -345,7 +345,7 @@ template <class C>
 void BookImplT<C>::finishSst() {
   std::future<void> decoding = std::move(sstDecoding_);
   struct DropInput {
-    std::unique_ptr<Xls<C>>& input;
+    std::unique_ptr<SstInput>& input;
     ~DropInput() { input.reset(); }
   } drop{sstInput_};
   if (decoding.valid()) decoding.get();

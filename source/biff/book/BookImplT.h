@@ -275,8 +275,9 @@ private:
   UsesELFs<C> usesELFs_;
   Country<C> country_;
   RecalcId<C> recalcId_;
-  SST<C> sst_;
-  ExtSST<C> extSst_;
+  // Written by the decoding thread while the sheets are read: away from the other members.
+  alignas(64) SST<C> sst_;
+  alignas(64) ExtSST<C> extSst_;
   BookExt<C> bookExt_;
   bool bookExtPresent_ = false;
   // The drawing group (0x00EB) with the picture store; absent when the book has none.
@@ -313,7 +314,13 @@ private:
   MemPool pool_;
   // The table being decoded: its input, its thread's result, and the arena of its runs and
   // phonetic blocks (which, like the book's own pool, lives as long as the book).
-  std::unique_ptr<Xls<C>> sstInput_;
+  // The input lives on cache lines of its own: the decoding thread moves its cursor at every
+  // field, and a neighbour the loading thread works on would share those lines.
+  struct alignas(64) SstInput {
+    Xls<C> xls;
+    char pad[64];
+  };
+  std::unique_ptr<SstInput> sstInput_;
   std::future<void> sstDecoding_;
   MemPool sstPool_;
   // Tables whose records take fewer bytes are decoded in place: a thread would cost more than

@@ -57,6 +57,15 @@ struct LargePageAllocator {
 #endif
   }
 
+  // Gives back the pages of a block of n elements from `allocate` past its first `used`
+  // elements, up to the end of the large pages it was given.
+  static void releaseTail(T* p, size_t used, size_t n) noexcept {
+    const size_t bytes = n * sizeof(T);
+    if (!p || bytes < kLargePage) return;
+    const size_t rounded = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    releaseUnused(reinterpret_cast<char*>(p) + used * sizeof(T), rounded - used * sizeof(T));
+  }
+
   template <class U>
   bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
   template <class U>

@@ -138,10 +138,26 @@ private:
   // Makes room for one more slot in use: twice the slots, rehashed from the hashes they keep.
   void reserveSlot();
 
-  std::vector<Entry> entries_;
+  std::vector<Entry, LargePageAllocator<Entry>> entries_;
   std::vector<std::pair<uint32_t, ExtStringFormat<C>*>> formats_;  // by entry index, ascending
-  // Blocks of 64 Ki units, filled in turn; a long text has a block of its own.
-  std::vector<std::unique_ptr<Unit[]>> blocks_;
+  // Blocks of 64 Ki units, filled in turn; a long text has a block of its own. Once a table
+  // is large, its blocks are cut from chunks of 2 MiB offered for large pages (a loaded table
+  // of megabytes then costs a few page faults, not one per 4 KiB); such a block is not owned.
+  struct BlockDeleter {
+    bool owned = true;
+    void operator()(Unit* p) const noexcept {
+      if (owned) delete[] p;
+    }
+  };
+  struct ChunkDeleter {
+    size_t units = 0;
+    void operator()(Unit* p) const noexcept { LargePageAllocator<Unit>().deallocate(p, units); }
+  };
+  // A block for texts, from the heap while the table is small, else from the chunks.
+  void newBlock();
+  std::vector<std::unique_ptr<Unit[], BlockDeleter>> blocks_;
+  std::vector<std::unique_ptr<Unit[], ChunkDeleter>> chunks_;
+  size_t chunkUsed_ = 0;  // units of the last chunk cut into blocks
   size_t current_ = SIZE_MAX;  // the block being filled
   size_t blockUsed_ = 0;
   // The room `open` gave: its entry position, its capacity in units, in a block of its own?

@@ -39,13 +39,17 @@ public:
       return block;
     }
     if (spare_ == 0) grow();
+    // Blocks are cut upwards: a container read in order then runs forwards through memory,
+    // which the processor's prefetching follows best.
+    const Chunk& chunk = chunks_.back();
+    void* block = chunk.bytes + (chunk.size - spare_);
     spare_ -= kBlock;
-    return chunks_.back().bytes + spare_;
+    return block;
   }
   // Gives back the pages of the last chunk not cut yet (a loaded sheet's records stop growing).
   void releaseSpare() noexcept {
     if (!chunks_.empty() && spare_ >= LargePageAllocator<char>::kLargePage / 8)
-      LargePageAllocator<char>::releaseUnused(chunks_.back().bytes, spare_);
+      LargePageAllocator<char>::releaseUnused(chunks_.back().bytes + (chunks_.back().size - spare_), spare_);
   }
   void deallocate(void* p) noexcept {
     FreeBlock* block = static_cast<FreeBlock*>(p);
@@ -70,7 +74,7 @@ private:
   }
 
   std::vector<Chunk> chunks_;
-  size_t spare_ = 0;  // bytes not cut yet at the start of the last chunk
+  size_t spare_ = 0;  // bytes not cut yet at the end of the last chunk
   FreeBlock* free_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "GlobalsTestUtil.h"
 #include "TestUtil.h"
+#include "api/TextConv.h"
 #include "biff/book/SST.h"
 
 using namespace korvo;
@@ -125,6 +126,45 @@ TEST(SSTTest, WritesLargeTableAcrossContinueRecordsAndReadsItBack) {
     ++i;
   }
   EXPECT_EQ(i, texts.size());
+}
+
+// Tables of megabytes keep their texts in blocks cut from large chunks: every text, including
+// long ones with blocks of their own between them, reads back after writing and reading.
+template <class C>
+void checkLargeTable() {
+  TestBook<C> book;
+  SST<C> sst;
+  sst.setBook(&book);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 120000; ++i) {
+    texts.push_back("text number " + std::to_string(i) + (i % 3 ? "" : " \xE4\xB8\xAD"));
+    if (i % 30000 == 29999) texts.push_back(std::string(30000, char('a' + i % 26)));
+  }
+  for (const auto& t : texts) sst.insert(tc<C>(toWide(t).c_str(), book.pool()), true);
+  RecordOutput<C> out;
+  sst.write(out.xls);
+  RecordInput<C> input(out.bytes());
+  SST<C> back;
+  back.setBook(&book);
+  u16 id = 0, length = 0;
+  input.xls.readInt16(&id);
+  input.xls.readInt16(&length);
+  back.read(input.xls, length, book.pool());
+  ASSERT_EQ(back.count(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(sst.extract(static_cast<u32>(i)), toWide(texts[i])) << i;
+    ASSERT_EQ(back.extract(static_cast<u32>(i)), toWide(texts[i])) << i;
+  }
+  // The table still grows after the pages its last chunk did not use went back.
+  const u32 added = back.insert(tc<C>(L"one more", book.pool()), false);
+  EXPECT_EQ(added, texts.size());
+  EXPECT_EQ(back.extract(added), L"one more");
+  EXPECT_EQ(back.extract(0), toWide(texts[0]));
+}
+
+TEST(SSTTest, LargeTablesKeepEveryText) {
+  checkLargeTable<char>();
+  checkLargeTable<wchar_t>();
 }
 
 TEST(SSTTest, ReadsHeadersAtRecordEnds) {
