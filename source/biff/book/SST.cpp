@@ -299,7 +299,7 @@ void StrMap<C>::newBlock() {
   constexpr size_t kHeapBlocks = 8;
   if (blocks_.size() >= 0x10000) throw kverror("too many strings");
   blocks_.reserve(blocks_.size() + 1);
-  if (blocks_.size() < kHeapBlocks) {
+  if (blocks_.size() < kHeapBlocks && !large_) {
     blocks_.emplace_back(new Unit[kBlock], BlockDeleter{true});
   } else {
     if (chunks_.empty() || kChunk - chunkUsed_ < kBlock) {
@@ -523,6 +523,7 @@ void StrMap<C>::reset() {
   blocks_.clear();
   chunks_.clear();
   chunkUsed_ = 0;
+  large_ = false;
   current_ = SIZE_MAX;
   blockUsed_ = 0;
   decltype(slots_)().swap(slots_);
@@ -663,8 +664,10 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
   uint32_t remaining = length - 8u;
   // Every string takes at least three bytes of what is left of the stream (which the file must
   // hold): the count reserves no more entries than those bytes can.
-  if (cstUnique_ > 0 && strings_.count() == 0)
+  if (cstUnique_ > 0 && strings_.count() == 0) {
     strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), xls.bytesLeft() / 3)));
+    strings_.expect(static_cast<size_t>(xls.bytesLeft()));
+  }
   StoreSink<C> sink(strings_);
   std::string scratch;
   // Every string takes at least three bytes of the input, so a count larger than the strings

@@ -104,6 +104,11 @@ public:
   bool indexed() const { return indexed_; }
   // Room for n entries, so that a table read from a file grows without copies.
   void reserve(size_t n) { entries_.reserve(n); }
+  // Told that about `units` units of text are coming (a table read from a file): a large
+  // table's blocks come from the chunks from the first on.
+  void expect(size_t units) {
+    if (units * sizeof(Unit) >= LargePageAllocator<Unit>::kLargePage) large_ = true;
+  }
   // Gives back the spare capacity of a table that is complete (a loaded one).
   void compact();
   void reset();
@@ -158,6 +163,7 @@ private:
   std::vector<std::unique_ptr<Unit[], BlockDeleter>> blocks_;
   std::vector<std::unique_ptr<Unit[], ChunkDeleter>> chunks_;
   size_t chunkUsed_ = 0;  // units of the last chunk cut into blocks
+  bool large_ = false;
   size_t current_ = SIZE_MAX;  // the block being filled
   size_t blockUsed_ = 0;
   // The room `open` gave: its entry position, its capacity in units, in a block of its own?

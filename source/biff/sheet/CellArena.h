@@ -32,6 +32,12 @@ public:
 
   static bool isBlock(size_t bytes) { return bytes > kBlock / 2 && bytes <= kBlock; }
 
+  // Told that the containers will take about `bytes` (a sheet's used range, read before its
+  // cells): a large sheet's chunks are large pages from the first on.
+  void expect(size_t bytes) {
+    if (bytes >= LargePageAllocator<char>::kLargePage) large_ = true;
+  }
+
   void* allocate() {
     if (free_) {
       FreeBlock* block = free_;
@@ -67,7 +73,8 @@ private:
   };
   // Chunks double from 16 KiB: a small sheet takes little, a large one a few large pages.
   void grow() {
-    const size_t size = chunks_.empty() ? size_t(16) << 10 : std::min(chunks_.back().size * 2, LargePageAllocator<char>::kLargePage);
+    constexpr size_t kLarge = LargePageAllocator<char>::kLargePage;
+    const size_t size = large_ ? kLarge : chunks_.empty() ? size_t(16) << 10 : std::min(chunks_.back().size * 2, kLarge);
     chunks_.reserve(chunks_.size() + 1);
     chunks_.push_back(Chunk{LargePageAllocator<char>().allocate(size), size});
     spare_ = size;
@@ -76,6 +83,7 @@ private:
   std::vector<Chunk> chunks_;
   size_t spare_ = 0;  // bytes not cut yet at the end of the last chunk
   FreeBlock* free_ = nullptr;
+  bool large_ = false;
 };
 
 // The allocator of containers whose blocks come from a sheet's arena; without an arena (a

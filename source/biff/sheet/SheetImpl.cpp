@@ -146,6 +146,7 @@ typename SheetImplT<C>::RawRecord SheetImplT<C>::newWindow2() {
 template <class C>
 SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book)
     : book_(book), sstMark_(book ? &book->sst() : nullptr) {
+  if (book_) links_ = ValueLinks{&book_->message(), &book_->formatList(), &book_->sst()};
   bof_.setDocType(DocTypeWorksheet);
   indexRecord_.setRows(0, 3);
   for (u16 id : kOptionalIds) optional_.emplace_back(id);
@@ -509,6 +510,12 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
         const u64 end = std::min<u64>(xls.size(), xls.fileSize());
         const u64 left = end > xls.readPos() ? end - xls.readPos() : 0;
         rows_.reserve(static_cast<size_t>(std::min<u64>(dims_.lastRow() - dims_.firstRow(), left / 20)));
+        // The cells of the range, no more than the 10-byte records the stream could hold: a
+        // large sheet's records and directory go to large pages from the start.
+        const u64 cols = dims_.lastCol() > dims_.firstCol() ? dims_.lastCol() - dims_.firstCol() : 0;
+        const u64 cells = std::min<u64>(u64(dims_.lastRow() - dims_.firstRow()) * cols, left / 10);
+        cellArena_.expect(static_cast<size_t>(cells * 12));
+        index_.expect(static_cast<size_t>(cells));
       }
       return true;
     }

@@ -404,6 +404,14 @@ private:
 
   std::basic_string<C> name_;
   SheetBookT<C>* book_;
+  // The parts of the book that reading a plain value cell touches, found once (the book keeps
+  // them in place for its lifetime): the value reads then make no call on the book. Null
+  // without a book.
+  struct ValueLinks {
+    std::string* message = nullptr;
+    const std::vector<FormatImplT<C>*>* formats = nullptr;
+    SST<C>* sst = nullptr;
+  } links_;
   Bof<C> bof_;
   Index<C> indexRecord_;
   CalcMode<C> calcMode_;

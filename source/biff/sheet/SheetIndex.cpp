@@ -16,7 +16,8 @@ uint32_t* SheetIndex::makeBlock(unsigned width) {
     // Chunks double from 1 KiB to 2 MiB, so a small sheet takes little and a large one a few
     // large pages.
     const size_t last = chunks_.empty() ? 0 : chunkWords_;
-    size_t words = std::min<size_t>(std::max<size_t>(2 * last, 256), LargePageAllocator<uint32_t>::kLargePage / 4);
+    constexpr size_t kLarge = LargePageAllocator<uint32_t>::kLargePage / 4;
+    size_t words = large_ ? kLarge : std::min<size_t>(std::max<size_t>(2 * last, 256), kLarge);
     words = std::max(words, need);
     chunks_.reserve(chunks_.size() + 1);
     chunks_.emplace_back(LargePageAllocator<uint32_t>().allocate(words), ChunkDeleter{words});
@@ -56,6 +57,7 @@ void SheetIndex::swap(SheetIndex& other) noexcept {
   std::swap(spare_, other.spare_);
   std::swap(spareWords_, other.spareWords_);
   std::swap(chunkWords_, other.chunkWords_);
+  std::swap(large_, other.large_);
 }
 
 uint32_t& SheetIndex::widen(unsigned row, unsigned col) {

@@ -94,6 +94,11 @@ public:
   // Drops the block of every row whose slots are all 0 (the directory is then copied afresh,
   // so that their memory goes).
   void optimize();
+  // Told that the blocks will take about `slots` slots (a sheet's used range, read before its
+  // cells): a large sheet's chunks are large pages from the first on.
+  void expect(size_t slots) {
+    if (slots * sizeof(uint32_t) >= LargePageAllocator<uint32_t>::kLargePage) large_ = true;
+  }
   // Frees every block.
   void clear();
   // Gives back the pages of the chunk store not cut yet (a loaded sheet stops growing).
@@ -141,6 +146,7 @@ private:
   uint32_t* spare_ = nullptr;  // the unused tail of the last chunk
   size_t spareWords_ = 0;
   size_t chunkWords_ = 0;  // the size of the last chunk
+  bool large_ = false;     // chunks are large pages from the first on
 };
 
 }  // namespace korvo
