@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "biff/book/LargePageAllocator.h"
+#include "biff/book/PageFiller.h"
 
 namespace korvo {
 
@@ -27,15 +28,40 @@ public:
   CellArena(const CellArena&) {}
   CellArena& operator=(const CellArena&) = delete;
   ~CellArena() {
+    settle();
     for (const Chunk& c : chunks_) LargePageAllocator<char>().deallocate(c.bytes, c.size);
   }
 
   static bool isBlock(size_t bytes) { return bytes > kBlock / 2 && bytes <= kBlock; }
 
-  // Told that the containers will take about `bytes` (a sheet's used range, read before its
-  // cells): a large sheet's chunks are large pages from the first on.
+  // Told that the containers will take at most about `bytes` (a sheet's used range, read
+  // before its cells): a large sheet's chunks are large pages from the first on, made at once
+  // and given their pages by a `PageFiller` while the records are read.
   void expect(size_t bytes) {
-    if (bytes >= LargePageAllocator<char>::kLargePage) large_ = true;
+    constexpr size_t kLarge = LargePageAllocator<char>::kLargePage;
+    if (bytes < kLarge) return;
+    large_ = true;
+    if (!ready_.empty() || !chunks_.empty()) return;
+    std::vector<std::pair<char*, size_t>> ranges;
+    try {
+      for (size_t made = 0; made < bytes; made += kLarge) {
+        ready_.reserve(ready_.size() + 1);
+        ready_.push_back(Chunk{LargePageAllocator<char>().allocate(kLarge), kLarge});
+        ranges.emplace_back(ready_.back().bytes, kLarge);
+      }
+    } catch (const std::bad_alloc&) {
+      // Fewer chunks made ahead: the others are made as the records need them.
+    }
+    filler_.start(std::move(ranges));
+  }
+  // Waits for the page filling and frees the chunks made ahead that no record reached (a
+  // loaded sheet's records stop growing).
+  void settle() noexcept {
+    filler_.wait();
+    for (size_t i = nextReady_; i < ready_.size(); ++i)
+      LargePageAllocator<char>().deallocate(ready_[i].bytes, ready_[i].size);
+    ready_.clear();
+    nextReady_ = 0;
   }
 
   void* allocate() {
@@ -74,16 +100,24 @@ private:
   // Chunks double from 16 KiB: a small sheet takes little, a large one a few large pages.
   void grow() {
     constexpr size_t kLarge = LargePageAllocator<char>::kLargePage;
-    const size_t size = large_ ? kLarge : chunks_.empty() ? size_t(16) << 10 : std::min(chunks_.back().size * 2, kLarge);
     chunks_.reserve(chunks_.size() + 1);
-    chunks_.push_back(Chunk{LargePageAllocator<char>().allocate(size), size});
-    spare_ = size;
+    if (nextReady_ < ready_.size()) {
+      chunks_.push_back(ready_[nextReady_++]);
+    } else {
+      const size_t size = large_ ? kLarge : chunks_.empty() ? size_t(16) << 10 : std::min(chunks_.back().size * 2, kLarge);
+      chunks_.push_back(Chunk{LargePageAllocator<char>().allocate(size), size});
+    }
+    spare_ = chunks_.back().size;
   }
 
   std::vector<Chunk> chunks_;
   size_t spare_ = 0;  // bytes not cut yet at the end of the last chunk
   FreeBlock* free_ = nullptr;
   bool large_ = false;
+  // Chunks made ahead by `expect`, taken in order from nextReady_ on.
+  std::vector<Chunk> ready_;
+  size_t nextReady_ = 0;
+  PageFiller filler_;
 };
 
 // The allocator of containers whose blocks come from a sheet's arena; without an arena (a

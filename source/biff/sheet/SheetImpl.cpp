@@ -514,7 +514,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
         // large sheet's records and directory go to large pages from the start.
         const u64 cols = dims_.lastCol() > dims_.firstCol() ? dims_.lastCol() - dims_.firstCol() : 0;
         const u64 cells = std::min<u64>(u64(dims_.lastRow() - dims_.firstRow()) * cols, left / 10);
-        cellArena_.expect(static_cast<size_t>(cells * 12));
+        cellArena_.expect(static_cast<size_t>(cells * 16));
         index_.expect(static_cast<size_t>(cells));
       }
       return true;
@@ -743,6 +743,7 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexe
   // Rows whose Row record reserved slots but that got no cell hold no block, as before.
   index_.optimize();
   index_.releaseSpare();
+  cellArena_.settle();
   cellArena_.releaseSpare();
   labelSsts_.shrink_to_fit();
   numbers_.shrink_to_fit();

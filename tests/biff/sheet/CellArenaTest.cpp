@@ -76,4 +76,28 @@ TEST(CellArenaTest, ContainersKeepTheirRecordsAcrossChunksCopiesAndSwaps) {
   EXPECT_TRUE(holds(b, 5000, 3));
 }
 
+// A large sheet's arena makes its chunks ahead and has them filled with pages while the
+// records arrive: the records are the same, chunks no record reached go, and an arena that goes
+// while its pages are being filled waits for that.
+TEST(CellArenaTest, ChunksMadeAheadHoldTheRecords) {
+  const uint32_t many = 300000;
+  for (size_t expected : {size_t(0), size_t(4) << 20, size_t(64) << 20}) {
+    SCOPED_TRACE(expected);
+    CellArena arena;
+    arena.expect(expected);
+    Cells a{CellAllocator<Cell>(&arena)};
+    Cells b{CellAllocator<Cell>(&arena)};
+    fill(a, many, 1);
+    fill(b, many / 3, 2);
+    arena.settle();
+    arena.releaseSpare();
+    fill(b, 1, 3);  // grows past the chunks made ahead
+    EXPECT_TRUE(holds(a, many, 1));
+    b.pop_back();
+    EXPECT_TRUE(holds(b, many / 3, 2));
+  }
+  CellArena leaving;
+  leaving.expect(size_t(32) << 20);
+}
+
 }  // namespace
