@@ -729,20 +729,28 @@ void Xls<C>::handOff(u16 length, Xls& into) {
   bytes.reserve(static_cast<size_t>(std::min<u64>(bytesLeft(), u64(fileSize_))));
   bool broken = false;
   std::string failure;
-  // Appends the next n bytes; false when fewer came (the stream ran out or broke).
+  // Appends the next n bytes, straight from the window; false when fewer came (the stream ran
+  // out or broke). A byte read through `read` refills the window, or ends as any read would.
   auto take = [&](size_t n) {
-    const size_t old = bytes.size();
-    bytes.resize(old + n);
-    const u64 before = readPos();
     size_t got = 0;
     try {
-      got = static_cast<size_t>(read(&bytes[old], static_cast<long>(n)));
+      while (got < n) {
+        if (inPos_ == inEnd_) {
+          char c = 0;
+          if (read(&c, 1) != 1) break;
+          bytes.push_back(c);
+          ++got;
+          continue;
+        }
+        const size_t k = std::min(inEnd_ - inPos_, n - got);
+        bytes.append(in_.data() + inPos_, k);
+        inPos_ += k;
+        got += k;
+      }
     } catch (const kverror& e) {
       broken = true;
       failure = e.what();
-      got = static_cast<size_t>(readPos() - before);
     }
-    bytes.resize(old + got);
     return got == n;
   };
   if (take(length)) {
