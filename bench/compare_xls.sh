@@ -10,8 +10,10 @@
 # Measured on the shared 8-core development machine (see README.md beside this file):
 #   before: write 4.5x xlwt, read 3.7x xlrd, 72.1 bytes per loaded cell
 #   then:   write 15.6-19.5x xlwt, read 11.8-14.2x xlrd, 36 bytes per loaded cell
-#   now (median of 9 runs): write 0.140 s, 21.4x xlwt (15.8-23.9x); read 0.079 s, 16.7x xlrd
+#   third:  (median of 9 runs): write 0.140 s, 21.4x xlwt (15.8-23.9x); read 0.079 s, 16.7x xlrd
 #           (11.7-21.2x); 34.2 bytes per loaded cell
+#   now (median of 13 runs): write 0.140 s, 23.2x xlwt (19.3-28.0x); read 0.058 s, 18.4x xlrd
+#           (16.1-37.8x, 0.030-0.069 s); 34.2-34.6 bytes per loaded cell
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)

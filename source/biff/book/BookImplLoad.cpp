@@ -2,9 +2,11 @@
 // globals up to their EOF, keeps every record it does not model as bytes, and then lets one
 // sheet per sheet entry read its substream in file order.
 #include <algorithm>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <system_error>
 
 #include "api/Guard.h"
 #include "api/TextConv.h"
@@ -110,19 +112,31 @@ void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
   xls_.calcFileSize();
   u32 counter = 0;
   xls_.readHeader(counter);
-  readGlobals();
+  typename SheetImplT<C>::PendingSstIndexes pending;
+  std::exception_ptr failure;
+  try {
+    readGlobals();
 
-  // A selected sheet that the file does not have is a caller's error, not an empty selection.
-  if (sheetIndex >= int(_boundSheets.size()))
-    throw kverror("sheet index is out of range");
+    // A selected sheet that the file does not have is a caller's error, not an empty selection.
+    if (sheetIndex >= int(_boundSheets.size()))
+      throw kverror("sheet index is out of range");
 
-  for (size_t i = 0; i < _boundSheets.size(); ++i) {
-    const wchar_t* name = _boundSheets[i].stName;
-    std::unique_ptr<SheetImplT<C>> sheet(new SheetImplT<C>(tc(name ? name : L""), this));
-    const RowRange range = rangeFor(int(i), sheetIndex, firstRow, endRow);
-    sheet->read(xls_, range.start, range.end);
-    _sheets.push_back(sheet.release());
+    for (size_t i = 0; i < _boundSheets.size(); ++i) {
+      const wchar_t* name = _boundSheets[i].stName;
+      std::unique_ptr<SheetImplT<C>> sheet(new SheetImplT<C>(tc(name ? name : L""), this));
+      const RowRange range = rangeFor(int(i), sheetIndex, firstRow, endRow);
+      sheet->read(xls_, range.start, range.end, sstDecoding_.valid() ? &pending : nullptr);
+      _sheets.push_back(sheet.release());
+    }
+  } catch (...) {
+    failure = std::current_exception();
   }
+  // The table lies before everything read after it: its own failure, then a LabelSst index past
+  // it, are what reading it in place would have met first, before any later failure.
+  finishSst();
+  SheetImplT<C>::checkSstIndexes(pending, sst_.count());
+  if (failure) std::rethrow_exception(failure);
+  sst_.forgetReferences();
   xls_.readSections();
   if (isBiff5()) toBiff8();
   calcMaxDigWidth();
@@ -260,7 +274,7 @@ void BookImplT<C>::readGlobals() {
         lbls_.push_back(std::move(name));
         break;
       }
-      case 0x00FC: sst_.read(xls_, length, &pool_); break;
+      case 0x00FC: startSst(length); break;
       case 0x00FF: extSst_.read(xls_, length); break;
       case 0x00EB:
         // A second MsoDrawingGroup carries the first one's data on: its bytes are kept with it.
@@ -306,6 +320,35 @@ void BookImplT<C>::readGlobals() {
   }
   unmodelled_.shrink_to_fit();
   unmodelledAnchors_.shrink_to_fit();
+}
+
+template <class C>
+void BookImplT<C>::startSst(u16 length) {
+  // A second table goes on from the first, as when both are decoded in place.
+  finishSst();
+  sstInput_ = std::make_unique<SstInput>();
+  xls_.handOff(length, sstInput_->xls);
+  auto decode = [this, length] { sst_.read(sstInput_->xls, length, &sstPool_); };
+  if (sstInput_->xls.bytesLeft() >= sstThreadBytes_) {
+    try {
+      sstDecoding_ = std::async(std::launch::async, decode);
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: the table is decoded here.
+    }
+  }
+  decode();
+  sstInput_.reset();
+}
+
+template <class C>
+void BookImplT<C>::finishSst() {
+  std::future<void> decoding = std::move(sstDecoding_);
+  struct DropInput {
+    std::unique_ptr<SstInput>& input;
+    ~DropInput() { input.reset(); }
+  } drop{sstInput_};
+  if (decoding.valid()) decoding.get();
 }
 
 // A book read from a BIFF5 file is written as BIFF8: its texts take the BIFF8 string forms,

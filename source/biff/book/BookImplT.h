@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -216,6 +217,12 @@ private:
                 int firstRow, int lastRow);
   void readStream(int sheetIndex, int firstRow, int lastRow);
   void readGlobals();
+  // The shared string table is decoded from its own copy of its records (`Xls::handOff`), on a
+  // thread of its own when it is large, while the rest of the book is read. `startSst` takes
+  // the SST record whose body of `length` bytes is next in the stream; `finishSst` waits for
+  // the decoding and throws its failure.
+  void startSst(u16 length);
+  void finishSst();
   void toBiff8();
   // Saving.
   void writeStream();
@@ -268,8 +275,9 @@ private:
   UsesELFs<C> usesELFs_;
   Country<C> country_;
   RecalcId<C> recalcId_;
-  SST<C> sst_;
-  ExtSST<C> extSst_;
+  // Written by the decoding thread while the sheets are read: away from the other members.
+  alignas(64) SST<C> sst_;
+  alignas(64) ExtSST<C> extSst_;
   BookExt<C> bookExt_;
   bool bookExtPresent_ = false;
   // The drawing group (0x00EB) with the picture store; absent when the book has none.
@@ -304,6 +312,20 @@ private:
   OptionalBiff<C> compat12_{0x088C};
 
   MemPool pool_;
+  // The table being decoded: its input, its thread's result, and the arena of its runs and
+  // phonetic blocks (which, like the book's own pool, lives as long as the book).
+  // The input lives on cache lines of its own: the decoding thread moves its cursor at every
+  // field, and a neighbour the loading thread works on would share those lines.
+  struct alignas(64) SstInput {
+    Xls<C> xls;
+    char pad[64];
+  };
+  std::unique_ptr<SstInput> sstInput_;
+  std::future<void> sstDecoding_;
+  MemPool sstPool_;
+  // Tables whose records take fewer bytes are decoded in place: a thread would cost more than
+  // it saves. Tests lower it to take the threaded path with small books.
+  static inline u64 sstThreadBytes_ = u64(1) << 16;
   std::string rawSave_;
   bool rgbMode_ = false;
   bool utf8Mode_ = false;

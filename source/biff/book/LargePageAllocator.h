@@ -43,6 +43,29 @@ struct LargePageAllocator {
     else std::free(p);
   }
 
+  // Gives the whole pages inside [p, p + bytes) of a block back to the kernel: a large page
+  // filled only in part costs its full size until then. The bytes read as zero afterwards.
+  static void releaseUnused(void* p, size_t bytes) noexcept {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+#else
+    (void)p;
+    (void)bytes;
+#endif
+  }
+
+  // Gives back the pages of a block of n elements from `allocate` past its first `used`
+  // elements, up to the end of the large pages it was given.
+  static void releaseTail(T* p, size_t used, size_t n) noexcept {
+    const size_t bytes = n * sizeof(T);
+    if (!p || bytes < kLargePage) return;
+    const size_t rounded = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    releaseUnused(reinterpret_cast<char*>(p) + used * sizeof(T), rounded - used * sizeof(T));
+  }
+
   template <class U>
   bool operator==(const LargePageAllocator<U>&) const noexcept { return true; }
   template <class U>

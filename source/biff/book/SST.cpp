@@ -277,16 +277,11 @@ auto StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) -> Entry {
   if (need > kBlock / 4) {
     // A long text gets a block of its own, so that little of a shared block is left unused.
     if (blocks_.size() >= 0x10000) throw kverror("too many strings");
-    blocks_.emplace_back(new Unit[need]);
+    blocks_.emplace_back(new Unit[need], BlockDeleter{true});
     out = blocks_.back().get();
     pos = static_cast<uint32_t>(blocks_.size() - 1) << 16;
   } else {
-    if (current_ == SIZE_MAX || kBlock - blockUsed_ < need) {
-      if (blocks_.size() >= 0x10000) throw kverror("too many strings");
-      blocks_.emplace_back(new Unit[kBlock]);
-      current_ = blocks_.size() - 1;
-      blockUsed_ = 0;
-    }
+    if (current_ == SIZE_MAX || kBlock - blockUsed_ < need) newBlock();
     out = blocks_[current_].get() + blockUsed_;
     pos = static_cast<uint32_t>(current_ << 16 | blockUsed_);
     blockUsed_ += need;
@@ -297,6 +292,29 @@ auto StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) -> Entry {
 }
 
 template <class C>
+void StrMap<C>::newBlock() {
+  constexpr size_t kBlock = 65536;
+  constexpr size_t kChunk = LargePageAllocator<Unit>::kLargePage / sizeof(Unit);
+  // Tables of up to this many blocks take them from the heap one by one.
+  constexpr size_t kHeapBlocks = 8;
+  if (blocks_.size() >= 0x10000) throw kverror("too many strings");
+  blocks_.reserve(blocks_.size() + 1);
+  if (blocks_.size() < kHeapBlocks && !large_) {
+    blocks_.emplace_back(new Unit[kBlock], BlockDeleter{true});
+  } else {
+    if (chunks_.empty() || kChunk - chunkUsed_ < kBlock) {
+      chunks_.reserve(chunks_.size() + 1);
+      chunks_.emplace_back(LargePageAllocator<Unit>().allocate(kChunk), ChunkDeleter{kChunk});
+      chunkUsed_ = 0;
+    }
+    blocks_.emplace_back(chunks_.back().get() + chunkUsed_, BlockDeleter{false});
+    chunkUsed_ += kBlock;
+  }
+  current_ = blocks_.size() - 1;
+  blockUsed_ = 0;
+}
+
+template <class C>
 auto StrMap<C>::open(size_t n) -> Unit* {
   constexpr size_t kBlock = 65536;
   const size_t need = n + 1;
@@ -304,17 +322,12 @@ auto StrMap<C>::open(size_t n) -> Unit* {
   if (need > kBlock / 4) {
     // As in `store`: a long text gets a block of its own (cut to its size when appended).
     if (blocks_.size() >= 0x10000) throw kverror("too many strings");
-    blocks_.emplace_back(new Unit[need]);
+    blocks_.emplace_back(new Unit[need], BlockDeleter{true});
     openOwn_ = true;
     openPos_ = static_cast<uint32_t>(blocks_.size() - 1) << 16;
     return blocks_.back().get();
   }
-  if (current_ == SIZE_MAX || kBlock - blockUsed_ < need) {
-    if (blocks_.size() >= 0x10000) throw kverror("too many strings");
-    blocks_.emplace_back(new Unit[kBlock]);
-    current_ = blocks_.size() - 1;
-    blockUsed_ = 0;
-  }
+  if (current_ == SIZE_MAX || kBlock - blockUsed_ < need) newBlock();
   openOwn_ = false;
   openPos_ = static_cast<uint32_t>(current_ << 16 | blockUsed_);
   return blocks_[current_].get() + blockUsed_;
@@ -330,7 +343,7 @@ uint32_t StrMap<C>::appendOpened(size_t size, uint8_t flags, ExtStringFormat<C>*
   if (openOwn_) {
     // The room was sized for the widest encoding: keep only what the text takes.
     if (size + 1 < openRoom_) {
-      std::unique_ptr<Unit[]> exact(new Unit[size + 1]);
+      std::unique_ptr<Unit[], BlockDeleter> exact(new Unit[size + 1], BlockDeleter{true});
       std::char_traits<Unit>::copy(exact.get(), text, size + 1);
       blocks_[openPos_ >> 16] = std::move(exact);
     }
@@ -493,13 +506,24 @@ template <class C>
 void StrMap<C>::compact() {
   entries_.shrink_to_fit();
   formats_.shrink_to_fit();
+  LargePageAllocator<Entry>::releaseTail(entries_.data(), entries_.size(), entries_.capacity());
+  // The pages of the last chunk that no text reached go back (a loaded table stops growing).
+  if (!chunks_.empty() && current_ != SIZE_MAX && !blocks_[current_].get_deleter().owned) {
+    Unit* end = chunks_.back().get() + LargePageAllocator<Unit>::kLargePage / sizeof(Unit);
+    Unit* free = blocks_[current_].get() + blockUsed_;
+    if (free >= chunks_.back().get() && free < end)
+      LargePageAllocator<Unit>::releaseUnused(free, size_t(end - free) * sizeof(Unit));
+  }
 }
 
 template <class C>
 void StrMap<C>::reset() {
-  std::vector<Entry>().swap(entries_);
+  decltype(entries_)().swap(entries_);
   formats_.clear();
   blocks_.clear();
+  chunks_.clear();
+  chunkUsed_ = 0;
+  large_ = false;
   current_ = SIZE_MAX;
   blockUsed_ = 0;
   decltype(slots_)().swap(slots_);
@@ -641,9 +665,8 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
   // Every string takes at least three bytes of what is left of the stream (which the file must
   // hold): the count reserves no more entries than those bytes can.
   if (cstUnique_ > 0 && strings_.count() == 0) {
-    const u64 end = std::min<u64>(xls.size(), xls.fileSize());
-    const u64 left = end > xls.readPos() ? end - xls.readPos() : 0;
-    strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), left / 3)));
+    strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), xls.bytesLeft() / 3)));
+    strings_.expect(static_cast<size_t>(xls.bytesLeft()));
   }
   StoreSink<C> sink(strings_);
   std::string scratch;

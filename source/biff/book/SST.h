@@ -104,6 +104,11 @@ public:
   bool indexed() const { return indexed_; }
   // Room for n entries, so that a table read from a file grows without copies.
   void reserve(size_t n) { entries_.reserve(n); }
+  // Told that about `units` units of text are coming (a table read from a file): a large
+  // table's blocks come from the chunks from the first on.
+  void expect(size_t units) {
+    if (units * sizeof(Unit) >= LargePageAllocator<Unit>::kLargePage) large_ = true;
+  }
   // Gives back the spare capacity of a table that is complete (a loaded one).
   void compact();
   void reset();
@@ -138,10 +143,27 @@ private:
   // Makes room for one more slot in use: twice the slots, rehashed from the hashes they keep.
   void reserveSlot();
 
-  std::vector<Entry> entries_;
+  std::vector<Entry, LargePageAllocator<Entry>> entries_;
   std::vector<std::pair<uint32_t, ExtStringFormat<C>*>> formats_;  // by entry index, ascending
-  // Blocks of 64 Ki units, filled in turn; a long text has a block of its own.
-  std::vector<std::unique_ptr<Unit[]>> blocks_;
+  // Blocks of 64 Ki units, filled in turn; a long text has a block of its own. Once a table
+  // is large, its blocks are cut from chunks of 2 MiB offered for large pages (a loaded table
+  // of megabytes then costs a few page faults, not one per 4 KiB); such a block is not owned.
+  struct BlockDeleter {
+    bool owned = true;
+    void operator()(Unit* p) const noexcept {
+      if (owned) delete[] p;
+    }
+  };
+  struct ChunkDeleter {
+    size_t units = 0;
+    void operator()(Unit* p) const noexcept { LargePageAllocator<Unit>().deallocate(p, units); }
+  };
+  // A block for texts, from the heap while the table is small, else from the chunks.
+  void newBlock();
+  std::vector<std::unique_ptr<Unit[], BlockDeleter>> blocks_;
+  std::vector<std::unique_ptr<Unit[], ChunkDeleter>> chunks_;
+  size_t chunkUsed_ = 0;  // units of the last chunk cut into blocks
+  bool large_ = false;
   size_t current_ = SIZE_MAX;  // the block being filled
   size_t blockUsed_ = 0;
   // The room `open` gave: its entry position, its capacity in units, in a block of its own?

@@ -248,7 +248,7 @@ template <class C>
 void Xls<C>::setStreamPtr(std::iostream* stream) {
   if (stream != stream_) {
     const bool loaded = in_.capacity() > 0;
-    std::string().swap(in_);
+    Window().swap(in_);
     inEnd_ = inPos_ = 0;
     inBase_ = 0;
     chainDone_ = true;
@@ -285,7 +285,7 @@ void Xls<C>::reset(bool newFile) {
   }
   stream_ = nullptr;
   flushed_ = 0;
-  std::string().swap(in_);
+  Window().swap(in_);
   inEnd_ = inPos_ = 0;
   inBase_ = 0;
   chainDone_ = true;
@@ -719,6 +719,91 @@ long Xls<C>::readTail(char* buf, long n) {
     eof_ = true;
   }
   return static_cast<long>(got);
+}
+
+template <class C>
+void Xls<C>::handOff(u16 length, Xls& into) {
+  const u64 start = readPos();
+  Window bytes;
+  // Room for the rest of the stream at most: pages the records do not fill are never touched.
+  bytes.reserve(static_cast<size_t>(std::min<u64>(bytesLeft(), u64(fileSize_))));
+  bool broken = false;
+  std::string failure;
+  // Appends the next n bytes, straight from the window; false when fewer came (the stream ran
+  // out or broke). A byte read through `read` refills the window, or ends as any read would.
+  auto take = [&](size_t n) {
+    size_t got = 0;
+    try {
+      while (got < n) {
+        if (inPos_ == inEnd_) {
+          char c = 0;
+          if (read(&c, 1) != 1) break;
+          bytes.push_back(c);
+          ++got;
+          continue;
+        }
+        const size_t k = std::min(inEnd_ - inPos_, n - got);
+        bytes.append(in_.data() + inPos_, k);
+        inPos_ += k;
+        got += k;
+      }
+    } catch (const kverror& e) {
+      broken = true;
+      failure = e.what();
+    }
+    return got == n;
+  };
+  if (take(length)) {
+    for (;;) {
+      u16 id = 0;
+      try {
+        id = peekInt16();
+      } catch (const kverror& e) {
+        broken = true;
+        failure = e.what();
+        break;
+      }
+      if (id != kContinueId) {
+        // A decoder meeting the next record reads its header to tell it from a Continue
+        // record: `into` holds that header too (as much of it as the stream has, failing where
+        // the stream fails), while this stream stays before it.
+        const bool ended = eof_;
+        setCheckPoint(0);
+        char header[4];
+        const u64 before = readPos();
+        size_t got = 0;
+        try {
+          got = static_cast<size_t>(read(header, 4));
+        } catch (const kverror& e) {
+          broken = true;
+          failure = e.what();
+          got = static_cast<size_t>(readPos() - before);
+        }
+        restoreCheckPoint();
+        eof_ = ended;
+        bytes.append(header, got);
+        break;
+      }
+      if (!take(4) || !take(getLE<u16>(bytes.data() + bytes.size() - 2))) break;
+    }
+  }
+  into.in_ = std::move(bytes);
+  into.inEnd_ = into.in_.size();
+  into.inPos_ = 0;
+  into.inBase_ = start;
+  into.eof_ = false;
+  into.chainDone_ = true;
+  into.broken_ = broken;
+  into.brokenMessage_ = failure;
+  into.checkPoint_ = CheckPoint();
+  into.fileSize_ = fileSize_;
+}
+
+template <class C>
+u64 Xls<C>::bytesLeft() const {
+  if (chainDone_) return inEnd_ - inPos_;
+  const u64 end = std::min<u64>(size(), fileSize_);
+  return end > readPos() ? end - readPos() : 0;
 }
 
 template <class C>

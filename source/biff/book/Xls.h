@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "biff/book/LargePageAllocator.h"
+
 // The field reads and writes of the record layer are a few instructions each and are called
 // from very large record readers, where the compiler would otherwise stop inlining them.
 #if defined(__GNUC__)
@@ -186,6 +188,16 @@ public:
   // adds up the table bytes read. A chain that breaks is read up to the break; the failure is
   // thrown by the read that reaches it, as if the chain were followed while reading.
   void readHeader(u32& counter);
+  // Moves the next `length` bytes (a record body) and every Continue record right after them
+  // out of this stream into `into`, which then reads them, and the header of the record after
+  // them, as its stream: a record's decoding can run apart from the rest of the stream. `into`
+  // ends as reading the bytes here would have ended: a stream that runs out or breaks inside
+  // them leaves `into` running out or breaking with the same message at the same byte (no
+  // failure is thrown here; this stream throws it at its next read).
+  void handOff(u16 length, Xls& into);
+  // Bytes of the stream not read yet: exact once the chain has been read to its end (a stream
+  // handed off), else bounded by the stream's declared size and the file's.
+  u64 bytesLeft() const;
   // Copies every stream other than the workbook (small ones travel inside the root's mini
   // stream) into the kept-stream map, for writing back.
   void readSections();
@@ -443,7 +455,10 @@ private:
 
   // Read cursor over a window of the workbook stream: bytes [inBase_, inBase_ + inEnd_) of the
   // stream are in_[0, inEnd_).
-  std::string in_;
+  // A stream handed off (`handOff`) holds megabytes of records read once: large pages make
+  // filling it a few page faults instead of one per 4 KiB.
+  using Window = std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>>;
+  Window in_;
   size_t inEnd_ = 0;
   size_t inPos_ = 0;
   u64 inBase_ = 0;

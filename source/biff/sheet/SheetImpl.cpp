@@ -146,6 +146,7 @@ typename SheetImplT<C>::RawRecord SheetImplT<C>::newWindow2() {
 template <class C>
 SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book)
     : book_(book), sstMark_(book ? &book->sst() : nullptr) {
+  if (book_) links_ = ValueLinks{&book_->message(), &book_->formatList(), &book_->sst()};
   bof_.setDocType(DocTypeWorksheet);
   indexRecord_.setRows(0, 3);
   for (u16 id : kOptionalIds) optional_.emplace_back(id);
@@ -416,8 +417,9 @@ int SheetImplT<C>::lastCol() const {
 
 template <class C>
 void SheetImplT<C>::resetForRead() {
-  // The records read name string indexes the table has not counted.
-  if (book_) book_->sst().forgetReferences();
+  // The records read name string indexes the table has not counted. A table still being
+  // decoded is not touched: the book forgets its counts once it is complete.
+  if (book_ && !readContext_.pendingSst) book_->sst().forgetReferences();
   labelSsts_.clear();
   rows_.clear();
   blanks_.clear();
@@ -508,6 +510,12 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
         const u64 end = std::min<u64>(xls.size(), xls.fileSize());
         const u64 left = end > xls.readPos() ? end - xls.readPos() : 0;
         rows_.reserve(static_cast<size_t>(std::min<u64>(dims_.lastRow() - dims_.firstRow(), left / 20)));
+        // The cells of the range, no more than the 10-byte records the stream could hold: a
+        // large sheet's records and directory go to large pages from the start.
+        const u64 cols = dims_.lastCol() > dims_.firstCol() ? dims_.lastCol() - dims_.firstCol() : 0;
+        const u64 cells = std::min<u64>(u64(dims_.lastRow() - dims_.firstRow()) * cols, left / 10);
+        cellArena_.expect(static_cast<size_t>(cells * 16));
+        index_.expect(static_cast<size_t>(cells));
       }
       return true;
     }
@@ -551,7 +559,11 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
       checkCellColumn(cell, "LabelSst");
       // The table was read with the globals: an index past it is damage, found here rather
       // than at every later read of the cell.
-      if (cell.isst() >= readContext_.sstCount) throw recordError("LabelSst");
+      if (cell.isst() >= readContext_.sstCount) {
+        PendingSstIndexes* pending = readContext_.pendingSst;
+        if (!pending) throw recordError("LabelSst");
+        pending->seen = std::max<u64>(pending->seen, u64(cell.isst()) + 1);
+      }
       fileCell(labelSsts_, cell, CellKind::LabelSst, firstRow, endRow);
       return true;
     }
@@ -612,13 +624,25 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
 }
 
 template <class C>
+void SheetImplT<C>::checkSstIndexes(const PendingSstIndexes& pending, u32 count) {
+  if (pending.seen > count) throw recordError("LabelSst");
+}
+
+template <class C>
 void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
+  read(xls, firstRow, endRow, nullptr);
+}
+
+template <class C>
+void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexes* pending) {
+  readContext_.pendingSst = pending;
   resetForRead();
   formulas_.reserve(1100);
   raw_.reserve(600);
   const bool b5 = biff5();
   readContext_.biff5 = b5;
-  readContext_.sstCount = book_->sst().count();
+  // The table must not be looked at while it is being decoded.
+  readContext_.sstCount = pending ? 0 : book_->sst().count();
   dims_ = Dimensions<C>(b5);
   bof_ = Bof<C>();
   bof_.setDocType(DocTypeWorksheet);
@@ -718,6 +742,9 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
   rows_.shrink_to_fit();
   // Rows whose Row record reserved slots but that got no cell hold no block, as before.
   index_.optimize();
+  index_.releaseSpare();
+  cellArena_.settle();
+  cellArena_.releaseSpare();
   labelSsts_.shrink_to_fit();
   numbers_.shrink_to_fit();
   labels_.shrink_to_fit();

@@ -233,6 +233,30 @@ void SheetImplT<C>::setCellFormat(int row, int col, IFormatT<C>* format) {
 template <class C>
 double SheetImplT<C>::readNum(int row, int col, IFormatT<C>** format) const {
   if (format) *format = nullptr;
+  // A plain number cell, the bulk of any sheet, cannot fail: it is read without the error
+  // protocol's work, which then only makes the message "ok".
+  if (links_.message && unsigned(row) < SheetIndex::kRows && unsigned(col) < SheetIndex::kCols) {
+    const u32 slot = index_(unsigned(row), unsigned(col));
+    const u32 pos = SheetIndex::positionOf(slot);
+    const auto& formats = *links_.formats;
+    if (SheetIndex::isCell(slot)) {
+      const CellKind kind = SheetIndex::kindOf(slot);
+      double value = 0;
+      u16 xf = u16(-1);
+      if (kind == CellKind::Number && pos < numbers_.size()) {
+        value = numbers_[pos].value();
+        xf = numbers_[pos].xf();
+      } else if (kind == CellKind::RK && pos < rks_.size()) {
+        value = rks_[pos].value();
+        xf = rks_[pos].xf();
+      }
+      if (xf < formats.size()) {
+        setOk(*links_.message);
+        if (format) *format = formats[xf];
+        return value;
+      }
+    }
+  }
   return guarded(message(), 0.0, [&] {
     checkRanges(row, col);
     const u32 slot = index_(u16(row), u16(col));
@@ -283,6 +307,20 @@ bool SheetImplT<C>::writeNum(int row, int col, double value, IFormatT<C>* format
 template <class C>
 const C* SheetImplT<C>::readStr(int row, int col, IFormatT<C>** format) {
   if (format) *format = nullptr;
+  // A shared string cell, as a plain number cell in readNum.
+  if (links_.message && unsigned(row) < SheetIndex::kRows && unsigned(col) < SheetIndex::kCols) {
+    const u32 slot = index_(unsigned(row), unsigned(col));
+    const u32 pos = SheetIndex::positionOf(slot);
+    if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::LabelSst && pos < labelSsts_.size()) {
+      const LabelSst<C>& r = labelSsts_[pos];
+      const auto& formats = *links_.formats;
+      if (r.xf() < formats.size() && r.isst() < links_.sst->count()) {
+        setOk(*links_.message);
+        if (format) *format = formats[r.xf()];
+        return links_.sst->text(r.isst());
+      }
+    }
+  }
   return guarded(message(), static_cast<const C*>(nullptr), [&]() -> const C* {
     checkRanges(row, col);
     const u32 slot = index_(u16(row), u16(col));

@@ -19,6 +19,7 @@
 #include "biff/book/Bof.h"
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/NotSupported.h"
+#include "biff/sheet/CellArena.h"
 #include "biff/sheet/CellRecords.h"
 #include "biff/sheet/ColInfo.h"
 #include "biff/sheet/DBCell.h"
@@ -53,6 +54,18 @@ public:
   // kept only when (firstRow == -1 || r >= firstRow) && (endRow == -1 || r < endRow); every other
   // record is kept whatever the range. Damage throws kverror with the record's message.
   void read(Xls<C>& xls, int firstRow, int endRow);
+  // The largest shared string index the sheets' LabelSst records named while the table was
+  // still being decoded (their check waits for the table): `seen` is that index + 1, 0 for none.
+  struct PendingSstIndexes {
+    u64 seen = 0;
+  };
+  // As `read`, with the table still being decoded when `pending` is not null: the LabelSst
+  // records' indexes are noted there instead of checked, for `checkSstIndexes` once the table
+  // is complete.
+  void read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexes* pending);
+  // Throws the error of a LabelSst record whose index is past the table, as reading the record
+  // with the table complete would have, when one of the indexes noted in `pending` is.
+  static void checkSstIndexes(const PendingSstIndexes& pending, u32 count);
   // Writes the whole substream, BOF to EOF, in the fixed record order. Also sorts the column
   // records, refreshes the column default formats, recomputes the used range and adds a Row
   // record for every row that has cells but none.
@@ -340,6 +353,7 @@ private:
   struct ReadContext {
     bool biff5 = false;
     u32 sstCount = 0;  // entries of the string table, which a sheet read does not change
+    PendingSstIndexes* pendingSst = nullptr;  // set while the table is being decoded
   } readContext_;
   void readRaw(Xls<C>& xls, u16 id, u16 size, u8 place);
   OptionalRaw* optionalRaw(u16 id);
@@ -390,6 +404,14 @@ private:
 
   std::basic_string<C> name_;
   SheetBookT<C>* book_;
+  // The parts of the book that reading a plain value cell touches, found once (the book keeps
+  // them in place for its lifetime): the value reads then make no call on the book. Null
+  // without a book.
+  struct ValueLinks {
+    std::string* message = nullptr;
+    const std::vector<FormatImplT<C>*>* formats = nullptr;
+    SST<C>* sst = nullptr;
+  } links_;
   Bof<C> bof_;
   Index<C> indexRecord_;
   CalcMode<C> calcMode_;
@@ -426,11 +448,15 @@ private:
   // changed) must keep the string table's reference counts (SST::addReference, dropReference)
   // or drop them (SST::forgetReferences).
   // The kinds a large sheet has by the hundred thousand grow in blocks: no copy of the records
-  // when they grow and no spare capacity once read, at the price of a division per lookup.
-  std::deque<LabelSst<C>> labelSsts_;
+  // when they grow and no spare capacity once read, at the price of a division per lookup. The
+  // blocks come from the sheet's arena (declared first, so that it outlives them).
+  template <class R>
+  using Blocks = std::deque<R, CellAllocator<R>>;
+  CellArena cellArena_;
+  Blocks<LabelSst<C>> labelSsts_{CellAllocator<LabelSst<C>>(&cellArena_)};
   std::vector<Label<C>> labels_;
-  std::deque<RK<C>> rks_;
-  std::deque<Number<C>> numbers_;
+  Blocks<RK<C>> rks_{CellAllocator<RK<C>>(&cellArena_)};
+  Blocks<Number<C>> numbers_{CellAllocator<Number<C>>(&cellArena_)};
   std::vector<DBCell<C>> dbCells_;
   std::vector<RawRecord> raw_;
   std::vector<ColInfo<C>> colInfos_;

@@ -13,11 +13,14 @@ SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() { *this = other; 
 uint32_t* SheetIndex::makeBlock(unsigned width) {
   const size_t need = size_t(width) + 1;
   if (spareWords_ < need) {
-    // Chunks double from 1 KiB to 64 KiB, so a small sheet takes little and a large one few.
+    // Chunks double from 1 KiB to 2 MiB, so a small sheet takes little and a large one a few
+    // large pages.
     const size_t last = chunks_.empty() ? 0 : chunkWords_;
-    size_t words = std::min<size_t>(std::max<size_t>(2 * last, 256), 16384);
+    constexpr size_t kLarge = LargePageAllocator<uint32_t>::kLargePage / 4;
+    size_t words = large_ ? kLarge : std::min<size_t>(std::max<size_t>(2 * last, 256), kLarge);
     words = std::max(words, need);
-    chunks_.emplace_back(new uint32_t[words]);
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.emplace_back(LargePageAllocator<uint32_t>().allocate(words), ChunkDeleter{words});
     chunkWords_ = words;
     spare_ = chunks_.back().get();
     spareWords_ = words;
@@ -54,6 +57,7 @@ void SheetIndex::swap(SheetIndex& other) noexcept {
   std::swap(spare_, other.spare_);
   std::swap(spareWords_, other.spareWords_);
   std::swap(chunkWords_, other.chunkWords_);
+  std::swap(large_, other.large_);
 }
 
 uint32_t& SheetIndex::widen(unsigned row, unsigned col) {

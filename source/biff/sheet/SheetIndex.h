@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "biff/book/LargePageAllocator.h"
+
 namespace korvo {
 
 // The kinds of cell record a slot can name, in the slot's bits 1 to 3.
@@ -92,8 +94,18 @@ public:
   // Drops the block of every row whose slots are all 0 (the directory is then copied afresh,
   // so that their memory goes).
   void optimize();
+  // Told that the blocks will take about `slots` slots (a sheet's used range, read before its
+  // cells): a large sheet's chunks are large pages from the first on.
+  void expect(size_t slots) {
+    if (slots * sizeof(uint32_t) >= LargePageAllocator<uint32_t>::kLargePage) large_ = true;
+  }
   // Frees every block.
   void clear();
+  // Gives back the pages of the chunk store not cut yet (a loaded sheet stops growing).
+  void releaseSpare() noexcept {
+    if (spareWords_ >= LargePageAllocator<uint32_t>::kLargePage / 32)
+      LargePageAllocator<uint32_t>::releaseUnused(spare_, spareWords_ * sizeof(uint32_t));
+  }
 
   // Slot encoding: (position << 4) | (kind << 1) | 1. A position beyond 28 bits throws
   // "too many cell records" rather than aliasing another record.
@@ -126,10 +138,15 @@ private:
   // The table of row blocks is made with the first slot: a sheet without cells (a file may
   // hold thousands of them) costs no 512 KiB table.
   std::unique_ptr<uint32_t*[]> rows_;
-  std::vector<std::unique_ptr<uint32_t[]>> chunks_;
+  struct ChunkDeleter {
+    size_t words;
+    void operator()(uint32_t* p) const noexcept { LargePageAllocator<uint32_t>().deallocate(p, words); }
+  };
+  std::vector<std::unique_ptr<uint32_t[], ChunkDeleter>> chunks_;
   uint32_t* spare_ = nullptr;  // the unused tail of the last chunk
   size_t spareWords_ = 0;
   size_t chunkWords_ = 0;  // the size of the last chunk
+  bool large_ = false;     // chunks are large pages from the first on
 };
 
 }  // namespace korvo

@@ -4,6 +4,7 @@
 
 #include "GlobalsTestUtil.h"
 #include "TestUtil.h"
+#include "api/TextConv.h"
 #include "biff/book/SST.h"
 
 using namespace korvo;
@@ -125,6 +126,45 @@ TEST(SSTTest, WritesLargeTableAcrossContinueRecordsAndReadsItBack) {
     ++i;
   }
   EXPECT_EQ(i, texts.size());
+}
+
+// Tables of megabytes keep their texts in blocks cut from large chunks: every text, including
+// long ones with blocks of their own between them, reads back after writing and reading.
+template <class C>
+void checkLargeTable() {
+  TestBook<C> book;
+  SST<C> sst;
+  sst.setBook(&book);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 120000; ++i) {
+    texts.push_back("text number " + std::to_string(i) + (i % 3 ? "" : " \xE4\xB8\xAD"));
+    if (i % 30000 == 29999) texts.push_back(std::string(30000, char('a' + i % 26)));
+  }
+  for (const auto& t : texts) sst.insert(tc<C>(toWide(t).c_str(), book.pool()), true);
+  RecordOutput<C> out;
+  sst.write(out.xls);
+  RecordInput<C> input(out.bytes());
+  SST<C> back;
+  back.setBook(&book);
+  u16 id = 0, length = 0;
+  input.xls.readInt16(&id);
+  input.xls.readInt16(&length);
+  back.read(input.xls, length, book.pool());
+  ASSERT_EQ(back.count(), texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(sst.extract(static_cast<u32>(i)), toWide(texts[i])) << i;
+    ASSERT_EQ(back.extract(static_cast<u32>(i)), toWide(texts[i])) << i;
+  }
+  // The table still grows after the pages its last chunk did not use went back.
+  const u32 added = back.insert(tc<C>(L"one more", book.pool()), false);
+  EXPECT_EQ(added, texts.size());
+  EXPECT_EQ(back.extract(added), L"one more");
+  EXPECT_EQ(back.extract(0), toWide(texts[0]));
+}
+
+TEST(SSTTest, LargeTablesKeepEveryText) {
+  checkLargeTable<char>();
+  checkLargeTable<wchar_t>();
 }
 
 TEST(SSTTest, ReadsHeadersAtRecordEnds) {
@@ -263,8 +303,8 @@ struct HostileCase {
   std::string error;
 };
 
-TEST(SSTTest, DamagedTablesFailWithMessages) {
-  std::vector<HostileCase> cases = {
+std::vector<HostileCase> damagedTables() {
+  return {
       {"more strings claimed than held",
        Bytes().record(0x00FC, sstBody(1000000, 1000000, Bytes().u16(1).u8(0).text8("a"))).record(0x00FF, Bytes().u16(8)),
        "SST: file is corrupt"},
@@ -284,7 +324,10 @@ TEST(SSTTest, DamagedTablesFailWithMessages) {
        "ExtString: file is corrupt"},
       {"a body too short for the counts", Bytes().record(0x00FC, Bytes().u32(0).u16(0)), "SST size is incorrect"},
   };
-  for (const auto& c : cases) {
+}
+
+TEST(SSTTest, DamagedTablesFailWithMessages) {
+  for (const auto& c : damagedTables()) {
     SCOPED_TRACE(c.name);
     RecordInput<> input(c.stream);
     TestBook<char> book;
@@ -294,6 +337,60 @@ TEST(SSTTest, DamagedTablesFailWithMessages) {
     input.xls.readInt16(&id);
     input.xls.readInt16(&length);
     EXPECT_EQ(errorOf([&] { sst.read(input.xls, length, &book.pool_); }), c.error);
+  }
+}
+
+// A table handed off to a stream of its own (to be decoded apart from the rest of the stream)
+// decodes as it does in place, fails with the same message, and leaves the rest of the stream
+// at the same record.
+TEST(SSTTest, AHandedOffTableDecodesAsInPlace) {
+  std::vector<HostileCase> cases = damagedTables();
+  const std::string strings = Bytes().u16(3).u8(0).text8("abc").u16(2).u8(1).text16(u"\u0416\u0443");
+  cases.push_back({"intact, Continue records with bytes past the last string",
+                   Bytes()
+                       .record(0x00FC, sstBody(3, 3, Bytes().raw(strings).u16(1).u8(0)))
+                       .record(0x003C, Bytes().u8(0).text8("z").u16(7))
+                       .record(0x003C, Bytes().u32(9))
+                       .record(0x00FF, Bytes().u16(8)),
+                   ""});
+  cases.push_back({"intact, at the end of the stream", Bytes().record(0x00FC, sstBody(2, 2, strings)), ""});
+  cases.push_back({"a last Continue record running into the stream's zero padding",
+                   Bytes().record(0x00FC, sstBody(2, 2, strings)).u16(0x003C).u8(5), ""});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    struct Result {
+      std::string error;
+      std::vector<std::wstring> texts;
+      u64 pos;
+      u16 next;
+      bool eof;
+    } results[2];
+    for (int handed = 0; handed < 2; ++handed) {
+      RecordInput<> input(c.stream);
+      TestBook<char> book;
+      SST<char> sst;
+      sst.setBook(&book);
+      u16 id = 0, length = 0;
+      input.xls.readInt16(&id);
+      input.xls.readInt16(&length);
+      Xls<char> side;
+      Result& r = results[handed];
+      if (handed) input.xls.handOff(length, side);
+      r.error = errorOf([&] { sst.read(handed ? side : input.xls, length, &book.pool_); });
+      for (u32 i = 0; i < sst.count(); ++i) r.texts.push_back(sst.extract(i));
+      r.pos = input.xls.readPos();
+      r.next = 0;
+      input.xls.readInt16(&r.next);
+      r.eof = input.xls.eof();
+    }
+    EXPECT_EQ(results[0].error, c.error);
+    EXPECT_EQ(results[1].error, results[0].error);
+    EXPECT_EQ(results[1].texts, results[0].texts);
+    if (c.error.empty()) {
+      EXPECT_EQ(results[1].pos, results[0].pos);
+      EXPECT_EQ(results[1].next, results[0].next);
+      EXPECT_EQ(results[1].eof, results[0].eof);
+    }
   }
 }
 
