@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/SideBySide.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
 #include "xml/core/ContentSplit.h"
@@ -264,34 +263,29 @@ void SharedStrings<Tag>::parse(const char* data, size_t size, const std::wstring
 // message of record.
 template <class Tag>
 bool SharedStrings<Tag>::parseInPieces(const char* data, size_t size) {
-  const size_t count = piecesFor(size, xml::pieceBytes, 16);
-  xml::ContentSplit split;
-  if (count < 2 || !xml::splitContent(data, size, SstNamespace<Tag>::uri, "sst", "si>", count, split)) return false;
-  const size_t n = split.pieces.size();
-  std::vector<std::unique_ptr<SharedStrings>> parts(n);
-  std::vector<xml::Status> status(n);
+  std::vector<std::unique_ptr<SharedStrings>> parts(xml::maxPieces);
   typename Sml<Tag>::c_sst rest;
-  xml::Status restStatus;
-  auto errors = runSideBySide(n, [&](size_t i) {
-    if (i == 0) {
-      SharedStrings none;
-      ReadSink sink(none, true);
-      const xml::Hooks hooks = none.readHooks(sink, 0);
-      restStatus = xml::parseDocument(rest, Sml<Tag>::c_sst::rootInfo, {split.before, split.after}, &hooks);
-      if (!restStatus.ok()) return;
-    }
+  auto readRest = [&](const std::vector<std::string_view>& document) {
+    SharedStrings none;
+    ReadSink sink(none, true);
+    const xml::Hooks hooks = none.readHooks(sink, 0);
+    return xml::parseDocument(rest, Sml<Tag>::c_sst::rootInfo, document, &hooks);
+  };
+  auto readPiece = [&](size_t i, const std::vector<std::string_view>& document) {
     parts[i].reset(new SharedStrings);
     ReadSink sink(*parts[i], true);
-    const xml::Hooks hooks = parts[i]->readHooks(sink, split.pieces[i].size() + split.head.size());
-    status[i] = xml::parseDocument(parts[i]->root, Sml<Tag>::c_sst::rootInfo, split.document(i), &hooks);
-  });
-  if (!restStatus.ok()) return false;
+    size_t bytes = 0;
+    for (std::string_view piece : document) bytes += piece.size();
+    const xml::Hooks hooks = parts[i]->readHooks(sink, bytes);
+    return xml::parseDocument(parts[i]->root, Sml<Tag>::c_sst::rootInfo, document, &hooks);
+  };
+  if (!xml::readInPieces(data, size, SstNamespace<Tag>::uri, "sst", "si>", readRest, readPiece)) return false;
+  while (!parts.empty() && !parts.back()) parts.pop_back();
   size_t items = 0, pool = 0, rich = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (errors[i] || !status[i].ok()) return false;
-    items += parts[i]->items_.size();
-    pool += parts[i]->pool_.size();
-    rich += parts[i]->rich_.size();
+  for (const auto& part : parts) {
+    items += part->items_.size();
+    pool += part->pool_.size();
+    rich += part->rich_.size();
   }
   // Pool positions are 32 bits: a pool that large is left to the whole read, which keeps the
   // items past the limit as rich ones.

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "api/SideBySide.h"
+
 #include "xml/core/Reader.h"
 
 namespace korvo {
@@ -122,6 +124,27 @@ bool splitContent(const char* data, size_t size, std::string_view uri, std::stri
   split.open = isRoot ? std::string_view() : std::string_view(data + probe.tagStart, begin - probe.tagStart);
   split.close = "</" + probe.name + ">";
   if (!isRoot) split.close += "</" + probe.rootName + ">";
+  return true;
+}
+
+bool readInPieces(const char* data, size_t size, std::string_view uri, std::string_view local,
+                  std::string_view child, const std::function<Status(const std::vector<std::string_view>&)>& readRest,
+                  const std::function<Status(size_t, const std::vector<std::string_view>&)>& readPiece) {
+  ContentSplit split;
+  if (!splitContent(data, size, uri, local, child, piecesFor(size, pieceBytes, maxPieces), split)) return false;
+  const size_t n = split.pieces.size();
+  std::vector<Status> status(n);
+  Status restStatus;
+  const auto errors = runSideBySide(n, [&](size_t i) {
+    if (i == 0) {
+      restStatus = readRest({split.before, split.after});
+      if (!restStatus.ok()) return;
+    }
+    status[i] = readPiece(i, split.document(i));
+  });
+  if (!restStatus.ok()) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (errors[i] || !status[i].ok()) return false;
   return true;
 }
 

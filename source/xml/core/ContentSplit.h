@@ -14,9 +14,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "xml/core/Status.h"
 
 namespace korvo {
 namespace xml {
@@ -24,6 +27,8 @@ namespace xml {
 // Parts of at least twice this many bytes are read in pieces of at least this size, one per
 // hardware thread at most (tests lower it to reach that path with small parts).
 inline size_t pieceBytes = size_t(4) << 20;
+// No part is cut into more pieces than this.
+constexpr size_t maxPieces = 16;
 
 struct ContentSplit {
   // The document without the element's content: up to and including its start tag, and from
@@ -47,6 +52,15 @@ struct ContentSplit {
 // no such element, the element is empty or the content has fewer than two places to cut.
 bool splitContent(const char* data, size_t size, std::string_view uri, std::string_view local,
                   std::string_view child, size_t count, ContentSplit& split);
+
+// Plans the pieces of a part of `size` bytes (at most one per hardware thread, pieceBytes each at
+// least, maxPieces in all) and reads them side by side: readPiece(i, document) reads
+// piece i as the document given, readRest(document) the part without the content. True when
+// every read returned ok and none threw; false when there was no plan or anything failed, and
+// then the caller reads the part as a whole.
+bool readInPieces(const char* data, size_t size, std::string_view uri, std::string_view local,
+                  std::string_view child, const std::function<Status(const std::vector<std::string_view>&)>& readRest,
+                  const std::function<Status(size_t, const std::vector<std::string_view>&)>& readPiece);
 
 }  // namespace xml
 }  // namespace korvo

@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "api/SideBySide.h"
 #include "api/TextConv.h"
 #include "api/kverror.h"
 #include "xml/core/ContentSplit.h"
@@ -299,31 +298,22 @@ private:
   // (inside a comment, say) fails and costs only the time.
   template <class Root>
   bool readInPieces(Root& root, const char* data, size_t size, int firstRow, int lastRow) {
-    const size_t count = piecesFor(size, xml::pieceBytes, 16);
-    xml::ContentSplit split;
-    if (count < 2 || !xml::splitContent(data, size, SmlNamespace<Tag>::view, "sheetData", "row r=\"", count, split))
-      return false;
-    const size_t n = split.pieces.size();
-    std::vector<SheetData> parts(n);
-    std::vector<xml::Status> status(n);
+    std::vector<SheetData> parts(xml::maxPieces);
     Root rest;
-    xml::Status restStatus;
-    auto errors = runSideBySide(n, [&](size_t i) {
-      if (i == 0) {
-        SheetData none;
-        ReadSink sink(none, firstRow, lastRow);
-        const xml::Hooks hooks = hooksFor(sink);
-        restStatus = xml::parseDocument(rest, Root::rootInfo, {split.before, split.after}, &hooks);
-        if (!restStatus.ok()) return;
-      }
+    auto readRest = [&](const std::vector<std::string_view>& document) {
+      SheetData none;
+      ReadSink sink(none, firstRow, lastRow);
+      const xml::Hooks hooks = hooksFor(sink);
+      return xml::parseDocument(rest, Root::rootInfo, document, &hooks);
+    };
+    auto readPiece = [&](size_t i, const std::vector<std::string_view>& document) {
       Root scratch;
       ReadSink sink(parts[i], firstRow, lastRow);
       const xml::Hooks hooks = hooksFor(sink);
-      status[i] = xml::parseDocument(scratch, Root::rootInfo, split.document(i), &hooks);
-    });
-    if (!restStatus.ok()) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (errors[i] || !status[i].ok()) return false;
+      return xml::parseDocument(scratch, Root::rootInfo, document, &hooks);
+    };
+    if (!xml::readInPieces(data, size, SmlNamespace<Tag>::view, "sheetData", "row r=\"", readRest, readPiece))
+      return false;
     size_t total = 0;
     for (const SheetData& part : parts) total += part.rows.size();
     std::vector<std::unique_ptr<Row>> all;

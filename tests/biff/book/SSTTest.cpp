@@ -14,6 +14,15 @@ namespace {
 
 std::wstring text(const std::wstring& t) { return t; }
 
+// Reads the header of the record at the stream's position and returns the record's length.
+template <class Stream>
+u16 recordLength(Stream& xls) {
+  u16 id = 0, length = 0;
+  xls.readInt16(&id);
+  xls.readInt16(&length);
+  return length;
+}
+
 // Reads an SST record (header included) and its Continue records from the stream's start.
 template <class C>
 void readSST(RecordInput<C>& input, SST<C>& sst, TestBook<C>& book) {
@@ -146,10 +155,7 @@ void checkLargeTable() {
   RecordInput<C> input(out.bytes());
   SST<C> back;
   back.setBook(&book);
-  u16 id = 0, length = 0;
-  input.xls.readInt16(&id);
-  input.xls.readInt16(&length);
-  back.read(input.xls, length, book.pool());
+  back.read(input.xls, recordLength(input.xls), book.pool());
   ASSERT_EQ(back.count(), texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     ASSERT_EQ(sst.extract(static_cast<u32>(i)), toWide(texts[i])) << i;
@@ -333,9 +339,7 @@ TEST(SSTTest, DamagedTablesFailWithMessages) {
     TestBook<char> book;
     SST<char> sst;
     sst.setBook(&book);
-    u16 id = 0, length = 0;
-    input.xls.readInt16(&id);
-    input.xls.readInt16(&length);
+    const u16 length = recordLength(input.xls);
     EXPECT_EQ(errorOf([&] { sst.read(input.xls, length, &book.pool_); }), c.error);
   }
 }
@@ -370,9 +374,7 @@ TEST(SSTTest, AHandedOffTableDecodesAsInPlace) {
       TestBook<char> book;
       SST<char> sst;
       sst.setBook(&book);
-      u16 id = 0, length = 0;
-      input.xls.readInt16(&id);
-      input.xls.readInt16(&length);
+      const u16 length = recordLength(input.xls);
       Xls<char> side;
       Result& r = results[handed];
       if (handed) input.xls.handOff(length, side);
