@@ -8,6 +8,7 @@ namespace {
 
 constexpr u16 kCfId = 0x01B1;
 constexpr u16 kDvId = 0x01BE;
+constexpr u16 kCf12Id = 0x087A;
 
 size_t position(const std::vector<char>& d, const ByteStream& in) { return d.size() - in.left(); }
 
@@ -43,6 +44,37 @@ RawFormulaSpans cfSpans(const std::vector<char>& d, ByteStream& in) {
   return out;
 }
 
+// A CF12 record of a cell-value or formula rule: its future-record header, the two rule formulas
+// with the DXFN12 before them, the formula that makes the rule active, and the fixed tail (stop
+// flag, priority, template and its parameters). Colour scales, data bars, filters and icon sets
+// (ct 3 to 6) carry thresholds of their own after that tail and are not recognised.
+RawFormulaSpans cf12Spans(const std::vector<char>& d, ByteStream& in) {
+  in.skip(12);  // FrtRefHeader
+  const uint8_t ct = in.popInt8();
+  in.skip(1);  // cp
+  if (ct != 1 && ct != 2) throw kverror("CF12");
+  const size_t cce1 = in.popInt16(), cce2 = in.popInt16();
+  const size_t cbdxf = in.popInt32();
+  if (cbdxf != 0) {
+    const size_t start = position(d, in);
+    skipDxfn(in);
+    const size_t used = position(d, in) - start;
+    if (used > cbdxf) throw kverror("DXFN12");
+    in.skip(cbdxf - used);  // the XFExtNoFRT after the DXFN
+  }
+  RawFormulaSpans out;
+  out.count = 3;
+  out.spans[0] = PtgSpan{position(d, in), cce1};
+  in.skip(cce1);
+  out.spans[1] = PtgSpan{position(d, in), cce2};
+  in.skip(cce2);
+  const size_t cceActive = in.popInt16();
+  out.spans[2] = PtgSpan{position(d, in), cceActive};
+  in.skip(cceActive);
+  in.skip(1 + 2 + 2 + 1 + 16);  // fStopIfTrue, ipriority, icfTemplate, cbTemplateParm, rgbTemplateParms
+  return out;
+}
+
 RawFormulaSpans dvSpans(const std::vector<char>& d, ByteStream& in) {
   in.skip(4);  // dwDvFlags
   for (int i = 0; i < 4; ++i) {  // prompt title, error title, prompt, error text
@@ -52,10 +84,10 @@ RawFormulaSpans dvSpans(const std::vector<char>& d, ByteStream& in) {
   }
   RawFormulaSpans out;
   out.count = 2;
-  for (PtgSpan& span : out.spans) {
+  for (size_t k = 0; k < out.count; ++k) {
     const size_t cce = in.popInt16();
     in.skip(2);
-    span = PtgSpan{position(d, in), cce};
+    out.spans[k] = PtgSpan{position(d, in), cce};
     in.skip(cce);
   }
   in.skip(8 * size_t(in.popInt16()));  // the cells the validation covers
@@ -65,10 +97,10 @@ RawFormulaSpans dvSpans(const std::vector<char>& d, ByteStream& in) {
 }  // namespace
 
 RawFormulaSpans rawFormulaSpans(u16 id, const std::vector<char>& data) {
-  if (id != kCfId && id != kDvId) return {};
+  if (id != kCfId && id != kDvId && id != kCf12Id) return {};
   ByteStream in(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   try {
-    RawFormulaSpans out = id == kCfId ? cfSpans(data, in) : dvSpans(data, in);
+    RawFormulaSpans out = id == kCfId ? cfSpans(data, in) : id == kDvId ? dvSpans(data, in) : cf12Spans(data, in);
     if (in.empty()) return out;  // the layout accounts for every byte of the record
   } catch (const kverror&) {
   }

@@ -259,6 +259,10 @@ bool SheetBookT<C>::removeNames(const std::vector<bool>& picked) {
   return true;
 }
 
+namespace {
+constexpr u16 kContinueFrt12 = 0x087F;
+}  // namespace
+
 template <class C>
 void SheetImplT<C>::renumberNames(const NameRemoval& removal) {
   for (FormulaBlock<C>& block : formulas_) block.renumberNames(removal);
@@ -267,7 +271,8 @@ void SheetImplT<C>::renumberNames(const NameRemoval& removal) {
   for (size_t i = 0; i < raw_.size(); ++i) {
     std::vector<char>& d = raw_[i].record.data();
     // A record that goes on in a Continue record has its formulas beyond its own bytes.
-    if (i + 1 < raw_.size() && raw_[i + 1].record.id() == kContinueId) continue;
+    if (i + 1 < raw_.size() && (raw_[i + 1].record.id() == kContinueId || raw_[i + 1].record.id() == kContinueFrt12))
+      continue;
     const RawFormulaSpans found = rawFormulaSpans(raw_[i].record.id(), d);
     for (size_t k = 0; k < found.count; ++k)
       removal.apply(reinterpret_cast<uint8_t*>(d.data()) + found.spans[k].at, found.spans[k].size);

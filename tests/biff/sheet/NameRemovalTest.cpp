@@ -93,8 +93,9 @@ std::string dataValidation(const std::string& rgce1, const std::string& rgce2) {
 // Book: sheet Data holds 1, 10, 100 in A1:A3, named Alpha, Beta and Gamma (book level, in that
 // order), and Delta = Gamma*2 after them; cell formulas in column B use them. Sheet Other is
 // read from records another writer made: 1 in A1, a shared formula Gamma*2 over C1:C2, an array formula
-// Beta*3 over D1:D2, a conditional format on Gamma and a validation between Alpha and Gamma.
-Book namesBook() {
+// Beta*3 over D1:D2, a conditional format on Gamma and a validation between Alpha and Gamma; with
+// `cf12`, also a CF12 rule on Gamma that is active while Delta holds.
+Book namesBook(bool cf12 = false) {
   Book book = newBook({"Data", "Other"});
   ISheetT<char>* data = book->getSheet(0);
   for (int r = 0; r < 3; ++r) data->writeNum(r, 0, r == 0 ? 1 : r == 1 ? 10 : 100);
@@ -116,6 +117,12 @@ Book namesBook() {
       formulaCell(1, 2, ptgExp(0, 2), kShared) + formulaCell(0, 3, ptgExp(0, 3)) +
       std::string(Rec().record(0x0221, Rec().u16(0).u16(1).u8(3).u8(3).u16(0).u32(0).u16(unsigned(array.size())).raw(array))) +
       formulaCell(1, 3, ptgExp(0, 3)) + conditionalFormat(ptgName(3)) + dataValidation(ptgName(1), ptgName(3)) +
+      (cf12 ? std::string(Rec().record(0x087A, Rec()
+                                                   .u16(0x087A).u16(1).u16(0).u16(0).u16(2).u16(2)  // FrtRefHeader, C1:C3
+                                                   .u8(2).u8(0).u16(5).u16(0).u32(0)
+                                                   .raw(ptgName(3)).u16(5).raw(ptgName(4))
+                                                   .u8(0).u16(1).u16(0).u8(16).raw(std::string(16, '\0'))))
+            : std::string()) +
       eofRecord();
   StreamOver<char> in(stream);
   impl(book).sheetsRef().at(1)->read(in.xls(), -1, -1);
@@ -360,6 +367,25 @@ TEST(NameRemoval, DeletedSheetTakesItsLocalNamesAndLaterNamesFollow) {
   EXPECT_NE(read.output.find("map keep 1\nmap total 1\nmap twice 1"), std::string::npos) << read.output;
 }
 
+// A CF12 rule's formulas, the one that makes it active included, follow the removal like a CF's.
+TEST(NameRemoval, ConditionalFormatsOfLaterVersionsFollow) {
+  Book book = namesBook(true);
+  auto cf12 = [&] {
+    std::string out;
+    for (const auto& r : savedRecords(saveRaw(book))) {
+      if (r.first != 0x087A) continue;
+      const std::vector<char> data(r.second.begin(), r.second.end());
+      const RawFormulaSpans found = rawFormulaSpans(0x087A, data);
+      for (size_t k = 0; k < found.count; ++k)
+        out += "[" + toHex(r.second.substr(found.spans[k].at, found.spans[k].size)) + "]";
+    }
+    return out;
+  };
+  ASSERT_EQ(cf12(), "[43 03 00 00 00][][43 04 00 00 00]");
+  ASSERT_TRUE(book->getSheet(0)->delNamedRange("Beta", -1)) << book->errorMessage();
+  EXPECT_EQ(cf12(), "[43 02 00 00 00][][43 03 00 00 00]");
+}
+
 // Conditional formats and validations as LibreOffice writes them (fonts, fills, prompts, list
 // sources): every CF and DV record is recognised and its formulas follow the removal.
 TEST(NameRemoval, ConditionalFormatsAndValidationsOfLibreOfficeFollow) {
@@ -405,7 +431,7 @@ TEST(NameRemoval, ConditionalFormatsAndValidationsOfLibreOfficeFollow) {
   EXPECT_NE(std::find(expected.begin(), expected.end(), "DV Alpha Gamma"), expected.end());
 }
 
-// The formulas of a CF or DV record are found only when the record's bytes add up exactly to
+// The formulas of a CF, CF12 or DV record are found only when the record's bytes add up exactly to
 // the layout; anything else is left as read.
 TEST(NameRemoval, RawRecordsAreEditedOnlyWhenTheirLayoutAddsUp) {
   auto spans = [](unsigned id, const std::string& body) {
@@ -423,6 +449,14 @@ TEST(NameRemoval, RawRecordsAreEditedOnlyWhenTheirLayoutAddsUp) {
   const std::string noBlocks = Rec().u32(0).u16(0);
   const std::string fontAndFill = Rec().u32((1u << 26) | (1u << 29)).u16(0).raw(std::string(118 + 4, '\0'));
   const std::string userFormat = Rec().u32(1u << 25).u16(1).u16(7).u16(2).u8(0).raw("0%");
+  auto cf12 = [](unsigned ct, const std::string& rgce1, const std::string& active, const std::string& dxf12) {
+    return std::string(Rec()
+                           .u16(0x087A).u16(0).raw(std::string(8, '\0'))  // FrtRefHeader
+                           .u8(ct).u8(0).u16(unsigned(rgce1.size())).u16(0)
+                           .raw(dxf12).raw(rgce1)
+                           .u16(unsigned(active.size())).raw(active)
+                           .u8(0).u16(1).u16(0).u8(16).raw(std::string(16, '\0')));
+  };
   auto dv = [](unsigned cch, const std::string& rgce1, unsigned cref) {
     Rec r;
     r.u32(0);
@@ -444,6 +478,12 @@ TEST(NameRemoval, RawRecordsAreEditedOnlyWhenTheirLayoutAddsUp) {
       {"CF whose font block is missing", 0x01B1, cf(name, "", Rec().u32(1u << 26).u16(0)), ""},
       {"CF with a user format size below its own field", 0x01B1, cf(name, "", Rec().u32(1u << 25).u16(1).u16(1)), ""},
       {"CF of two bytes", 0x01B1, "\x02\x00", ""},
+      {"CF12 without a format", 0x087A, cf12(2, name, name, Rec().u32(0)), "22+5 27+0 29+5"},
+      {"CF12 with a format and its extension", 0x087A, cf12(1, name, "", Rec().u32(13).raw(noBlocks).raw("1234567")),
+       "35+5 40+0 42+0"},
+      {"CF12 of a colour scale", 0x087A, cf12(3, name, name, Rec().u32(0)), ""},
+      {"CF12 whose format is shorter than its DXFN", 0x087A, cf12(2, name, name, Rec().u32(2).raw(noBlocks)), ""},
+      {"CF12 with a byte too many", 0x087A, cf12(2, name, name, Rec().u32(0)) + "x", ""},
       {"DV with 16-bit texts", 0x01BE, dv(2, name, 1), "36+5 45+0"},
       {"DV whose texts claim more than the record", 0x01BE, dv(2, name, 1).substr(0, 20), ""},
       {"DV whose range count runs past the record", 0x01BE, dv(0, name, 1).substr(0, 30), ""},
