@@ -245,15 +245,20 @@ Xls<C>::Xls() {
 }
 
 template <class C>
+void Xls<C>::clearInput() {
+  Window().swap(in_);
+  inEnd_ = inPos_ = 0;
+  inBase_ = 0;
+  chainDone_ = true;
+  broken_ = false;
+  brokenMessage_.clear();
+}
+
+template <class C>
 void Xls<C>::setStreamPtr(std::iostream* stream) {
   if (stream != stream_) {
     const bool loaded = in_.capacity() > 0;
-    Window().swap(in_);
-    inEnd_ = inPos_ = 0;
-    inBase_ = 0;
-    chainDone_ = true;
-    broken_ = false;
-    brokenMessage_.clear();
+    clearInput();
 #ifdef __GLIBC__
     // A load leaves the heap full of holes (the stream's copy, the records' growing vectors):
     // hand their pages back, so that the loaded book costs what it holds.
@@ -285,12 +290,7 @@ void Xls<C>::reset(bool newFile) {
   }
   stream_ = nullptr;
   flushed_ = 0;
-  Window().swap(in_);
-  inEnd_ = inPos_ = 0;
-  inBase_ = 0;
-  chainDone_ = true;
-  broken_ = false;
-  brokenMessage_.clear();
+  clearInput();
   eof_ = false;
   mini_ = false;
   miniStreamSectors_.clear();

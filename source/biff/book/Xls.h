@@ -385,6 +385,8 @@ public:
   void noteContinueOpened() { ++continuesOpened_; }
 
 private:
+  // Forgets the input window and the state of the stream being read.
+  void clearInput();
   void loadDifat(u32& counter);
   void loadFat(u32& counter);
   void loadMiniFat(u32& counter);

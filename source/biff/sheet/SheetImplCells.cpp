@@ -148,6 +148,22 @@ bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind
 
 // ---- cell kind and format ----
 
+namespace {
+
+// The type of a cell of a kind whose type needs nothing of its record; empty for the others.
+CellType plainCellType(CellKind kind) {
+  switch (kind) {
+    case CellKind::RK:
+    case CellKind::Number: return CELLTYPE_NUMBER;
+    case CellKind::LabelSst:
+    case CellKind::Label: return CELLTYPE_STRING;
+    case CellKind::Blank: return CELLTYPE_BLANK;
+    default: return CELLTYPE_EMPTY;
+  }
+}
+
+}  // namespace
+
 template <class C>
 CellType SheetImplT<C>::cellType(int row, int col) const {
   // The plain value cells, the bulk of any sheet, need neither the error protocol nor the
@@ -155,14 +171,8 @@ CellType SheetImplT<C>::cellType(int row, int col) const {
   if (unsigned(row) < SheetIndex::kRows && unsigned(col) < SheetIndex::kCols) {
     const u32 slot = index_(unsigned(row), unsigned(col));
     if (SheetIndex::isCell(slot)) {
-      switch (SheetIndex::kindOf(slot)) {
-        case CellKind::RK:
-        case CellKind::Number: return CELLTYPE_NUMBER;
-        case CellKind::LabelSst:
-        case CellKind::Label: return CELLTYPE_STRING;
-        case CellKind::Blank: return CELLTYPE_BLANK;
-        default: break;
-      }
+      const CellType plain = plainCellType(SheetIndex::kindOf(slot));
+      if (plain != CELLTYPE_EMPTY) return plain;
     }
   }
   return guardedKeep(message(), CELLTYPE_EMPTY, [&] {
@@ -170,12 +180,9 @@ CellType SheetImplT<C>::cellType(int row, int col) const {
     const u32 slot = index_(u16(row), u16(col));
     if (SheetIndex::isCell(slot)) {
       const u32 pos = SheetIndex::positionOf(slot);
+      const CellType plain = plainCellType(SheetIndex::kindOf(slot));
+      if (plain != CELLTYPE_EMPTY) return plain;
       switch (SheetIndex::kindOf(slot)) {
-        case CellKind::RK:
-        case CellKind::Number: return CELLTYPE_NUMBER;
-        case CellKind::LabelSst:
-        case CellKind::Label: return CELLTYPE_STRING;
-        case CellKind::Blank: return CELLTYPE_BLANK;
         case CellKind::BoolErr: return boolErrs_.at(pos).isError() ? CELLTYPE_ERROR : CELLTYPE_BOOLEAN;
         case CellKind::Formula: return formulas_.at(pos).formula().cellType();
         default: break;
