@@ -1,4 +1,5 @@
-// Splits a BIFF record stream into (id, body) pairs, for tests that compare written records.
+// Splits a BIFF record stream into (id, body) pairs and shows bytes as hex, for tests that compare
+// written records.
 #pragma once
 
 #include <string>
@@ -17,6 +18,17 @@ inline std::vector<std::pair<unsigned, std::string>> splitRecords(const std::str
     if (at + 4 + len > stream.size()) break;
     out.emplace_back(id, stream.substr(at + 4, len));
     at += 4 + len;
+  }
+  return out;
+}
+
+// The bytes as lower-case hex digits, two per byte, without separators.
+inline std::string hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include "FakeBook.h"
 #include "api/kverror.h"
 #include "formula/ParsedFormula.h"
+#include "CompoundFileImage.h"
 
 #include <sstream>
 
@@ -160,11 +161,7 @@ TEST(ParsedFormula, ReadAndWriteOnTheRecordStream) {
   }
   std::stringstream in(file.str(), std::ios::in | std::ios::out | std::ios::binary);
   Xls<char> xls;
-  xls.reset(true);
-  xls.setStreamPtr(&in);
-  xls.calcFileSize();
-  u32 counter = 0;
-  xls.readHeader(counter);
+  korvo_test::openImage(xls, in);
   CellParsedFormula cellBack;
   NameParsedFormula nameBack;
   RgceArea areaBack;

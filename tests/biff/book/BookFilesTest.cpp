@@ -485,6 +485,7 @@ TEST(BookFilesTest, CFunctionsDriveTheBook) {
 }
 
 #include "CompoundFileBuilder.h"
+#include "CompoundFileImage.h"
 
 namespace {
 
@@ -523,11 +524,7 @@ TEST(BookFilesTest, ABiff5BookStreamIsWrittenAsWorkbookInAValidTree) {
 
   std::stringstream in(std::string(data, size), std::ios::in | std::ios::out | std::ios::binary);
   Xls<char> xls;
-  xls.reset(true);
-  xls.setStreamPtr(&in);
-  xls.calcFileSize();
-  u32 counter = 0;
-  xls.readHeader(counter);
+  openImage(xls, in);
   const std::vector<DirEntry>& dir = xls.directory();
   EXPECT_EQ(dir.at(xls.workbookEntry()).nameText(), L"Workbook");
   EXPECT_EQ(dir[0].color, 1);

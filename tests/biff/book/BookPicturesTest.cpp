@@ -73,16 +73,6 @@ std::string drawingGroupData(const std::vector<Record>& records) {
   return out;
 }
 
-std::string hex(const std::string& s) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
-
 template <class C>
 void checkPictures(IBookT<C>* book, const std::vector<Picture>& all, const char* when) {
   ASSERT_EQ(book->pictureSize(), int(all.size())) << when;

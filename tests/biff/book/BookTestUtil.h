@@ -11,6 +11,7 @@
 #include "biff/book/BookImplT.h"
 #include "biff/book/Xls.h"
 #include "korvo.h"
+#include "CompoundFileImage.h"
 
 namespace korvo_test {
 
@@ -26,11 +27,7 @@ struct Record {
 inline std::vector<Record> workbookRecords(const std::string& image) {
   std::stringstream in(image, std::ios::in | std::ios::out | std::ios::binary);
   korvo::Xls<char> xls;
-  xls.reset(true);
-  xls.setStreamPtr(&in);
-  xls.calcFileSize();
-  korvo::u32 counter = 0;
-  xls.readHeader(counter);
+  openImage(xls, in);
   std::vector<Record> records;
   for (;;) {
     korvo::u16 id = 0, length = 0;

@@ -5,6 +5,7 @@
 #include "CompoundFileBuilder.h"
 #include "XlsTestSupport.h"
 #include "api/kverror.h"
+#include "CompoundFileImage.h"
 
 #include <fstream>
 
@@ -343,11 +344,7 @@ TEST(CompoundFileWrite, FileStreams) {
   }
   std::fstream in(path, std::ios::in | std::ios::binary);
   korvo::Xls<char> xls;
-  xls.reset(true);
-  xls.setStreamPtr(&in);
-  xls.calcFileSize();
-  u32 counter = 0;
-  xls.readHeader(counter);
+  openImage(xls, in);
   u16 id = 0, length = 0;
   xls.readInt16(&id);
   xls.readInt16(&length);

@@ -16,6 +16,7 @@
 #include "biff/book/BookContext.h"
 #include "biff/book/Font.h"
 #include "biff/book/Xls.h"
+#include "CompoundFileImage.h"
 
 namespace korvo_test {
 
@@ -34,13 +35,6 @@ struct Bytes {
   operator std::string() const { return s; }
   size_t size() const { return s.size(); }
 };
-
-inline std::string hex(const std::string& b) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : b) { out.push_back(digits[c >> 4]); out.push_back(digits[c & 15]); }
-  return out;
-}
 
 inline std::string unhex(const std::string& h) {
   std::string out;
@@ -75,11 +69,7 @@ struct RecordInput {
     image.xls.write(bytes.data(), static_cast<long>(bytes.size()));
     image.xls.close();
     in.str(image.out.str());
-    xls.reset(true);
-    xls.setStreamPtr(&in);
-    xls.calcFileSize();
-    korvo::u32 counter = 0;
-    xls.readHeader(counter);
+    openImage(xls, in);
   }
 };
 

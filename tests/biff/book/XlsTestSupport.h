@@ -15,6 +15,7 @@
 
 #include "TestUtil.h"
 #include "biff/book/Xls.h"
+#include "CompoundFileImage.h"
 
 namespace korvo_test {
 
@@ -32,11 +33,7 @@ struct XlsReader {
       : stream(image, std::ios::in | std::ios::out | std::ios::binary) {}
   // reset, measure and open, as the book does on load.
   void open() {
-    xls.reset(true);
-    xls.setStreamPtr(&stream);
-    xls.calcFileSize();
-    u32 counter = 0;
-    xls.readHeader(counter);
+    openImage(xls, stream);
   }
 };
 

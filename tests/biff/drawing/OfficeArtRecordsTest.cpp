@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "BiffRecords.h"
 #include "DrawingTestUtil.h"
 #include "biff/drawing/OfficeArtBlip.h"
 #include "biff/drawing/OfficeArtFBSE.h"
@@ -29,16 +30,6 @@ struct Padded {
     return pad.size() + record->write(xls, remaining);
   }
 };
-
-std::string hex(const std::string& s) {
-  static const char* digits = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : s) {
-    out.push_back(digits[c >> 4]);
-    out.push_back(digits[c & 15]);
-  }
-  return out;
-}
 
 }  // namespace
 

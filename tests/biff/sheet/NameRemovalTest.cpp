@@ -20,6 +20,7 @@
 #include "biff/sheet/RawRecordFormulas.h"
 #include "biff/sheet/SheetImplT.h"
 #include "korvo.h"
+#include "CompoundFileImage.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -133,11 +134,7 @@ Book namesBook(bool cf12 = false) {
 std::vector<std::pair<unsigned, std::string>> savedRecords(const std::string& image) {
   std::stringstream file(image, std::ios::in | std::ios::out | std::ios::binary);
   Xls<char> xls;
-  xls.reset(true);
-  xls.setStreamPtr(&file);
-  xls.calcFileSize();
-  u32 counter = 0;
-  xls.readHeader(counter);
+  openImage(xls, file);
   std::string stream;
   char buffer[4096];
   for (;;) {

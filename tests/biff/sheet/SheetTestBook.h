@@ -23,6 +23,7 @@
 #include "biff/sheet/SheetImplT.h"
 #include "formula/FormulaBook.h"
 #include "formula/FuncMap.h"
+#include "CompoundFileImage.h"
 
 namespace korvo_test {
 
@@ -196,11 +197,7 @@ template <class C>
 void loadWorkbook(SheetTestBook<C>& book, const std::string& fileBytes) {
   std::stringstream file(fileBytes, std::ios::in | std::ios::out | std::ios::binary);
   korvo::Xls<C> xls;
-  xls.reset(true);
-  xls.setStreamPtr(&file);
-  xls.calcFileSize();
-  korvo::u32 counter = 0;
-  xls.readHeader(counter);
+  openImage(xls, file);
   for (auto* f : book.formats) delete f;
   book.formats.clear();
   std::vector<std::wstring> names;

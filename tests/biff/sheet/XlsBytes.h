@@ -11,6 +11,7 @@
 #include <string>
 
 #include "biff/book/Xls.h"
+#include "CompoundFileImage.h"
 
 namespace korvo_test {
 
@@ -79,11 +80,7 @@ public:
     }
     file_->clear();
     file_->seekg(0);
-    xls_.reset(true);
-    xls_.setStreamPtr(file_.get());
-    xls_.calcFileSize();
-    korvo::u32 counter = 0;
-    xls_.readHeader(counter);
+    openImage(xls_, *file_);
   }
   korvo::Xls<C>& xls() { return xls_; }
 

@@ -20,6 +20,7 @@
 #include "biff/sheet/MulCellRecords.h"
 #include "biff/sheet/Row.h"
 #include "biff/sheet/SheetSettings.h"
+#include "CompoundFileImage.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -176,11 +177,7 @@ TEST(XlwtSheetStream, RecordsSurviveAndChangesReachXlrd) {
 
   std::stringstream inFile(readFile(source), std::ios::in | std::ios::out | std::ios::binary);
   Xls<char> in;
-  in.reset(true);
-  in.setStreamPtr(&inFile);
-  in.calcFileSize();
-  u32 counter = 0;
-  in.readHeader(counter);
+  openImage(in, inFile);
 
   std::stringstream outFile(std::ios::in | std::ios::out | std::ios::binary);
   Xls<char> out;
