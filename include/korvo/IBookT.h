@@ -1,10 +1,30 @@
-// A workbook, made by one of the kvCreate...Book factories and ended with release(). The book
-// owns every sheet, format, font, picture and text that it hands out; they stay valid until the
-// book loads another file or is released.
+// A workbook, made by one of the factories -- kvCreateBookA/W for .xls (BIFF8), kvCreateXMLBookA/W
+// for .xlsx -- and ended with release(). A new book is empty: no sheet, the default formats and
+// fonts.
 //
-// Error protocol: no exception leaves an operation. An operation that can fail stores "ok" as
-// the book's message on success; on failure it stores the reason and returns its failure value
-// (false, 0, null, or the value named at the operation). errorMessage() returns the message.
+//   korvo::IBookT<char>* book = kvCreateXMLBookA();
+//   korvo::ISheetT<char>* sheet = book->addSheet("Data");
+//   if (!sheet || !sheet->writeNum(0, 0, 42) || !book->save("out.xlsx"))
+//     fprintf(stderr, "%s\n", book->errorMessage());
+//   book->release();
+//
+// Ownership: the book owns every sheet, format, font and picture it hands out; never delete
+// them. They stay valid until the book loads another file or is released (a sheet also until
+// delSheet removes it).
+//
+// Text: C is char (UTF-8) or wchar_t (UTF-32). A returned text belongs to the library and stays
+// valid until the next text-returning call on the same object (on an .xls book of wchar_t:
+// until the book is released); copy it to keep it.
+//
+// Error protocol: no exception leaves an operation. An operation that can fail leaves "ok" as
+// the book's message on success (or a text beginning "warning: " when it succeeded with a
+// change of the input); on failure it leaves the reason and returns its failure value (false,
+// 0, -1, null, or the value named at the operation), changing nothing unless it says so.
+// errorMessage() returns the message. Formats, fonts and sheets write into the same message.
+//
+// Not supported yet: an operation the library does not provide on a format fails there with the
+// message "not supported yet" and its failure value; each says so ("on .xls books", "on .xlsx
+// books").
 #pragma once
 
 #include "korvo/IFontT.h"
@@ -17,79 +37,171 @@ namespace korvo {
 template <class C>
 class IBookT {
 public:
-  // Replaces the book's content by the workbook in the file. The .xlsx book stages each package
-  // entry in `tempFile` when it is not null; the .xls book ignores it.
+  // ---- Files and memory ------------------------------------------------------------------------
+  // Replaces the book's content by the workbook in the file. On failure (the .xls book is then
+  // left as new) the message says why: the file cannot be read (.xls "can't open file for
+  // reading"), it is damaged (a text naming the part or record), encrypted ("workbook is
+  // encrypted"), or of another format (.xls "This file format isn't supported"). The .xlsx
+  // book stages each package entry in `tempFile` when it is not null (fewer bytes in memory);
+  // `tempFile` must not be the file loaded ("the temporary file is the file being loaded").
+  // The .xls book ignores `tempFile`. Every sheet, format and font taken before a load is
+  // invalid after it, whatever its result; on an .xlsx book a failed load may also reset the
+  // settings made before it (locale, RGB mode, default font).
   virtual bool load(const C* filename, const C* tempFile = 0) = 0;
-  // Loads only sheet `sheetIndex`.
+  // Loads sheet `sheetIndex` (0-based) only: the .xls book keeps the other sheets without
+  // cells, the .xlsx book drops them. A sheet the file lacks fails (.xls "sheet index is out of
+  // range").
   virtual bool loadSheet(const C* filename, int sheetIndex, const C* tempFile = 0) = 0;
-  // Loads only rows firstRow..lastRow of sheet `sheetIndex`.
+  // As loadSheet, keeping only rows firstRow..lastRow of that sheet (-1, -1: all rows).
   virtual bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,
                              const C* tempFile = 0) = 0;
-  // Writes the book in its own file format; with `useTempFile` the .xlsx book stages each part
-  // in a temporary file next to the output.
+  // Writes the book in its own format. The file is written beside the target and renamed over
+  // it when complete, so a failed save leaves an existing file as it was. A target that is a
+  // symbolic link stays a link: the file it points to is replaced and keeps its permissions.
+  // With `useTempFile` the .xlsx book stages each part in a temporary file beside the output
+  // (fewer bytes in memory). The .xlsx book picks the package's main type from the extension
+  // (.xlsx, .xltx, .xlsm, .xltm). Failures: .xls "can't open file for writing"; .xlsx "file
+  // name is empty", "can't create file in the output folder", "can't replace the output file".
   virtual bool save(const C* filename, bool useTempFile = false) = 0;
-  // Loads from memory; sheetIndex -1 loads every sheet whole.
+  // Loads from `size` bytes at `data` (the bytes of a file); sheetIndex -1 loads every sheet
+  // whole, else as loadPartially. `data` may be null only when `size` is 0 (.xls "invalid
+  // memory block", .xlsx "data is null").
   virtual bool loadRaw(const char* data, unsigned size, int sheetIndex = -1, int firstRow = -1,
                        int lastRow = -1) = 0;
-  // Writes into a block owned by the book, valid until the next saveRaw, load or release.
+  // Writes the file's bytes into a block owned by the book, valid until the next saveRaw, load
+  // or release; neither pointer may be null (.xls "data and size must not be null", .xlsx "data
+  // is null").
   virtual bool saveRaw(const char** data, unsigned* size) = 0;
 
-  // Sheets. A new sheet is empty, or a copy of `initSheet` when it is not null.
+  // ---- Sheets ----------------------------------------------------------------------------------
+  // A new sheet at the end: empty, or a copy of `initSheet`, which must be a sheet of this
+  // book (.xls "the sheet to copy must be a sheet of this book", .xlsx "the sheet to copy is not
+  // a sheet of this book"). The name follows ISheetT::setName: cut to 31 characters (.xls
+  // with the message "warning: sheet's name is cut to 31 characters"); refused with "incorrect
+  // sheet name" (.xlsx null: "sheet name is null") or "book already contains such sheet name".
+  // Null on failure.
   virtual ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet = 0) = 0;
+  // As addSheet, at position `index` (0 to sheetCount()); else "index is out of range".
   virtual ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet = 0) = 0;
+  // Sheet `index` (0 to sheetCount()-1); null with "index is out of range" (.xlsx also "sheet
+  // not found" for a chart or other sheet).
   virtual ISheetT<C>* getSheet(int index) const = 0;
   virtual SheetType sheetType(int index) const = 0;  // SHEETTYPE_OTHER on failure
+  // Removes sheet `index` and the names local to it; its ISheetT pointer becomes invalid. The
+  // last sheet stays: "can't remove the last sheet in workbook".
   virtual bool delSheet(int index) = 0;
   virtual int sheetCount() const = 0;
 
-  // Formats and fonts: the default one, or a copy of `init`, which may belong to any book.
+  // ---- Formats and fonts -----------------------------------------------------------------------
+  // A new format: the default one, or a copy of `initFormat`, which may belong to any book (its
+  // font and custom number format are copied into this book). Null on failure.
   virtual IFormatT<C>* addFormat(IFormatT<C>* initFormat = 0) = 0;
+  // A new font: the default one, or a copy of `initFont` of any book. Null on failure.
   virtual IFontT<C>* addFont(IFontT<C>* initFont = 0) = 0;
-  // Registers a number-format text; an equal text already registered keeps its identifier.
+  // Registers a number-format text and returns its identifier (164 or more) for
+  // IFormatT::setNumFormat; an equal text already registered keeps its identifier. 0 on
+  // failure: "custom number format is null", .xls "maximum number of custom formats is
+  // exceeded".
+  //   format->setNumFormat(book->addCustomNumFormat("yyyy-mm-dd hh:mm"));
   virtual int addCustomNumFormat(const C* customNumFormat) = 0;
+  // The text of custom number format `fmt`; null with "custom number format not found".
   virtual const C* customNumFormat(int fmt) = 0;
+  // Format `index`, 0 to formatSize()-1 (format 0 is the default); null with "index is out of
+  // range".
   virtual IFormatT<C>* format(int index) = 0;
   virtual int formatSize() = 0;
+  // Font `index`, 0 to fontSize()-1 (font 0 is the default); null with "index is out of range".
   virtual IFontT<C>* font(int index) = 0;
   virtual int fontSize() = 0;
 
-  // Dates as serial numbers in the book's date system.
+  // ---- Dates -------------------------------------------------------------------------------------
+  // Dates are serial numbers in the book's date system (isDate1904), the same on both formats:
+  // the integer part counts days, the fraction is the time of day (0.5 is noon).
+  //   1900 system: 1900-01-01 is 1, 1900-02-28 is 59, 60 is the fictitious 1900-02-29 that
+  //                spreadsheet programs count, 1900-03-01 is 61, 2024-01-01 is 45292.
+  //   1904 system: 1904-01-01 is 0, every date 1,462 lower than in the 1900 system.
+  // A serial below 1 (1900 system) is a time alone.
+  //
+  // The serial of a date and time; year, month and day all 0 give the time alone.
+  //   book->datePack(2024, 1, 1, 12) is 45292.5
   virtual double datePack(int year, int month, int day, int hour = 0, int min = 0, int sec = 0,
                           int msec = 0) = 0;
+  // Splits a serial into its fields, rounded to the millisecond: a fraction that rounds up
+  // carries into the seconds, minutes, hours and the day, never giving second 60
+  // (45000.9999999999 gives 2023-03-16 00:00:00.000). A time alone gives year, month and day 0.
+  // `year`, `month` and `day` must not be null; `hour`, `min`, `sec` and `msec` may be. False,
+  // with a message, for a null date field and for a value outside the dates the formats can
+  // hold (NaN included).
   virtual bool dateUnpack(double value, int* year, int* month, int* day, int* hour = 0,
                           int* min = 0, int* sec = 0, int* msec = 0) = 0;
-  // .xls: a palette index (0x7FFF on failure); .xlsx: 0xRRGGBB (-1 on failure).
+
+  // ---- Colours -----------------------------------------------------------------------------------
+  // A colour for the format, font and tab setters, each component 0-255. .xls: the palette
+  // index (8-63) of that colour, taking a free palette entry for a colour the palette lacks;
+  // 0x7FFF (COLOR_AUTO) with "no free color index, limit is reached for xls format" when none
+  // is free. .xlsx: 0xRRGGBB (-1 on failure).
   virtual Color colorPack(int red, int green, int blue) = 0;
+  // The components of `color`; the .xlsx book needs all three pointers ("colour components are
+  // null").
   virtual void colorUnpack(Color color, int* red, int* green, int* blue) = 0;
 
+  // ---- Active sheet ------------------------------------------------------------------------------
+  // The index of the sheet shown when the file is opened.
   virtual int activeSheet() const = 0;
+  // `index` 0 to sheetCount()-1, else "index is out of range" and nothing changes.
   virtual void setActiveSheet(int index) = 0;
 
-  // Pictures; the byte buffers stay narrow in both character types.
+  // ---- Pictures of the book ------------------------------------------------------------------
+  // The pictures the book holds, for ISheetT::setPicture; the byte buffers stay narrow in both
+  // character types. Formats: PNG, JPEG, GIF, BMP (DIB), WMF, EMF; other data is refused with
+  // "unknown picture format".
   virtual int pictureSize() const = 0;  // -1 on failure
+  // The type of picture `index` (0 to pictureSize()-1) and its bytes, owned by the book, through
+  // `data` and `size` (.xls: each when not null; .xlsx: when both are not null).
+  // PICTURETYPE_ERROR with "index is out of range".
   virtual PictureType getPicture(int index, const char** data, unsigned* size) const = 0;
-  virtual int addPicture(const C* filename) = 0;             // -1 on failure
-  virtual int addPicture2(const char* data, unsigned size) = 0;  // -1 on failure
+  // Adds the picture in a file and returns its index; -1 on failure ("can't open file",
+  // "unknown picture format").
+  virtual int addPicture(const C* filename) = 0;
+  // Adds the picture in `size` bytes at `data`; -1 on failure.
+  virtual int addPicture2(const char* data, unsigned size) = 0;
 
+  // ---- Book settings -------------------------------------------------------------------------------
+  // The name of the default font (font 0); its size in points through `fontSize` when that is
+  // not null. Null on failure.
   virtual const C* defaultFont(int* fontSize) = 0;
+  // Sets name and size of the default font, which also sets the width unit of columns. A null
+  // name fails (.xlsx "font name is null").
   virtual void setDefaultFont(const C* fontName, int fontSize) = 0;
+  // Whether formula texts (read and written) use R1C1 references instead of A1.
   virtual bool refR1C1() const = 0;
   virtual void setRefR1C1(bool refR1C1 = true) = 0;
-  // The RGB-mode flag that the book's formats and fonts share.
+  // RGB mode: the colours that this book's formats and fonts take and give are 0xRRGGBB instead
+  // of palette indexes (.xlsx books); the book's formats and fonts share the flag.
   virtual bool rgbMode() = 0;
   virtual void setRgbMode(bool rgbMode = true) = 0;
+  // The library's version: major, minor and patch as hex digits, 1.2.3 is 0x10203.
   virtual int version() const = 0;
-  // .xls: the version of the workbook's BOF record; .xlsx: 0.
+  // .xls: the version of the workbook's BOF record (0x0600 for BIFF8, 0x0500 for a loaded BIFF5
+  // file); .xlsx: 0.
   virtual int biffVersion() const = 0;
+  // The date system: false for 1900 (the default), true for 1904. Changing it changes the
+  // meaning of the serials already stored, not the serials.
   virtual bool isDate1904() const = 0;
   virtual void setDate1904(bool date1904 = true) = 0;
+  // Whether the book is saved as a template (.xlt / .xltx).
   virtual bool isTemplate() const = 0;
   virtual void setTemplate(bool tmpl = true) = 0;
-  // "UTF-8", "UTF-8.semicolon", "UTF-8.comma" or a locale name of the C library.
+  // The text handling of formula texts: "UTF-8" or "UTF-8.semicolon" (";" between function
+  // arguments), "UTF-8.comma" (","), or a locale name of the C library (its list separator; the
+  // book of wchar_t always takes this path). False with "setlocale error" for a locale the C
+  // library does not know (.xlsx null: "locale name is null").
   virtual bool setLocale(const char* locale) = 0;
-  // "ok" or the text of the last failure or warning; narrow in both character types.
+  // "ok" or the text of the last failure or warning of an operation on this book or anything it
+  // owns; narrow (UTF-8) in both character types, never null. Valid until the next call on the
+  // book or on anything it owns.
   virtual const char* errorMessage() const = 0;
-  // Deletes the book and everything it owns.
+  // Deletes the book and everything it owns; every pointer it handed out becomes invalid.
   virtual void release() = 0;
 
   virtual ~IBookT() {}

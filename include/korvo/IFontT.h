@@ -1,4 +1,11 @@
-// A font of a book. The book owns it; its operations write their messages into the book's.
+// A font of a book, for IFormatT::setFont. The book owns it (IBookT::addFont, IBookT::font);
+// never delete it. Its operations write their messages into the book's (IBookT::errorMessage).
+// Changing a font changes every format that uses it. The getters and the setters without a
+// result cannot fail; the setters take any value of their enumeration and store it.
+//
+//   korvo::IFontT<char>* bold = book->addFont();
+//   bold->setBold(true);
+//   format->setFont(bold);
 #pragma once
 
 #include "korvo/enum.h"
@@ -8,12 +15,16 @@ namespace korvo {
 template <class C>
 class IFontT {
 public:
-  virtual int size() const = 0;  // size in points
+  // Size in points. The .xls book stores at most 409 points: a larger or negative size becomes
+  // 409.
+  virtual int size() const = 0;
   virtual void setSize(int size) = 0;
   virtual bool italic() const = 0;
   virtual void setItalic(bool italic) = 0;
   virtual bool strikeOut() const = 0;
   virtual void setStrikeOut(bool strikeOut) = 0;
+  // A palette index or 0xRRGGBB in RGB mode, as the colours of IFormatT (-1: a theme or
+  // automatic colour of a loaded .xlsx file).
   virtual Color color() const = 0;
   virtual void setColor(Color color) = 0;
   virtual bool bold() const = 0;
@@ -22,8 +33,12 @@ public:
   virtual void setScript(Script script) = 0;
   virtual Underline underline() const = 0;
   virtual void setUnderline(Underline underline) = 0;
-  virtual const C* name() const = 0;             // null on failure
-  virtual bool setName(const C* name) = 0;       // false on failure
+  // The font's name, such as "Arial" (a returned text: valid until the next text-returning call
+  // on the font; on an .xls book of wchar_t until the book is released). Null on failure.
+  virtual const C* name() const = 0;
+  // A null name is the empty name. False when the name cannot be stored: .xls "string is too
+  // long" beyond 255 characters; .xlsx a character that XML cannot carry.
+  virtual bool setName(const C* name) = 0;
 
   virtual ~IFontT() {}
 };

@@ -1,5 +1,20 @@
 // A cell format: alignment, borders, fill, number format, protection flags and font. The book
-// owns it; its operations write their messages into the book's.
+// owns it (IBookT::addFormat, IBookT::format); never delete it. Its operations write their
+// messages into the book's (IBookT::errorMessage). Changing a format changes every cell that
+// uses it: make one format per look and share it.
+//
+//   korvo::IFormatT<char>* money = book->addFormat();
+//   money->setNumFormat(4);   // #,##0.00
+//   money->setAlignH(ALIGNH_RIGHT);
+//   sheet->writeNum(2, 1, 1234.5, money);
+//
+// Colours (Color) are palette indexes 8-63 or the values of enum Color; on an .xlsx book in RGB
+// mode (IBookT::setRgbMode) they are 0xRRGGBB, and a colour getter gives -1 for a theme or
+// automatic colour of a loaded file. IBookT::colorPack makes either kind.
+//
+// The getters cannot fail. A setter with a bool result returns false on failure and leaves the
+// reason as the book's message ("ok" on success); the other setters take any value of their
+// enumeration and store it.
 #pragma once
 
 #include "korvo/IFontT.h"
@@ -10,26 +25,39 @@ namespace korvo {
 template <class C>
 class IFormatT {
 public:
-  virtual IFontT<C>* font() const = 0;  // null on failure
-  // Uses a font of the same book; a font of another book fails and changes nothing.
+  // ---- Font and number format --------------------------------------------------------------
+  // The format's font; null on failure (.xls "incorrect font" for a damaged file).
+  virtual IFontT<C>* font() const = 0;
+  // Uses a font of the same book (IBookT::addFont, IBookT::font). A null font or one of another
+  // book fails and changes nothing (.xls "specified font not found").
   virtual bool setFont(IFontT<C>* font) = 0;
-  // Identifiers below 164 are built-in number formats, 164 and above custom ones of the book.
+  // Identifiers below 164 are the built-in number formats of the file formats: 0 General, 1 "0",
+  // 2 "0.00", 3 "#,##0", 4 "#,##0.00", 9 "0%", 10 "0.00%", 11 "0.00E+00", 14 the short date,
+  // 20 "h:mm", 22 date and time, 49 "@" (text), ...; 164 and above are custom formats that
+  // IBookT::addCustomNumFormat returned.
   virtual int numFormat() const = 0;
   virtual void setNumFormat(int numFormat) = 0;
+
+  // ---- Alignment -----------------------------------------------------------------------------
   virtual AlignH alignH() const = 0;
   virtual void setAlignH(AlignH align) = 0;
   virtual AlignV alignV() const = 0;
   virtual void setAlignV(AlignV align) = 0;
   virtual bool wrap() const = 0;
   virtual void setWrap(bool wrap) = 0;
-  // 0-90 degrees up, 91-180 down (90 + angle), 255 vertical text.
+  // 0-90 degrees up, 91-180 down (90 + angle), 255 vertical text. The .xls book refuses other
+  // values: false, "rotation must be in range 0-180 or 255".
   virtual int rotation() const = 0;
   virtual bool setRotation(int rotation) = 0;
+  // Indent level of the text.
   virtual int indent() const = 0;
   virtual void setIndent(int indent) = 0;
   virtual bool shrinkToFit() const = 0;
   virtual void setShrinkToFit(bool shrinkToFit) = 0;
-  // Sets the four sides (left, right, top, bottom) through their own setters.
+
+  // ---- Borders -------------------------------------------------------------------------------
+  // Sets the style (colour) of the four sides, left, right, top and bottom, through their own
+  // setters.
   virtual void setBorder(BorderStyle style = BORDERSTYLE_THIN) = 0;
   virtual void setBorderColor(Color color) = 0;
   virtual BorderStyle borderLeft() const = 0;
@@ -48,18 +76,25 @@ public:
   virtual void setBorderTopColor(Color color) = 0;
   virtual Color borderBottomColor() const = 0;
   virtual void setBorderBottomColor(Color color) = 0;
+  // Which diagonals are drawn, with their style and colour.
   virtual BorderDiagonal borderDiagonal() const = 0;
   virtual void setBorderDiagonal(BorderDiagonal border) = 0;
   virtual BorderStyle borderDiagonalStyle() const = 0;
   virtual void setBorderDiagonalStyle(BorderStyle style) = 0;
   virtual Color borderDiagonalColor() const = 0;
   virtual void setBorderDiagonalColor(Color color) = 0;
+
+  // ---- Fill ----------------------------------------------------------------------------------
+  // A solid fill is FILLPATTERN_SOLID with the colour as foreground.
   virtual FillPattern fillPattern() const = 0;
   virtual void setFillPattern(FillPattern pattern) = 0;
   virtual Color patternForegroundColor() const = 0;
   virtual void setPatternForegroundColor(Color color) = 0;
   virtual Color patternBackgroundColor() const = 0;
   virtual void setPatternBackgroundColor(Color color) = 0;
+
+  // ---- Protection (in effect when the sheet is protected) -----------------------------------
+  // A locked cell cannot be edited; a hidden cell does not show its formula.
   virtual bool locked() const = 0;
   virtual void setLocked(bool locked) = 0;
   virtual bool hidden() const = 0;

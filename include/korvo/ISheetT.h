@@ -1,12 +1,37 @@
 // One sheet of a book: cells, rows and columns, merged ranges, pictures, page breaks, panes and
 // outline, print and view settings, defined names, tables, hyperlinks, the auto-filter,
-// protection and the sheet's own properties. The book owns it; its operations write their
-// messages into the book's.
+// protection and the sheet's own properties. The book owns it (IBookT::getSheet, addSheet);
+// never delete it. Its operations write their messages into the book's (IBookT::errorMessage).
 //
-// Rows and columns are zero-based. A range is first row, last row, first column, last column,
-// both ends included -- except setAutoFitArea and addIgnoredError, which take first row, first
-// column, last row, last column. Cell reads store the cell's format through `format` when it is
-// not null; cell writes take a format of the same book, or null for the sheet's default.
+// Rows and columns are zero-based: row 0 is row 1 of a spreadsheet program, column 0 is A.
+//   .xls sheets:  rows 0-65535,   columns 0-255;   outside: "row must be in range 0-65535",
+//                 "col must be in range 0-255".
+//   .xlsx sheets: rows 0-1048575, columns 0-16383; outside: "row must be in range 0-1048575",
+//                 "col must be in range 0-16383".
+// A range is first row, last row, first column, last column, both ends included -- except
+// setAutoFitArea and addIgnoredError, which take first row, first column, last row, last column.
+// Out-pointers (int*, bool*, IFormatT<C>**) may be null unless an operation says otherwise; a
+// null one is skipped.
+//
+// Text: C is char (UTF-8) or wchar_t (UTF-32). A null text argument is read as the empty text
+// unless an operation says otherwise. A returned text belongs to the library and stays valid
+// until the next text-returning call on the same sheet (on an .xls book of wchar_t: until the
+// book is released); copy it to keep it.
+//
+// Formats: a cell read stores the cell's format through `format` when it is not null (null on
+// failure); a cell write takes a format of the same book, or null to keep the format the cell,
+// its row or its column already has. A format of another book fails: .xls "specified format
+// not found", .xlsx "unknown format".
+//
+// Failure: every operation that can fail returns the value given at it (false, 0, -1, null,
+// CELLTYPE_EMPTY, ...) and leaves the reason as the book's message; a success leaves "ok" (or a
+// text beginning "warning: " when it succeeded with a change of the input). A failed write
+// leaves the cell as it was.
+//
+// Not supported yet: operations whose records or parts the library does not model yet fail
+// with "not supported yet" and their failure value, changing nothing; each says on which
+// format ("not supported yet on .xls books", "... on .xlsx books", "... on either format").
+// The records and parts themselves travel through load and save unchanged.
 #pragma once
 
 #include "korvo/IAutoFilterT.h"
@@ -18,115 +43,216 @@ namespace korvo {
 template <class C>
 class ISheetT {
 public:
-  // Cells.
+  // ---- Cells: reading ----------------------------------------------------------------------
+  // A formula cell reports the kind of its cached result. CELLTYPE_EMPTY for a cell without a
+  // record, and on failure (a row or column out of range).
   virtual CellType cellType(int row, int col) const = 0;
+  // Whether the cell holds a formula; false outside the sheet (the .xls book then leaves the
+  // message as it was).
   virtual bool isFormula(int row, int col) const = 0;
+  // The format the cell shows: its own, else its row's, else its column's, else the default.
+  // Null on failure (position out of range).
   virtual IFormatT<C>* cellFormat(int row, int col) const = 0;
+  // Gives the cell `format`; an .xls cell without a record becomes a blank cell. Null `format`:
+  // the .xls book refuses it ("specified format is not found"), the .xlsx book removes the
+  // cell's own format.
   virtual void setCellFormat(int row, int col, IFormatT<C>* format) = 0;
+  // The text of a string cell or the cached text of a formula with a string result. Null on
+  // failure: "this cell doesn't contain a string" (.xlsx also "cell is not found").
   virtual const C* readStr(int row, int col, IFormatT<C>** format = 0) = 0;
-  // On an .xlsx sheet `type` CELLTYPE_STRING stores a shared string and CELLTYPE_NUMBER the
-  // text of a number; the .xls sheet always stores a string.
+  // Writes a string cell; null `value` writes the empty text. A text of more than 32,767
+  // characters is refused: false, "string is too long". `type` matters only on .xlsx books:
+  // CELLTYPE_STRING (the default) stores a shared string, CELLTYPE_NUMBER stores `value` as the
+  // cell's number text as given (e.g. "1.50"); the .xls book always stores a string.
   virtual bool writeStr(int row, int col, const C* value, IFormatT<C>* format = 0,
                         CellType type = CELLTYPE_STRING) = 0;
+  // The number of a number cell or the cached number of a formula. 0 on failure: "this cell
+  // doesn't contain a number" (.xlsx also "cell is not found"); test errorMessage() to tell a
+  // stored 0 from a failure, or check cellType() first.
   virtual double readNum(int row, int col, IFormatT<C>** format = 0) const = 0;
+  // Writes a number cell. NaN and the infinities are refused (false, with a message), the cell
+  // unchanged: no reader accepts them in a file. Dates are numbers: see IBookT::datePack.
+  //   sheet->writeNum(0, 0, book->datePack(2024, 5, 17), dateFormat);
   virtual bool writeNum(int row, int col, double value, IFormatT<C>* format = 0) = 0;
+  // The value of a boolean cell or the cached boolean of a formula. False on failure: "this
+  // cell doesn't contain a bool" (.xlsx also "cell is not found").
   virtual bool readBool(int row, int col, IFormatT<C>** format = 0) const = 0;
-  // A boolean cell when `errorCode` is ERRORTYPE_NOERROR, else an error cell with that code.
+  // A boolean cell when `errorCode` is ERRORTYPE_NOERROR, else an error cell with that code
+  // (one of the ErrorType values; `value` is then ignored).
   virtual bool writeBool(int row, int col, bool value, IFormatT<C>* format = 0,
                          int errorCode = ERRORTYPE_NOERROR) = 0;
+  // True for a blank cell (a format without a value). False otherwise: .xls "this cell doesn't
+  // contain a blank", .xlsx "cell is not blank" or "cell is not found". On .xls books `format`
+  // must not be null ("format mustn't be NULL").
   virtual bool readBlank(int row, int col, IFormatT<C>** format = 0) const = 0;
+  // Writes a blank cell: the value goes, the format stays (or becomes `format`).
   virtual bool writeBlank(int row, int col, IFormatT<C>* format) = 0;
+
+  // ---- Cells: formulas -----------------------------------------------------------------------
+  // Formula text is written without the leading "=", with "," between arguments (";" when the
+  // book's locale says so: IBookT::setLocale), and in R1C1 notation when IBookT::refR1C1().
+  //
+  // The formula text of the cell. Null on failure: .xls "cell doesn't contain a formula",
+  // .xlsx "this cell doesn't contain a formula" or "cell is not found".
   virtual const C* readFormula(int row, int col, IFormatT<C>** format = 0) = 0;
+  // Writes a formula cell without a cached result.
+  //   sheet->writeFormula(9, 1, "SUM(B1:B9)", 0);
+  // A null or empty `expr` is refused on both formats. The .xls book compiles the text and
+  // refuses what it cannot compile ("error in formula", "incorrect token in formula", "sheet
+  // is not found", "formula is too long", ...). The .xlsx book stores the text and refuses only
+  // text that is plainly no formula (unbalanced parentheses, brackets or quotes, a dangling
+  // operator or range colon) with "error in formula"; structured references ("Table1[Col]"),
+  // "_xlfn." names and unknown functions are kept (other programs show #NAME? for unknown
+  // ones). A refused formula leaves the cell as it was.
   virtual bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format = 0) = 0;
+  // As writeFormula, with a cached number; NaN and the infinities are refused as in writeNum.
   virtual bool writeFormulaNum(int row, int col, const C* expr, double value,
                                IFormatT<C>* format = 0) = 0;
+  // As writeFormula, with a cached text (null: empty); more than 32,767 characters is refused
+  // ("string is too long" on .xls books).
   virtual bool writeFormulaStr(int row, int col, const C* expr, const C* value,
                                IFormatT<C>* format = 0) = 0;
+  // As writeFormula, with a cached boolean.
   virtual bool writeFormulaBool(int row, int col, const C* expr, bool value,
                                 IFormatT<C>* format = 0) = 0;
+
+  // ---- Cells: comments (not supported yet on either format: null / nothing) ---------------
   virtual const C* readComment(int row, int col) const = 0;
+  // `width` and `height` of the comment box in pixels.
   virtual void writeComment(int row, int col, const C* value, const C* author, int width,
                             int height) = 0;
   virtual void removeComment(int row, int col) = 0;
+
+  // ---- Cells: dates and errors ---------------------------------------------------------------
+  // True when the cell holds a number shown with a date or time format (built-in formats 14-22
+  // and 45-47, or a custom format with d, m, y, h or s outside quotes and brackets). False
+  // otherwise, and on failure with the reason as message.
   virtual bool isDate(int row, int col) const = 0;
-  virtual ErrorType readError(int row, int col) const = 0;  // ERRORTYPE_NOERROR when none
+  // The code of an error cell or of a formula's cached error. ERRORTYPE_NOERROR when the cell
+  // holds no error: the .xls book then leaves "ok", the .xlsx book "this cell doesn't contain an
+  // error" or "cell is not found".
+  virtual ErrorType readError(int row, int col) const = 0;
+  // Writes an error cell: writeBool(row, col, false, format, error).
   virtual bool writeError(int row, int col, ErrorType error, IFormatT<C>* format = 0) = 0;
 
-  // Rows and columns. A negative width fits the columns to their content.
+  // ---- Rows and columns (not supported yet on .xls books: -1.0 / false / nothing) ----------
+  // Width in characters of the default font's digit; -1.0 on failure.
   virtual double colWidth(int col) const = 0;
+  // Height in points; -1.0 on failure.
   virtual double rowHeight(int row) const = 0;
+  // Sets width, format and hidden flag of columns colFirst..colLast. A negative `width` fits
+  // the columns to their content; null `format` keeps the columns' format.
   virtual bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format = 0,
                       bool hidden = false) = 0;
+  // Sets height (points; 0 or less keeps it), format and hidden flag of a row.
   virtual bool setRow(int row, double height, IFormatT<C>* format = 0, bool hidden = false) = 0;
   virtual bool rowHidden(int row) const = 0;
   virtual bool setRowHidden(int row, bool hidden) = 0;
   virtual bool colHidden(int col) const = 0;
   virtual bool setColHidden(int col, bool hidden) = 0;
 
-  // Merged ranges.
+  // ---- Merged ranges (not supported yet on .xls books: false / 0) ------------------------
+  // The merged range holding the cell; false with "this cell isn't in merging block".
   virtual bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst,
                         int* colLast) = 0;
+  // Merges the range; every cell of it takes the first cell's format. Refused: an overlap
+  // ("specified area overlaps with existing area"), reversed ends ("rowLast must be greater
+  // than or equal to rowFirst", "colLast must be greater than or equal to colFirst").
   virtual bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
+  // Removes the merged range holding the cell; false with "this cell isn't in merging block".
   virtual bool delMerge(int row, int col) = 0;
   virtual int mergeSize() const = 0;
+  // Merged range `index` (0 to mergeSize()-1); false with "index is out of range".
   virtual bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) = 0;
   virtual bool delMergeByIndex(int index) = 0;
 
-  // Pictures. Null out-pointers of getPicture are skipped.
+  // ---- Pictures on the sheet (not supported yet on either format) ------------------------
+  // Failure values: pictureSize .xls -1, .xlsx 0; getPicture -1. `pictureId` is the index that
+  // IBookT::addPicture returned; sizes and offsets in pixels.
   virtual int pictureSize() const = 0;
+  // The book's picture index of picture `index`, and its place.
   virtual int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
                          int* width, int* height, int* offset_x, int* offset_y) const = 0;
+  // Places the picture at its own size times `scale`.
   virtual void setPicture(int row, int col, int pictureId, double scale = 1.0, int offset_x = 0,
                           int offset_y = 0, Position pos = POSITION_TWOCELL) = 0;
+  // Places the picture at width x height pixels.
   virtual void setPicture2(int row, int col, int pictureId, int width, int height,
                            int offset_x = 0, int offset_y = 0,
                            Position pos = POSITION_TWOCELL) = 0;
 
-  // Page breaks.
+  // ---- Page breaks (not supported yet on either format) ----------------------------------
+  // Failure values: the getters -1 (.xlsx: the two sizes 0), the setters false.
   virtual int getHorPageBreak(int index) const = 0;
   virtual int getHorPageBreakSize() const = 0;
   virtual int getVerPageBreak(int index) const = 0;
   virtual int getVerPageBreakSize() const = 0;
+  // Adds (`pageBreak` true) or removes the break above `row`.
   virtual bool setHorPageBreak(int row, bool pageBreak = true) = 0;
   virtual bool setVerPageBreak(int col, bool pageBreak = true) = 0;
 
-  // Panes and outline.
+  // ---- Panes and outline ---------------------------------------------------------------------
+  // Freezes the panes above `row` and left of `col`. Not supported yet on either format.
   virtual void split(int row, int col) = 0;
-  virtual bool splitInfo(int* row, int* col) const = 0;
+  virtual bool splitInfo(int* row, int* col) const = 0;  // not supported yet: false
+  // Groups rows (columns) one outline level deeper; `collapsed` hides them. Levels go up to 7:
+  // "exceeded outline level"; a range spanning different levels: "detect overlap"; reversed
+  // ends: "must be rowFirst <= rowLast" ("must be colFirst <= colLast"). Not supported yet on
+  // .xls books.
   virtual bool groupRows(int rowFirst, int rowLast, bool collapsed) = 0;
   virtual bool groupCols(int colFirst, int colLast, bool collapsed) = 0;
+  // Where the summary row (column) of a group sits. Not supported yet on .xlsx books (false).
   virtual bool groupSummaryBelow() const = 0;
   virtual void setGroupSummaryBelow(bool below) = 0;
   virtual bool groupSummaryRight() const = 0;
   virtual void setGroupSummaryRight(bool right) = 0;
 
-  // Ranges and the used area; lastRow and lastCol are one past the last used row or column.
+  // ---- Ranges and the used area --------------------------------------------------------------
+  // Structure edits; not supported yet on .xls books (false). Reversed ends fail ("rowLast must
+  // be greater than or equal to rowFirst", "colLast must be greater than or equal to
+  // colFirst"); an insertion that would push cells or merged ranges past the last row or
+  // column fails with the range message and changes nothing.
+  //
+  // Empties the cells of the range (values and formats).
   virtual bool clear(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
+  // Inserts empty columns colFirst..colLast, moving the others right (references follow).
   virtual bool insertCol(int colFirst, int colLast) = 0;
   virtual bool insertRow(int rowFirst, int rowLast) = 0;
+  // Removes columns colFirst..colLast, moving the others left (references follow).
   virtual bool removeCol(int colFirst, int colLast) = 0;
   virtual bool removeRow(int rowFirst, int rowLast) = 0;
+  // Copies value, formula and format of one cell onto another of the same sheet.
   virtual bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) = 0;
+  // The used area: first row or column with a cell, and one past the last. An empty sheet
+  // gives 0 for all four. -1 on failure (.xls books).
   virtual int firstRow() const = 0;
   virtual int lastRow() const = 0;
   virtual int firstCol() const = 0;
   virtual int lastCol() const = 0;
 
-  // View and print settings; margins in inches.
+  // ---- View and print settings -------------------------------------------------------------
+  // Not supported yet on either format: displayGridlines, zoom, printZoom, getPrintFit,
+  // landscape, paper, header, footer and their margins, hCenter, vCenter, the four margins
+  // (and the setters of each). Failure values: false, 0, null, PAPER_DEFAULT; the margins 0.0
+  // on .xls books and -1.0 on .xlsx books. Not supported yet on .xlsx books besides:
+  // printGridlines and printRowCol (false). Margins are in inches.
   virtual bool displayGridlines() const = 0;
   virtual void setDisplayGridlines(bool show = true) = 0;
   virtual bool printGridlines() const = 0;
   virtual void setPrintGridlines(bool print = true) = 0;
+  // Percent.
   virtual int zoom() const = 0;
   virtual void setZoom(int zoom) = 0;
   virtual int printZoom() const = 0;
   virtual void setPrintZoom(int zoom) = 0;
+  // Fits the print-out on wPages x hPages pages (0: as many as needed).
   virtual bool getPrintFit(int* wPages, int* hPages) const = 0;
   virtual void setPrintFit(int wPages = 1, int hPages = 1) = 0;
   virtual bool landscape() const = 0;
   virtual void setLandscape(bool landscape = true) = 0;
   virtual Paper paper() const = 0;
   virtual void setPaper(Paper paper = PAPER_DEFAULT) = 0;
+  // Header and footer texts with their margins in inches.
   virtual const C* header() const = 0;
   virtual bool setHeader(const C* header, double margin) = 0;
   virtual double headerMargin() const = 0;
@@ -145,66 +271,108 @@ public:
   virtual void setMarginTop(double margin) = 0;
   virtual double marginBottom() const = 0;
   virtual void setMarginBottom(double margin) = 0;
+  // Whether row numbers and column letters are printed.
   virtual bool printRowCol() const = 0;
   virtual void setPrintRowCol(bool print = true) = 0;
+
+  // ---- Print titles and print area (defined names of the sheet) ------------------------------
+  // The rows (columns) repeated on every printed page. False with "not found" when the sheet
+  // has none.
   virtual bool printRepeatRows(int* rowFirst, int* rowLast) = 0;
   virtual void setPrintRepeatRows(int rowFirst, int rowLast) = 0;
   virtual bool printRepeatCols(int* colFirst, int* colLast) = 0;
   virtual void setPrintRepeatCols(int colFirst, int colLast) = 0;
+  // The print area (the first area when it has several); false with "not found" when none.
   virtual bool printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) = 0;
   virtual void setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
   virtual void clearPrintRepeats() = 0;
   virtual void clearPrintArea() = 0;
 
-  // Defined names and tables. scopeId -1 is the workbook, 0 or more the sheet with that index;
-  // -2 matches any scope in getNamedRange and delNamedRange and means this sheet in
-  // setNamedRange.
+  // ---- Defined names and tables ------------------------------------------------------------
+  // Names that refer to one range of this sheet. scopeId -1 is the workbook, 0 or more the
+  // sheet with that index; -2 matches any scope in getNamedRange and delNamedRange and means
+  // this sheet in setNamedRange. Names compare without regard to letter case.
+  //
+  // The range of a name; false with "named range is not found" when there is none.
   virtual bool getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst,
                              int* colLast, int scopeId = -2, bool* hidden = 0) = 0;
+  // Creates the name, or changes the range of the name of that scope. Refused: a space in the
+  // name ("space symbol isn't allowed"), an empty or malformed name ("incorrect name"), a scope
+  // beyond the sheets (.xls "scope is out of range", .xlsx "scopeId is out of range"), a
+  // position out of range.
   virtual bool setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst,
                              int colLast, int scopeId = -2, bool hidden = false) = 0;
+  // False when there is no such name (.xls "named range is not found", .xlsx "named range not
+  // found").
   virtual bool delNamedRange(const C* name, int scopeId = -2) = 0;
   virtual int namedRangeSize() const = 0;
+  // Name `index` (0 to namedRangeSize()-1) with its range, scope and hidden flag; null with
+  // "index is out of range".
   virtual const C* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst,
                               int* colLast, int* scopeId = 0, bool* hidden = 0) = 0;
+  // Tables (list objects). Not supported yet on either format (0 / null).
   virtual int tableSize() const = 0;
   virtual const C* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
                          int* headerRowCount, int* totalsRowCount) = 0;
 
-  // Hyperlinks and filters. A target inside the file follows a "#".
+  // ---- Hyperlinks and filters ----------------------------------------------------------------
+  // Hyperlinks: not supported yet on either format (0 / null / false / nothing). A target
+  // inside the file follows a "#" ("#Sheet2!A1").
   virtual int hyperlinkSize() const = 0;
   virtual const C* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst,
                              int* colLast) = 0;
   virtual bool delHyperlink(int index) = 0;
   virtual void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst,
                             int colLast) = 0;
-  // Created on first use; null on an .xls sheet.
+  // The sheet's auto-filter, made on first use and owned by the sheet. Null today on both
+  // formats: the .xls book has no filters and leaves the message as it was; the .xlsx book
+  // answers "not supported yet". applyFilter (hides the rows the filter rejects) and
+  // removeFilter do nothing on .xls books and fail with "not supported yet" on .xlsx books.
   virtual IAutoFilterT<C>* autoFilter() = 0;
   virtual void applyFilter() = 0;
   virtual void removeFilter() = 0;
 
-  // The sheet itself.
+  // ---- The sheet itself ------------------------------------------------------------------------
+  // The sheet's name (a returned text: see the top of this file).
   virtual const C* name() const = 0;
+  // Renames the sheet. A name longer than 31 characters is cut to 31 with the message "warning:
+  // sheet's name is cut to 31 characters". Refused, the name unchanged: a null or empty name,
+  // one with a control character or one of : \ / ? * [ ], or with an apostrophe at either end
+  // ("incorrect sheet name"); the name of another sheet, letter case ignored ("book already
+  // contains such sheet name").
   virtual void setName(const C* name) = 0;
+  // Protection: not supported yet on either format (false / nothing).
   virtual bool protect() const = 0;
   // `password` may be null; a negative `enhancedProtection` keeps the default permissions.
   virtual void setProtect(bool protect = true, const C* password = 0,
                           EnhancedProtection enhancedProtection = ENHANCEDPROTECTION_DEFAULT) = 0;
+  // SHEETSTATE_VISIBLE on failure.
   virtual SheetState hidden() const = 0;
+  // Hides or shows the sheet. Not supported yet on .xls books. On .xlsx books the last visible
+  // sheet cannot be hidden ("a workbook must contain at least one visible worksheet"), and a
+  // value outside SheetState fails ("hidden is out of range").
   virtual bool setHidden(SheetState state = SHEETSTATE_HIDDEN) = 0;
+  // The top-left cell shown, right-to-left display, the auto-fit area and the tab colour: not
+  // supported yet on either format.
   virtual void getTopLeftView(int* row, int* col) const = 0;
   virtual void setTopLeftView(int row, int col) = 0;
   virtual bool rightToLeft() const = 0;
   virtual void setRightToLeft(bool rightToLeft = true) = 0;
+  // Note the order: first row, first column, last row, last column.
   virtual void setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) = 0;
-  // A1 addresses; a coordinate without "$" is relative.
+  // A1 addresses, on both formats within the .xlsx limits; a coordinate without "$" is
+  // relative. addrToRowCol("$B3") gives row 2, col 1, rowRelative true, colRelative false; a
+  // column too long for an int fails with "col must be in range 0-16383".
   virtual void addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative = 0,
                             bool* colRelative = 0) = 0;
+  // rowColToAddr(2, 1, true, false) is "$B3"; row -1 gives the column alone ("B"). Null with
+  // "row must be in range 0-1048575" or "col must be in range 0-16383".
   virtual const C* rowColToAddr(int row, int col, bool rowRelative = true,
                                 bool colRelative = true) = 0;
   virtual void setTabColor(Color color) = 0;
   virtual void setTabColor(int red, int green, int blue) = 0;
-  // A range already listed fails.
+  // Turns off an error check over a range (not supported yet on either format). Note the
+  // order: first row, first column, last row, last column. A range already listed fails.
   virtual bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast,
                                IgnoredError iError) = 0;
 
