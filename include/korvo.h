@@ -1,14 +1,38 @@
 /* The C interface of korvo: every operation of the six interfaces as a function kv<Family><Op>A
- * (narrow UTF-8 text) and kv<Family><Op>W (wide UTF-32 text), plus the eight factories.
+ * (narrow text, UTF-8) and kv<Family><Op>W (wide text, wchar_t: UTF-32), plus the factories.
  *
- * A handle is the interface pointer itself, so C functions and C++ interface calls may be mixed
- * on one object. C sees the handles as opaque pointer types (BookHandle, SheetHandle, ...); C++
- * sees the interface pointers (korvo::IBookT<char>* for the A functions, and so on).
+ *   BookHandle book = kvCreateXMLBookA();           .xlsx; kvCreateBookA() for .xls
+ *   SheetHandle sheet = kvBookAddSheetA(book, "Data", NULL);
+ *   if (!sheet || !kvSheetWriteNumA(sheet, 0, 0, 42.0, NULL) || !kvBookSaveA(book, "out.xlsx"))
+ *     fprintf(stderr, "%s\n", kvBookErrorMessageA(book));
+ *   kvBookReleaseA(book);
  *
- * Rules shared by all families: bool parameters and results are int (a result is 1 or 0, a
- * parameter is true when it is not 0, except where a function says "greater than 0"); texts
- * returned belong to the library; kvBookErrorMessage tells why the last call on an object of the
- * book failed. The C functions validate nothing and keep no state. */
+ * Each C function is one call of the C++ operation of the same name (kvSheetWriteNumA is
+ * ISheetT<char>::writeNum) and has that operation's contract: the arguments it accepts, its
+ * failure value and its message are documented once, at the operation, in the C++ headers
+ * korvo/IBookT.h, ISheetT.h, IFormatT.h, IFontT.h, IAutoFilterT.h and IFilterColumnT.h. The
+ * comments in korvo/c/ state only where the C form differs.
+ *
+ * Rules shared by all families:
+ * - A handle is the interface pointer itself, so C functions and C++ interface calls may be
+ *   mixed on one object. C sees opaque pointer types (BookHandle, SheetHandle, FormatHandle,
+ *   FontHandle, AutoFilterHandle, FilterColumnHandle); C++ sees korvo::IBookT<char>* for the A
+ *   functions, korvo::IBookT<wchar_t>* for the W functions, and so on. A handle must be live
+ *   and of its family: the C functions validate nothing, catch nothing and keep no state.
+ * - A and W handles do not mix: a book made by kvCreateBookA is used through A functions only.
+ * - bool parameters and results are int. A result is 1 or 0; a parameter is true when it is
+ *   not 0, except where a function says "greater than 0" (kvBookSaveUsingTempFile and the two
+ *   flags of kvSheetRowColToAddr).
+ * - Failure: the function returns the operation's failure value (0 for false, 0, -1, NULL, or
+ *   the value named at the operation) and kvBookErrorMessageA/W of the owning book gives the
+ *   reason; "ok" after a success.
+ * - Returned texts belong to the library: valid until the next text-returning call on the same
+ *   handle (W functions on an .xls book: until the book is released). kvBookErrorMessage is
+ *   narrow (UTF-8) in both forms.
+ * - Handles taken from a book die when the book loads a file (whatever the result) and when it
+ *   is released; a sheet handle also when kvBookDelSheet removes it.
+ * - One thread at a time per book; distinct books are independent, except for the process-wide
+ *   C locale that kvBookSetLocale may change. */
 #ifndef KORVO_H
 #define KORVO_H
 

@@ -45,7 +45,7 @@ class ISheetT {
 public:
   // ---- Cells: reading ----------------------------------------------------------------------
   // A formula cell reports the kind of its cached result. CELLTYPE_EMPTY for a cell without a
-  // record, and on failure (a row or column out of range).
+  // record, and outside the sheet (the .xls book then leaves the range message).
   virtual CellType cellType(int row, int col) const = 0;
   // Whether the cell holds a formula; false outside the sheet (the .xls book then leaves the
   // message as it was).
@@ -282,7 +282,8 @@ public:
   virtual void setPrintRepeatRows(int rowFirst, int rowLast) = 0;
   virtual bool printRepeatCols(int* colFirst, int* colLast) = 0;
   virtual void setPrintRepeatCols(int colFirst, int colLast) = 0;
-  // The print area (the first area when it has several); false with "not found" when none.
+  // The print area (the first area when it has several); false when there is none (.xls "not
+  // found", .xlsx "named range is not found").
   virtual bool printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) = 0;
   virtual void setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
   virtual void clearPrintRepeats() = 0;

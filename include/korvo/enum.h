@@ -24,6 +24,9 @@ typedef enum Color KORVO_ENUM_BASE {
   COLOR_AUTO = 0x7FFF
 } Color;
 
+/* Horizontal alignment of a cell's content (IFormatT::setAlignH). GENERAL aligns text left and
+ * numbers right; FILL repeats the content across the cell; CENTERCONTINUOUS centres over the
+ * blank cells to the right. */
 typedef enum AlignH KORVO_ENUM_BASE {
   ALIGNH_GENERAL = 0,
   ALIGNH_LEFT = 1,
@@ -35,6 +38,7 @@ typedef enum AlignH KORVO_ENUM_BASE {
   ALIGNH_DISTRIBUTED = 7
 } AlignH;
 
+/* Vertical alignment of a cell's content (IFormatT::setAlignV). */
 typedef enum AlignV KORVO_ENUM_BASE {
   ALIGNV_TOP = 0,
   ALIGNV_CENTER = 1,
@@ -43,6 +47,7 @@ typedef enum AlignV KORVO_ENUM_BASE {
   ALIGNV_DISTRIBUTED = 4
 } AlignV;
 
+/* The line of a cell border (IFormatT::setBorder and the side setters). */
 typedef enum BorderStyle KORVO_ENUM_BASE {
   BORDERSTYLE_NONE = 0,
   BORDERSTYLE_THIN = 1,
@@ -68,6 +73,8 @@ typedef enum BorderDiagonal KORVO_ENUM_BASE {
   BORDERDIAGONAL_BOTH = 3
 } BorderDiagonal;
 
+/* The fill of a cell (IFormatT::setFillPattern): SOLID shows the foreground colour, the others
+ * draw the foreground colour over the background colour. */
 typedef enum FillPattern KORVO_ENUM_BASE {
   FILLPATTERN_NONE = 0,
   FILLPATTERN_SOLID = 1,
@@ -90,6 +97,7 @@ typedef enum FillPattern KORVO_ENUM_BASE {
   FILLPATTERN_GRAY0625 = 18
 } FillPattern;
 
+/* Superscript or subscript text (IFontT::setScript). */
 typedef enum Script KORVO_ENUM_BASE {
   SCRIPT_BASELINE = 0,
   SCRIPT_SUPERSCRIPT = 1,
@@ -105,7 +113,8 @@ typedef enum Underline KORVO_ENUM_BASE {
   UNDERLINE_DOUBLEACCOUNTING = 0x22
 } Underline;
 
-/* A formula cell reports the kind of its cached result. */
+/* The kind of a cell's value (ISheetT::cellType). EMPTY: no cell record; BLANK: a format
+ * without a value. A formula cell reports the kind of its cached result. */
 typedef enum CellType KORVO_ENUM_BASE {
   CELLTYPE_EMPTY = 0,
   CELLTYPE_NUMBER = 1,
@@ -115,7 +124,10 @@ typedef enum CellType KORVO_ENUM_BASE {
   CELLTYPE_ERROR = 5
 } CellType;
 
-/* The BIFF error codes; the values are not contiguous. */
+/* The error values of cells, as the file formats code them (the values are not contiguous):
+ * NULL #NULL!, DIV0 #DIV/0!, VALUE #VALUE!, REF #REF!, NAME #NAME?, NUM #NUM!, NA #N/A.
+ * NOERROR (255) means no error: ISheetT::readError's answer for a cell without one, and
+ * writeBool's error code for a plain boolean. */
 typedef enum ErrorType KORVO_ENUM_BASE {
   ERRORTYPE_NULL = 0,
   ERRORTYPE_DIV0 = 7,
@@ -127,7 +139,8 @@ typedef enum ErrorType KORVO_ENUM_BASE {
   ERRORTYPE_NOERROR = 255
 } ErrorType;
 
-/* The paper-size code of the page setup, passed through unchanged (1 letter, 9 A4, ...). */
+/* The paper-size code of the page setup, passed through unchanged (1 letter, 9 A4, ...);
+ * PAPER_DEFAULT (0) leaves the choice to the printer. */
 typedef enum Paper KORVO_ENUM_BASE {
   PAPER_DEFAULT = 0
 } Paper;
@@ -139,12 +152,15 @@ typedef enum Position KORVO_ENUM_BASE {
   POSITION_ABSOLUTE = 2
 } Position;
 
+/* Whether a sheet shows as a tab (ISheetT::setHidden). A VERYHIDDEN sheet cannot be shown
+ * again from a spreadsheet program's menu. */
 typedef enum SheetState KORVO_ENUM_BASE {
   SHEETSTATE_VISIBLE = 0,
   SHEETSTATE_HIDDEN = 1,
   SHEETSTATE_VERYHIDDEN = 2
 } SheetState;
 
+/* The kind of a sheet of the book (IBookT::sheetType); OTHER also answers a failure. */
 typedef enum SheetType KORVO_ENUM_BASE {
   SHEETTYPE_SHEET = 0,
   SHEETTYPE_CHART = 1,
@@ -172,7 +188,7 @@ typedef enum EnhancedProtection KORVO_ENUM_BASE {
   ENHANCEDPROTECTION_SELECTUNLOCKEDCELLS = 16384
 } EnhancedProtection;
 
-/* Error checks ignored over a range, one bit each. */
+/* Error checks ignored over a range (ISheetT::addIgnoredError), one bit each; combine with |. */
 typedef enum IgnoredError KORVO_ENUM_BASE {
   IGNOREDERROR_EVALERROR = 1,
   IGNOREDERROR_EMPTYCELLREFERENCE = 2,
@@ -206,6 +222,7 @@ typedef enum FilterType KORVO_ENUM_BASE {
   FILTERTYPE_NOTSET = 7
 } FilterType;
 
+/* The format of a picture of the book (IBookT::getPicture); ERROR (255) answers a failure. */
 typedef enum PictureType KORVO_ENUM_BASE {
   PICTURETYPE_PNG = 0,
   PICTURETYPE_JPEG = 1,

@@ -1,6 +1,9 @@
 /* The kvFont functions, for one character type. Read only through korvo.h, which includes this
- * file once per character type (hence no include guard). */
+ * file once per character type (hence no include guard). Each calls the IFontT operation of
+ * its name; the contract is documented there (korvo/IFontT.h). Only kvFontName (NULL) and
+ * kvFontSetName (0) can fail; the reason is in kvBookErrorMessage of the owning book. */
 
+/* In points. */
 KORVO_API int KORVO_FN(kvFontSize)(KORVO_HANDLE(Font) font);
 KORVO_API void KORVO_FN(kvFontSetSize)(KORVO_HANDLE(Font) font, int size);
 KORVO_API int KORVO_FN(kvFontItalic)(KORVO_HANDLE(Font) font);

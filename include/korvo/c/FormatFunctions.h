@@ -1,8 +1,12 @@
 /* The kvFormat functions, for one character type. Read only through korvo.h, which includes this
- * file once per character type (hence no include guard). */
+ * file once per character type (hence no include guard). Each calls the IFormatT operation of
+ * its name; the contract is documented there (korvo/IFormatT.h). The getters cannot fail; the
+ * int setters return 1 or 0 and leave the reason in kvBookErrorMessage of the owning book. */
 
+/* NULL on failure. kvFormatSetFont takes a font handle of the same book. */
 KORVO_API KORVO_HANDLE(Font) KORVO_FN(kvFormatFont)(KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvFormatSetFont)(KORVO_HANDLE(Format) format, KORVO_HANDLE(Font) font);
+/* Built-in identifiers below 164, custom ones from kvBookAddCustomNumFormat. */
 KORVO_API int KORVO_FN(kvFormatNumFormat)(KORVO_HANDLE(Format) format);
 KORVO_API void KORVO_FN(kvFormatSetNumFormat)(KORVO_HANDLE(Format) format, int numFormat);
 KORVO_API KORVO_ENUM(AlignH) KORVO_FN(kvFormatAlignH)(KORVO_HANDLE(Format) format);
@@ -11,12 +15,14 @@ KORVO_API KORVO_ENUM(AlignV) KORVO_FN(kvFormatAlignV)(KORVO_HANDLE(Format) forma
 KORVO_API void KORVO_FN(kvFormatSetAlignV)(KORVO_HANDLE(Format) format, KORVO_ENUM(AlignV) align);
 KORVO_API int KORVO_FN(kvFormatWrap)(KORVO_HANDLE(Format) format);
 KORVO_API void KORVO_FN(kvFormatSetWrap)(KORVO_HANDLE(Format) format, int wrap);
+/* 0-90 up, 91-180 down, 255 vertical; .xls refuses other values (0). */
 KORVO_API int KORVO_FN(kvFormatRotation)(KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvFormatSetRotation)(KORVO_HANDLE(Format) format, int rotation);
 KORVO_API int KORVO_FN(kvFormatIndent)(KORVO_HANDLE(Format) format);
 KORVO_API void KORVO_FN(kvFormatSetIndent)(KORVO_HANDLE(Format) format, int indent);
 KORVO_API int KORVO_FN(kvFormatShrinkToFit)(KORVO_HANDLE(Format) format);
 KORVO_API void KORVO_FN(kvFormatSetShrinkToFit)(KORVO_HANDLE(Format) format, int shrinkToFit);
+/* Borders: kvFormatSetBorder and kvFormatSetBorderColor set all four sides. */
 KORVO_API void KORVO_FN(kvFormatSetBorder)(KORVO_HANDLE(Format) format,
                                            KORVO_ENUM(BorderStyle) style);
 KORVO_API void KORVO_FN(kvFormatSetBorderColor)(KORVO_HANDLE(Format) format,

@@ -1,6 +1,10 @@
 /* The kvSheet functions, for one character type. Read only through korvo.h, which includes this
- * file once per character type (hence no include guard). Cell reads store the cell's format
- * through `format` when it is not null; cell writes take a format of the same book or null. */
+ * file once per character type (hence no include guard). Each calls the ISheetT operation of
+ * its name; the contract -- row and column ranges (.xls 0-65535 and 0-255, .xlsx 0-1048575 and
+ * 0-16383), failure values, messages, and which operations a format answers with "not
+ * supported yet" -- is documented at that operation in korvo/ISheetT.h, in the same sections
+ * as here. Cell reads store the cell's format handle through `format` when it is not NULL;
+ * cell writes take a format handle of the same book, or NULL. bool results are 1 or 0. */
 
 /* Cells. */
 KORVO_API KORVO_ENUM(CellType)
@@ -12,24 +16,29 @@ KORVO_API void KORVO_FN(kvSheetSetCellFormat)(KORVO_HANDLE(Sheet) sheet, int row
                                               KORVO_HANDLE(Format) format);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetReadStr)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                                      KORVO_HANDLE(Format)* format);
-/* Writes a string cell (a shared string on an .xlsx sheet). */
+/* ISheetT::writeStr with CELLTYPE_STRING: a string cell (a shared string on an .xlsx sheet).
+ * NULL `value` is the empty text; more than 32,767 characters fails ("string is too long"). */
 KORVO_API int KORVO_FN(kvSheetWriteStr)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                         const KORVO_CHAR* value, KORVO_HANDLE(Format) format);
+/* 0 on failure: tell a stored 0 from a failure by kvBookErrorMessage or kvSheetCellType. */
 KORVO_API double KORVO_FN(kvSheetReadNum)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                           KORVO_HANDLE(Format)* format);
+/* NaN and the infinities are refused (0). */
 KORVO_API int KORVO_FN(kvSheetWriteNum)(KORVO_HANDLE(Sheet) sheet, int row, int col, double value,
                                         KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvSheetReadBool)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                         KORVO_HANDLE(Format)* format);
-/* Writes a plain boolean cell. */
+/* Writes a plain boolean cell (any non-zero `value` is true); error cells: kvSheetWriteError. */
 KORVO_API int KORVO_FN(kvSheetWriteBool)(KORVO_HANDLE(Sheet) sheet, int row, int col, int value,
                                          KORVO_HANDLE(Format) format);
+/* On .xls sheets `format` must not be NULL. */
 KORVO_API int KORVO_FN(kvSheetReadBlank)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                          KORVO_HANDLE(Format)* format);
 KORVO_API int KORVO_FN(kvSheetWriteBlank)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                           KORVO_HANDLE(Format) format);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetReadFormula)(KORVO_HANDLE(Sheet) sheet, int row,
                                                          int col, KORVO_HANDLE(Format)* format);
+/* `expr` without "=", e.g. "SUM(A1:A9)"; NULL or empty fails (0). */
 KORVO_API int KORVO_FN(kvSheetWriteFormula)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                             const KORVO_CHAR* expr, KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvSheetWriteFormulaNum)(KORVO_HANDLE(Sheet) sheet, int row, int col,
@@ -41,6 +50,7 @@ KORVO_API int KORVO_FN(kvSheetWriteFormulaStr)(KORVO_HANDLE(Sheet) sheet, int ro
 KORVO_API int KORVO_FN(kvSheetWriteFormulaBool)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                                 const KORVO_CHAR* expr, int value,
                                                 KORVO_HANDLE(Format) format);
+/* Comments: not supported yet on either format. */
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetReadComment)(KORVO_HANDLE(Sheet) sheet, int row,
                                                          int col);
 KORVO_API void KORVO_FN(kvSheetWriteComment)(KORVO_HANDLE(Sheet) sheet, int row, int col,
@@ -48,12 +58,13 @@ KORVO_API void KORVO_FN(kvSheetWriteComment)(KORVO_HANDLE(Sheet) sheet, int row,
                                              int width, int height);
 KORVO_API void KORVO_FN(kvSheetRemoveComment)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API int KORVO_FN(kvSheetIsDate)(KORVO_HANDLE(Sheet) sheet, int row, int col);
+/* ERRORTYPE_NOERROR when the cell holds no error. */
 KORVO_API KORVO_ENUM(ErrorType)
     KORVO_FN(kvSheetReadError)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API int KORVO_FN(kvSheetWriteError)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                           KORVO_ENUM(ErrorType) error, KORVO_HANDLE(Format) format);
 
-/* Rows and columns. */
+/* Rows and columns: not supported yet on .xls sheets. Widths and heights -1.0 on failure. */
 KORVO_API double KORVO_FN(kvSheetColWidth)(KORVO_HANDLE(Sheet) sheet, int col);
 KORVO_API double KORVO_FN(kvSheetRowHeight)(KORVO_HANDLE(Sheet) sheet, int row);
 KORVO_API int KORVO_FN(kvSheetSetCol)(KORVO_HANDLE(Sheet) sheet, int colFirst, int colLast,
@@ -65,7 +76,7 @@ KORVO_API int KORVO_FN(kvSheetSetRowHidden)(KORVO_HANDLE(Sheet) sheet, int row, 
 KORVO_API int KORVO_FN(kvSheetColHidden)(KORVO_HANDLE(Sheet) sheet, int col);
 KORVO_API int KORVO_FN(kvSheetSetColHidden)(KORVO_HANDLE(Sheet) sheet, int col, int hidden);
 
-/* Merged ranges. */
+/* Merged ranges: not supported yet on .xls sheets. */
 KORVO_API int KORVO_FN(kvSheetGetMerge)(KORVO_HANDLE(Sheet) sheet, int row, int col, int* rowFirst,
                                         int* rowLast, int* colFirst, int* colLast);
 KORVO_API int KORVO_FN(kvSheetSetMerge)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
@@ -76,7 +87,8 @@ KORVO_API int KORVO_FN(kvSheetMerge)(KORVO_HANDLE(Sheet) sheet, int index, int* 
                                      int* rowLast, int* colFirst, int* colLast);
 KORVO_API int KORVO_FN(kvSheetDelMergeByIndex)(KORVO_HANDLE(Sheet) sheet, int index);
 
-/* Pictures. */
+/* Pictures on the sheet: not supported yet on either format. `pictureId` is an index from
+ * kvBookAddPicture; NULL out-pointers of kvSheetGetPicture are skipped. */
 KORVO_API int KORVO_FN(kvSheetPictureSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetGetPicture)(KORVO_HANDLE(Sheet) sheet, int index, int* rowTop,
                                           int* colLeft, int* rowBottom, int* colRight, int* width,
@@ -88,7 +100,7 @@ KORVO_API void KORVO_FN(kvSheetSetPicture2)(KORVO_HANDLE(Sheet) sheet, int row, 
                                             int pictureId, int width, int height, int offset_x,
                                             int offset_y, KORVO_ENUM(Position) pos);
 
-/* Page breaks. */
+/* Page breaks: not supported yet on either format. */
 KORVO_API int KORVO_FN(kvSheetGetHorPageBreak)(KORVO_HANDLE(Sheet) sheet, int index);
 KORVO_API int KORVO_FN(kvSheetGetHorPageBreakSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetGetVerPageBreak)(KORVO_HANDLE(Sheet) sheet, int index);
@@ -96,7 +108,8 @@ KORVO_API int KORVO_FN(kvSheetGetVerPageBreakSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetSetHorPageBreak)(KORVO_HANDLE(Sheet) sheet, int row, int pageBreak);
 KORVO_API int KORVO_FN(kvSheetSetVerPageBreak)(KORVO_HANDLE(Sheet) sheet, int col, int pageBreak);
 
-/* Panes and outline. */
+/* Panes and outline: split and splitInfo not supported yet on either format, grouping not on
+ * .xls sheets, the summary settings not on .xlsx sheets. */
 KORVO_API void KORVO_FN(kvSheetSplit)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API int KORVO_FN(kvSheetSplitInfo)(KORVO_HANDLE(Sheet) sheet, int* row, int* col);
 KORVO_API int KORVO_FN(kvSheetGroupRows)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
@@ -108,7 +121,8 @@ KORVO_API void KORVO_FN(kvSheetSetGroupSummaryBelow)(KORVO_HANDLE(Sheet) sheet, 
 KORVO_API int KORVO_FN(kvSheetGroupSummaryRight)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetGroupSummaryRight)(KORVO_HANDLE(Sheet) sheet, int right);
 
-/* Ranges and the used area. */
+/* Ranges and the used area: clear, insert, remove and copy not supported yet on .xls sheets.
+ * kvSheetLastRow and kvSheetLastCol give one past the last used row or column. */
 KORVO_API int KORVO_FN(kvSheetClear)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
                                      int colFirst, int colLast);
 KORVO_API int KORVO_FN(kvSheetInsertCol)(KORVO_HANDLE(Sheet) sheet, int colFirst, int colLast);
@@ -122,7 +136,8 @@ KORVO_API int KORVO_FN(kvSheetLastRow)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetFirstCol)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetLastCol)(KORVO_HANDLE(Sheet) sheet);
 
-/* View and print settings. */
+/* View and print settings (margins in inches): most are not supported yet on either format;
+ * ISheetT.h lists them. Print titles and print area work on both. */
 KORVO_API int KORVO_FN(kvSheetDisplayGridlines)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetDisplayGridlines)(KORVO_HANDLE(Sheet) sheet, int show);
 KORVO_API int KORVO_FN(kvSheetPrintGridlines)(KORVO_HANDLE(Sheet) sheet);
@@ -174,11 +189,13 @@ KORVO_API void KORVO_FN(kvSheetSetPrintArea)(KORVO_HANDLE(Sheet) sheet, int rowF
 KORVO_API void KORVO_FN(kvSheetClearPrintRepeats)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetClearPrintArea)(KORVO_HANDLE(Sheet) sheet);
 
-/* Defined names and tables. `hidden` receives a one-byte boolean. */
+/* Defined names and tables. scopeId -1 is the workbook, 0 or more a sheet index, -2 any scope
+ * (this sheet for kvSheetSetNamedRange). `hidden` is a C bool* (one byte, not int*) and may be
+ * NULL. Tables: not supported yet on either format. */
 KORVO_API int KORVO_FN(kvSheetGetNamedRange)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* name,
                                              int* rowFirst, int* rowLast, int* colFirst,
                                              int* colLast, int scopeId, bool* hidden);
-/* Creates or changes a visible defined name. */
+/* Creates or changes a visible defined name (ISheetT::setNamedRange with hidden false). */
 KORVO_API int KORVO_FN(kvSheetSetNamedRange)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* name,
                                              int rowFirst, int rowLast, int colFirst, int colLast,
                                              int scopeId);
@@ -194,7 +211,9 @@ KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetTable)(KORVO_HANDLE(Sheet) sheet, in
                                                    int* colLast, int* headerRowCount,
                                                    int* totalsRowCount);
 
-/* Hyperlinks and filters. */
+/* Hyperlinks (not supported yet on either format) and filters. kvSheetAutoFilter returns NULL
+ * on both formats today: .xls sheets have no filters and leave the message as it was; .xlsx
+ * sheets answer "not supported yet", as do their kvSheetApplyFilter and kvSheetRemoveFilter. */
 KORVO_API int KORVO_FN(kvSheetHyperlinkSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetHyperlink)(KORVO_HANDLE(Sheet) sheet, int index,
                                                        int* rowFirst, int* rowLast, int* colFirst,
@@ -206,11 +225,12 @@ KORVO_API KORVO_HANDLE(AutoFilter) KORVO_FN(kvSheetAutoFilter)(KORVO_HANDLE(Shee
 KORVO_API void KORVO_FN(kvSheetApplyFilter)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetRemoveFilter)(KORVO_HANDLE(Sheet) sheet);
 
-/* The sheet itself. */
+/* The sheet itself. Protection, the top-left view, right-to-left, the auto-fit area and the
+ * tab colour are not supported yet on either format; kvSheetSetHidden not on .xls sheets. */
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetName)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetName)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* name);
 KORVO_API int KORVO_FN(kvSheetProtect)(KORVO_HANDLE(Sheet) sheet);
-/* Without a password, with the default permissions. */
+/* ISheetT::setProtect without a password, with the default permissions. */
 KORVO_API void KORVO_FN(kvSheetSetProtect)(KORVO_HANDLE(Sheet) sheet, int protect);
 KORVO_API void KORVO_FN(kvSheetSetProtectEx)(KORVO_HANDLE(Sheet) sheet, int protect,
                                              const KORVO_CHAR* password,
@@ -224,15 +244,18 @@ KORVO_API void KORVO_FN(kvSheetSetRightToLeft)(KORVO_HANDLE(Sheet) sheet, int ri
 /* Note the order: first row, first column, last row, last column. */
 KORVO_API void KORVO_FN(kvSheetSetAutoFitArea)(KORVO_HANDLE(Sheet) sheet, int rowFirst,
                                                int colFirst, int rowLast, int colLast);
-/* Each non-null int* receives 1 or 0 for the relative flags. */
+/* `row` and `col` receive the position; each non-NULL int* flag receives 1 (relative) or 0
+ * ("$"). kvSheetAddrToRowColA(sheet, "$B3", &r, &c, &rr, &cr) gives 2, 1, 1, 0. */
 KORVO_API void KORVO_FN(kvSheetAddrToRowCol)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* addr,
                                              int* row, int* col, int* rowRelative,
                                              int* colRelative);
-/* A part is relative only when its flag is greater than 0; other parts get "$". */
+/* A part is relative only when its flag is greater than 0; other parts get "$":
+ * kvSheetRowColToAddrA(sheet, 0, 0, -1, 1) is "A$1". NULL on failure. */
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetRowColToAddr)(KORVO_HANDLE(Sheet) sheet, int row,
                                                           int col, int rowRelative,
                                                           int colRelative);
 KORVO_API void KORVO_FN(kvSheetSetTabColor)(KORVO_HANDLE(Sheet) sheet, KORVO_ENUM(Color) color);
+/* The three-component form of ISheetT::setTabColor. */
 KORVO_API void KORVO_FN(kvSheetSetTabRgbColor)(KORVO_HANDLE(Sheet) sheet, int red, int green,
                                                int blue);
 /* Note the order: first row, first column, last row, last column. */
