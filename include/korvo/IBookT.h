@@ -76,9 +76,9 @@ public:
   // ---- Sheets ----------------------------------------------------------------------------------
   // A new sheet at the end: empty, or a copy of `initSheet`, which must be a sheet of this
   // book (.xls "the sheet to copy must be a sheet of this book", .xlsx "the sheet to copy is not
-  // a sheet of this book"). The name follows ISheetT::setName: cut to 31 characters (.xls
-  // with the message "warning: sheet's name is cut to 31 characters"); refused with "incorrect
-  // sheet name" (.xlsx null: "sheet name is null") or "book already contains such sheet name".
+  // a sheet of this book"). The name follows ISheetT::setName: cut to 31 characters with the
+  // message "warning: sheet's name is cut to 31 characters"; refused with "incorrect sheet
+  // name" (.xlsx null: "sheet name is null") or "book already contains such sheet name".
   // Null on failure.
   virtual ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet = 0) = 0;
   // As addSheet, at position `index` (0 to sheetCount()); else "index is out of range".
@@ -114,7 +114,7 @@ public:
   virtual IFontT<C>* font(int index) = 0;
   virtual int fontSize() = 0;
 
-  // ---- Dates -------------------------------------------------------------------------------------
+  // ---- Dates -----------------------------------------------------------------------------------
   // Dates are serial numbers in the book's date system (isDate1904), the same on both formats:
   // the integer part counts days, the fraction is the time of day (0.5 is noon).
   //   1900 system: 1900-01-01 is 1, 1900-02-28 is 59, 60 is the fictitious 1900-02-29 that
@@ -135,7 +135,7 @@ public:
   virtual bool dateUnpack(double value, int* year, int* month, int* day, int* hour = 0,
                           int* min = 0, int* sec = 0, int* msec = 0) = 0;
 
-  // ---- Colours -----------------------------------------------------------------------------------
+  // ---- Colours ---------------------------------------------------------------------------------
   // A colour for the format, font and tab setters, each component 0-255. .xls: the palette
   // index (8-63) of that colour, taking a free palette entry for a colour the palette lacks;
   // 0x7FFF (COLOR_AUTO) with "no free color index, limit is reached for xls format" when none
@@ -145,7 +145,7 @@ public:
   // null").
   virtual void colorUnpack(Color color, int* red, int* green, int* blue) = 0;
 
-  // ---- Active sheet ------------------------------------------------------------------------------
+  // ---- Active sheet ----------------------------------------------------------------------------
   // The index of the sheet shown when the file is opened.
   virtual int activeSheet() const = 0;
   // `index` 0 to sheetCount()-1, else "index is out of range" and nothing changes.
@@ -153,8 +153,8 @@ public:
 
   // ---- Pictures of the book ------------------------------------------------------------------
   // The pictures the book holds, for ISheetT::setPicture; the byte buffers stay narrow in both
-  // character types. Formats: PNG, JPEG, GIF, BMP (DIB), WMF, EMF; other data is refused with
-  // "unknown picture format".
+  // character types. Formats: PNG, JPEG, BMP (DIB), WMF, EMF, and GIF on .xlsx books; other
+  // data is refused with "unknown picture format".
   virtual int pictureSize() const = 0;  // -1 on failure
   // The type of picture `index` (0 to pictureSize()-1) and its bytes, owned by the book, through
   // `data` and `size` (.xls: each when not null; .xlsx: when both are not null).
@@ -166,12 +166,12 @@ public:
   // Adds the picture in `size` bytes at `data`; -1 on failure.
   virtual int addPicture2(const char* data, unsigned size) = 0;
 
-  // ---- Book settings -------------------------------------------------------------------------------
+  // ---- Book settings ---------------------------------------------------------------------------
   // The name of the default font (font 0); its size in points through `fontSize` when that is
   // not null. Null on failure.
   virtual const C* defaultFont(int* fontSize) = 0;
-  // Sets name and size of the default font, which also sets the width unit of columns. A null
-  // name fails (.xlsx "font name is null").
+  // Sets name and size of the default font, which also sets the width unit of columns. The
+  // .xlsx book refuses a null name ("font name is null").
   virtual void setDefaultFont(const C* fontName, int fontSize) = 0;
   // Whether formula texts (read and written) use R1C1 references instead of A1.
   virtual bool refR1C1() const = 0;

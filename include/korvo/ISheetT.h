@@ -63,7 +63,8 @@ public:
   // Writes a string cell; null `value` writes the empty text. A text of more than 32,767
   // characters is refused: false, "string is too long". `type` matters only on .xlsx books:
   // CELLTYPE_STRING (the default) stores a shared string, CELLTYPE_NUMBER stores `value` as the
-  // cell's number text as given (e.g. "1.50"); the .xls book always stores a string.
+  // cell's number text as given (e.g. "1.50"), unchecked; pass one of these two. The .xls book
+  // always stores a string.
   virtual bool writeStr(int row, int col, const C* value, IFormatT<C>* format = 0,
                         CellType type = CELLTYPE_STRING) = 0;
   // The number of a number cell or the cached number of a formula. 0 on failure: "this cell
@@ -108,8 +109,8 @@ public:
   // As writeFormula, with a cached number; NaN and the infinities are refused as in writeNum.
   virtual bool writeFormulaNum(int row, int col, const C* expr, double value,
                                IFormatT<C>* format = 0) = 0;
-  // As writeFormula, with a cached text (null: empty); more than 32,767 characters is refused
-  // ("string is too long" on .xls books).
+  // As writeFormula, with a cached text (null: empty); a text of more than 32,767 characters is
+  // refused as in writeStr.
   virtual bool writeFormulaStr(int row, int col, const C* expr, const C* value,
                                IFormatT<C>* format = 0) = 0;
   // As writeFormula, with a cached boolean.
@@ -213,7 +214,8 @@ public:
   // colFirst"); an insertion that would push cells or merged ranges past the last row or
   // column fails with the range message and changes nothing.
   //
-  // Empties the cells of the range (values and formats).
+  // Empties the cells of the range (values and formats) and removes the merged ranges that
+  // touch it.
   virtual bool clear(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
   // Inserts empty columns colFirst..colLast, moving the others right (references follow).
   virtual bool insertCol(int colFirst, int colLast) = 0;
@@ -245,7 +247,7 @@ public:
   virtual void setZoom(int zoom) = 0;
   virtual int printZoom() const = 0;
   virtual void setPrintZoom(int zoom) = 0;
-  // Fits the print-out on wPages x hPages pages (0: as many as needed).
+  // Fits the print-out on wPages x hPages pages.
   virtual bool getPrintFit(int* wPages, int* hPages) const = 0;
   virtual void setPrintFit(int wPages = 1, int hPages = 1) = 0;
   virtual bool landscape() const = 0;
