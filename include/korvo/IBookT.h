@@ -100,8 +100,7 @@ public:
   virtual IFontT<C>* addFont(IFontT<C>* initFont = 0) = 0;
   // Registers a number-format text and returns its identifier (164 or more) for
   // IFormatT::setNumFormat; an equal text already registered keeps its identifier. 0 on
-  // failure: "custom number format is null", .xls "maximum number of custom formats is
-  // exceeded".
+  // failure: "custom number format is null", "maximum number of custom formats is exceeded".
   //   format->setNumFormat(book->addCustomNumFormat("yyyy-mm-dd hh:mm"));
   virtual int addCustomNumFormat(const C* customNumFormat) = 0;
   // The text of custom number format `fmt`; null with "custom number format not found".
