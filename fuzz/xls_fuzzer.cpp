@@ -24,7 +24,7 @@ namespace {
 using namespace korvo;
 
 // Reads one record body in a way chosen by its identifier, so that every read path is used.
-void readBody(Xls<char>& xls, u16 id, u16 length, Biff<char>& raw) {
+void readBody(Xls& xls, u16 id, u16 length, Biff& raw) {
   switch (id % 4) {
     case 0: {
       u16 remaining = length;
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   korvo_fuzz::walkBook(data, size);
   std::stringstream in(std::string(reinterpret_cast<const char*>(data), size),
                        std::ios::in | std::ios::out | std::ios::binary);
-  Xls<char> xls;
-  std::vector<Biff<char>> records;
+  Xls xls;
+  std::vector<Biff> records;
   try {
     xls.reset(true);
     xls.setStreamPtr(&in);
@@ -75,13 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (!xls.eof()) {
       u16 id = 0, length = 0;
       if (xls.readInt16(&id) < 2 || xls.readInt16(&length) < 2) break;
-      Biff<char> raw(id);
-      if (id == Bof<char>::kId) {
-        Bof<char> bof;
+      Biff raw(id);
+      if (id == Bof::kId) {
+        Bof bof;
         bof.read(xls, length);
-      } else if (ContinueFrt<char>::checkBegin(xls.peekInt16())) {
+      } else if (ContinueFrt::checkBegin(xls.peekInt16())) {
         readBody(xls, id, length, raw);
-        ContinueFrt<char> frt;
+        ContinueFrt frt;
         frt.read(xls);
       } else {
         readBody(xls, id, length, raw);
@@ -96,18 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What loaded must save, and the saved file must open. The record bodies also go out once
   // more as one long record split into Continue records, which must read back unchanged.
   std::string joined;
-  for (const Biff<char>& r : records) joined.append(r.data().begin(), r.data().end());
+  for (const Biff& r : records) joined.append(r.data().begin(), r.data().end());
   std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
   try {
     xls.reset(false);
     xls.setStreamPtr(&out);
     xls.writeHeader();
-    Bof<char>().write(xls);
-    for (const Biff<char>& r : records) r.write(xls);
+    Bof().write(xls);
+    for (const Biff& r : records) r.write(xls);
     const u16 declared = u16(std::min<size_t>(joined.size(), kMaxRecordData));
     xls.write(0x00EB, declared);
     u16 remaining = declared;
-    ContinueWriter<char> continued(xls);
+    ContinueWriter continued(xls);
     size_t i = 0;
     for (; i + 4 <= joined.size() / 2; i += 4) {
       u32 v = 0;
@@ -123,22 +123,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       remaining -= 1;
     }
     continued.finish(remaining);
-    Eof<char>().write(xls);
+    Eof().write(xls);
     xls.close();
   } catch (const kverror&) {
     __builtin_trap();
   }
-  Xls<char> again;
+  Xls again;
   try {
     again.reset(true);
     again.setStreamPtr(&out);
     again.calcFileSize();
     u32 counter = 0;
     again.readHeader(counter);
-    Bof<char> bof;
+    Bof bof;
     bof.read(again);
-    for (const Biff<char>& r : records) {
-      Biff<char> back;
+    for (const Biff& r : records) {
+      Biff back;
       u16 id = 0, length = 0;
       again.readInt16(&id);
       again.readInt16(&length);
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again.readInt16(&remaining);
     std::string back(joined.size(), '\0');
     if (id != 0x00EB || again.readWithContinueRecords(&back[0], long(back.size()), remaining) != long(back.size()) ||
-        back != joined || remaining != 0 || again.peekInt16() != Eof<char>::kId)
+        back != joined || remaining != 0 || again.peekInt16() != Eof::kId)
       __builtin_trap();
   } catch (const kverror&) {
     __builtin_trap();

@@ -35,15 +35,13 @@ public:
 
 protected:
   // Reads size bytes of the record (plain reads: a formula never crosses a Continue record).
-  template <class C>
-  static Bytes readBytes(Xls<C>& xls, size_t size, const char* damaged) {
+  static Bytes readBytes(Xls& xls, size_t size, const char* damaged) {
     Bytes raw(size);
     if (size && xls.read(reinterpret_cast<char*>(raw.data()), long(size)) != long(size))
       throw kverror(damaged);
     return raw;
   }
-  template <class C>
-  static long writeBytes(Xls<C>& xls, const Bytes& bytes) {
+  static long writeBytes(Xls& xls, const Bytes& bytes) {
     return bytes.empty() ? 0 : xls.write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
   }
 
@@ -60,14 +58,12 @@ public:
   size_t size() const { return 2 + bytes_.rgce.size() + bytes_.rgcb.size(); }
 
   // The same on the record stream: size is what the record has left for the structure.
-  template <class C>
-  long read(Xls<C>& xls, u16 size) {
+  long read(Xls& xls, u16 size) {
     Bytes raw = readBytes(xls, size, "CellParsedFormula size is incorrect");
     ByteStream in(raw);
     return long(read(in, size));
   }
-  template <class C>
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     Bytes out;
     write(out);
     return writeBytes(xls, out);
@@ -89,14 +85,12 @@ public:
   void write(Bytes& out) const;
   size_t size() const { return bytes_.rgce.size() + bytes_.rgcb.size(); }
 
-  template <class C>
-  long read(Xls<C>& xls, u16 size, u16 cce) {
+  long read(Xls& xls, u16 size, u16 cce) {
     Bytes raw = readBytes(xls, size, "NameParsedFormula size is incorrect");
     ByteStream in(raw);
     return long(read(in, size, cce));
   }
-  template <class C>
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     Bytes out;
     write(out);
     return writeBytes(xls, out);

@@ -120,13 +120,11 @@ public:
     colLast_ = in.popInt16();
   }
   // The same eight bytes on the record stream; each returns the bytes transferred.
-  template <class C>
-  long read(Xls<C>& xls) {
+  long read(Xls& xls) {
     return xls.readInt16(&rowFirst_) + xls.readInt16(&rowLast_) + xls.readInt16(&colFirst_) +
            xls.readInt16(&colLast_);
   }
-  template <class C>
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     return xls.writeInt16(rowFirst_) + xls.writeInt16(rowLast_) + xls.writeInt16(colFirst_) +
            xls.writeInt16(colLast_);
   }

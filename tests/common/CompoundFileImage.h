@@ -11,8 +11,7 @@ namespace korvo_test {
 // Starts `xls` over `file`, which must outlive the reading, as a load does: measures the file,
 // reads its header, tables and directory and puts the cursor on the workbook stream's first
 // byte. Throws what the reader throws for a damaged image.
-template <class C>
-void openImage(korvo::Xls<C>& xls, std::iostream& file) {
+inline void openImage(korvo::Xls& xls, std::iostream& file) {
   xls.reset(true);
   xls.setStreamPtr(&file);
   xls.calcFileSize();

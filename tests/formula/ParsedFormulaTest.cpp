@@ -150,7 +150,7 @@ TEST(ParsedFormula, ReadAndWriteOnTheRecordStream) {
 
   std::stringstream file(std::ios::in | std::ios::out | std::ios::binary);
   {
-    Xls<char> xls;
+    Xls xls;
     xls.reset(true);
     xls.setStreamPtr(&file);
     xls.writeHeader();
@@ -160,7 +160,7 @@ TEST(ParsedFormula, ReadAndWriteOnTheRecordStream) {
     xls.close();
   }
   std::stringstream in(file.str(), std::ios::in | std::ios::out | std::ios::binary);
-  Xls<char> xls;
+  Xls xls;
   korvo_test::openImage(xls, in);
   CellParsedFormula cellBack;
   NameParsedFormula nameBack;

@@ -7,16 +7,14 @@
 
 namespace korvo {
 
-template <class C>
-long Biff<C>::read(Xls<C>& xls, u16 size) {
+long Biff::read(Xls& xls, u16 size) {
   data_.resize(size);
   long got = size > 0 ? xls.read(data_.data(), size) : 0;
   data_.resize(static_cast<size_t>(got));
   return got;
 }
 
-template <class C>
-long Biff<C>::write(Xls<C>& xls) const {
+long Biff::write(Xls& xls) const {
   // The length field holds 16 bits; more data cannot be one record.
   if (data_.size() > 0xFFFF) throw kverror("error in record Biff");
   xls.write(id_, static_cast<u16>(data_.size()));
@@ -24,12 +22,9 @@ long Biff<C>::write(Xls<C>& xls) const {
   return size();
 }
 
-template <class C>
-void Biff<C>::dump() const {
+void Biff::dump() const {
   std::wcout << L"[Biff id=" << std::hex << id_ << std::dec << L" size=" << data_.size() << L"]\n";
 }
 
-template class Biff<char>;
-template class Biff<wchar_t>;
 
 }  // namespace korvo

@@ -7,7 +7,6 @@
 
 namespace korvo {
 
-template <class C>
 class Biff {
 public:
   Biff() = default;
@@ -15,9 +14,9 @@ public:
 
   // Reads `size` data bytes (the caller consumed the header and sets the identifier), replacing
   // the bytes held; returns the count read, which is less than `size` only at the stream's end.
-  long read(Xls<C>& xls, u16 size);
+  long read(Xls& xls, u16 size);
   // Writes the header (identifier, data length) and the data; returns the bytes written.
-  long write(Xls<C>& xls) const;
+  long write(Xls& xls) const;
   // Bytes `write` produces.
   long size() const { return 4 + static_cast<long>(data_.size()); }
   void dump() const;

@@ -7,8 +7,7 @@
 
 namespace korvo {
 
-template <class C>
-void Bof<C>::reset() {
+void Bof::reset() {
   vers = 0x0600;
   dt = DocTypeGlobals;
   rupBuild = 8346;
@@ -17,8 +16,7 @@ void Bof<C>::reset() {
   fields2 = 0x00000306;
 }
 
-template <class C>
-long Bof<C>::read(Xls<C>& xls, u16 size) {
+long Bof::read(Xls& xls, u16 size) {
   long done = 0;
   // Older BIFF versions write shorter BOFs; reading stops at the record's end as long as that
   // end falls between two fields.
@@ -43,13 +41,11 @@ long Bof<C>::read(Xls<C>& xls, u16 size) {
   throw kverror("Bof size is incorrect");
 }
 
-template <class C>
-long Bof<C>::read(Xls<C>& xls) {
+long Bof::read(Xls& xls) {
   return 4 + read(xls, readHeader(xls, kId, "Bof"));
 }
 
-template <class C>
-long Bof<C>::write(Xls<C>& xls) const {
+long Bof::write(Xls& xls) const {
   xls.write(kId, u16(16));
   xls.writeInt16(vers);
   xls.writeInt16(dt);
@@ -60,31 +56,23 @@ long Bof<C>::write(Xls<C>& xls) const {
   return 20;
 }
 
-template <class C>
-void Bof<C>::dump() const {
+void Bof::dump() const {
   std::wcout << L"[Bof vers=" << vers << L" dt=" << dt << L" rupBuild=" << rupBuild << L" rupYear=" << rupYear
              << L" fields1=" << fields1 << L" fields2=" << fields2 << L"]\n";
 }
 
-template <class C>
-long Eof<C>::read(Xls<C>&, u16 size) {
+long Eof::read(Xls&, u16 size) {
   if (size != 0) throw kverror("Eof size is incorrect");
   return 0;
 }
 
-template <class C>
-long Eof<C>::read(Xls<C>& xls) {
+long Eof::read(Xls& xls) {
   return 4 + read(xls, readHeader(xls, kId, "Eof"));
 }
 
-template <class C>
-void Eof<C>::dump() const {
+void Eof::dump() const {
   std::wcout << L"[Eof]\n";
 }
 
-template class Bof<char>;
-template class Bof<wchar_t>;
-template class Eof<char>;
-template class Eof<wchar_t>;
 
 }  // namespace korvo

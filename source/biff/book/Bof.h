@@ -8,7 +8,6 @@ namespace korvo {
 // Substream types of a BOF (dt).
 enum DocType : u16 { DocTypeGlobals = 0x0005, DocTypeWorksheet = 0x0010, DocTypeChart = 0x0020 };
 
-template <class C>
 class Bof {
 public:
   static constexpr u16 kId = 0x0809;
@@ -18,11 +17,11 @@ public:
   // Reads the fields in file order and stops when `size` bytes are read, so BIFF5 and older
   // BOFs (2 to 12 bytes) keep the fields they lack; a size ending inside a field or other than
   // 16 after the last field: "Bof size is incorrect".
-  long read(Xls<C>& xls, u16 size);
+  long read(Xls& xls, u16 size);
   // Reads the header too ("Bof: unexpected record" for another identifier).
-  long read(Xls<C>& xls);
+  long read(Xls& xls);
   // Writes 0x0809, length 16 and the six fields: 20 bytes.
-  long write(Xls<C>& xls) const;
+  long write(Xls& xls) const;
   long size() const { return 20; }
   static bool checkBegin(u16 id) { return id == kId; }
   void dump() const;
@@ -39,17 +38,16 @@ public:
 };
 
 // The end-of-substream record (EOF, 0x000A), without data.
-template <class C>
 class Eof {
 public:
   static constexpr u16 kId = 0x000A;
 
   void reset() {}
   // "Eof size is incorrect" unless `size` is 0.
-  long read(Xls<C>& xls, u16 size);
+  long read(Xls& xls, u16 size);
   // Reads the header too ("Eof: unexpected record" for another identifier).
-  long read(Xls<C>& xls);
-  long write(Xls<C>& xls) const { return xls.write(kId, u16(0)); }
+  long read(Xls& xls);
+  long write(Xls& xls) const { return xls.write(kId, u16(0)); }
   long size() const { return 4; }
   static bool checkBegin(u16 id) { return id == kId; }
   void dump() const;

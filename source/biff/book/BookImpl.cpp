@@ -99,7 +99,7 @@ void BookImplT<C>::reset() {
   bookExt_.reset();
   bookExtPresent_ = false;
 
-  mms_ = Mms<C>();
+  mms_ = Mms();
   writeAccess_ = newWriteAccess();
   codePage_.reset();
   dsf_.reset();

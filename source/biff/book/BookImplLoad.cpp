@@ -21,13 +21,12 @@ namespace {
 constexpr u16 kEofId = 0x000A;
 
 // Reads a raw record body of `length` bytes; a body cut short by the end of the stream fails.
-template <class C>
-void readRaw(Xls<C>& xls, Biff<C>& record, u16 length) {
+void readRaw(Xls& xls, Biff& record, u16 length) {
   if (record.read(xls, length) != length) throw kverror("read error: unexpected end of file");
 }
 
 template <class C>
-void readOptional(Xls<C>& xls, OptionalBiff<C>& slot, u16 length) {
+void readOptional(Xls& xls, OptionalBiff<C>& slot, u16 length) {
   readRaw(xls, slot.record, length);
   slot.absent = false;
 }
@@ -158,7 +157,7 @@ void BookImplT<C>::readGlobals() {
         throw kverror("read error: record id can't be 0");
       case kEofId:
         if (length) {
-          Biff<C> rest(id);
+          Biff rest(id);
           readRaw(xls_, rest, length);
         }
         sawEof = true;
@@ -196,7 +195,7 @@ void BookImplT<C>::readGlobals() {
       case 0x0013: password_.read(xls_, length); break;
       case 0x005C: {
         // The block keeps 112 bytes; a longer record's surplus is read and dropped.
-        Biff<C> record(id);
+        Biff record(id);
         readRaw(xls_, record, length);
         const std::vector<char>& d = record.data();
         if (biff5 && !d.empty()) {
@@ -214,13 +213,13 @@ void BookImplT<C>::readGlobals() {
       }
       case 0x00E2: {
         if (length != 0 && length != 2) throw kverror("InterfaceEnd size is incorrect");
-        Biff<C> record(id);
+        Biff record(id);
         readRaw(xls_, record, length);
         break;
       }
       case 0x0060: {
         template_ = true;
-        Biff<C> record(id);
+        Biff record(id);
         readRaw(xls_, record, length);
         break;
       }
@@ -263,7 +262,7 @@ void BookImplT<C>::readGlobals() {
         break;
       }
       case 0x01AE: {
-        SupBookBlock<C> block;
+        SupBookBlock block;
         block.read(xls_, length);
         supBooks_.push_back(std::move(block));
         break;
@@ -284,13 +283,13 @@ void BookImplT<C>::readGlobals() {
           msoDrawingGroup_.container.readMore(xls_, length);
         break;
       case 0x0866: {
-        Biff<C> record(id);
+        Biff record(id);
         readRaw(xls_, record, length);
         hfPictures_.push_back(std::move(record));
         break;
       }
       case 0x087D: {
-        Biff<C> record(id);
+        Biff record(id);
         readRaw(xls_, record, length);
         xfExts_.push_back(std::move(record));
         break;
@@ -309,7 +308,7 @@ void BookImplT<C>::readGlobals() {
       case 0x089B: readOptional(xls_, compressPictures_, length); break;
       case 0x088C: readOptional(xls_, compat12_, length); break;
       default: {
-        Biff<C> record(id);
+        Biff record(id);
         readRaw(xls_, record, length);
         unmodelled_.push_back(std::move(record));
         unmodelledAnchors_.push_back(anchor);
@@ -376,7 +375,7 @@ void BookImplT<C>::toBiff8() {
     // The menu, description, help and status texts after a BIFF5 formula are not carried.
     l.reserved4 = l.reserved5 = l.reserved6 = l.reserved7 = 0;
   }
-  std::vector<Biff<C>> kept;
+  std::vector<Biff> kept;
   std::vector<u16> keptAnchors;
   for (size_t i = 0; i < unmodelled_.size(); ++i) {
     const u16 id = unmodelled_[i].id();

@@ -148,7 +148,7 @@ void BookImplT<C>::writeStream() {
 
 template <class C>
 void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
-  Xls<C>& x = xls_;
+  Xls& x = xls_;
   // Unmodelled records follow the modelled record they followed in the file; those whose
   // record is not written go before the EOF.
   std::vector<bool> written(unmodelled_.size(), false);
@@ -166,8 +166,8 @@ void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
   };
 
   // Whatever version was read, the book is written as BIFF8.
-  Bof<C> bof = bof_;
-  if (bof.vers != 0x0600) bof = Bof<C>();
+  Bof bof = bof_;
+  if (bof.vers != 0x0600) bof = Bof();
   bof.write(x);
   after(0x0809);
   // WriteProtect stands before everything but the BOF.
@@ -232,7 +232,7 @@ void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
   for (const FormatImplT<C>* xf : formats_) xf->write(x);
   after(0x00E0);
   optional(xfCrc_);
-  for (const Biff<C>& r : xfExts_) r.write(x);
+  for (const Biff& r : xfExts_) r.write(x);
   after(0x087D);
   for (const StyleBlock<C>& st : styles_) st.write(x);
   after(0x0293);
@@ -254,13 +254,13 @@ void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
   optional(forceFullCalculation_);
   country_.write(x);
   after(0x008C);
-  for (const SupBookBlock<C>& block : supBooks_) block.write(x);
+  for (const SupBookBlock& block : supBooks_) block.write(x);
   after(0x01AE);
   for (const Lbl<C>& name : lbls_) name.write(x);
   after(0x0018);
   recalcId_.write(x);
   after(0x01C1);
-  for (const Biff<C>& r : hfPictures_) r.write(x);
+  for (const Biff& r : hfPictures_) r.write(x);
   after(0x0866);
   msoDrawingGroup_.write(x);
   after(0x00EB);

@@ -93,9 +93,9 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
   // Everything that follows either completes or is undone, so a failed insertion leaves the
   // book as it was.
   const std::vector<Lbl<C>> lblsBefore = lbls_;
-  const std::vector<SupBookBlock<C>> supBooksBefore = supBooks_;
-  const Window1<C> windowBefore = window1_;
-  const RRTabId<C> tabIdsBefore = rrTabId_;
+  const std::vector<SupBookBlock> supBooksBefore = supBooks_;
+  const Window1 windowBefore = window1_;
+  const RRTabId tabIdsBefore = rrTabId_;
   std::vector<bool> selectedBefore;
   std::unique_ptr<SheetImplT<C>> sheet;
   const std::basic_string<C> cutName = [&] {
@@ -137,9 +137,9 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
       supBooks_[b].supBook.data()[0] = char(_sheets.size() & 0xFF);
       supBooks_[b].supBook.data()[1] = char((_sheets.size() >> 8) & 0xFF);
     }
-    if (ExternSheet<C>* es = externSheetMutable()) {
+    if (ExternSheet* es = externSheetMutable()) {
       const int self = selfRefIndex();
-      for (XTI<C>& x : es->xtis) {
+      for (XTI& x : es->xtis) {
         if (int(x.iSupBook) != self) continue;  // sheets of other workbooks are not ours to move
         if (x.itabFirst >= index) {
           ++x.itabFirst;
@@ -183,7 +183,7 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
     window1_ = windowBefore;
     rrTabId_ = tabIdsBefore;
     for (size_t i = 0; i < _sheets.size(); ++i)
-      _sheets[i]->setSelected(int(i) == window1_.fields[Window1<C>::itabCur]);
+      _sheets[i]->setSelected(int(i) == window1_.fields[Window1::itabCur]);
     throw;
   }
 }
@@ -226,8 +226,8 @@ bool BookImplT<C>::delSheet(int index) {
       std::vector<char>& d = supBooks_[size_t(self)].supBook.data();
       d[0] = char((_sheets.size() - 1) & 0xFF);
       d[1] = char(((_sheets.size() - 1) >> 8) & 0xFF);
-      if (ExternSheet<C>* es = externSheetMutable()) {
-        for (XTI<C>& x : es->xtis) {
+      if (ExternSheet* es = externSheetMutable()) {
+        for (XTI& x : es->xtis) {
           if (int(x.iSupBook) != self) continue;
           if (x.itabFirst <= index && index <= x.itabLast) {
             x.itabFirst = -1;
@@ -245,8 +245,8 @@ bool BookImplT<C>::delSheet(int index) {
 
     const int count = int(_sheets.size());
     // The first tab shown must still be a sheet of the book.
-    if (window1_.fields[Window1<C>::itabFirst] >= count)
-      window1_.fields[Window1<C>::itabFirst] = static_cast<uint16_t>(count - 1);
+    if (window1_.fields[Window1::itabFirst] >= count)
+      window1_.fields[Window1::itabFirst] = static_cast<uint16_t>(count - 1);
     setActiveSheet(activeSheet() >= count ? count - 1 : activeSheet());
     renumberTabIds();
     message_ = kOk;
@@ -262,16 +262,16 @@ int BookImplT<C>::sheetCount() const {
 
 template <class C>
 int BookImplT<C>::activeSheet() const {
-  return window1_.fields[Window1<C>::itabCur];
+  return window1_.fields[Window1::itabCur];
 }
 
 template <class C>
 void BookImplT<C>::setActiveSheet(int index) {
   guardedVoid(message_, [&] {
     if (index < 0 || index >= int(_sheets.size())) throw kverror("index is out of range");
-    window1_.fields[Window1<C>::itabCur] = static_cast<uint16_t>(index);
+    window1_.fields[Window1::itabCur] = static_cast<uint16_t>(index);
     // Exactly one sheet ends up selected, and the window's count of selected sheets says so.
-    window1_.fields[Window1<C>::ctabSel] = 1;
+    window1_.fields[Window1::ctabSel] = 1;
     for (size_t k = 0; k < _sheets.size(); ++k) _sheets[k]->setSelected(int(k) == index);
   });
 }
@@ -307,7 +307,7 @@ template <class C>
 void BookImplT<C>::calcFirstTab() {
   for (size_t i = 0; i < _boundSheets.size(); ++i) {
     if ((_boundSheets[i].hsState & 3) == 0) {
-      window1_.fields[Window1<C>::itabFirst] = static_cast<uint16_t>(i);
+      window1_.fields[Window1::itabFirst] = static_cast<uint16_t>(i);
       return;
     }
   }
@@ -360,15 +360,15 @@ int BookImplT<C>::selfRefIndex() const {
 }
 
 template <class C>
-ExternSheet<C>* BookImplT<C>::externSheetMutable() {
-  for (SupBookBlock<C>& block : supBooks_)
+ExternSheet* BookImplT<C>::externSheetMutable() {
+  for (SupBookBlock& block : supBooks_)
     if (block.hasExternSheet) return &block.externSheet;
   return nullptr;
 }
 
 template <class C>
-const ExternSheet<C>* BookImplT<C>::externSheet() const {
-  for (const SupBookBlock<C>& block : supBooks_)
+const ExternSheet* BookImplT<C>::externSheet() const {
+  for (const SupBookBlock& block : supBooks_)
     if (block.hasExternSheet) return &block.externSheet;
   return nullptr;
 }
@@ -377,26 +377,26 @@ template <class C>
 uint16_t BookImplT<C>::makeXti(int first, int last) {
   int self = selfRefIndex();
   if (self < 0) {
-    SupBookBlock<C> block = SupBookBlock<C>::selfRef();
+    SupBookBlock block = SupBookBlock::selfRef();
     block.supBook.data()[0] = char(_sheets.size() & 0xFF);
     block.supBook.data()[1] = char((_sheets.size() >> 8) & 0xFF);
     // The ExternSheet follows the last SupBook block in the file: move it to the new one.
-    for (SupBookBlock<C>& other : supBooks_) {
+    for (SupBookBlock& other : supBooks_) {
       if (other.hasExternSheet) {
         block.externSheet = other.externSheet;
         other.hasExternSheet = false;
-        other.externSheet = ExternSheet<C>();
+        other.externSheet = ExternSheet();
       }
     }
     supBooks_.push_back(std::move(block));
     self = int(supBooks_.size() - 1);
   }
-  ExternSheet<C>* es = externSheetMutable();
+  ExternSheet* es = externSheetMutable();
   if (!es) {
     supBooks_.back().hasExternSheet = true;
     es = &supBooks_.back().externSheet;
   }
-  const XTI<C> wanted(static_cast<uint16_t>(self), static_cast<short>(first), static_cast<short>(last));
+  const XTI wanted(static_cast<uint16_t>(self), static_cast<short>(first), static_cast<short>(last));
   for (size_t i = 0; i < es->xtis.size(); ++i)
     if (es->xtis[i] == wanted) return static_cast<uint16_t>(i);
   if (es->xtis.size() >= 0xFFFF) throw kverror("too many external sheet references");
@@ -472,15 +472,15 @@ bool BookFormulaT<C>::hasXtiList() const {
 
 template <class C>
 size_t BookFormulaT<C>::xtiCount() const {
-  const ExternSheet<C>* es = book_.externSheet();
+  const ExternSheet* es = book_.externSheet();
   return es ? es->xtis.size() : 0;
 }
 
 template <class C>
 XtiEntry BookFormulaT<C>::xti(size_t index) const {
-  const ExternSheet<C>* es = book_.externSheet();
+  const ExternSheet* es = book_.externSheet();
   if (!es || index >= es->xtis.size()) throw kverror("error in XTI");
-  const XTI<C>& x = es->xtis[index];
+  const XTI& x = es->xtis[index];
   return XtiEntry{x.iSupBook, x.itabFirst, x.itabLast};
 }
 

@@ -52,7 +52,7 @@ struct OptionalBiff {
     record.data().clear();
     absent = true;
   }
-  Biff<C> record;
+  Biff record;
   bool absent = true;
 };
 
@@ -159,7 +159,7 @@ public:
   int xfIndex(const IFormatT<C>* format) const;
   std::vector<SheetImplT<C>*>& sheetsRef() { return _sheets; }
   std::vector<Lbl<C>>& lblRef() override { return lbls_; }
-  std::vector<SupBookBlock<C>>& supBookBlocksRef() override { return supBooks_; }
+  std::vector<SupBookBlock>& supBookBlocksRef() override { return supBooks_; }
   std::vector<BoundSheet8<C>>& boundSheetsRef() { return _boundSheets; }
   const FuncMap& funcMap() const { return funcMap_; }
   wchar_t listSep() const { return listSep_; }
@@ -187,7 +187,7 @@ public:
   // missing; returns its position in the ExternSheet.
   uint16_t makeXti(int first, int last) override;
   // The ExternSheet that 3-D references count in (null when the book has none).
-  const ExternSheet<C>* externSheet() const;
+  const ExternSheet* externSheet() const;
 
   // Drawing group services of the sheets. `initMsoDrawingGroup` builds the default drawing group
   // when the book has none (before a comment is added); `addPicRef` adds one reference to the
@@ -233,7 +233,7 @@ private:
   void renumberTabIds();
   // Position of the first self-reference SupBook block, -1 when there is none.
   int selfRefIndex() const;
-  ExternSheet<C>* externSheetMutable();
+  ExternSheet* externSheetMutable();
 
   // Formats and fonts.
   FontImplT<C>* newFont();
@@ -246,55 +246,55 @@ private:
   std::string loadWarning_;
   wchar_t listSep_ = L';';
   XString textBuffer_;
-  Xls<C> xls_;
+  Xls xls_;
   std::vector<SheetImplT<C>*> _sheets;
   // Sheets removed by delSheet: kept alive for callers still holding them until the book is
   // released or loads another file.
   std::vector<SheetImplT<C>*> deletedSheets_;
 
-  Bof<C> bof_;
-  InterfaceHdr<C> interfaceHdr_;
-  Mms<C> mms_;
+  Bof bof_;
+  InterfaceHdr interfaceHdr_;
+  Mms mms_;
   std::string writeAccess_;  // the 112 bytes of WriteAccess
-  CodePage<C> codePage_;
-  DSF<C> dsf_;
-  RRTabId<C> rrTabId_;
-  BuiltInFnGroupCount<C> fnGroupCount_;
-  WinProtect<C> winProtect_;
-  Protect<C> protect_;
-  Password<C> password_;
-  Prot4Rev<C> prot4Rev_;
-  Prot4RevPass<C> prot4RevPass_;
-  Window1<C> window1_;
-  Backup<C> backup_;
-  HideObj<C> hideObj_;
-  Date1904<C> date1904_;
-  CalcPrecision<C> calcPrecision_;
-  RefreshAll<C> refreshAll_;
-  BookBool<C> bookBool_;
-  UsesELFs<C> usesELFs_;
-  Country<C> country_;
-  RecalcId<C> recalcId_;
+  CodePage codePage_;
+  DSF dsf_;
+  RRTabId rrTabId_;
+  BuiltInFnGroupCount fnGroupCount_;
+  WinProtect winProtect_;
+  Protect protect_;
+  Password password_;
+  Prot4Rev prot4Rev_;
+  Prot4RevPass prot4RevPass_;
+  Window1 window1_;
+  Backup backup_;
+  HideObj hideObj_;
+  Date1904 date1904_;
+  CalcPrecision calcPrecision_;
+  RefreshAll refreshAll_;
+  BookBool bookBool_;
+  UsesELFs usesELFs_;
+  Country country_;
+  RecalcId recalcId_;
   // Written by the decoding thread while the sheets are read: away from the other members.
   alignas(64) SST<C> sst_;
-  alignas(64) ExtSST<C> extSst_;
-  BookExt<C> bookExt_;
+  alignas(64) ExtSST extSst_;
+  BookExt bookExt_;
   bool bookExtPresent_ = false;
   // The drawing group (0x00EB) with the picture store; absent when the book has none.
   MsoDrawingGroup<C> msoDrawingGroup_;
-  std::vector<SupBookBlock<C>> supBooks_;
+  std::vector<SupBookBlock> supBooks_;
   std::vector<FontImplT<C>*> fonts_;
   std::vector<Format<C>> numFormats_;
   std::vector<FormatImplT<C>*> formats_;
   std::vector<StyleBlock<C>> styles_;
   std::vector<BoundSheet8<C>> _boundSheets;
-  std::vector<Biff<C>> unmodelled_;
+  std::vector<Biff> unmodelled_;
   // For each unmodelled record, the identifier of the modelled record read last before it:
   // a save writes it right after that record's place, so it keeps its place among them.
   std::vector<u16> unmodelledAnchors_;
   std::vector<Lbl<C>> lbls_;
-  std::vector<Biff<C>> hfPictures_;
-  std::vector<Biff<C>> xfExts_;
+  std::vector<Biff> hfPictures_;
+  std::vector<Biff> xfExts_;
   // Optional raw records, each written at its fixed place when a file held it.
   OptionalBiff<C> writeProtect_{0x0086};
   OptionalBiff<C> fileSharing_{0x005B};
@@ -317,7 +317,7 @@ private:
   // The input lives on cache lines of its own: the decoding thread moves its cursor at every
   // field, and a neighbour the loading thread works on would share those lines.
   struct alignas(64) SstInput {
-    Xls<C> xls;
+    Xls xls;
     char pad[64];
   };
   std::unique_ptr<SstInput> sstInput_;
@@ -331,7 +331,7 @@ private:
   bool utf8Mode_ = false;
   bool template_ = false;
   bool paletteInUse_ = false;
-  Palette<C> palette_;
+  Palette palette_;
   std::string savedLocale_;
   bool refR1C1_ = false;
   FuncMap funcMap_;

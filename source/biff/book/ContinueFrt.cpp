@@ -8,8 +8,8 @@
 
 namespace korvo {
 
-template <class C, class Traits>
-long ContinueFrtRecord<C, Traits>::read(Xls<C>& xls) {
+template <class Traits>
+long ContinueFrtRecord<Traits>::read(Xls& xls) {
   const u16 length = readHeader(xls, kId, Traits::kName);
   // Checked before the FRT header is read, so that a short record is named as such instead of
   // sending the header read into the next record.
@@ -22,8 +22,8 @@ long ContinueFrtRecord<C, Traits>::read(Xls<C>& xls) {
   return 4 + length;
 }
 
-template <class C, class Traits>
-long ContinueFrtRecord<C, Traits>::write(Xls<C>& xls) const {
+template <class Traits>
+long ContinueFrtRecord<Traits>::write(Xls& xls) const {
   const long length = Traits::kHeaderSize + static_cast<long>(data.size());
   if (length > kMaxRecordData) throw kverror(std::string("error in record ") + Traits::kName);
   xls.write(kId, static_cast<u16>(length));
@@ -32,17 +32,14 @@ long ContinueFrtRecord<C, Traits>::write(Xls<C>& xls) const {
   return 4 + length;
 }
 
-template <class C, class Traits>
-void ContinueFrtRecord<C, Traits>::dump() const {
+template <class Traits>
+void ContinueFrtRecord<Traits>::dump() const {
   std::wcout << L"[" << Traits::kName << L" rt=" << frtHeader.rt << L" grbitFrt=" << frtHeader.grbitFrt
              << L" size=" << data.size() << L"]\n";
 }
 
-template class ContinueFrtRecord<char, ContinueFrtTraits>;
-template class ContinueFrtRecord<wchar_t, ContinueFrtTraits>;
-template class ContinueFrtRecord<char, ContinueFrt11Traits>;
-template class ContinueFrtRecord<wchar_t, ContinueFrt11Traits>;
-template class ContinueFrtRecord<char, ContinueFrt12Traits>;
-template class ContinueFrtRecord<wchar_t, ContinueFrt12Traits>;
+template class ContinueFrtRecord<ContinueFrtTraits>;
+template class ContinueFrtRecord<ContinueFrt11Traits>;
+template class ContinueFrtRecord<ContinueFrt12Traits>;
 
 }  // namespace korvo

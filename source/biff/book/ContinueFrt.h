@@ -12,7 +12,7 @@ namespace korvo {
 
 // One implementation for the three records; `Traits` gives the identifier, the header type and
 // the name used in messages.
-template <class C, class Traits>
+template <class Traits>
 class ContinueFrtRecord {
 public:
   using Header = typename Traits::Header;
@@ -23,9 +23,9 @@ public:
   // Reads the header, the FRT header and the continuation bytes; returns the bytes read.
   // "<Name>: unexpected record" for another identifier, "<Name> size is incorrect" for a length
   // shorter than the FRT header.
-  long read(Xls<C>& xls);
+  long read(Xls& xls);
   // Writes identifier, length, FRT header and bytes; returns the bytes written.
-  long write(Xls<C>& xls) const;
+  long write(Xls& xls) const;
   long size() const { return 4 + Traits::kHeaderSize + static_cast<long>(data.size()); }
   void dump() const;
 
@@ -52,11 +52,8 @@ struct ContinueFrt12Traits {
   static constexpr const char* kName = "ContinueFrt12";
 };
 
-template <class C>
-using ContinueFrt = ContinueFrtRecord<C, ContinueFrtTraits>;
-template <class C>
-using ContinueFrt11 = ContinueFrtRecord<C, ContinueFrt11Traits>;
-template <class C>
-using ContinueFrt12 = ContinueFrtRecord<C, ContinueFrt12Traits>;
+using ContinueFrt = ContinueFrtRecord<ContinueFrtTraits>;
+using ContinueFrt11 = ContinueFrtRecord<ContinueFrt11Traits>;
+using ContinueFrt12 = ContinueFrtRecord<ContinueFrt12Traits>;
 
 }  // namespace korvo

@@ -17,8 +17,7 @@ constexpr const char* kUnexpected = "ExtString: unexpected record";
 
 // Enters the Continue record that carries on the string; a record of any other kind ends the
 // table early, which the file does not justify.
-template <class C>
-uint32_t nextRecord(Xls<C>& xls, long& consumed) {
+uint32_t nextRecord(Xls& xls, long& consumed) {
   uint16_t length = readContinueHeader(xls, kCorrupt, kUnexpected);
   consumed += 4;
   return length;
@@ -42,13 +41,13 @@ ExtString<C>::ExtString(const C* text, BookContextT<C>* book) : flags_(fHighByte
 }
 
 template <class C>
-long ExtString<C>::read(Xls<C>& xls, uint32_t& remaining, MemPool* pool) {
+long ExtString<C>::read(Xls& xls, uint32_t& remaining, MemPool* pool) {
   flags_ = 0;
   format_ = nullptr;
   text_ = L"";
   uint8_t flags = 0;
   std::u16string units;
-  ExtStringFormat<C>* format = nullptr;
+  ExtStringFormat* format = nullptr;
   std::string scratch;
   const long consumed = readParts(xls, remaining, pool, flags, units, format, scratch);
   flags_ = flags;
@@ -58,8 +57,8 @@ long ExtString<C>::read(Xls<C>& xls, uint32_t& remaining, MemPool* pool) {
 }
 
 template <class C>
-long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flagsOut,
-                             std::u16string& units, ExtStringFormat<C>*& formatOut,
+long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8_t& flagsOut,
+                             std::u16string& units, ExtStringFormat*& formatOut,
                              std::string& scratch) {
   // The units as the file holds them (the host is little-endian too).
   struct UnitSink final : CharSink {
@@ -75,8 +74,8 @@ long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, ui
 }
 
 template <class C>
-long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flagsOut,
-                             CharSink& sink, ExtStringFormat<C>*& formatOut, std::string& scratch) {
+long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8_t& flagsOut,
+                             CharSink& sink, ExtStringFormat*& formatOut, std::string& scratch) {
   long consumed = 0;
   if (remaining == 0) remaining = nextRecord(xls, consumed);
 
@@ -98,10 +97,10 @@ long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, ui
 
   uint16_t cRun = 0;
   int32_t cbExtRst = 0;
-  ExtStringFormat<C>* format = nullptr;
+  ExtStringFormat* format = nullptr;
   auto makeFormat = [&] {
     if (!format) {
-      format = new ExtStringFormat<C>();
+      format = new ExtStringFormat();
       pool->addPointer(format);
     }
   };
@@ -178,7 +177,7 @@ long ExtString<C>::readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, ui
 }
 
 template <class C>
-long ExtString<C>::write(Xls<C>& xls, uint32_t& remaining,
+long ExtString<C>::write(Xls& xls, uint32_t& remaining,
                          std::vector<std::pair<uint32_t, uint16_t>>& records) const {
   std::string chars;
   bifftext::encode(text_, flags_ & fHighByte, chars);
@@ -186,9 +185,9 @@ long ExtString<C>::write(Xls<C>& xls, uint32_t& remaining,
 }
 
 template <class C>
-long ExtString<C>::writeParts(Xls<C>& xls, uint32_t& remaining,
+long ExtString<C>::writeParts(Xls& xls, uint32_t& remaining,
                               std::vector<std::pair<uint32_t, uint16_t>>& records, uint8_t flags_,
-                              const ExtStringFormat<C>* format_, const char* chars, size_t size) {
+                              const ExtStringFormat* format_, const char* chars, size_t size) {
   long written = 0;
   auto emit = [&](const char* data, size_t n) {
     if (n == 0) return;

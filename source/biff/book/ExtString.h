@@ -13,7 +13,7 @@
 
 namespace korvo {
 
-template <class C> class Xls;
+class Xls;
 
 struct FormatRun {
   uint16_t ich = 0;   // first character the run formats
@@ -26,7 +26,6 @@ public:
   const char* data = nullptr;  // the block, unparsed, in the pool
 };
 
-template <class C>
 class ExtStringFormat : public BaseClass {
 public:
   std::vector<FormatRun> runs;
@@ -49,20 +48,20 @@ public:
   // current record. Throws "ExtString: unexpected record" when the string runs on into a record
   // that is not a Continue record, "ExtString: file is corrupt" when a header does not fit its
   // record or the stream ends.
-  long read(Xls<C>& xls, uint32_t& remaining, MemPool* pool);
+  long read(Xls& xls, uint32_t& remaining, MemPool* pool);
   // Writes one shared string, opening Continue records itself (a header, a 16-bit character
   // and a run are never split) and listing each record it opens as (position of its length
   // field, length) for the table writer's patch. Throws "string is too long" for a text of
   // more than 65,535 units.
-  long write(Xls<C>& xls, uint32_t& remaining, std::vector<std::pair<uint32_t, uint16_t>>& records) const;
+  long write(Xls& xls, uint32_t& remaining, std::vector<std::pair<uint32_t, uint16_t>>& records) const;
 
   // The two halves of `read` and `write` for a table that keeps its texts in another form:
   // `readParts` reads one string into its option flags, its 16-bit units (replacing the
   // content of `units`; `scratch` is a reusable buffer) and its runs / phonetic block (made in
   // the pool, null when there are none); `writeParts` writes one string whose characters are
   // already encoded by the flags' fHighByte (`chars`, `size` bytes). Same failures as above.
-  static long readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flags,
-                        std::u16string& units, ExtStringFormat<C>*& format, std::string& scratch);
+  static long readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8_t& flags,
+                        std::u16string& units, ExtStringFormat*& format, std::string& scratch);
   // Where `readParts` puts the characters of a string, for a table that decodes them straight
   // into its own storage: `begin` first with the character count, then the file's bytes in
   // order, 8-bit characters or 16-bit little-endian units (`wide`; an odd last byte is part of
@@ -75,14 +74,14 @@ public:
   protected:
     ~CharSink() = default;
   };
-  static long readParts(Xls<C>& xls, uint32_t& remaining, MemPool* pool, uint8_t& flags,
-                        CharSink& sink, ExtStringFormat<C>*& format, std::string& scratch);
-  static long writeParts(Xls<C>& xls, uint32_t& remaining,
+  static long readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8_t& flags,
+                        CharSink& sink, ExtStringFormat*& format, std::string& scratch);
+  static long writeParts(Xls& xls, uint32_t& remaining,
                          std::vector<std::pair<uint32_t, uint16_t>>& records, uint8_t flags,
-                         const ExtStringFormat<C>* format, const char* chars, size_t size);
+                         const ExtStringFormat* format, const char* chars, size_t size);
 
   // A string of the given parts over a text it does not copy.
-  static ExtString of(uint8_t flags, const wchar_t* text, ExtStringFormat<C>* format) {
+  static ExtString of(uint8_t flags, const wchar_t* text, ExtStringFormat* format) {
     ExtString s;
     s.flags_ = flags;
     s.text_ = text ? text : L"";
@@ -108,12 +107,12 @@ public:
 
   operator const wchar_t*() const { return text_; }
   uint8_t flags() const { return flags_; }
-  const ExtStringFormat<C>* format() const { return format_; }
+  const ExtStringFormat* format() const { return format_; }
 
 private:
   uint8_t flags_ = 0;
   const wchar_t* text_ = L"";
-  ExtStringFormat<C>* format_ = nullptr;
+  ExtStringFormat* format_ = nullptr;
 };
 
 }  // namespace korvo

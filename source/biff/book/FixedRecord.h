@@ -18,15 +18,15 @@ namespace korvo {
 
 namespace recfield {
 
-template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u8& v) { return xls.read(reinterpret_cast<char*>(&v), 1); }
-template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u16& v) { return xls.readInt16(&v); }
-template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u32& v) { return xls.readInt32(&v); }
-template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, double& v) { return xls.readDouble(&v); }
+KORVO_XLS_INLINE long read(Xls& xls, u8& v) { return xls.read(reinterpret_cast<char*>(&v), 1); }
+KORVO_XLS_INLINE long read(Xls& xls, u16& v) { return xls.readInt16(&v); }
+KORVO_XLS_INLINE long read(Xls& xls, u32& v) { return xls.readInt32(&v); }
+KORVO_XLS_INLINE long read(Xls& xls, double& v) { return xls.readDouble(&v); }
 
-template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, u8 v) { return xls.write(reinterpret_cast<const char*>(&v), 1); }
-template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, u16 v) { return xls.writeInt16(v); }
-template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, u32 v) { return xls.writeInt32(v); }
-template <class C> KORVO_XLS_INLINE long write(Xls<C>& xls, double v) { return xls.writeDouble(v); }
+KORVO_XLS_INLINE long write(Xls& xls, u8 v) { return xls.write(reinterpret_cast<const char*>(&v), 1); }
+KORVO_XLS_INLINE long write(Xls& xls, u16 v) { return xls.writeInt16(v); }
+KORVO_XLS_INLINE long write(Xls& xls, u32 v) { return xls.writeInt32(v); }
+KORVO_XLS_INLINE long write(Xls& xls, double v) { return xls.writeDouble(v); }
 
 // The same values decoded from bytes already known to be there (little-endian, as the host).
 KORVO_XLS_INLINE void decode(const unsigned char* p, u8& v) { v = p[0]; }
@@ -37,8 +37,8 @@ KORVO_XLS_INLINE void decode(const unsigned char* p, u32& v) {
 KORVO_XLS_INLINE void decode(const unsigned char* p, double& v) { std::memcpy(&v, p, sizeof v); }
 
 // Continue-aware reads, lowering `remaining` and entering a Continue record when it runs out.
-template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u16& v, u16& remaining) { return xls.readInt16(&v, remaining); }
-template <class C> KORVO_XLS_INLINE long read(Xls<C>& xls, u32& v, u16& remaining) { return xls.readInt32(&v, remaining); }
+KORVO_XLS_INLINE long read(Xls& xls, u16& v, u16& remaining) { return xls.readInt16(&v, remaining); }
+KORVO_XLS_INLINE long read(Xls& xls, u32& v, u16& remaining) { return xls.readInt32(&v, remaining); }
 
 inline void print(std::wostream& out, u8 v) { out << static_cast<unsigned>(v); }
 template <class T> void print(std::wostream& out, T v) { out << v; }
@@ -55,8 +55,8 @@ u16 fieldsSize(const T& obj) {
 
 // Reads the listed fields of `obj` in order with plain reads; returns the bytes read. L is the
 // type whose static `fields` lists them (the record itself unless it keeps its list apart).
-template <class C, class T, class L = T>
-long readFields(Xls<C>& xls, T& obj) {
+template <class T, class L = T>
+long readFields(Xls& xls, T& obj) {
   // Fields wholly in the window are decoded after one check of their total size; the reads one
   // by one serve a window that ends among them (a refill, or the end of the stream).
   const u16 size = fieldsSize<T, L>(obj);
@@ -74,16 +74,16 @@ long readFields(Xls<C>& xls, T& obj) {
 
 // Reads the listed fields of `obj` in order with Continue-aware reads, lowering `remaining`;
 // returns the bytes read. For structures that may lie across a Continue boundary.
-template <class C, class T, class L = T>
-long readFields(Xls<C>& xls, T& obj, u16& remaining) {
+template <class T, class L = T>
+long readFields(Xls& xls, T& obj, u16& remaining) {
   long n = 0;
   L::fields(obj, [&](const char*, auto& field) { n += recfield::read(xls, field, remaining); });
   return n;
 }
 
 // Writes the listed fields of `obj` in order; returns the bytes written.
-template <class C, class T, class L = T>
-long writeFields(Xls<C>& xls, const T& obj) {
+template <class T, class L = T>
+long writeFields(Xls& xls, const T& obj) {
   long n = 0;
   L::fields(obj, [&](const char*, const auto& field) { n += recfield::write(xls, field); });
   return n;
@@ -100,8 +100,7 @@ void dumpFields(std::wostream& out, const T& obj) {
 
 // Reads and drops `n` bytes of the current record, so that a record longer than its layout
 // leaves the stream at the next record header.
-template <class C>
-long skipBytes(Xls<C>& xls, long n) {
+inline long skipBytes(Xls& xls, long n) {
   char buf[64];
   long done = 0;
   while (done < n) {
@@ -118,8 +117,7 @@ inline kverror sizeError(const char* name) { return kverror(std::string(name) + 
 inline kverror unexpectedRecord(const char* name) { return kverror(std::string(name) + ": unexpected record"); }
 
 // Reads a record header and checks that it announces record `id`; returns the data size.
-template <class C>
-u16 readHeader(Xls<C>& xls, u16 id, const char* name) {
+inline u16 readHeader(Xls& xls, u16 id, const char* name) {
   u16 got = 0, size = 0;
   xls.readInt16(&got);
   if (got != id) throw unexpectedRecord(name);
@@ -129,8 +127,7 @@ u16 readHeader(Xls<C>& xls, u16 id, const char* name) {
 
 // Writes a record header after checking that the data fit in one record (8224 bytes), so that a
 // run built by hand never goes out with a wrapped length.
-template <class C>
-long writeHeader(Xls<C>& xls, u16 id, long size, const char* name) {
+inline long writeHeader(Xls& xls, u16 id, long size, const char* name) {
   if (size < 0 || size > long(kMaxRecordData)) throw sizeError(name);
   return xls.write(id, static_cast<u16>(size));
 }
@@ -138,7 +135,7 @@ long writeHeader(Xls<C>& xls, u16 id, long size, const char* name) {
 // Base of a record whose data are its listed fields, possibly followed by bytes that readers
 // drop. R supplies kId, kName, `fields` (or L does) and, when it accepts more than its exact
 // layout, `static bool acceptsSize(u16 size, u16 layout)`.
-template <class C, class R, class L = R>
+template <class R, class L = R>
 class FixedRecord {
 public:
   static bool checkBegin(u16 id) { return id == R::kId; }
@@ -146,25 +143,25 @@ public:
 
   // Reads the data of a record whose header the caller has read; refuses sizes the record's
   // layout does not allow with "<Name> size is incorrect". Returns the bytes read.
-  long read(Xls<C>& xls, u16 size) {
+  long read(Xls& xls, u16 size) {
     R& self = static_cast<R&>(*this);
     u16 layout = fieldsSize<R, L>(self);
     if (!R::acceptsSize(size, layout)) throw sizeError(R::kName);
-    long n = readFields<C, R, L>(xls, self);
+    long n = readFields<R, L>(xls, self);
     return n + skipBytes(xls, long(size) - layout);
   }
 
   // Reads header and data; another record id fails with "<Name>: unexpected record".
-  long read(Xls<C>& xls) {
+  long read(Xls& xls) {
     u16 size = readHeader(xls, R::kId, R::kName);
     return 4 + read(xls, size);
   }
 
   // Writes header and fields; returns the bytes written.
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     const R& self = static_cast<const R&>(*this);
     long n = writeHeader(xls, R::kId, fieldsSize<R, L>(self), R::kName);
-    return n + writeFields<C, R, L>(xls, self);
+    return n + writeFields<R, L>(xls, self);
   }
 
   // Data size as written.
@@ -180,8 +177,8 @@ public:
 };
 
 // Base of the setting records that hold one value (CalcCount, WsBool, ...).
-template <class C, class R, class T>
-class ValueRecord : public FixedRecord<C, R> {
+template <class R, class T>
+class ValueRecord : public FixedRecord<R> {
 public:
   T value() const { return value_; }
   void setValue(T value) { value_ = value; }

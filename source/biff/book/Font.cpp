@@ -48,12 +48,12 @@ std::wstring FontImplT<C>::wideName() const {
 }
 
 template <class C>
-long FontImplT<C>::read(Xls<C>& xls) {
+long FontImplT<C>::read(Xls& xls) {
   return 4 + read(xls, readHeader(xls, 0x0031, "Font"));
 }
 
 template <class C>
-long FontImplT<C>::read(Xls<C>& xls, uint16_t length) {
+long FontImplT<C>::read(Xls& xls, uint16_t length) {
   if (length < 14) throw kverror("Font size is incorrect");
   uint16_t remaining = length;
   long n = xls.readInt16(&dyHeight_, remaining) + xls.readInt16(&grbit_, remaining) +
@@ -73,7 +73,7 @@ long FontImplT<C>::read(Xls<C>& xls, uint16_t length) {
 }
 
 template <class C>
-long FontImplT<C>::write(Xls<C>& xls) const {
+long FontImplT<C>::write(Xls& xls) const {
   long n = xls.write(static_cast<uint16_t>(0x0031), static_cast<uint16_t>(14 + name_.size()));
   n += xls.writeInt16(dyHeight_) + xls.writeInt16(grbit_) + xls.writeInt16(icv_) + xls.writeInt16(bls_) +
        xls.writeInt16(sss_);

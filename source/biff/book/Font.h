@@ -12,7 +12,7 @@
 
 namespace korvo {
 
-template <class C> class Xls;
+class Xls;
 
 template <class C>
 class FontImplT : public IFontPrivate<C> {
@@ -57,9 +57,9 @@ public:
   // A whole record ("Font: unexpected record" for another identifier) or a body: "Font size is
   // incorrect" below 14 bytes, "error in Font record" when the name does not fit; bytes after
   // the name are skipped (and not written back).
-  long read(Xls<C>& xls);
-  long read(Xls<C>& xls, uint16_t length);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls);
+  long read(Xls& xls, uint16_t length);
+  long write(Xls& xls) const;
   void dump() const;
 
   // Every field from dyHeight to bCharSet equal and the same name text object.

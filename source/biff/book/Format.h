@@ -8,15 +8,15 @@
 
 namespace korvo {
 
-template <class C> class Xls;
+class Xls;
 
 template <class C>
 class Format {
 public:
   // "Format size is incorrect" for 2 bytes or fewer. BIFF5: 8-bit count, no option byte. Bytes
   // after the text are skipped so the next record is read where it starts.
-  long read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t length, bool biff5, MemPool* pool);
+  long write(Xls& xls) const;
   void dump() const;
 
   uint16_t ifmt = 0;

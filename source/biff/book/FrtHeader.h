@@ -24,14 +24,12 @@ struct FrtHeader {
     visit("reserved2", self.reserved2);
   }
   // Continue-aware read, lowering `remaining`; returns 12.
-  template <class C>
-  long read(Xls<C>& xls, u16& remaining) {
+  long read(Xls& xls, u16& remaining) {
     readFields(xls, *this, remaining);
     return 12;
   }
   // Plain write; returns 12.
-  template <class C>
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     writeFields(xls, *this);
     return 12;
   }
@@ -49,20 +47,17 @@ struct FrtHeaderOld {
     visit("grbitFrt", self.grbitFrt);
   }
   // Plain read; returns 4.
-  template <class C>
-  long read(Xls<C>& xls) {
+  long read(Xls& xls) {
     readFields(xls, *this);
     return 4;
   }
   // Continue-aware read, lowering `remaining`; returns 4.
-  template <class C>
-  long read(Xls<C>& xls, u16& remaining) {
+  long read(Xls& xls, u16& remaining) {
     readFields(xls, *this, remaining);
     return 4;
   }
   // Plain write; returns 4.
-  template <class C>
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     writeFields(xls, *this);
     return 4;
   }
@@ -77,16 +72,14 @@ struct FrtRangeHeader {
   Range ref8;
 
   // Continue-aware read, lowering `remaining`; returns 12.
-  template <class C>
-  long read(Xls<C>& xls, u16& remaining) {
+  long read(Xls& xls, u16& remaining) {
     xls.readInt16(&rt, remaining);
     xls.readInt16(&grbitFrt, remaining);
     ref8.read(xls, remaining);
     return 12;
   }
   // Plain write; returns 12.
-  template <class C>
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     xls.writeInt16(rt);
     xls.writeInt16(grbitFrt);
     ref8.write(xls);

@@ -8,8 +8,7 @@ namespace korvo {
 
 // ---- Mms ----
 
-template <class C>
-long Mms<C>::read(Xls<C>& xls, uint16_t size) {
+long Mms::read(Xls& xls, uint16_t size) {
   if (size == 0) return 0;
   if (size != 2) throw kverror("Mms size is incorrect");
   char b[2] = {0, 0};
@@ -19,46 +18,39 @@ long Mms<C>::read(Xls<C>& xls, uint16_t size) {
   return n;
 }
 
-template <class C>
-long Mms<C>::write(Xls<C>& xls) const {
+long Mms::write(Xls& xls) const {
   const char b[2] = {static_cast<char>(reserved1), static_cast<char>(reserved2)};
   return xls.write(static_cast<uint16_t>(0x00C1), b, 2);
 }
 
-template <class C>
-void Mms<C>::dump() const {
+void Mms::dump() const {
   std::wcout << L"[Mms reserved1=" << unsigned(reserved1) << L" reserved2=" << unsigned(reserved2) << L"]" << std::endl;
 }
 
 // ---- InterfaceHdr ----
 
-template <class C>
-long InterfaceHdr<C>::read(Xls<C>& xls, uint16_t size) {
+long InterfaceHdr::read(Xls& xls, uint16_t size) {
   if (size == 0) return 0;
   if (size != 2) throw kverror("InterfaceHdr size is incorrect");
   return xls.readInt16(&codePage);
 }
 
-template <class C>
-long InterfaceHdr<C>::write(Xls<C>& xls) const {
+long InterfaceHdr::write(Xls& xls) const {
   return xls.write(static_cast<uint16_t>(0x00E1), static_cast<uint16_t>(2)) + xls.writeInt16(codePage);
 }
 
-template <class C>
-void InterfaceHdr<C>::dump() const {
+void InterfaceHdr::dump() const {
   std::wcout << L"[InterfaceHdr codePage=" << codePage << L"]" << std::endl;
 }
 
 // ---- RRTabId ----
 
-template <class C>
-void RRTabId<C>::update(size_t n) {
+void RRTabId::update(size_t n) {
   rgtabid.resize(n);
   for (size_t i = 0; i < n; ++i) rgtabid[i] = static_cast<uint16_t>(i + 1);
 }
 
-template <class C>
-long RRTabId<C>::read(Xls<C>& xls, uint16_t size) {
+long RRTabId::read(Xls& xls, uint16_t size) {
   if (size & 1) throw kverror("RRTabId size is incorrect");
   if (size == 0) return 0;
   std::vector<uint16_t> ids;
@@ -73,15 +65,13 @@ long RRTabId<C>::read(Xls<C>& xls, uint16_t size) {
   return n;
 }
 
-template <class C>
-long RRTabId<C>::write(Xls<C>& xls) const {
+long RRTabId::write(Xls& xls) const {
   long n = xls.write(static_cast<uint16_t>(0x013D), static_cast<uint16_t>(2 * rgtabid.size()));
   for (uint16_t id : rgtabid) n += xls.writeInt16(id);
   return n;
 }
 
-template <class C>
-void RRTabId<C>::dump() const {
+void RRTabId::dump() const {
   std::wcout << L"[RRTabId rgtabid=(";
   for (size_t i = 0; i < rgtabid.size(); ++i) std::wcout << (i ? L" " : L"") << rgtabid[i];
   std::wcout << L")]" << std::endl;
@@ -89,8 +79,7 @@ void RRTabId<C>::dump() const {
 
 // ---- BookExt ----
 
-template <class C>
-void BookExt<C>::reset() {
+void BookExt::reset() {
   rt = 0x0863;
   grbitFrt = 0;
   reserved1 = reserved2 = 0;
@@ -100,8 +89,7 @@ void BookExt<C>::reset() {
   grbit2 = 0;
 }
 
-template <class C>
-long BookExt<C>::read(Xls<C>& xls, uint16_t size) {
+long BookExt::read(Xls& xls, uint16_t size) {
   if (size < 20) throw kverror("BookExt size is incorrect");
   long n = xls.readInt16(&rt) + xls.readInt16(&grbitFrt) + xls.readInt32(&reserved1) +
            xls.readInt32(&reserved2) + xls.readInt32(&cb) + xls.readInt32(&flags);
@@ -111,8 +99,7 @@ long BookExt<C>::read(Xls<C>& xls, uint16_t size) {
   return n;
 }
 
-template <class C>
-long BookExt<C>::write(Xls<C>& xls) const {
+long BookExt::write(Xls& xls) const {
   long n = xls.write(static_cast<uint16_t>(0x0863), static_cast<uint16_t>(cb)) + xls.writeInt16(rt) +
            xls.writeInt16(grbitFrt) + xls.writeInt32(reserved1) + xls.writeInt32(reserved2) +
            xls.writeInt32(cb) + xls.writeInt32(flags);
@@ -121,8 +108,7 @@ long BookExt<C>::write(Xls<C>& xls) const {
   return n;
 }
 
-template <class C>
-void BookExt<C>::dump() const {
+void BookExt::dump() const {
   std::wcout << L"[BookExt rt=" << rt << L" grbitFrt=" << grbitFrt << L" cb=" << cb << L" flags=" << flags
              << L" grbit1=" << unsigned(grbit1) << L" grbit2=" << unsigned(grbit2) << L"]" << std::endl;
 }
@@ -130,7 +116,7 @@ void BookExt<C>::dump() const {
 // ---- BoundSheet8 ----
 
 template <class C>
-long BoundSheet8<C>::read(Xls<C>& xls, uint16_t size) {
+long BoundSheet8<C>::read(Xls& xls, uint16_t size) {
   if (size < 8) throw kverror("BoundSheet8 size is incorrect");
   long n = xls.readInt32(&lbPlyPos);
   char b[2] = {0, 0};
@@ -146,7 +132,7 @@ long BoundSheet8<C>::read(Xls<C>& xls, uint16_t size) {
 }
 
 template <class C>
-long BoundSheet8<C>::write(Xls<C>& xls) const {
+long BoundSheet8<C>::write(Xls& xls) const {
   long n = xls.write(static_cast<uint16_t>(0x0085), static_cast<uint16_t>(6 + stName.size()));
   n += xls.writeInt32(lbPlyPos);
   const char b[2] = {static_cast<char>(hsState), static_cast<char>(dt)};
@@ -157,8 +143,7 @@ long BoundSheet8<C>::write(Xls<C>& xls) const {
 
 // ---- DxGCol ----
 
-template <class C>
-long DxGCol<C>::read(Xls<C>& xls, uint16_t size) {
+long DxGCol::read(Xls& xls, uint16_t size) {
   // Reading two bytes of a shorter record would take them from the next record's header.
   if (size < 2) throw kverror("DxGCol size is incorrect");
   xls.readInt16(&dxgCol_);
@@ -167,23 +152,12 @@ long DxGCol<C>::read(Xls<C>& xls, uint16_t size) {
   return size;
 }
 
-template <class C>
-long DxGCol<C>::write(Xls<C>& xls) const {
+long DxGCol::write(Xls& xls) const {
   if (absent_) return 0;
   return xls.write(static_cast<uint16_t>(0x0099), static_cast<uint16_t>(2)) + xls.writeInt16(dxgCol_);
 }
 
-template class Mms<char>;
-template class Mms<wchar_t>;
-template class InterfaceHdr<char>;
-template class InterfaceHdr<wchar_t>;
-template class RRTabId<char>;
-template class RRTabId<wchar_t>;
-template class BookExt<char>;
-template class BookExt<wchar_t>;
 template class BoundSheet8<char>;
 template class BoundSheet8<wchar_t>;
-template class DxGCol<char>;
-template class DxGCol<wchar_t>;
 
 }  // namespace korvo

@@ -20,8 +20,7 @@ namespace korvo {
     static constexpr const char* name = #Name;                       \
     static constexpr const char* field = #Field;                         \
   };                                                                 \
-  template <class C>                                                 \
-  using Name = Value16Record<C, Name##Traits>;
+  using Name = Value16Record<Name##Traits>;
 
 KORVO_VALUE16_RECORD(CodePage, 0x0042, cv, 1200)
 KORVO_VALUE16_RECORD(DSF, 0x0161, reserved, 0)
@@ -53,8 +52,8 @@ struct Fields16Layout {
 
 // Records of a few fixed 16-bit fields: exactly 2 × kCount bytes, else "<Name> size is incorrect"
 // before anything is read.
-template <class C, class Traits>
-class Fields16Record : public FixedRecord<C, Fields16Record<C, Traits>, Fields16Layout<Traits>> {
+template <class Traits>
+class Fields16Record : public FixedRecord<Fields16Record<Traits>, Fields16Layout<Traits>> {
 public:
   static constexpr u16 kId = Traits::id;
   static constexpr const char* kName = Traits::name;
@@ -82,24 +81,21 @@ struct CountryTraits {
   static constexpr uint16_t fresh[2] = {1, 1};
 };
 
-template <class C>
-class Window1 : public Fields16Record<C, Window1Traits> {
+class Window1 : public Fields16Record<Window1Traits> {
 public:
   enum Field { xWn, yWn, dxWn, dyWn, flags, itabCur, itabFirst, ctabSel, wTabRatio };
 };
 
-template <class C>
-class Country : public Fields16Record<C, CountryTraits> {
+class Country : public Fields16Record<CountryTraits> {
 public:
   enum Field { iCountryDef, iCountryWinIni };
 };
 
 // Mms (0x00C1): two reserved bytes; an empty body is accepted and reads nothing.
-template <class C>
 class Mms {
 public:
-  long read(Xls<C>& xls, uint16_t size);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t size);
+  long write(Xls& xls) const;
   void dump() const;
 
   uint8_t reserved1 = 0;
@@ -107,20 +103,18 @@ public:
 };
 
 // InterfaceHdr (0x00E1): the code page of the user interface text; an empty body reads nothing.
-template <class C>
 class InterfaceHdr {
 public:
   void reset() { codePage = 1200; }
-  long read(Xls<C>& xls, uint16_t size);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t size);
+  long write(Xls& xls) const;
   void dump() const;
 
   uint16_t codePage = 1200;
 };
 
 // RecalcId (0x01C1): the build of the calculation engine that last calculated the workbook.
-template <class C>
-class RecalcId : public FixedRecord<C, RecalcId<C>> {
+class RecalcId : public FixedRecord<RecalcId> {
 public:
   static constexpr u16 kId = 0x01C1;
   static constexpr const char* kName = "RecalcId";
@@ -138,29 +132,27 @@ public:
 };
 
 // RRTabId (0x013D): the sheet identifiers in tab order, always renumbered 1..n by update.
-template <class C>
 class RRTabId {
 public:
   RRTabId() { reset(); }
   void reset() { rgtabid.assign(1, 1); }
   void update(size_t n);
   // An odd size is refused; 0 keeps the list.
-  long read(Xls<C>& xls, uint16_t size);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t size);
+  long write(Xls& xls) const;
   void dump() const;
 
   std::vector<uint16_t> rgtabid;
 };
 
 // BookExt (0x0863): a future record type; read into the book but never written by its save.
-template <class C>
 class BookExt {
 public:
   BookExt() { reset(); }
   void reset();
   // 20 fixed bytes, then grbit1 (size 21+) and grbit2 (size 22+); below 20 or above 22 fails.
-  long read(Xls<C>& xls, uint16_t size);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t size);
+  long write(Xls& xls) const;
   void dump() const;
 
   uint16_t rt, grbitFrt;
@@ -177,8 +169,8 @@ public:
 
   // A body below 8 bytes fails; the name is read in the BIFF5 form (8-bit characters, no
   // option byte) when the book's globals BOF is 0x0500 or below.
-  long read(Xls<C>& xls, uint16_t size);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t size);
+  long write(Xls& xls) const;
 
   uint32_t lbPlyPos = 0;
   uint8_t hsState = 0;
@@ -190,12 +182,11 @@ private:
 };
 
 // DxGCol (0x0099): a worksheet's default column width; written only once read.
-template <class C>
 class DxGCol {
 public:
   void reset() { absent_ = true; }
-  long read(Xls<C>& xls, uint16_t size);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t size);
+  long write(Xls& xls) const;
   uint16_t dxgCol() const { return dxgCol_; }
   bool absent() const { return absent_; }
 

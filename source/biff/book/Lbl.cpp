@@ -14,8 +14,7 @@ const wchar_t* const kBuiltinNames[] = {
     L"Criteria",         L"Print_Area",    L"Print_Titles",    L"Recorder",    L"Data_Form",
     L"Auto_Activate",    L"Auto_Deactivate", L"Sheet_Title",   L"_FilterDatabase"};
 
-template <class C>
-uint8_t readU8(Xls<C>& xls, u16& remaining) {
+uint8_t readU8(Xls& xls, u16& remaining) {
   char b = 0;
   if (xls.readWithContinueRecords(&b, 1, remaining) != 1) throw kverror("Lbl size is incorrect");
   return static_cast<uint8_t>(b);
@@ -28,7 +27,7 @@ const wchar_t* builtinName(unsigned code) {
 }
 
 template <class C>
-long Lbl<C>::read(Xls<C>& xls, u16 length, MemPool* pool, bool biff5) {
+long Lbl<C>::read(Xls& xls, u16 length, MemPool* pool, bool biff5) {
   u16 remaining = length;
   // 14 fixed bytes; a record shorter than that cannot be a name.
   if (length < 14) throw kverror("Lbl size is incorrect");
@@ -55,7 +54,7 @@ long Lbl<C>::size() const {
 }
 
 template <class C>
-long Lbl<C>::write(Xls<C>& xls) const {
+long Lbl<C>::write(Xls& xls) const {
   const long body = size();
   if (body > kMaxBody) throw kverror("Lbl size is incorrect");
   u16 remaining = static_cast<u16>(body);

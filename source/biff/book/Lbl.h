@@ -21,9 +21,9 @@ public:
 
   // Reads the record body of `length` bytes: the 14 fixed bytes, the name (8-bit without option
   // byte in BIFF5) and the formula with whatever follows it. Short or inconsistent data throws.
-  long read(Xls<C>& xls, u16 length, MemPool* pool, bool biff5);
+  long read(Xls& xls, u16 length, MemPool* pool, bool biff5);
   // Writes the record in the BIFF8 form; a body above 8223 bytes: "Lbl size is incorrect".
-  long write(Xls<C>& xls) const;
+  long write(Xls& xls) const;
   // The record body's size: 14 + name + formula.
   long size() const;
 

@@ -23,15 +23,13 @@ constexpr uint32_t kDefaultColors[56] = {
 constexpr const char* kCorrupt = "Palette size is incorrect";
 }  // namespace
 
-template <class C>
-void LongRGB<C>::setValue(unsigned value) {
+void LongRGB::setValue(unsigned value) {
   red_ = static_cast<unsigned char>((value >> 16) & 0xFF);
   green_ = static_cast<unsigned char>((value >> 8) & 0xFF);
   blue_ = static_cast<unsigned char>(value & 0xFF);
 }
 
-template <class C>
-long LongRGB<C>::read(Xls<C>& xls) {
+long LongRGB::read(Xls& xls) {
   unsigned char b[4];
   readExact(xls, reinterpret_cast<char*>(b), 4, "LongRGB: file is corrupt");
   red_ = b[0];
@@ -41,22 +39,19 @@ long LongRGB<C>::read(Xls<C>& xls) {
   return 4;
 }
 
-template <class C>
-long LongRGB<C>::write(Xls<C>& xls) const {
+long LongRGB::write(Xls& xls) const {
   const char b[4] = {static_cast<char>(red_), static_cast<char>(green_), static_cast<char>(blue_),
                      static_cast<char>(reserved_)};
   return xls.write(b, 4);
 }
 
-template <class C>
-Palette<C>::Palette() : colors_(kSlots) {
+Palette::Palette() : colors_(kSlots) {
   for (int i = 0; i < kSlots; ++i) colors_[i].setValue(kDefaultColors[i]);
 }
 
-template <class C>
-int Palette<C>::addRGB(int red, int green, int blue) {
+int Palette::addRGB(int red, int green, int blue) {
   for (int i = 0; i < kSlots; ++i) {
-    const LongRGB<C>& c = colors_[i];
+    const LongRGB& c = colors_[i];
     if (c.red() == red && c.green() == green && c.blue() == blue) {
       used_[i] = true;
       return i + 8;
@@ -65,7 +60,7 @@ int Palette<C>::addRGB(int red, int green, int blue) {
   for (int i = 0; i < kSlots; ++i) {
     if (!used_[i]) {
       used_[i] = true;
-      colors_[i] = LongRGB<C>(static_cast<unsigned char>(red), static_cast<unsigned char>(green),
+      colors_[i] = LongRGB(static_cast<unsigned char>(red), static_cast<unsigned char>(green),
                               static_cast<unsigned char>(blue));
       return i + 8;
     }
@@ -73,32 +68,29 @@ int Palette<C>::addRGB(int red, int green, int blue) {
   throw kverror("no free color index, limit is reached for xls format");
 }
 
-template <class C>
-void Palette<C>::getRGB(Color color, int* red, int* green, int* blue) const {
-  const LongRGB<C>& c = colors_.at(static_cast<size_t>(static_cast<int>(color) - 8));
+void Palette::getRGB(Color color, int* red, int* green, int* blue) const {
+  const LongRGB& c = colors_.at(static_cast<size_t>(static_cast<int>(color) - 8));
   if (red) *red = c.red();
   if (green) *green = c.green();
   if (blue) *blue = c.blue();
 }
 
-template <class C>
-long Palette<C>::read(Xls<C>& xls) {
+long Palette::read(Xls& xls) {
   uint16_t id = readU16(xls, "Palette: unexpected record");
   if (id != 0x0092) throw kverror("Palette: unexpected record");
   uint16_t length = readU16(xls, kCorrupt);
   return 4 + read(xls, length);
 }
 
-template <class C>
-long Palette<C>::read(Xls<C>& xls, uint16_t length) {
+long Palette::read(Xls& xls, uint16_t length) {
   if (length < 2) throw kverror(kCorrupt);
   uint16_t ccv = readU16(xls, kCorrupt);
   // Refuse a count the record's length does not hold before reading any colour.
   long expected = 2 + (ccv >= 1 ? 4L * ccv : 0);
   if (expected != length) throw kverror(kCorrupt);
-  std::vector<LongRGB<C>> colors = colors_;  // the palette changes only once the record is read
+  std::vector<LongRGB> colors = colors_;  // the palette changes only once the record is read
   for (uint16_t i = 0; i < ccv; ++i) {
-    LongRGB<C> c;
+    LongRGB c;
     c.read(xls);
     if (i < kSlots) colors[i] = c;
   }
@@ -106,16 +98,14 @@ long Palette<C>::read(Xls<C>& xls, uint16_t length) {
   return expected;
 }
 
-template <class C>
-long Palette<C>::write(Xls<C>& xls) const {
+long Palette::write(Xls& xls) const {
   long n = xls.write(static_cast<uint16_t>(0x0092), static_cast<uint16_t>(4 * colors_.size() + 2));
   n += xls.writeInt16(static_cast<uint16_t>(colors_.size()));
   for (const auto& c : colors_) n += c.write(xls);
   return n;
 }
 
-template <class C>
-void Palette<C>::dump() const {
+void Palette::dump() const {
   std::wcout << L"[Palette ccv=" << ccv_ << L" rgColor=(";
   for (size_t i = 0; i < colors_.size(); ++i) {
     std::wcout << (i ? L" " : L"") << std::hex << std::setw(6) << std::setfill(L'0')
@@ -124,9 +114,5 @@ void Palette<C>::dump() const {
   std::wcout << L")]" << std::endl;
 }
 
-template class LongRGB<char>;
-template class LongRGB<wchar_t>;
-template class Palette<char>;
-template class Palette<wchar_t>;
 
 }  // namespace korvo

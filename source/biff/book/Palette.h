@@ -9,9 +9,8 @@
 
 namespace korvo {
 
-template <class C> class Xls;
+class Xls;
 
-template <class C>
 class LongRGB {
 public:
   LongRGB() = default;
@@ -26,14 +25,13 @@ public:
   void setValue(unsigned value);
 
   // The four bytes, plain (never split across records).
-  long read(Xls<C>& xls);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls);
+  long write(Xls& xls) const;
 
 private:
   unsigned char red_ = 0, green_ = 0, blue_ = 0, reserved_ = 0;
 };
 
-template <class C>
 class Palette {
 public:
   static constexpr int kSlots = 56;  // indexes 8 to 63
@@ -53,16 +51,16 @@ public:
   // must be ccv colours exactly ("Palette size is incorrect"), checked before the colours are
   // read; a palette has 56 slots, so colours past the 56th are read and dropped and a shorter
   // list leaves the slots after it as they were.
-  long read(Xls<C>& xls);
-  long read(Xls<C>& xls, uint16_t length);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls);
+  long read(Xls& xls, uint16_t length);
+  long write(Xls& xls) const;
   void dump() const;
 
   uint16_t ccv() const { return ccv_; }
 
 private:
   uint16_t ccv_ = kSlots;
-  std::vector<LongRGB<C>> colors_;
+  std::vector<LongRGB> colors_;
   bool used_[kSlots] = {};
 };
 

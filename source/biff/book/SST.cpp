@@ -241,10 +241,10 @@ uint64_t StrMap<C>::hashText(const Unit* text, size_t size) {
 }
 
 template <class C>
-ExtStringFormat<C>* StrMap<C>::format(uint32_t index) const {
+ExtStringFormat* StrMap<C>::format(uint32_t index) const {
   if (!(at(index).flags() & (ExtString<C>::fRichSt | ExtString<C>::fExtSt))) return nullptr;
   auto it = std::lower_bound(formats_.begin(), formats_.end(), index,
-                             [](const std::pair<uint32_t, ExtStringFormat<C>*>& f, uint32_t i) { return f.first < i; });
+                             [](const std::pair<uint32_t, ExtStringFormat*>& f, uint32_t i) { return f.first < i; });
   return it != formats_.end() && it->first == index ? it->second : nullptr;
 }
 
@@ -257,7 +257,7 @@ bool StrMap<C>::equal(const Key& key, uint32_t index) const {
   if (key.flags & ExtString<C>::fExtSt) return false;
   if (!(key.flags & ExtString<C>::fRichSt)) return true;
   static const std::vector<FormatRun> none;
-  const ExtStringFormat<C>* stored = format(index);
+  const ExtStringFormat* stored = format(index);
   const auto& ra = key.format ? key.format->runs : none;
   const auto& rb = stored ? stored->runs : none;
   if (ra.size() != rb.size()) return false;
@@ -334,7 +334,7 @@ auto StrMap<C>::open(size_t n) -> Unit* {
 }
 
 template <class C>
-uint32_t StrMap<C>::appendOpened(size_t size, uint8_t flags, ExtStringFormat<C>* format) {
+uint32_t StrMap<C>::appendOpened(size_t size, uint8_t flags, ExtStringFormat* format) {
   const uint32_t at = count();
   if (at == UINT32_MAX) throw kverror("too many strings");
   if (size >= openRoom_ || size >= (size_t(1) << 24)) throw kverror("string is too long");
@@ -492,7 +492,7 @@ void StrMap<C>::replace(uint32_t index, const Key& key) {
   entries_[index] = store(key.text, key.size, key.flags);
   // The new string is a plain one: the entry's old runs and phonetic block go.
   auto it = std::lower_bound(formats_.begin(), formats_.end(), index,
-                             [](const std::pair<uint32_t, ExtStringFormat<C>*>& f, uint32_t i) { return f.first < i; });
+                             [](const std::pair<uint32_t, ExtStringFormat*>& f, uint32_t i) { return f.first < i; });
   if (it != formats_.end() && it->first == index) {
     if (key.format) it->second = key.format;
     else formats_.erase(it);
@@ -656,7 +656,7 @@ void SST<C>::dropReference(uint32_t index) {
 }
 
 template <class C>
-void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
+void SST<C>::read(Xls& xls, uint16_t length, MemPool* pool) {
   constexpr const char* kCorrupt = "SST: file is corrupt";
   if (length < 8) throw kverror("SST size is incorrect");
   cstTotal_ = static_cast<int32_t>(readU32(xls, kCorrupt));
@@ -675,7 +675,7 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
   for (int32_t i = 0; i < cstUnique_; ++i) {
     if (remaining == 0 && xls.peekInt16() != kContinueId) throw kverror(kCorrupt);
     uint8_t flags = 0;
-    ExtStringFormat<C>* format = nullptr;
+    ExtStringFormat* format = nullptr;
     ExtString<C>::readParts(xls, remaining, pool, flags, sink, format, scratch);
     strings_.appendOpened(sink.finish(), flags, format);
   }
@@ -696,7 +696,7 @@ void SST<C>::read(Xls<C>& xls, uint16_t length, MemPool* pool) {
 }
 
 template <class C>
-void SST<C>::write(Xls<C>& xls) {
+void SST<C>::write(Xls& xls) {
   cstUnique_ = static_cast<int32_t>(strings_.count());
   std::vector<std::pair<uint32_t, uint16_t>> records;
   xls.writeInt16(0x00FC);
@@ -727,28 +727,25 @@ void SST<C>::dump() const {
 
 // ---- ExtSST ----
 
-template <class C>
-long ISSTInf<C>::read(Xls<C>& xls, uint16_t& remaining) {
+long ISSTInf::read(Xls& xls, uint16_t& remaining) {
   long n = xls.readInt32(&ib, remaining);
   n += xls.readInt16(&cbOffset, remaining);
   n += xls.readInt16(&reserved, remaining);
   return n;
 }
 
-template <class C>
-long ISSTInf<C>::write(Xls<C>& xls) const {
+long ISSTInf::write(Xls& xls) const {
   return xls.writeInt32(ib) + xls.writeInt16(cbOffset) + xls.writeInt16(reserved);
 }
 
-template <class C>
-void ExtSST<C>::read(Xls<C>& xls, uint16_t length) {
+void ExtSST::read(Xls& xls, uint16_t length) {
   uint16_t remaining = length;
   xls.readInt16(&dsst_, remaining);
   if (length < 3) return;
   // Entries run to the end of the record; the last one may be cut after ib or cbOffset.
   while (remaining > 0 && !xls.eof()) {
     entries_.emplace_back();
-    ISSTInf<C>& e = entries_.back();
+    ISSTInf& e = entries_.back();
     xls.readInt32(&e.ib, remaining);
     if (remaining == 0) break;
     xls.readInt16(&e.cbOffset, remaining);
@@ -757,16 +754,14 @@ void ExtSST<C>::read(Xls<C>& xls, uint16_t length) {
   }
 }
 
-template <class C>
-long ExtSST<C>::write(Xls<C>& xls) const {
+long ExtSST::write(Xls& xls) const {
   long n = xls.write(static_cast<uint16_t>(0x00FF), static_cast<uint16_t>(8 * entries_.size() + 2));
   n += xls.writeInt16(dsst_);
   for (const auto& e : entries_) n += e.write(xls);
   return n;
 }
 
-template <class C>
-void ExtSST<C>::dump() const {
+void ExtSST::dump() const {
   std::wcout << L"[ExtSST dsst=" << dsst_;
   for (const auto& e : entries_) {
     std::wcout << L" (ib=" << e.ib << L" cbOffset=" << e.cbOffset << L" reserved=" << e.reserved << L")";
@@ -782,9 +777,5 @@ template class StrMap<char>;
 template class StrMap<wchar_t>;
 template class SST<char>;
 template class SST<wchar_t>;
-template struct ISSTInf<char>;
-template struct ISSTInf<wchar_t>;
-template class ExtSST<char>;
-template class ExtSST<wchar_t>;
 
 }  // namespace korvo

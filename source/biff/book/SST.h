@@ -18,7 +18,7 @@
 
 namespace korvo {
 
-template <class C> class Xls;
+class Xls;
 
 // FNV-1 over the code points of the text (32-bit basis and prime carried in 64 bits).
 template <class C>
@@ -60,7 +60,7 @@ public:
     const Unit* text;
     size_t size;
     uint8_t flags;
-    ExtStringFormat<C>* format;
+    ExtStringFormat* format;
     uint64_t hash;
   };
 
@@ -85,7 +85,7 @@ public:
   Unit* open(size_t n);
   // Appends the text of `size` units written at the room `open` gave as a new entry (forced, as
   // `insert` with force) and returns its index.
-  uint32_t appendOpened(size_t size, uint8_t flags, ExtStringFormat<C>* format);
+  uint32_t appendOpened(size_t size, uint8_t flags, ExtStringFormat* format);
   // Replaces the entry at index and re-points the map; "SST index is out of range" beyond the
   // table.
   void replace(uint32_t index, const Key& key);
@@ -98,7 +98,7 @@ public:
   // The zero-terminated text of an entry.
   const Unit* text(const Entry& e) const { return blocks_[e.pos >> 16].get() + (e.pos & 0xFFFF); }
   // The runs and phonetic block of the entry at index, null when it has none.
-  ExtStringFormat<C>* format(uint32_t index) const;
+  ExtStringFormat* format(uint32_t index) const;
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
   // True once the lookup table exists (keys added then need their hash).
   bool indexed() const { return indexed_; }
@@ -144,7 +144,7 @@ private:
   void reserveSlot();
 
   std::vector<Entry, LargePageAllocator<Entry>> entries_;
-  std::vector<std::pair<uint32_t, ExtStringFormat<C>*>> formats_;  // by entry index, ascending
+  std::vector<std::pair<uint32_t, ExtStringFormat*>> formats_;  // by entry index, ascending
   // Blocks of 64 Ki units, filled in turn; a long text has a block of its own. Once a table
   // is large, its blocks are cut from chunks of 2 MiB offered for large pages (a loaded table
   // of megabytes then costs a few page faults, not one per 4 KiB); such a block is not owned.
@@ -231,9 +231,9 @@ public:
   // Reads the body of an SST record of the given length and its Continue records; every string
   // keeps its file position as index. "SST size is incorrect" below 8 bytes, "SST: file is
   // corrupt" when the table ends before the count of strings it claims.
-  void read(Xls<C>& xls, uint16_t length, MemPool* pool);
+  void read(Xls& xls, uint16_t length, MemPool* pool);
   // Writes the SST record and its Continue records in one pass, then patches their lengths.
-  void write(Xls<C>& xls);
+  void write(Xls& xls);
   void dump() const;
 
 private:
@@ -247,32 +247,30 @@ private:
   bool refsKnown_ = false;
 };
 
-template <class C>
 struct ISSTInf {
   uint32_t ib = 0;        // stream position of the bucket's first string
   uint16_t cbOffset = 0;  // its offset within its record
   uint16_t reserved = 0;
 
-  long read(Xls<C>& xls, uint16_t& remaining);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t& remaining);
+  long write(Xls& xls) const;
 };
 
-template <class C>
 class ExtSST {
 public:
   void reset() { entries_.clear(); }
   // Reads the body; entries run to the end of the record (the last may be cut short).
-  void read(Xls<C>& xls, uint16_t length);
+  void read(Xls& xls, uint16_t length);
   // Writes the entries exactly as read (a new book: dsst 8, no entries).
-  long write(Xls<C>& xls) const;
+  long write(Xls& xls) const;
   void dump() const;
 
   uint16_t dsst() const { return dsst_; }
-  const std::vector<ISSTInf<C>>& entries() const { return entries_; }
+  const std::vector<ISSTInf>& entries() const { return entries_; }
 
 private:
   uint16_t dsst_ = 8;
-  std::vector<ISSTInf<C>> entries_;
+  std::vector<ISSTInf> entries_;
 };
 
 }  // namespace korvo

@@ -13,7 +13,7 @@ using namespace recordio;
 // ---- Format ----
 
 template <class C>
-long Format<C>::read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool) {
+long Format<C>::read(Xls& xls, uint16_t length, bool biff5, MemPool* pool) {
   if (length <= 2) throw kverror("Format size is incorrect");
   uint16_t remaining = length;
   long n = xls.readInt16(&ifmt, remaining);
@@ -23,7 +23,7 @@ long Format<C>::read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool) {
 }
 
 template <class C>
-long Format<C>::write(Xls<C>& xls) const {
+long Format<C>::write(Xls& xls) const {
   const bool hasText = static_cast<const wchar_t*>(stFormat) != nullptr;
   long n = xls.write(static_cast<uint16_t>(0x041E), static_cast<uint16_t>(2 + (hasText ? stFormat.size() : 0)));
   n += xls.writeInt16(ifmt);
@@ -40,7 +40,7 @@ void Format<C>::dump() const {
 // ---- Style ----
 
 template <class C>
-long Style<C>::read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool) {
+long Style<C>::read(Xls& xls, uint16_t length, bool biff5, MemPool* pool) {
   constexpr const char* kSize = "Style size is incorrect";
   if (length < 2) throw kverror(kSize);
   uint16_t remaining = length;
@@ -64,7 +64,7 @@ long Style<C>::read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool) {
 }
 
 template <class C>
-long Style<C>::write(Xls<C>& xls) const {
+long Style<C>::write(Xls& xls) const {
   long n = xls.write(static_cast<uint16_t>(0x0293), static_cast<uint16_t>(builtIn() ? 4 : 2 + user.size()));
   n += xls.writeInt16(word);
   if (builtIn()) {
@@ -85,8 +85,7 @@ void Style<C>::dump() const {
 
 // ---- StyleExt ----
 
-template <class C>
-long StyleExt<C>::read(Xls<C>& xls) {
+long StyleExt::read(Xls& xls) {
   constexpr const char* kUnexpected = "StyleExt: unexpected record";
   uint16_t id = readU16(xls, kUnexpected);
   if (id != 0x0892) throw kverror(kUnexpected);
@@ -97,21 +96,20 @@ long StyleExt<C>::read(Xls<C>& xls) {
   return 4 + length;
 }
 
-template <class C>
-long StyleExt<C>::write(Xls<C>& xls) const {
+long StyleExt::write(Xls& xls) const {
   return xls.write(static_cast<uint16_t>(0x0892), data.data(), static_cast<long>(data.size()));
 }
 
 // ---- StyleBlock ----
 
 template <class C>
-long StyleBlock<C>::read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool) {
+long StyleBlock<C>::read(Xls& xls, uint16_t length, bool biff5, MemPool* pool) {
   long n = style.read(xls, length, biff5, pool);
   return n + optRead(xls, styleExt, hasStyleExt);
 }
 
 template <class C>
-long StyleBlock<C>::write(Xls<C>& xls) const {
+long StyleBlock<C>::write(Xls& xls) const {
   long n = style.write(xls);
   if (hasStyleExt) n += styleExt.write(xls);
   return n;
@@ -121,8 +119,6 @@ template class Format<char>;
 template class Format<wchar_t>;
 template class Style<char>;
 template class Style<wchar_t>;
-template class StyleExt<char>;
-template class StyleExt<wchar_t>;
 template class StyleBlock<char>;
 template class StyleBlock<wchar_t>;
 

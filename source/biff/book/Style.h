@@ -10,7 +10,7 @@
 
 namespace korvo {
 
-template <class C> class Xls;
+class Xls;
 
 template <class C>
 class Style {
@@ -24,8 +24,8 @@ public:
 
   // The body; one spare byte after it is dropped; any other difference from the length fails
   // with "Style size is incorrect".
-  long read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t length, bool biff5, MemPool* pool);
+  long write(Xls& xls) const;
   void dump() const;
 
   uint16_t word = 0x8010;  // ixfe in bits 0-11, fBuiltIn in bit 15
@@ -34,13 +34,12 @@ public:
   XLUnicodeString<C> user;
 };
 
-template <class C>
 class StyleExt {
 public:
   bool checkBegin(uint16_t id) const { return id == 0x0892; }
   // The whole record; "StyleExt: unexpected record" for another identifier.
-  long read(Xls<C>& xls);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls);
+  long write(Xls& xls) const;
 
   std::vector<char> data;
 };
@@ -53,11 +52,11 @@ public:
 
   bool checkBegin(uint16_t id) const { return id == 0x0293; }
   // The Style body (its header already read), then a StyleExt record when one follows.
-  long read(Xls<C>& xls, uint16_t length, bool biff5, MemPool* pool);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, uint16_t length, bool biff5, MemPool* pool);
+  long write(Xls& xls) const;
 
   Style<C> style;
-  StyleExt<C> styleExt;
+  StyleExt styleExt;
   bool hasStyleExt = false;
 };
 

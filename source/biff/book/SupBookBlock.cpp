@@ -4,8 +4,7 @@
 
 namespace korvo {
 
-template <class C>
-long XTI<C>::read(Xls<C>& xls, u16& remaining) {
+long XTI::read(Xls& xls, u16& remaining) {
   u16 fields[3] = {0, 0, 0};
   for (u16& field : fields) {
     if (remaining == 0) xls.checkContinue(remaining);
@@ -19,21 +18,19 @@ long XTI<C>::read(Xls<C>& xls, u16& remaining) {
   return 6;
 }
 
-template <class C>
-long XTI<C>::write(Xls<C>& xls) const {
+long XTI::write(Xls& xls) const {
   return xls.writeInt16(iSupBook) + xls.writeInt16(static_cast<u16>(itabFirst)) +
          xls.writeInt16(static_cast<u16>(itabLast));
 }
 
-template <class C>
-long ExternSheet<C>::read(Xls<C>& xls, u16& remaining) {
+long ExternSheet::read(Xls& xls, u16& remaining) {
   if (remaining < 2) throw kverror("error in record ExternSheet");
   u16 count = 0;
   long n = xls.readInt16(&count, remaining);
-  std::vector<XTI<C>> entries;
+  std::vector<XTI> entries;
   // Each entry is read before it is kept, so a count larger than the data fails, not allocates.
   for (u16 i = 0; i < count; ++i) {
-    XTI<C> entry;
+    XTI entry;
     n += entry.read(xls, remaining);
     entries.push_back(entry);
   }
@@ -42,15 +39,14 @@ long ExternSheet<C>::read(Xls<C>& xls, u16& remaining) {
   return n;
 }
 
-template <class C>
-long ExternSheet<C>::write(Xls<C>& xls) const {
+long ExternSheet::write(Xls& xls) const {
   const long data = 2 + 6 * static_cast<long>(xtis.size());
   const u16 declared = static_cast<u16>(data < kMaxRecordData ? data : kMaxRecordData);
   long n = xls.write(kId, declared);
   n += xls.writeInt16(static_cast<u16>(xtis.size()));
   u16 remaining = static_cast<u16>(declared - 2);
   bool continued = false;
-  for (const XTI<C>& entry : xtis) {
+  for (const XTI& entry : xtis) {
     if (remaining < 6) {
       // Entries never straddle two records: close this one at the bytes it holds.
       finishContinue(xls, remaining);
@@ -65,8 +61,7 @@ long ExternSheet<C>::write(Xls<C>& xls) const {
   return n;
 }
 
-template <class C>
-long SupBookBlock<C>::read(Xls<C>& xls, u16 length) {
+long SupBookBlock::read(Xls& xls, u16 length) {
   supBook.setId(kId);
   if (supBook.read(xls, length) != length) throw kverror("SupBookBlock: file is corrupt");
   unsigned long total = 4ul + length;
@@ -80,17 +75,17 @@ long SupBookBlock<C>::read(Xls<C>& xls, u16 length) {
       break;
     }
     if (xls.readInt16(&size) != 2) throw kverror("SupBookBlock: file is corrupt");
-    if (id == ExternSheet<C>::kId) {
+    if (id == ExternSheet::kId) {
       u16 remaining = size;
       hasExternSheet = true;
       externSheet.read(xls, remaining);
       // Bytes of the record beyond its entries are not part of the model.
       if (remaining) {
-        Biff<C> rest;
+        Biff rest;
         if (rest.read(xls, remaining) != remaining) throw kverror("SupBookBlock: file is corrupt");
       }
     } else {
-      Biff<C> record(id);
+      Biff record(id);
       if (record.read(xls, size) != size) throw kverror("SupBookBlock: file is corrupt");
       records.push_back(std::move(record));
     }
@@ -100,33 +95,24 @@ long SupBookBlock<C>::read(Xls<C>& xls, u16 length) {
   return static_cast<long>(total - 4);
 }
 
-template <class C>
-long SupBookBlock<C>::write(Xls<C>& xls) const {
+long SupBookBlock::write(Xls& xls) const {
   long n = supBook.write(xls);
-  for (const Biff<C>& record : records) n += record.write(xls);
+  for (const Biff& record : records) n += record.write(xls);
   if (hasExternSheet) n += externSheet.write(xls);
   return n;
 }
 
-template <class C>
-bool SupBookBlock<C>::isSelfRef() const {
+bool SupBookBlock::isSelfRef() const {
   const std::vector<char>& d = supBook.data();
   return d.size() == 4 && d[2] == 0x01 && d[3] == 0x04;
 }
 
-template <class C>
-SupBookBlock<C> SupBookBlock<C>::selfRef() {
-  SupBookBlock<C> block;
+SupBookBlock SupBookBlock::selfRef() {
+  SupBookBlock block;
   block.supBook.data() = {0, 0, 0x01, 0x04};
   block.hasExternSheet = true;
   return block;
 }
 
-template class XTI<char>;
-template class XTI<wchar_t>;
-template class ExternSheet<char>;
-template class ExternSheet<wchar_t>;
-template class SupBookBlock<char>;
-template class SupBookBlock<wchar_t>;
 
 }  // namespace korvo

@@ -11,15 +11,14 @@
 namespace korvo {
 
 // One entry of ExternSheet: a SupBook position and a range of sheets (-1: a deleted sheet).
-template <class C>
 class XTI {
 public:
   XTI() = default;
   explicit XTI(short sheet) : itabFirst(sheet), itabLast(sheet) {}
   XTI(uint16_t supBook, short first, short last) : iSupBook(supBook), itabFirst(first), itabLast(last) {}
   // Each field may start in a following Continue record; a field cut short: "error in XTI".
-  long read(Xls<C>& xls, u16& remaining);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, u16& remaining);
+  long write(Xls& xls) const;
   bool operator==(const XTI& o) const {
     return iSupBook == o.iSupBook && itabFirst == o.itabFirst && itabLast == o.itabLast;
   }
@@ -30,21 +29,19 @@ public:
 };
 
 // ExternSheet (0x0017).
-template <class C>
 class ExternSheet {
 public:
   static constexpr u16 kId = 0x0017;
   // Reads cXTI and the entries ("error in record ExternSheet" when cXTI is cut short or
   // claims more entries than the record and its Continue records can hold).
-  long read(Xls<C>& xls, u16& remaining);
+  long read(Xls& xls, u16& remaining);
   // Writes the record, splitting it over Continue records between entries only.
-  long write(Xls<C>& xls) const;
+  long write(Xls& xls) const;
 
   uint16_t cXTI = 0;
-  std::vector<XTI<C>> xtis;
+  std::vector<XTI> xtis;
 };
 
-template <class C>
 class SupBookBlock {
 public:
   static constexpr u16 kId = 0x01AE;
@@ -52,17 +49,17 @@ public:
   SupBookBlock() : supBook(kId) {}
   // Reads a SupBook body of `length` bytes (header already read) and the ExternName, Xct, Crn,
   // Continue and ExternSheet records that follow it.
-  long read(Xls<C>& xls, u16 length);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, u16 length);
+  long write(Xls& xls) const;
   // The SupBook names the book itself (ctab, then 0x01 0x04).
   bool isSelfRef() const;
   // A new self-reference block (ctab 0) carrying an empty ExternSheet.
   static SupBookBlock selfRef();
 
   bool hasExternSheet = false;
-  Biff<C> supBook;
-  std::vector<Biff<C>> records;
-  ExternSheet<C> externSheet;
+  Biff supBook;
+  std::vector<Biff> records;
+  ExternSheet externSheet;
 };
 
 }  // namespace korvo

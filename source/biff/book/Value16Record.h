@@ -12,8 +12,8 @@ namespace korvo {
 // Traits: static constexpr uint16_t id, value; static constexpr const char* name, field.
 // Reading refuses any body but exactly 2 bytes with "<Name> size is incorrect" and another
 // identifier with "<Name>: unexpected record"; dump prints "[<Name> <field>=<value>]".
-template <class C, class Traits>
-class Value16Record : public FixedRecord<C, Value16Record<C, Traits>> {
+template <class Traits>
+class Value16Record : public FixedRecord<Value16Record<Traits>> {
 public:
   static constexpr u16 kId = Traits::id;
   static constexpr const char* kName = Traits::name;

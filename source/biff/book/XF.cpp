@@ -80,7 +80,7 @@ const C* FormatImplT<C>::customNumFormat() const {
 }
 
 template <class C>
-long FormatImplT<C>::read(Xls<C>& xls, uint16_t length) {
+long FormatImplT<C>::read(Xls& xls, uint16_t length) {
   long n = 0;
   // Each field is followed by a look at the length: a record may end after any of them.
   auto field16 = [&](uint16_t& v) {
@@ -129,7 +129,7 @@ long FormatImplT<C>::read(Xls<C>& xls, uint16_t length) {
 }
 
 template <class C>
-long FormatImplT<C>::write(Xls<C>& xls) const {
+long FormatImplT<C>::write(Xls& xls) const {
   return xls.write(static_cast<uint16_t>(0x00E0), static_cast<uint16_t>(20)) + xls.writeInt16(ifnt_) +
          xls.writeInt16(ifmt_) + xls.writeInt16(protection_) + xls.writeInt32(alignment_) +
          xls.writeInt32(border1_) + xls.writeInt32(border2_) + xls.writeInt16(fill_);

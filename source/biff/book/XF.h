@@ -10,7 +10,7 @@
 
 namespace korvo {
 
-template <class C> class Xls;
+class Xls;
 
 template <class C>
 class FormatImplT : public IFormatPrivate<C> {
@@ -99,9 +99,9 @@ public:
   // Reads an XF body of the given length: BIFF8 (may end after 2, 4, 6, 10, 14 or 18 bytes, the
   // rest keeping its defaults) or, when the book's BOF is 0x0500, the 16-byte BIFF5 body
   // converted through the setters. "XF size is incorrect" otherwise.
-  long read(Xls<C>& xls, uint16_t length);
+  long read(Xls& xls, uint16_t length);
   // Always the 20-byte BIFF8 form.
-  long write(Xls<C>& xls) const;
+  long write(Xls& xls) const;
   void dump() const;
 
 private:

@@ -35,8 +35,7 @@ const wchar_t* callerText(const C* text, MemPool* pool, size_t limit, const char
 // byte of its own when everyPieceHasOption); each later piece starts a Continue record with a
 // fresh option byte (none in the no-option-byte form). Every byte comes from the input before
 // it is kept, so a count from the file sizes nothing.
-template <class C>
-long readUnits(Xls<C>& xls, size_t count, bool noOptionByte, bool firstHasOption, bool wide,
+long readUnits(Xls& xls, size_t count, bool noOptionByte, bool firstHasOption, bool wide,
                uint16_t& remaining, std::u16string& units, uint8_t* firstOption = nullptr) {
   long consumed = 0;
   bool first = true;
@@ -73,7 +72,7 @@ long readUnits(Xls<C>& xls, size_t count, bool noOptionByte, bool firstHasOption
 // ---- XLUnicodeString ----
 
 template <class C>
-long XLUnicodeString<C>::read(Xls<C>& xls, bool noOptionByte, bool shortCount, MemPool* pool,
+long XLUnicodeString<C>::read(Xls& xls, bool noOptionByte, bool shortCount, MemPool* pool,
                               uint16_t& remaining) {
   // The fields change only once the whole string is read.
   long consumed = 0;
@@ -106,7 +105,7 @@ long XLUnicodeString<C>::read(Xls<C>& xls, bool noOptionByte, bool shortCount, M
 }
 
 template <class C>
-long XLUnicodeString<C>::write(Xls<C>& xls) const {
+long XLUnicodeString<C>::write(Xls& xls) const {
   std::string out;
   if (shortCount_) {
     if (count_ > 255) throw kverror("string is too long");
@@ -145,7 +144,7 @@ void XLUnicodeString<C>::toBiff8() {
 // ---- XLUnicodeStringNoCch ----
 
 template <class C>
-long XLUnicodeStringNoCch<C>::read(Xls<C>& xls, uint32_t count, MemPool* pool, bool noOptionByte,
+long XLUnicodeStringNoCch<C>::read(Xls& xls, uint32_t count, MemPool* pool, bool noOptionByte,
                                    uint16_t& remaining) {
   std::u16string units;
   uint8_t option = 0;
@@ -159,7 +158,7 @@ long XLUnicodeStringNoCch<C>::read(Xls<C>& xls, uint32_t count, MemPool* pool, b
 }
 
 template <class C>
-long XLUnicodeStringNoCch<C>::write(Xls<C>& xls, uint16_t& remaining) const {
+long XLUnicodeStringNoCch<C>::write(Xls& xls, uint16_t& remaining) const {
   long written = 0;
   const char option = static_cast<char>(noOptionByte_ ? 0 : option_);
   if (!noOptionByte_) {
@@ -247,7 +246,7 @@ void ShortXLUnicodeString<C>::assign(const std::string& bytes, uint8_t count, ui
 }
 
 template <class C>
-long ShortXLUnicodeString<C>::read(Xls<C>& xls, bool noOptionByte, MemPool* pool) {
+long ShortXLUnicodeString<C>::read(Xls& xls, bool noOptionByte, MemPool* pool) {
   const uint8_t count = readU8(xls, kShortCorrupt);
   const uint8_t option = noOptionByte ? 0 : readU8(xls, kShortCorrupt);
   const bool wide = !noOptionByte && (option & 1);
@@ -283,7 +282,7 @@ std::string ShortXLUnicodeString<C>::encoded() const {
 }
 
 template <class C>
-long ShortXLUnicodeString<C>::write(Xls<C>& xls) const {
+long ShortXLUnicodeString<C>::write(Xls& xls) const {
   return writeBytes(xls, encoded());
 }
 

@@ -14,7 +14,7 @@
 
 namespace korvo {
 
-template <class C> class Xls;
+class Xls;
 
 template <class C>
 class XLUnicodeString {
@@ -23,11 +23,11 @@ public:
   // piece starts with its own option byte); stores both form flags. Returns the bytes consumed.
   // Throws "error in XLUnicodeString record #1" when the characters do not continue in a
   // Continue record, "#2" for a 16-bit piece of an odd byte count.
-  long read(Xls<C>& xls, bool noOptionByte, bool shortCount, MemPool* pool, uint16_t& remaining);
+  long read(Xls& xls, bool noOptionByte, bool shortCount, MemPool* pool, uint16_t& remaining);
   // Writes count, option byte and characters in one piece, in the form the flags give; the
   // owning record declared its length from size(). Throws "string is too long" for a short
   // count above 255.
-  long write(Xls<C>& xls) const;
+  long write(Xls& xls) const;
   long size() const;
   // Sets the caller's text as 16-bit characters; refuses ("string is too long") 65,536 input
   // bytes (char) or characters (wchar_t) or more and leaves the string as it was. Null changes
@@ -56,10 +56,10 @@ class XLUnicodeStringNoCch {
 public:
   // Reads count characters; every piece, the first included, starts with an option byte
   // (unless noOptionByte). Errors as XLUnicodeString.
-  long read(Xls<C>& xls, uint32_t count, MemPool* pool, bool noOptionByte, uint16_t& remaining);
+  long read(Xls& xls, uint32_t count, MemPool* pool, bool noOptionByte, uint16_t& remaining);
   // Writes the option byte and characters into the caller's record (remaining is what it may
   // still take) and opens Continue records of at most 8223 data bytes for the rest.
-  long write(Xls<C>& xls, uint16_t& remaining) const;
+  long write(Xls& xls, uint16_t& remaining) const;
   long size() const;
   // Sets the caller's text as 16-bit characters; null changes nothing.
   void setString(const C* text, BookContextT<C>* book);
@@ -89,8 +89,8 @@ public:
 
   // Reads within the current record only; the owning record checks the bytes consumed against
   // its own length. Throws "ShortXLUnicodeString: file is corrupt" when the stream ends first.
-  long read(Xls<C>& xls, bool noOptionByte, MemPool* pool);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, bool noOptionByte, MemPool* pool);
+  long write(Xls& xls) const;
   // The same over formula token bytes, taken from the front of / appended to the queue.
   long read(std::deque<unsigned char>& bytes, bool noOptionByte, MemPool* pool);
   long write(std::deque<unsigned char>& bytes) const;

@@ -8,14 +8,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <cwchar>
-#include <cwctype>
-#include <iomanip>
 #include <iostream>
 #include <string>
 
-#include "api/IOCtrl.h"
-#include "api/TextConv.h"
 #include "api/kverror.h"
 
 namespace korvo {
@@ -23,37 +18,11 @@ namespace korvo {
 namespace {
 
 const char* const kWriteError = "stream error, perhaps it's too small writing buffer";
-const char* const kReadCorrupt = "Xls::read(): file is corrupt";
-const char* const kSectionsCorrupt = "readSections: file is corrupt";
-constexpr u32 kMiniStreamLimit = 4096;  // workbook streams below this live in the mini stream
-constexpr u32 kWriteSectorSize = 512;
-constexpr u32 kWriteEntriesPerSector = kWriteSectorSize / 4;
-
-template <class T>
-T getLE(const char* p) {
-  u64 v = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) v |= u64(static_cast<unsigned char>(p[i])) << (8 * i);
-  return static_cast<T>(v);
-}
-
-// Writes bytes and fails with the write error when the stream is no longer good.
-void checkedWrite(std::iostream& stream, const char* data, size_t n) {
-  if (n > 0) stream.write(data, static_cast<std::streamsize>(n));
-  if (!stream.good()) throw kverror(kWriteError);
-}
 
 // Each character as its low 16 bits, little-endian.
 void appendUnits(std::string& out, const std::wstring& text) {
-  for (wchar_t c : text) {
-    const u32 unit = static_cast<u32>(c);
-    out.push_back(static_cast<char>(unit & 0xFF));
-    out.push_back(static_cast<char>((unit >> 8) & 0xFF));
-  }
+  for (wchar_t c : text) le::append<u16>(out, static_cast<u16>(static_cast<u32>(c) & 0xFFFF));
 }
-
-std::string number(u64 n) { return std::to_string(n); }
-
-u32 ceilDiv(u64 a, u64 b) { return static_cast<u32>((a + b - 1) / b); }
 
 }  // namespace
 
@@ -75,188 +44,19 @@ void XlsOutBuffer::grow(size_t n) {
   capacity_ = capacity;
 }
 
-// ---------------------------------------------------------------- XlsHeader
+// ---------------------------------------------------------------- Xls: the stream's life
 
-template <class C>
-void XlsHeader<C>::reset() {
-  static const u8 kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-  std::memcpy(signature, kSignature, 8);
-  std::memset(clsid, 0, sizeof clsid);
-  minorVersion = 0x003E;
-  majorVersion = 3;
-  byteOrder = 0xFFFE;
-  sectorShift = 9;
-  miniSectorShift = 6;
-  std::memset(reserved, 0, sizeof reserved);
-  numDirSectors = 0;
-  numFatSectors = 0;
-  firstDirSectorLocation = ENDOFCHAIN;
-  transactionSignature = 0;
-  miniStreamCutoff = 4096;
-  miniFatSectorLocation = ENDOFCHAIN;
-  numMiniFatSectors = 0;
-  firstDifatSectorLocation = ENDOFCHAIN;
-  numDifatSectors = 0;
-  for (u32& d : difat) d = FREESECT;
-}
-
-template <class C>
-void XlsHeader<C>::read(std::iostream& stream, u32& counter) {
-  char b[512];
-  stream.read(b, 8);
-  if (stream.gcount() != 8 || std::memcmp(b, signature, 8) != 0) {
-    stream.clear();
-    throw kverror("invalid file format");
-  }
-  counter += 8;
-  stream.read(b + 8, 504);
-  if (stream.gcount() != 504) {
-    stream.clear();
-    throw kverror("invalid file format");
-  }
-  counter += 504;
-  std::memcpy(clsid, b + 8, 16);
-  minorVersion = getLE<u16>(b + 24);
-  majorVersion = getLE<u16>(b + 26);
-  byteOrder = getLE<u16>(b + 28);
-  sectorShift = getLE<u16>(b + 30);
-  miniSectorShift = getLE<u16>(b + 32);
-  std::memcpy(reserved, b + 34, 6);
-  numDirSectors = getLE<u32>(b + 40);
-  numFatSectors = getLE<u32>(b + 44);
-  firstDirSectorLocation = getLE<u32>(b + 48);
-  transactionSignature = getLE<u32>(b + 52);
-  miniStreamCutoff = getLE<u32>(b + 56);
-  miniFatSectorLocation = getLE<u32>(b + 60);
-  numMiniFatSectors = getLE<u32>(b + 64);
-  firstDifatSectorLocation = getLE<u32>(b + 68);
-  numDifatSectors = getLE<u32>(b + 72);
-  for (int i = 0; i < kHeaderDifatEntries; ++i) difat[i] = getLE<u32>(b + 76 + 4 * i);
-}
-
-template <class C>
-void XlsHeader<C>::write(std::iostream& stream) const {
-  checkedWrite(stream, reinterpret_cast<const char*>(signature), 8);
-  checkedWrite(stream, reinterpret_cast<const char*>(clsid), 16);
-  for (u16 v : {minorVersion, majorVersion, byteOrder, sectorShift, miniSectorShift}) IOCtrl::write(stream, v);
-  checkedWrite(stream, reinterpret_cast<const char*>(reserved), 6);
-  for (u32 v : {numDirSectors, numFatSectors, firstDirSectorLocation, transactionSignature,
-                miniStreamCutoff, miniFatSectorLocation, numMiniFatSectors,
-                firstDifatSectorLocation, numDifatSectors})
-    IOCtrl::write(stream, v);
-  for (u32 d : difat) IOCtrl::write(stream, d);
-}
-
-// ---------------------------------------------------------------- DirEntry
-
-DirEntry::DirEntry(const wchar_t* newName, u8 newType, u32 newChild) {
-  if (!newName) throw kverror("DirEntry::DirEntry(): incorrect name");
-  size_t n = std::wcslen(newName);
-  if (n >= static_cast<size_t>(kNameUnits))
-    throw kverror("DirEntry::DirEntry(): newName is too big (length must be less 32)");
-  std::fill(std::begin(name), std::end(name), L'\0');
-  std::copy(newName, newName + n, name);
-  length = static_cast<u16>((n + 1) * 2);
-  type = newType;
-  color = 1;
-  leftSiblingID = NOSTREAM;
-  rightSiblingID = NOSTREAM;
-  childID = newChild;
-  std::memset(clsid, 0, sizeof clsid);
-  state = 0;
-  creationTime = 0;
-  modifiedTime = 0;
-  startingSectorLocation = ENDOFCHAIN;
-  streamSize = 0;
-}
-
-long DirEntry::read(std::iostream& stream) {
-  char b[kSize] = {};
-  stream.read(b, kSize);
-  long got = static_cast<long>(stream.gcount());
-  if (got < kSize) stream.clear();
-  for (int i = 0; i < kNameUnits; ++i) name[i] = static_cast<wchar_t>(getLE<u16>(b + 2 * i));
-  length = getLE<u16>(b + 64);
-  type = static_cast<u8>(b[66]);
-  color = static_cast<u8>(b[67]);
-  leftSiblingID = getLE<u32>(b + 68);
-  rightSiblingID = getLE<u32>(b + 72);
-  childID = getLE<u32>(b + 76);
-  std::memcpy(clsid, b + 80, 16);
-  state = getLE<u32>(b + 96);
-  creationTime = getLE<u64>(b + 100);
-  modifiedTime = getLE<u64>(b + 108);
-  startingSectorLocation = getLE<u32>(b + 116);
-  // Version 3 files may hold garbage in the high half of the size.
-  streamSize = getLE<u32>(b + 120);
-  return got;
-}
-
-void DirEntry::write(std::iostream& stream) const {
-  for (wchar_t c : name) IOCtrl::write(stream, static_cast<u16>(static_cast<u32>(c) & 0xFFFF));
-  IOCtrl::write(stream, length);
-  IOCtrl::write(stream, type);
-  IOCtrl::write(stream, color);
-  IOCtrl::write(stream, leftSiblingID);
-  IOCtrl::write(stream, rightSiblingID);
-  IOCtrl::write(stream, childID);
-  checkedWrite(stream, reinterpret_cast<const char*>(clsid), 16);
-  IOCtrl::write(stream, state);
-  IOCtrl::write(stream, creationTime);
-  IOCtrl::write(stream, modifiedTime);
-  IOCtrl::write(stream, startingSectorLocation);
-  IOCtrl::write(stream, streamSize);
-}
-
-std::wstring DirEntry::nameText() const {
-  int n = 0;
-  while (n < kNameUnits && name[n] != L'\0') ++n;
-  return std::wstring(name, name + n);
-}
-
-bool isWorkbook(const DirEntry& entry) { return sicmp(entry.nameText(), std::wstring(L"Workbook")); }
-bool isBook(const DirEntry& entry) { return sicmp(entry.nameText(), std::wstring(L"Book")); }
-
-std::wostream& operator<<(std::wostream& out, const DirEntry& e) {
-  out << L"[DirEntry]\n";
-  out << L"name: " << e.nameText() << L"\n";
-  out << L"length: " << e.length << L"\n";
-  out << L"type: " << static_cast<unsigned>(e.type) << L"\n";
-  out << L"color: " << static_cast<unsigned>(e.color) << L"\n";
-  out << L"leftSiblingID: " << e.leftSiblingID << L"\n";
-  out << L"rightSiblingID: " << e.rightSiblingID << L"\n";
-  out << L"childID: " << e.childID << L"\n";
-  out << L"clsid: ";
-  for (u8 b : e.clsid) out << std::hex << std::setw(2) << std::setfill(L'0') << unsigned(b);
-  out << std::dec << L"\n";
-  out << L"state: " << e.state << L"\n";
-  out << L"creationTime: " << e.creationTime << L"\n";
-  out << L"modifiedTime: " << e.modifiedTime << L"\n";
-  out << L"startingSectorLocation: " << e.startingSectorLocation << L"\n";
-  out << L"streamSize: " << e.streamSize << L"\n";
-  return out;
-}
-
-// ---------------------------------------------------------------- Xls: container layer
-
-template <class C>
-Xls<C>::Xls() {
-  difat_.assign(XlsHeader<C>::kHeaderDifatEntries, FREESECT);
-}
-
-template <class C>
-void Xls<C>::clearInput() {
+void Xls::clearInput() {
   Window().swap(in_);
   inEnd_ = inPos_ = 0;
   inBase_ = 0;
-  chainDone_ = true;
+  chainOpen_ = false;
   broken_ = false;
   brokenMessage_.clear();
 }
 
-template <class C>
-void Xls<C>::setStreamPtr(std::iostream* stream) {
-  if (stream != stream_) {
+void Xls::setStreamPtr(std::iostream* stream) {
+  if (stream != file_.stream()) {
     const bool loaded = in_.capacity() > 0;
     clearInput();
 #ifdef __GLIBC__
@@ -267,368 +67,26 @@ void Xls<C>::setStreamPtr(std::iostream* stream) {
     (void)loaded;
 #endif
   }
-  stream_ = stream;
+  file_.setStream(stream);
 }
 
-template <class C>
-void Xls<C>::reset(bool newFile) {
+void Xls::reset(bool newFile) {
   out_.clear();
   continuesOpened_ = 0;
-  header_.reset();
-  sectorSize_ = 1u << header_.sectorShift;
-  miniSectorSize_ = 1u << header_.miniSectorShift;
-  difat_.assign(XlsHeader<C>::kHeaderDifatEntries, FREESECT);
-  if (newFile) {
-    dir_.clear();
-    dir_.emplace_back(L"Root Entry", u8(5), u32(1));
-    dir_.emplace_back(L"Workbook", u8(2), NOSTREAM);
-    workbookEntry_ = 1;
-    kept_.clear();
-    miniFat_.clear();
-  } else {
-    setWorkbookEntry();
-  }
-  stream_ = nullptr;
+  file_.reset(newFile);
   flushed_ = 0;
   clearInput();
   eof_ = false;
-  mini_ = false;
-  miniStreamSectors_.clear();
-  curSector_ = ENDOFCHAIN;
   checkPoint_ = CheckPoint();
 }
 
-template <class C>
-void Xls<C>::calcFileSize() {
-  fileSize_ = 0;
-  if (!stream_) return;
-  stream_->clear();
-  stream_->seekg(0, std::ios::end);
-  std::streamoff end = stream_->tellg();
-  if (end > 0) fileSize_ = end > std::streamoff(0xFFFFFFFF) ? 0xFFFFFFFFu : static_cast<u32>(end);
-  stream_->clear();
-  stream_->seekg(0);
-}
-
-template <class C>
-u32 Xls<C>::sectorsInFile() const {
-  if (fileSize_ <= sectorSize_) return 0;
-  return ceilDiv(u64(fileSize_) - sectorSize_, sectorSize_);
-}
-
-template <class C>
-bool Xls<C>::sectorInFile(u32 sector) const {
-  return sector < sectorsInFile();
-}
-
-template <class C>
-long Xls<C>::rawRead(char* buf, long n) {
-  stream_->read(buf, n);
-  long got = static_cast<long>(stream_->gcount());
-  if (got < n) stream_->clear();
-  return got;
-}
-
-// Adds n table bytes to the counter; a total beyond the file means the tables claim more than
-// the file holds.
-static void addCount(u32& counter, u32 n, u32 fileSize, const char* message) {
-  if (u64(counter) + n > fileSize) throw kverror(message);
-  counter += n;
-}
-
-template <class C>
-void Xls<C>::readHeader(u32& counter) {
-  if (!stream_) throw kverror("readHeader: file is corrupt (size < 512 bytes)");
-  if (fileSize_ < 512) throw kverror("readHeader: file is corrupt (size < 512 bytes)");
-  stream_->clear();
-  stream_->seekg(0);
-  header_.read(*stream_, counter);
-  // Sector sizes beyond these make offsets and table sizes meaningless.
-  if ((header_.sectorShift != 9 && header_.sectorShift != 12) || header_.miniSectorShift != 6)
-    throw kverror("XlsHeader: file is corrupt");
-  sectorSize_ = 1u << header_.sectorShift;
-  miniSectorSize_ = 1u << header_.miniSectorShift;
+void Xls::readHeader(u32& counter) {
   eof_ = false;
-  kept_.clear();
-  miniStreamSectors_.clear();
-
-  loadDifat(counter);
-  loadFat(counter);
-  loadMiniFat(counter);
-  loadDir(counter);
-  setWorkbookEntry();
-
-  const DirEntry& wb = dir_[workbookEntry_];
-  u32 sector = wb.startingSectorLocation;
-  if (sector == ENDOFCHAIN) throw kverror("Xls::read(): workbook stream is empty");
-  const u32 size = static_cast<u32>(wb.streamSize);
-  if (size >= kMiniStreamLimit) {
-    mini_ = false;
-    // Skips table sectors a writer may have put ahead of the stream; a stream that fits in one
-    // sector legitimately ends its chain there.
-    if (size > sectorSize_) {
-      for (;;) {
-        if (sector >= fat_.size()) throw kverror(kReadCorrupt);
-        if (fat_[sector] < FATSECT) break;
-        ++sector;
-      }
-    }
-    curSector_ = sector;
-    goSector(sector);
-  } else {
-    mini_ = true;
-    curSector_ = sector;
-    goMiniSector(sector);
-  }
+  file_.open(counter);
   startChain();
 }
 
-template <class C>
-void Xls<C>::loadDifat(u32& counter) {
-  const u32 perSector = sectorSize_ / 4 - 1;
-  const u32 wanted = header_.numDifatSectors;
-  if (u64(wanted) * sectorSize_ > fileSize_) throw kverror("loadDifat: file is corrupt [1]");
-  difat_.assign(header_.difat, header_.difat + XlsHeader<C>::kHeaderDifatEntries);
-  difat_.resize(difat_.size() + size_t(perSector) * wanted, FREESECT);
-  std::vector<char> buf(sectorSize_);
-  u32 sector = header_.firstDifatSectorLocation;
-  u32 read = 0;
-  size_t pos = XlsHeader<C>::kHeaderDifatEntries;
-  while (sector < ENDOFCHAIN) {
-    if (read == wanted)
-      throw kverror("Xls::loadDifat(): difat chain contains more sectors than _header.numDifatSectors (" +
-                    number(wanted) + ")");
-    if (!sectorInFile(sector)) throw kverror("loadDifat: file is corrupt [1]");
-    goSector(sector);
-    if (rawRead(buf.data(), sectorSize_) != long(sectorSize_)) throw kverror("loadDifat: file is corrupt [1]");
-    addCount(counter, perSector * 4, fileSize_, "loadDifat: file is corrupt [1]");
-    for (u32 i = 0; i < perSector; ++i) difat_[pos++] = getLE<u32>(buf.data() + 4 * i);
-    addCount(counter, 4, fileSize_, "loadDifat: file is corrupt [2]");
-    sector = getLE<u32>(buf.data() + 4 * perSector);
-    ++read;
-  }
-  if (read != wanted)
-    throw kverror("Xls::loadDifat(): difat chain sectors (" + number(read) +
-                  ") not equal _header.numDifatSectors (" + number(wanted) + ")");
-}
-
-template <class C>
-void Xls<C>::loadFat(u32& counter) {
-  u64 k = 0;
-  for (u32 d : difat_)
-    if (d != FREESECT) ++k;
-  if (k != header_.numFatSectors)
-    throw kverror("Xls::loadFat(): extract fat sectors (" + number(k) +
-                  ") not equal _header.numFatSectors (" + number(header_.numFatSectors) + ")");
-  if (k * sectorSize_ > fileSize_) throw kverror("loadFat: file is corrupt");
-  const u32 perSector = sectorSize_ / 4;
-  fat_.clear();
-  fat_.reserve(size_t(k) * perSector);
-  std::vector<char> buf(sectorSize_);
-  for (u32 d : difat_) {
-    if (d == FREESECT) continue;
-    if (!sectorInFile(d)) throw kverror("loadFat: file is corrupt");
-    addCount(counter, sectorSize_, fileSize_, "loadFat: file is corrupt");
-    goSector(d);
-    if (rawRead(buf.data(), sectorSize_) != long(sectorSize_)) throw kverror("loadFat: file is corrupt");
-    for (u32 i = 0; i < perSector; ++i) fat_.push_back(getLE<u32>(buf.data() + 4 * i));
-  }
-}
-
-template <class C>
-void Xls<C>::loadMiniFat(u32& counter) {
-  miniFat_.clear();
-  const u32 count = header_.numMiniFatSectors;
-  // Some writers mark "no miniFAT" with sector 0 instead of ENDOFCHAIN; a miniFAT that does
-  // start at sector 0 still declares its sectors.
-  if (header_.miniFatSectorLocation == 0 && count == 0) return;
-  if (u64(count) * sectorSize_ > fileSize_) throw kverror("loadMiniFat: file is corrupt");
-  const u32 perSector = sectorSize_ / 4;
-  miniFat_.assign(size_t(count) * perSector, 0);
-  if (miniFat_.empty()) return;
-  std::vector<char> buf(sectorSize_);
-  size_t filled = 0;
-  u32 sector = header_.miniFatSectorLocation;
-  while (sector != ENDOFCHAIN) {
-    if (filled >= miniFat_.size()) throw kverror("error in loading minifat");
-    if (!sectorInFile(sector)) throw kverror("loadMiniFat: file is corrupt");
-    addCount(counter, sectorSize_, fileSize_, "loadMiniFat: file is corrupt");
-    goSector(sector);
-    if (rawRead(buf.data(), sectorSize_) != long(sectorSize_)) throw kverror("loadMiniFat: file is corrupt");
-    for (u32 i = 0; i < perSector; ++i) miniFat_[filled++] = getLE<u32>(buf.data() + 4 * i);
-    if (sector >= fat_.size()) throw kverror("loadMiniFat: error in fat");
-    u32 next = fat_[sector];
-    if (next == sector || (next >= DIFSECT && next != ENDOFCHAIN)) throw kverror("loadMiniFat: error in fat");
-    sector = next;
-  }
-}
-
-template <class C>
-void Xls<C>::loadDir(u32& counter) {
-  u32 sectors = 0;
-  for (u32 s = header_.firstDirSectorLocation; s != ENDOFCHAIN;) {
-    if (s >= fat_.size())
-      throw kverror("Xls::loadDir(): sector #" + number(s) + " is not found in _fat");
-    u32 next = fat_[s];
-    if (next == s) throw kverror("loadDir: error in fat [1]");
-    ++sectors;
-    if (u64(sectors) * sectorSize_ > fileSize_) throw kverror("loadDir: file is corrupt [1]");
-    s = next;
-  }
-  const u32 perSector = sectorSize_ / DirEntry::kSize;
-  dir_.assign(size_t(sectors) * perSector, DirEntry(L"", 0, NOSTREAM));
-  size_t index = 0;
-  for (u32 s = header_.firstDirSectorLocation; s != ENDOFCHAIN;) {
-    if (index >= dir_.size()) throw kverror("Xls::loadDir(): unexpected DirEntry found");
-    if (!sectorInFile(s)) throw kverror("loadDir: file is corrupt [2]");
-    goSector(s);
-    for (u32 i = 0; i < perSector; ++i) {
-      addCount(counter, DirEntry::kSize, fileSize_, "loadDir: file is corrupt [2]");
-      if (dir_[index++].read(*stream_) != DirEntry::kSize) throw kverror("loadDir: file is corrupt [2]");
-    }
-    u32 next = fat_[s];
-    if (next == s) throw kverror("loadDir: error in fat [2]");
-    s = next;
-  }
-}
-
-namespace {
-
-// Order of sibling entries in a storage: shorter names first, then by upper-cased code units.
-bool entryBefore(const DirEntry& a, const DirEntry& b) {
-  const std::wstring x = a.nameText(), y = b.nameText();
-  if (x.size() != y.size()) return x.size() < y.size();
-  for (size_t i = 0; i < x.size(); ++i) {
-    const wchar_t cx = std::towupper(x[i]), cy = std::towupper(y[i]);
-    if (cx != cy) return cx < cy;
-  }
-  return false;
-}
-
-// Links sorted[first, last) as a balanced tree and returns its root. Nodes on the deepest
-// level are red, all others black: every path then passes the same number of black nodes.
-u32 linkBalanced(std::vector<DirEntry>& dir, const std::vector<u32>& sorted, size_t first, size_t last,
-                 int depth, int deepest) {
-  if (first >= last) return NOSTREAM;
-  const size_t mid = first + (last - first) / 2;
-  DirEntry& e = dir[sorted[mid]];
-  e.leftSiblingID = linkBalanced(dir, sorted, first, mid, depth + 1, deepest);
-  e.rightSiblingID = linkBalanced(dir, sorted, mid + 1, last, depth + 1, deepest);
-  e.color = (depth == deepest && depth > 0) ? 0 : 1;
-  return sorted[mid];
-}
-
-int treeDepth(size_t n) {
-  int depth = -1;
-  while (n) {
-    n /= 2;
-    ++depth;
-  }
-  return depth;
-}
-
-}  // namespace
-
-template <class C>
-void Xls<C>::nameWorkbookStream() {
-  if (dir_.empty() || workbookEntry_ >= dir_.size() || !isBook(dir_[workbookEntry_])) return;
-  // The root's children, walked with a visit mark so that a damaged tree cannot loop.
-  std::vector<u32> children, pending;
-  std::vector<bool> seen(dir_.size(), false);
-  if (dir_[0].childID != NOSTREAM) pending.push_back(dir_[0].childID);
-  while (!pending.empty()) {
-    const u32 id = pending.back();
-    pending.pop_back();
-    if (id >= dir_.size() || seen[id]) return;  // leave a damaged tree as it was
-    seen[id] = true;
-    children.push_back(id);
-    if (isWorkbook(dir_[id])) return;
-    if (dir_[id].leftSiblingID != NOSTREAM) pending.push_back(dir_[id].leftSiblingID);
-    if (dir_[id].rightSiblingID != NOSTREAM) pending.push_back(dir_[id].rightSiblingID);
-  }
-  if (std::find(children.begin(), children.end(), workbookEntry_) == children.end()) return;
-  DirEntry& wb = dir_[workbookEntry_];
-  std::fill(std::begin(wb.name), std::end(wb.name), L'\0');
-  const wchar_t* name = L"Workbook";
-  std::copy(name, name + 8, wb.name);
-  wb.length = 18;
-  std::sort(children.begin(), children.end(), [&](u32 a, u32 b) { return entryBefore(dir_[a], dir_[b]); });
-  const int deepest = treeDepth(children.size());
-  // A full last level keeps its nodes black.
-  const bool full = children.size() == (size_t(1) << (deepest + 1)) - 1;
-  dir_[0].childID = linkBalanced(dir_, children, 0, children.size(), 0, full ? -1 : deepest);
-}
-
-template <class C>
-void Xls<C>::setWorkbookEntry() {
-  for (size_t i = 0; i < dir_.size(); ++i)
-    if (isWorkbook(dir_[i])) {
-      workbookEntry_ = static_cast<u32>(i);
-      return;
-    }
-  for (size_t i = 0; i < dir_.size(); ++i)
-    if (isBook(dir_[i])) {
-      workbookEntry_ = static_cast<u32>(i);
-      return;
-    }
-  throw kverror("Xls::read(): workbook section is not found");
-}
-
-template <class C>
-u32 Xls<C>::nextSector(u32 sector, u32& steps) const {
-  if (sector >= fat_.size()) throw kverror(kReadCorrupt);
-  // A chain longer than the file has sectors loops back on itself.
-  if (++steps > sectorsInFile()) throw kverror(kReadCorrupt);
-  return fat_[sector];
-}
-
-template <class C>
-u32 Xls<C>::nextMiniSector(u32 miniSector, u32& steps) const {
-  if (miniSector >= miniFat_.size()) throw kverror(kReadCorrupt);
-  if (++steps > miniFat_.size()) throw kverror(kReadCorrupt);
-  return miniFat_[miniSector];
-}
-
-template <class C>
-void Xls<C>::goSector(u32 sector) {
-  if (!sectorInFile(sector)) throw kverror(kReadCorrupt);
-  const std::streamoff pos = std::streamoff(sectorSize_) * (std::streamoff(sector) + 1);
-  if (stream_->tellg() != pos) {
-    stream_->clear();
-    stream_->seekg(pos);
-  }
-}
-
-template <class C>
-void Xls<C>::goMiniSector(u32 miniSector) {
-  if (miniSector >= miniFat_.size() || dir_.empty()) throw kverror(kReadCorrupt);
-  const u32 perSector = sectorSize_ / miniSectorSize_;
-  // The sectors of the mini stream (the root's chain), listed once: walking the chain from its
-  // start for every mini sector would make a long hostile chain quadratic.
-  if (miniStreamSectors_.empty()) {
-    const size_t needed = (miniFat_.size() + perSector - 1) / perSector;
-    std::vector<bool> seen(sectorsInFile(), false);
-    for (u32 s = dir_[0].startingSectorLocation; miniStreamSectors_.size() < needed;) {
-      if (!sectorInFile(s) || seen[s]) break;
-      seen[s] = true;
-      miniStreamSectors_.push_back(s);
-      if (s >= fat_.size()) break;
-      s = fat_[s];
-    }
-  }
-  const u32 index = miniSector / perSector;
-  if (index >= miniStreamSectors_.size()) throw kverror(kReadCorrupt);
-  const u32 sector = miniStreamSectors_[index];
-  const std::streamoff pos = std::streamoff(sectorSize_) * (std::streamoff(sector) + 1) +
-                             std::streamoff(miniSectorSize_) * (miniSector % perSector);
-  if (stream_->tellg() != pos) {
-    stream_->clear();
-    stream_->seekg(pos);
-  }
-}
-
-template <class C>
-void Xls<C>::startChain() {
+void Xls::startChain() {
   in_.clear();
   inEnd_ = inPos_ = 0;
   inBase_ = 0;
@@ -636,67 +94,22 @@ void Xls<C>::startChain() {
   broken_ = false;
   brokenMessage_.clear();
   checkPoint_ = CheckPoint();
-  chainSector_ = curSector_;
-  chainSteps_ = 0;
-  chainDone_ = false;
+  chainOpen_ = true;
 }
 
-template <class C>
-void Xls<C>::fill(size_t want) {
-  // Runs of consecutive sectors are read in one piece, at most this many bytes at a time.
-  constexpr long kRunBytes = 1 << 16;
-  const u32 unit = mini_ ? miniSectorSize_ : sectorSize_;
-  size_t added = 0;
+void Xls::fill(size_t want) {
   try {
-    while (added < want && !chainDone_) {
-      u32 sector = chainSector_;
-      u32 run = 1;
-      u32 next = ENDOFCHAIN;
-      bool failed = false;
-      std::string failure;
-      for (;;) {
-        try {
-          next = mini_ ? nextMiniSector(sector, chainSteps_) : nextSector(sector, chainSteps_);
-        } catch (const kverror& e) {
-          failed = true;
-          failure = e.what();
-          break;
-        }
-        if (mini_ || next != sector + 1 || !sectorInFile(next) || long(run + 1) * long(unit) > kRunBytes) break;
-        sector = next;
-        ++run;
-      }
-      if (mini_)
-        goMiniSector(chainSector_);
-      else
-        goSector(chainSector_);
-      const long wanted = long(run) * long(unit);
-      if (in_.size() < inEnd_ + size_t(wanted)) in_.resize(inEnd_ + size_t(wanted));
-      const long got = rawRead(&in_[inEnd_], wanted);
-      inEnd_ += size_t(got);
-      added += size_t(got);
-      if (got < wanted) {
-        chainDone_ = true;  // the file ends inside the chain
-        break;
-      }
-      if (failed) throw kverror(failure);
-      if (next == ENDOFCHAIN) {
-        chainDone_ = true;
-        break;
-      }
-      chainSector_ = next;
-    }
+    file_.readChain(in_, inEnd_, want);
   } catch (const kverror& e) {
-    chainDone_ = true;
     broken_ = true;
     brokenMessage_ = e.what();
   }
+  chainOpen_ = !file_.chainDone();
 }
 
-template <class C>
-long Xls<C>::readTail(char* buf, long n) {
+long Xls::readTail(char* buf, long n) {
   if (n <= 0) return 0;
-  if (inEnd_ - inPos_ < static_cast<size_t>(n) && !chainDone_) {
+  if (inEnd_ - inPos_ < static_cast<size_t>(n) && chainOpen_) {
     // Slides the window: bytes before the cursor are no longer needed, except those from a
     // checkpoint within look-back reach.
     size_t keep = inPos_;
@@ -721,12 +134,11 @@ long Xls<C>::readTail(char* buf, long n) {
   return static_cast<long>(got);
 }
 
-template <class C>
-void Xls<C>::handOff(u16 length, Xls& into) {
+void Xls::handOff(u16 length, Xls& into) {
   const u64 start = readPos();
   Window bytes;
   // Room for the rest of the stream at most: pages the records do not fill are never touched.
-  bytes.reserve(static_cast<size_t>(std::min<u64>(bytesLeft(), u64(fileSize_))));
+  bytes.reserve(static_cast<size_t>(std::min<u64>(bytesLeft(), u64(fileSize()))));
   bool broken = false;
   std::string failure;
   // Appends the next n bytes, straight from the window; false when fewer came (the stream ran
@@ -784,7 +196,7 @@ void Xls<C>::handOff(u16 length, Xls& into) {
         bytes.append(header, got);
         break;
       }
-      if (!take(4) || !take(getLE<u16>(bytes.data() + bytes.size() - 2))) break;
+      if (!take(4) || !take(le::get<u16>(bytes.data() + bytes.size() - 2))) break;
     }
   }
   into.in_ = std::move(bytes);
@@ -792,178 +204,56 @@ void Xls<C>::handOff(u16 length, Xls& into) {
   into.inPos_ = 0;
   into.inBase_ = start;
   into.eof_ = false;
-  into.chainDone_ = true;
+  into.chainOpen_ = false;
   into.broken_ = broken;
   into.brokenMessage_ = failure;
   into.checkPoint_ = CheckPoint();
-  into.fileSize_ = fileSize_;
+  into.file_.setFileSize(fileSize());
 }
 
-template <class C>
-u64 Xls<C>::bytesLeft() const {
-  if (chainDone_) return inEnd_ - inPos_;
-  const u64 end = std::min<u64>(size(), fileSize_);
+u64 Xls::bytesLeft() const {
+  if (!chainOpen_) return inEnd_ - inPos_;
+  const u64 end = std::min<u64>(size(), fileSize());
   return end > readPos() ? end - readPos() : 0;
 }
 
-template <class C>
-u16 Xls<C>::peekTail() {
+u16 Xls::peekTail() {
   setCheckPoint(0);
   char b[2] = {0, 0};
   const long got = readTail(b, 2);
   restoreCheckPoint();
-  return got == 2 ? getLE<u16>(b) : 0;
+  return got == 2 ? le::get<u16>(b) : 0;
 }
 
-template <class C>
-std::string Xls<C>::readWholeStream(u32 start, u32 size, std::vector<bool>& seen) const {
-  if (size > fileSize_) throw kverror(kSectionsCorrupt);
-  std::string out(size, '\0');
-  u32 sector = start;
-  size_t done = 0;
-  while (done < size) {
-    if (!sectorInFile(sector) || seen[sector]) throw kverror(kSectionsCorrupt);
-    seen[sector] = true;
-    stream_->clear();
-    stream_->seekg(std::streamoff(sectorSize_) * (std::streamoff(sector) + 1));
-    size_t chunk = std::min<size_t>(size - done, sectorSize_);
-    stream_->read(&out[done], static_cast<std::streamsize>(chunk));
-    if (static_cast<size_t>(stream_->gcount()) != chunk) {
-      stream_->clear();
-      throw kverror(kSectionsCorrupt);
-    }
-    done += chunk;
-    if (done < size) {
-      if (sector >= fat_.size()) throw kverror(kSectionsCorrupt);
-      sector = fat_[sector];
-    }
-  }
-  return out;
-}
-
-template <class C>
-void Xls<C>::readSections() {
-  kept_.clear();
-  u64 total = 0;
-  // Streams never share a sector, nor pass one twice: a sector met again is a loop.
-  std::vector<bool> seen(sectorsInFile(), false);
-  for (size_t i = 0; i < dir_.size(); ++i) {
-    if (i == workbookEntry_) continue;
-    const DirEntry& e = dir_[i];
-    if (e.startingSectorLocation == ENDOFCHAIN || e.startingSectorLocation == FREESECT) continue;
-    if (e.type < 2) continue;
-    const u32 size = static_cast<u32>(e.streamSize);
-    if (size < header_.miniStreamCutoff) {
-      if (size == 0) continue;
-      if (!sicmp(e.nameText(), std::wstring(L"Root Entry"))) continue;
-    }
-    // Streams never share sectors, so together they cannot exceed the file.
-    total += size;
-    if (total > fileSize_) throw kverror(kSectionsCorrupt);
-    kept_[static_cast<u32>(i)] = readWholeStream(e.startingSectorLocation, size, seen);
-  }
-}
-
-template <class C>
-void Xls<C>::writeHeader() {
-  if (!stream_) throw kverror("stream error");
-  std::string zeros(sectorSize_, '\0');
-  stream_->write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-  if (!stream_->good()) throw kverror("stream error");
+void Xls::writeHeader() {
+  file_.writePlaceholder();
   out_.rewind();
   flushed_ = 0;
 }
 
-template <class C>
-void Xls<C>::flushOutput() {
+// Writes bytes to the output and fails with the write error when it is no longer good.
+static void checkedWrite(std::iostream& stream, const char* data, size_t n) {
+  if (n > 0) stream.write(data, static_cast<std::streamsize>(n));
+  if (!stream.good()) throw kverror(kWriteError);
+}
+
+void Xls::flushOutput() {
   if (out_.empty()) return;
-  if (!stream_) throw kverror(kWriteError);
-  stream_->seekp(std::streamoff(sectorSize_) + std::streamoff(flushed_));
-  checkedWrite(*stream_, out_.data(), out_.size());
+  std::iostream* out = file_.stream();
+  if (!out) throw kverror(kWriteError);
+  out->seekp(std::streamoff(file_.workbookOffset()) + std::streamoff(flushed_));
+  checkedWrite(*out, out_.data(), out_.size());
   flushed_ += out_.size();
   out_.rewind();
 }
 
-template <class C>
-void Xls<C>::makeRoom(size_t n) {
-  // A working size of 1 MiB: the same pages serve the whole save.
-  constexpr size_t kWorkingSize = size_t(1) << 20;
-  if (out_.capacity() >= kWorkingSize) flushOutput();
-  if (n > out_.room()) out_.grow(n);
-}
-
-template <class C>
-void Xls<C>::patch(u32 pos, const char* bytes, size_t k) {
-  if (u64(pos) + k > flushed_ + out_.size()) throw kverror(kWriteError);
-  for (size_t i = 0; i < k; ++i) {
-    const u64 at = u64(pos) + i;
-    if (at >= flushed_) {
-      out_[static_cast<size_t>(at - flushed_)] = bytes[i];
-    } else {
-      // Already out: written in place; the next flush seeks back to the end itself.
-      stream_->seekp(std::streamoff(sectorSize_) + std::streamoff(at));
-      checkedWrite(*stream_, bytes + i, 1);
-    }
-  }
-}
-
-template <class C>
-std::string Xls<C>::written() const {
-  std::string bytes;
-  if (flushed_ > 0 && stream_) {
-    bytes.resize(static_cast<size_t>(flushed_));
-    stream_->flush();
-    stream_->seekg(std::streamoff(sectorSize_));
-    stream_->read(&bytes[0], static_cast<std::streamsize>(flushed_));
-    stream_->clear();
-  }
-  bytes.append(out_.data() ? out_.data() : "", out_.size());
-  return bytes;
-}
-
-template <class C>
-void Xls<C>::failOutput() {
-  throw kverror(kWriteError);
-}
-
-template <class C>
-void Xls<C>::failCheckPoint() {
-  throw kverror("Xls: checkpoint is out of reach");
-}
-
-template <class C>
-void Xls<C>::patch16(u32 pos, u16 value) {
-  const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
-  patch(pos, b, 2);
-}
-
-template <class C>
-void Xls<C>::patch32(u32 pos, u32 value) {
-  char b[4];
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-  patch(pos, b, 4);
-}
-
-template <class C>
-u32 Xls<C>::writeTail(u32 byteCount, int fill) {
-  const u32 rest = byteCount % sectorSize_;
-  if (rest == 0) return byteCount / sectorSize_;
-  std::string pad(sectorSize_ - rest, static_cast<char>(fill));
-  checkedWrite(*stream_, pad.data(), pad.size());
-  return byteCount / sectorSize_ + 1;
-}
-
-template <class C>
-void Xls<C>::close() {
-  if (!stream_) throw kverror(kWriteError);
-  std::iostream& out = *stream_;
-  const u32 ss = kWriteSectorSize;
-  u32 dataSectors = 0;
-
-  // 1. The workbook stream, never small enough for the mini stream.
-  DirEntry& wb = dir_.at(workbookEntry_);
+void Xls::close() {
+  std::iostream* out = file_.stream();
+  if (!out) throw kverror(kWriteError);
+  u32 bytes = 0;
   const u64 total = flushed_ + out_.size();
   if (total > 0) {
+    // The workbook stream is never small enough for the mini stream.
     if (total < kMiniStreamLimit) {
       const size_t pad = static_cast<size_t>(kMiniStreamLimit - total);
       if (pad > out_.room()) out_.grow(pad);
@@ -971,147 +261,81 @@ void Xls<C>::close() {
     }
     flushOutput();
     // Patches may have moved the output: the file goes on after the stream's last byte.
-    out.seekp(std::streamoff(sectorSize_) + std::streamoff(flushed_));
-    if (flushed_ > 0xFFFFFFFFull - ss) throw kverror(kWriteError);
-    const u32 bytes = static_cast<u32>(flushed_);
+    out->seekp(std::streamoff(file_.workbookOffset()) + std::streamoff(flushed_));
+    if (flushed_ > 0xFFFFFFFFull - file_.workbookOffset()) throw kverror(kWriteError);
+    bytes = static_cast<u32>(flushed_);
     out_.clear();
     flushed_ = 0;
-    wb.startingSectorLocation = 0;
-    wb.streamSize = bytes;
-    dataSectors = writeTail(bytes, 0);
-  } else {
-    wb.startingSectorLocation = ENDOFCHAIN;
-    wb.streamSize = 0;
   }
+  file_.layOut(bytes);
+}
 
-  // 2. Kept streams in directory order, each one contiguous run of sectors.
-  std::vector<u32> starts;
-  for (auto& [index, bytes] : kept_) {
-    DirEntry& e = dir_.at(index);
-    e.startingSectorLocation = dataSectors;
-    e.streamSize = bytes.size();
-    starts.push_back(dataSectors);
-    checkedWrite(out, bytes.data(), bytes.size());
-    dataSectors += writeTail(static_cast<u32>(bytes.size()), 0);
-  }
+void Xls::makeRoom(size_t n) {
+  // A working size of 1 MiB: the same pages serve the whole save.
+  constexpr size_t kWorkingSize = size_t(1) << 20;
+  if (out_.capacity() >= kWorkingSize) flushOutput();
+  if (n > out_.room()) out_.grow(n);
+}
 
-  // 3. The miniFAT (the mini stream itself travels as the root entry's kept stream).
-  if (!miniFat_.empty()) {
-    header_.miniFatSectorLocation = dataSectors;
-    for (u32 v : miniFat_) IOCtrl::write(out, v);
-    u32 n = writeTail(static_cast<u32>(miniFat_.size() * 4), 0);
-    header_.numMiniFatSectors = n;
-    dataSectors += n;
-  }
-
-  // 4. Table sizes. The count below is the customary one; it is enlarged when it falls short of
-  // covering every sector it must describe (its own and the DIFAT's included).
-  const u32 dirSectors = ceilDiv(dir_.size(), ss / DirEntry::kSize);
-  const u32 f1 = ceilDiv(u64(dirSectors) + dataSectors, kWriteEntriesPerSector);
-  const u32 f2 = ceilDiv(f1, kWriteEntriesPerSector);
-  u32 numFat = f1 + f2 + ceilDiv(f2, kWriteEntriesPerSector) + (f2 > 100 ? 3 : 0);
-  auto difatFor = [](u32 fatSectors) -> u32 {
-    return fatSectors >= 110 ? ceilDiv(fatSectors - 109, 127) : 0;
-  };
-  u32 numDifat = difatFor(numFat);
-  while (u64(numFat) * kWriteEntriesPerSector < u64(dataSectors) + numDifat + numFat + dirSectors) {
-    ++numFat;
-    numDifat = difatFor(numFat);
-  }
-  const u64 totalSectors = u64(dataSectors) + numDifat + numFat + dirSectors;
-  if ((totalSectors + 1) * ss > 0xFFFFFFFFull) throw kverror(kWriteError);
-  header_.numFatSectors = numFat;
-  header_.numDifatSectors = numDifat;
-
-  // 5. The FAT.
-  std::vector<u32> fat(size_t(numFat) * kWriteEntriesPerSector, FREESECT);
-  for (u32 i = 0; i < dataSectors; ++i) fat[i] = i + 1;
-  if (dataSectors > 0) fat[dataSectors - 1] = ENDOFCHAIN;
-  for (u32 i = 0; i < numDifat; ++i) fat[dataSectors + i] = DIFSECT;
-  const u32 firstFat = dataSectors + numDifat;
-  for (u32 i = 0; i < numFat; ++i) fat[firstFat + i] = FATSECT;
-  const u32 firstDir = firstFat + numFat;
-  for (u32 i = 0; i < dirSectors; ++i) fat[firstDir + i] = i + 1 < dirSectors ? firstDir + i + 1 : ENDOFCHAIN;
-  if (!miniFat_.empty() && header_.miniFatSectorLocation > 0) {
-    if (header_.miniFatSectorLocation - 1 >= fat.size()) throw kverror("miniFatSectorLocation is out of range");
-    fat[header_.miniFatSectorLocation - 1] = ENDOFCHAIN;
-  }
-  for (u32 start : starts) {
-    if (start == 0) continue;
-    if (start - 1 >= fat.size()) throw kverror("startingSectorLocation is out of range");
-    fat[start - 1] = ENDOFCHAIN;
-  }
-
-  // 6, 7. Header DIFAT and DIFAT sectors, right after the data.
-  for (u32 i = 0; i < u32(XlsHeader<C>::kHeaderDifatEntries); ++i)
-    header_.difat[i] = i < numFat ? firstFat + i : FREESECT;
-  if (numDifat > 0) {
-    header_.firstDifatSectorLocation = dataSectors;
-    u32 next = XlsHeader<C>::kHeaderDifatEntries;
-    for (u32 k = 0; k < numDifat; ++k) {
-      for (u32 j = 0; j < 127; ++j, ++next) IOCtrl::write(out, next < numFat ? firstFat + next : FREESECT);
-      IOCtrl::write(out, k + 1 < numDifat ? dataSectors + k + 1 : ENDOFCHAIN);
+void Xls::patch(u32 pos, const char* bytes, size_t k) {
+  if (u64(pos) + k > flushed_ + out_.size()) throw kverror(kWriteError);
+  for (size_t i = 0; i < k; ++i) {
+    const u64 at = u64(pos) + i;
+    if (at >= flushed_) {
+      out_[static_cast<size_t>(at - flushed_)] = bytes[i];
+    } else {
+      // Already out: written in place; the next flush seeks back to the end itself.
+      std::iostream& out = *file_.stream();
+      out.seekp(std::streamoff(file_.workbookOffset()) + std::streamoff(at));
+      checkedWrite(out, bytes + i, 1);
     }
   }
-
-  // 8. The FAT, in one block.
-  {
-    std::string bytes(fat.size() * 4, '\0');
-    for (size_t i = 0; i < fat.size(); ++i)
-      for (int k = 0; k < 4; ++k) bytes[4 * i + k] = static_cast<char>((fat[i] >> (8 * k)) & 0xFF);
-    checkedWrite(out, bytes.data(), bytes.size());
-  }
-
-  // 9. The directory.
-  header_.firstDirSectorLocation = firstDir;
-  for (const DirEntry& e : dir_) e.write(out);
-  {
-    std::string pad(size_t(dirSectors) * ss - dir_.size() * DirEntry::kSize, '\0');
-    checkedWrite(out, pad.data(), pad.size());
-  }
-
-  // 10, 11. File size and the header.
-  std::streamoff end = out.good() ? std::streamoff(out.tellp()) : std::streamoff(-1);
-  fileSize_ = end < 0 ? 0xFFFFFFFFu : static_cast<u32>(end);
-  if (out.good()) {
-    out.seekp(0);
-    header_.write(out);
-  }
-  out.flush();
 }
 
-template <class C>
-void Xls<C>::flush() {
-  if (stream_) stream_->flush();
+std::string Xls::written() const {
+  std::string bytes;
+  std::iostream* out = file_.stream();
+  if (flushed_ > 0 && out) {
+    bytes.resize(static_cast<size_t>(flushed_));
+    out->flush();
+    out->seekg(std::streamoff(file_.workbookOffset()));
+    out->read(&bytes[0], static_cast<std::streamsize>(flushed_));
+    out->clear();
+  }
+  bytes.append(out_.data() ? out_.data() : "", out_.size());
+  return bytes;
 }
 
-template <class C>
-u32 Xls<C>::size() const {
-  if (workbookEntry_ >= dir_.size()) return 0;
-  return static_cast<u32>(dir_[workbookEntry_].streamSize);
+void Xls::failOutput() {
+  throw kverror(kWriteError);
 }
 
-template <class C>
-void Xls<C>::dump() const {
-  auto table = [](const wchar_t* title, const std::vector<u32>& values) {
-    std::wcout << title << L"\n";
-    for (size_t i = 0; i < values.size(); ++i) {
-      std::wcout << std::hex << std::setw(8) << std::setfill(L'0') << values[i] << std::dec
-                 << ((i % 8 == 7 || i + 1 == values.size()) ? L"\n" : L" ");
-    }
-  };
-  table(L"[Difat]", difat_);
-  table(L"[Fat]", fat_);
-  std::wcout << L"[Dir]\n";
-  for (const DirEntry& e : dir_) std::wcout << e;
+void Xls::failCheckPoint() {
+  throw kverror("Xls: checkpoint is out of reach");
+}
+
+void Xls::patch16(u32 pos, u16 value) {
+  char b[2];
+  le::put<u16>(b, value);
+  patch(pos, b, 2);
+}
+
+void Xls::patch32(u32 pos, u32 value) {
+  char b[4];
+  le::put<u32>(b, value);
+  patch(pos, b, 4);
+}
+
+void Xls::flush() {
+  if (std::iostream* out = file_.stream()) out->flush();
 }
 
 // ---------------------------------------------------------------- Xls: record layer
 
 // Enters the next Continue record while the current one is used up (a Continue record of
 // length 0 is passed over), then reads data bytes. Returns the bytes delivered.
-template <class C>
-static long continueRead(Xls<C>& xls, char* buf, long n, u16& remaining, const char* message) {
+
+static long continueRead(Xls& xls, char* buf, long n, u16& remaining, const char* message) {
   long done = 0;
   while (done < n) {
     while (remaining == 0) {
@@ -1130,31 +354,27 @@ static long continueRead(Xls<C>& xls, char* buf, long n, u16& remaining, const c
   return done;
 }
 
-template <class C>
-long Xls<C>::readInt16(u16* value, u16& remaining) {
+long Xls::readInt16(u16* value, u16& remaining) {
   char b[2] = {static_cast<char>(*value & 0xFF), static_cast<char>(*value >> 8)};
   continueRead(*this, b, 2, remaining, "readInt16: CONTINUE record not found");
-  *value = getLE<u16>(b);
+  *value = le::get<u16>(b);
   return 2;
 }
 
-template <class C>
-long Xls<C>::readInt32(u32* value, u16& remaining) {
+long Xls::readInt32(u32* value, u16& remaining) {
   char b[4];
   for (int i = 0; i < 4; ++i) b[i] = static_cast<char>(*value >> (8 * i));
   continueRead(*this, b, 4, remaining, "readInt32: CONTINUE record not found");
-  *value = getLE<u32>(b);
+  *value = le::get<u32>(b);
   return 4;
 }
 
-template <class C>
-long Xls<C>::readWithContinueRecords(char* buf, long n, u16& remaining) {
+long Xls::readWithContinueRecords(char* buf, long n, u16& remaining) {
   if (n < 1) return 0;
   return continueRead(*this, buf, n, remaining, "readWithContinueRecords: CONTINUE record not found");
 }
 
-template <class C>
-void Xls<C>::checkContinue(u16& remaining) {
+void Xls::checkContinue(u16& remaining) {
   if (remaining != 0 || peekInt16() != kContinueId) return;
   u16 id = 0, length = 0;
   readInt16(&id);
@@ -1162,8 +382,7 @@ void Xls<C>::checkContinue(u16& remaining) {
   remaining = length;
 }
 
-template <class C>
-long Xls<C>::write(u16 id, const char* data, long length) {
+long Xls::write(u16 id, const char* data, long length) {
   write(id, static_cast<u16>(length));
   if (length >= 1) write(data, length);
   return 4 + std::max(0L, length);
@@ -1171,8 +390,8 @@ long Xls<C>::write(u16 id, const char* data, long length) {
 
 // Writes the low `bytes` bytes of value, little-endian, one at a time so that a Continue record
 // can open between any two of them; returns bytes.
-template <class C>
-static long writeLittleAcross(Xls<C>& xls, u32 value, int bytes, u16& remaining) {
+
+static long writeLittleAcross(Xls& xls, u32 value, int bytes, u16& remaining) {
   for (int i = 0; i < bytes; ++i) {
     if (remaining == 0) writeContinue(xls, remaining);
     char b = static_cast<char>(value >> (8 * i));
@@ -1182,25 +401,22 @@ static long writeLittleAcross(Xls<C>& xls, u32 value, int bytes, u16& remaining)
   return bytes;
 }
 
-template <class C>
-long Xls<C>::writeInt16(u16 value, u16& remaining) {
+long Xls::writeInt16(u16 value, u16& remaining) {
   return writeLittleAcross(*this, value, 2, remaining);
 }
 
-template <class C>
-long Xls<C>::writeInt32(u32 value, u16& remaining) {
+long Xls::writeInt32(u32 value, u16& remaining) {
   return writeLittleAcross(*this, value, 4, remaining);
 }
 
-template <class C>
-u32 Xls<C>::writePos() const {
+u32 Xls::writePos() const {
   const u64 pos = flushed_ + out_.size();
-  if (!stream_ || stream_->fail() || pos > 0xFFFFFFFFull) throw kverror("can't get the current write position");
+  const std::iostream* out = file_.stream();
+  if (!out || out->fail() || pos > 0xFFFFFFFFull) throw kverror("can't get the current write position");
   return static_cast<u32>(pos);
 }
 
-template <class C>
-size_t Xls<C>::readString(std::string* s, size_t max, u16& remaining) {
+size_t Xls::readString(std::string* s, size_t max, u16& remaining) {
   s->clear();
   size_t consumed = 0;
   for (size_t i = 0;; ++i) {
@@ -1214,15 +430,14 @@ size_t Xls<C>::readString(std::string* s, size_t max, u16& remaining) {
   return consumed;
 }
 
-template <class C>
-size_t Xls<C>::readString(std::wstring* s, size_t max, u16& remaining) {
+size_t Xls::readString(std::wstring* s, size_t max, u16& remaining) {
   s->clear();
   size_t consumed = 0;
   for (size_t i = 0;; ++i) {
     char b[2] = {0, 0};
     if (readWithContinueRecords(b, 2, remaining) < 2) break;
     consumed += 2;
-    u16 unit = getLE<u16>(b);
+    u16 unit = le::get<u16>(b);
     if (unit == 0) break;
     if (i < max) s->push_back(static_cast<wchar_t>(unit));
     if (i >= max) break;
@@ -1230,38 +445,34 @@ size_t Xls<C>::readString(std::wstring* s, size_t max, u16& remaining) {
   return consumed;
 }
 
-template <class C>
-size_t Xls<C>::readStringWithoutNull(std::wstring* s, size_t count, u16& remaining) {
+size_t Xls::readStringWithoutNull(std::wstring* s, size_t count, u16& remaining) {
   s->clear();
   size_t consumed = 0;
   for (size_t i = 0; i < count; ++i) {
     char b[2] = {0, 0};
     if (readWithContinueRecords(b, 2, remaining) < 2) break;
     consumed += 2;
-    u16 unit = getLE<u16>(b);
+    u16 unit = le::get<u16>(b);
     if (unit == 0) break;
     s->push_back(static_cast<wchar_t>(unit));
   }
   return consumed;
 }
 
-template <class C>
-long Xls<C>::writeString(const std::string& s) {
+long Xls::writeString(const std::string& s) {
   std::string out = s;
   out.push_back('\0');
   return write(out.data(), static_cast<long>(out.size()));
 }
 
-template <class C>
-long Xls<C>::writeString(const std::wstring& s) {
+long Xls::writeString(const std::wstring& s) {
   std::string out;
   appendUnits(out, s);
   out.append(2, '\0');
   return write(out.data(), static_cast<long>(out.size()));
 }
 
-template <class C>
-long Xls<C>::writeStringWithoutNull(const std::wstring& s) {
+long Xls::writeStringWithoutNull(const std::wstring& s) {
   std::string out;
   appendUnits(out, s);
   return write(out.data(), static_cast<long>(out.size()));
@@ -1269,8 +480,7 @@ long Xls<C>::writeStringWithoutNull(const std::wstring& s) {
 
 // ---------------------------------------------------------------- Continue records on output
 
-template <class C>
-void finishContinue(Xls<C>& xls, u16& remaining) {
+void finishContinue(Xls& xls, u16& remaining) {
   // Only a record declared with 8224 bytes can be closed this way; a count above that means
   // the record received more bytes than it declared.
   if (remaining > kMaxRecordData) throw kverror("error in record Continue");
@@ -1284,34 +494,20 @@ void finishContinue(Xls<C>& xls, u16& remaining) {
   remaining = length;
 }
 
-template <class C>
-void writeContinue(Xls<C>& xls, u16& remaining) {
+void writeContinue(Xls& xls, u16& remaining) {
   finishContinue(xls, remaining);
   xls.write(kContinueId, kMaxRecordData);
   xls.noteContinueOpened();
   remaining = kMaxRecordData;
 }
 
-template <class C>
-void ContinueWriter<C>::writeContinue(u16& remaining) {
+void ContinueWriter::writeContinue(u16& remaining) {
   korvo::writeContinue(xls_, remaining);
   opened_ = true;
 }
 
-template <class C>
-void ContinueWriter<C>::finish(u16& remaining) {
+void ContinueWriter::finish(u16& remaining) {
   if (opened()) finishContinue(xls_, remaining);
 }
-
-template class XlsHeader<char>;
-template class XlsHeader<wchar_t>;
-template class Xls<char>;
-template class Xls<wchar_t>;
-template class ContinueWriter<char>;
-template class ContinueWriter<wchar_t>;
-template void writeContinue(Xls<char>&, u16&);
-template void writeContinue(Xls<wchar_t>&, u16&);
-template void finishContinue(Xls<char>&, u16&);
-template void finishContinue(Xls<wchar_t>&, u16&);
 
 }  // namespace korvo

@@ -1,21 +1,14 @@
-// The container and record layers of an .xls file, in one class.
+// The record stream of an .xls file: little-endian reads and writes of BIFF8 record data on the
+// workbook stream, with the Continue-aware forms that let a value or a string cross into a
+// Continue record (0x003C), a one-slot checkpoint for looking ahead, and zero-terminated
+// strings. It owns the compound file (`CompoundFile`) that holds the workbook stream.
 //
-// Container layer: the OLE2 compound file (header, DIFAT, FAT, miniFAT, directory) that holds the
-// workbook stream. Loading positions a read cursor on the workbook stream and later keeps every
-// other stream as bytes; saving writes the new workbook stream after a placeholder header and
-// `close` lays out a complete compound file around it (version 3, 512-byte sectors).
-//
-// Record layer: little-endian reads and writes of BIFF8 record data on the workbook stream, with
-// the Continue-aware forms that let a value or a string cross into a Continue record (0x003C), a
-// one-slot checkpoint for looking ahead, and zero-terminated strings. Records are parsed from and
-// built in memory buffers: reading takes the workbook stream's chain in blocks of sectors into a
-// window that keeps everything from the checkpoint on, and saving collects the stream in a
-// buffer written out in blocks; lengths and offsets known only later are patched in the buffer,
-// or in the output when their bytes are already out. A field read or written is then a copy of a
-// few bytes, not a call on the underlying stream.
-//
-// Every count, sector number and size taken from a file is checked against the bytes the file
-// really has before it is used to allocate, index or loop; damage ends in `kverror`.
+// Records are parsed from and built in memory buffers: reading takes the workbook stream's chain
+// in blocks of sectors from the compound file into a window that keeps everything from the
+// checkpoint on, and saving collects the stream in a buffer written out in blocks; lengths and
+// offsets known only later are patched in the buffer, or in the output when their bytes are
+// already out. A field read or written is then a copy of a few bytes, not a call on the
+// underlying stream.
 #pragma once
 
 #include <cstdint>
@@ -25,108 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "biff/book/LargePageAllocator.h"
-
-// The field reads and writes of the record layer are a few instructions each and are called
-// from very large record readers, where the compiler would otherwise stop inlining them.
-#if defined(__GNUC__)
-#define KORVO_XLS_INLINE inline __attribute__((always_inline))
-#else
-#define KORVO_XLS_INLINE inline
-#endif
+#include "biff/book/CompoundFile.h"
+#include "biff/book/LittleEndian.h"
 
 namespace korvo {
-
-using u8 = std::uint8_t;
-using u16 = std::uint16_t;
-using u32 = std::uint32_t;
-using u64 = std::uint64_t;
-
-// Special sector numbers of the compound file.
-inline constexpr u32 FREESECT = 0xFFFFFFFFu;
-inline constexpr u32 ENDOFCHAIN = 0xFFFFFFFEu;
-inline constexpr u32 FATSECT = 0xFFFFFFFDu;
-inline constexpr u32 DIFSECT = 0xFFFFFFFCu;
-inline constexpr u32 NOSTREAM = 0xFFFFFFFFu;
 
 // BIFF record framing.
 inline constexpr u16 kMaxRecordData = 8224;  // data bytes one record (or Continue record) holds
 inline constexpr u16 kContinueId = 0x003C;
-
-// The 512-byte compound-file header, field by field as it lies in the file.
-template <class C>
-class XlsHeader {
-public:
-  static constexpr int kHeaderDifatEntries = 109;
-
-  XlsHeader() { reset(); }
-  // The values of a fresh version 3 file with 512-byte sectors and no tables yet.
-  void reset();
-  // Reads the signature ("invalid file format" when it differs) and then every other field,
-  // adding the bytes read to `counter`. Takes the other fields as read; the caller checks them.
-  void read(std::iostream& stream, u32& counter);
-  // Writes the 512 bytes at the stream's write position.
-  void write(std::iostream& stream) const;
-
-  u8 signature[8];
-  u8 clsid[16];
-  u16 minorVersion;
-  u16 majorVersion;
-  u16 byteOrder;
-  u16 sectorShift;
-  u16 miniSectorShift;
-  u8 reserved[6];
-  u32 numDirSectors;
-  u32 numFatSectors;
-  u32 firstDirSectorLocation;
-  u32 transactionSignature;
-  u32 miniStreamCutoff;
-  u32 miniFatSectorLocation;
-  u32 numMiniFatSectors;
-  u32 firstDifatSectorLocation;
-  u32 numDifatSectors;
-  u32 difat[kHeaderDifatEntries];
-};
-
-// One 128-byte directory entry.
-class DirEntry {
-public:
-  static constexpr int kNameUnits = 32;
-  static constexpr long kSize = 128;
-
-  // Leaves the fields uninitialised: entries are filled by reading.
-  DirEntry() = default;
-  // A fresh entry named `newName` (fewer than 32 characters) of the given type, black, without
-  // siblings, with the given child and no data.
-  DirEntry(const wchar_t* newName, u8 newType, u32 newChild);
-
-  // Reads one entry; returns the bytes read (128 for a whole entry).
-  long read(std::iostream& stream);
-  // Writes the entry's 128 bytes (each name unit cut to its low 16 bits).
-  void write(std::iostream& stream) const;
-  // The name up to its first zero unit (all 32 units when there is none).
-  std::wstring nameText() const;
-
-  wchar_t name[kNameUnits];
-  u16 length;
-  u8 type;
-  u8 color;
-  u32 leftSiblingID;
-  u32 rightSiblingID;
-  u32 childID;
-  u8 clsid[16];
-  u32 state;
-  u64 creationTime;
-  u64 modifiedTime;
-  u32 startingSectorLocation;
-  u64 streamSize;
-};
-
-// True when the entry is named "Workbook" / "Book" (BIFF5), without regard to case.
-bool isWorkbook(const DirEntry& entry);
-bool isBook(const DirEntry& entry);
-// Debugging print of every field, one per line.
-std::wostream& operator<<(std::wostream& out, const DirEntry& entry);
 
 // The growing byte buffer of the workbook stream being saved. It grows with realloc, which
 // moves large blocks by remapping their pages rather than copying them.
@@ -165,14 +64,13 @@ private:
   size_t capacity_ = 0;
 };
 
-template <class C>
 class Xls {
 public:
-  Xls();
+  Xls() = default;
   Xls(const Xls&) = delete;
   Xls& operator=(const Xls&) = delete;
 
-  // ---- container layer ----
+  // ---- the file and the stream's life ----
 
   // Starts over. With `newFile` the directory becomes "Root Entry" + "Workbook" and nothing is
   // kept; without it (saving a loaded book again) the directory, kept streams and miniFAT stay.
@@ -180,14 +78,24 @@ public:
   // The byte stream worked on; not owned. The workbook stream read from the previous stream is
   // dropped with it.
   void setStreamPtr(std::iostream* stream);
-  std::iostream* stream() const { return stream_; }
+  std::iostream* stream() const { return file_.stream(); }
+  // The compound file around the workbook stream.
+  CompoundFile& file() { return file_; }
+  const CompoundFile& file() const { return file_; }
   // Measures the input: seeks to its end, notes the position as the file size, seeks to 0.
-  void calcFileSize();
-  // Opens the compound file: header, DIFAT, FAT, miniFAT, directory, workbook entry, reads the
-  // workbook stream's chain into memory and puts the read cursor on its first byte. `counter`
-  // adds up the table bytes read. A chain that breaks is read up to the break; the failure is
-  // thrown by the read that reaches it, as if the chain were followed while reading.
+  void calcFileSize() { file_.calcFileSize(); }
+  u32 fileSize() const { return file_.fileSize(); }
+  // Stream size of the workbook entry.
+  u32 size() const { return file_.workbookSize(); }
+  // Opens the compound file (header, tables, directory, workbook entry) and puts the read
+  // cursor on the workbook stream's first byte. `counter` adds up the table bytes read. A chain
+  // that breaks is read up to the break; the failure is thrown by the read that reaches it, as
+  // if the chain were followed while reading.
   void readHeader(u32& counter);
+  // Keeps the file's other streams for writing back (`CompoundFile::readSections`).
+  void readSections() { file_.readSections(); }
+  // Names a BIFF5 "Book" stream "Workbook" (`CompoundFile::nameWorkbookStream`).
+  void nameWorkbookStream() { file_.nameWorkbookStream(); }
   // Moves the next `length` bytes (a record body) and every Continue record right after them
   // out of this stream into `into`, which then reads them, and the header of the record after
   // them, as its stream: a record's decoding can run apart from the rest of the stream. `into`
@@ -198,9 +106,22 @@ public:
   // Bytes of the stream not read yet: exact once the chain has been read to its end (a stream
   // handed off), else bounded by the stream's declared size and the file's.
   u64 bytesLeft() const;
-  // Copies every stream other than the workbook (small ones travel inside the root's mini
-  // stream) into the kept-stream map, for writing back.
-  void readSections();
+  // Writes the placeholder of the compound file's header at the start of the output and starts
+  // an empty workbook stream.
+  void writeHeader();
+  // Pads the workbook stream written to the mini stream's limit, writes it out and lets the
+  // compound file lay the file out around it.
+  void close();
+  void flush();
+  // The workbook stream written since `writeHeader`, before `close` lays the file out.
+  std::string written() const;
+  // Offset of the read cursor inside the workbook stream.
+  u64 readPos() const { return inBase_ + inPos_; }
+  // True once a read ran into the end of the stream's chain.
+  bool eof() const { return eof_; }
+
+  // ---- reading ----
+
   // Reads up to n bytes of the workbook stream through the cursor; returns the count delivered.
   // Stops at the end of the stream's chain and sets `eof`.
   KORVO_XLS_INLINE long read(char* buf, long n) {
@@ -211,9 +132,6 @@ public:
     }
     return readTail(buf, n);
   }
-  // Writes one sector of zero bytes, the placeholder of the header, at the start of the output,
-  // and starts an empty workbook stream.
-  void writeHeader();
   // Appends n bytes to the workbook stream being saved; returns n.
   KORVO_XLS_INLINE long write(const char* buf, long n) {
     checkOutput();
@@ -226,47 +144,12 @@ public:
   // buffer" when they lie beyond what was written.
   void patch16(u32 pos, u16 value);
   void patch32(u32 pos, u32 value);
-  // Pads the stream just written (byteCount bytes) to whole sectors; returns its sector count.
-  u32 writeTail(u32 byteCount, int fill = 0);
-  // Lays out the kept streams, miniFAT, DIFAT, FAT and directory after the workbook stream and
-  // writes the header at offset 0.
-  void close();
-  void flush();
-  // Stream size of the workbook entry.
-  u32 size() const;
-  // A workbook stream read from a BIFF5 file's "Book" entry is named "Workbook", as its BIFF8
-  // content requires; the storage's tree of entries is rebuilt for the new name's order.
-  // Nothing changes when the entry already is "Workbook" or the root holds one besides.
-  void nameWorkbookStream();
-  u32 fileSize() const { return fileSize_; }
-  // The workbook stream written since `writeHeader`, before `close` lays the file out.
-  std::string written() const;
-  // Offset of the read cursor inside the workbook stream.
-  u64 readPos() const { return inBase_ + inPos_; }
-  // True once a read ran into the end of the stream's chain.
-  bool eof() const { return eof_; }
-  // Debugging print of the DIFAT, FAT and directory to the wide standard output.
-  void dump() const;
-
-  // Read access for the book and for tests.
-  const XlsHeader<C>& header() const { return header_; }
-  const std::vector<u32>& difat() const { return difat_; }
-  const std::vector<u32>& fat() const { return fat_; }
-  const std::vector<u32>& miniFat() const { return miniFat_; }
-  const std::vector<DirEntry>& directory() const { return dir_; }
-  // Index of the workbook stream's directory entry.
-  u32 workbookEntry() const { return workbookEntry_; }
-  // Kept streams by directory index.
-  const std::map<u32, std::string>& keptStreams() const { return kept_; }
-
-  // ---- record layer ----
 
   // Plain little-endian reads; return the bytes read. Bytes not delivered leave the value's
   // corresponding bytes as they were.
   KORVO_XLS_INLINE long readInt16(u16* value) {
     if (inEnd_ - inPos_ >= 2) {
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
-      *value = static_cast<u16>(p[0] | (p[1] << 8));
+      *value = le::get<u16>(in_.data() + inPos_);
       inPos_ += 2;
       return 2;
     }
@@ -274,17 +157,15 @@ public:
   }
   KORVO_XLS_INLINE long readInt32(u32* value) {
     if (inEnd_ - inPos_ >= 4) {
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
-      *value = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
+      *value = le::get<u32>(in_.data() + inPos_);
       inPos_ += 4;
       return 4;
     }
     return readValueTail(value);
   }
   KORVO_XLS_INLINE long readDouble(double* value) {
-    // The host is little-endian, as the file is.
     if (inEnd_ - inPos_ >= 8) {
-      std::memcpy(value, in_.data() + inPos_, 8);
+      *value = le::get<double>(in_.data() + inPos_);
       inPos_ += 8;
       return 8;
     }
@@ -309,9 +190,8 @@ public:
   // The next two bytes, not consumed (0 when the stream has ended). Replaces the checkpoint.
   KORVO_XLS_INLINE u16 peekInt16() {
     if (inEnd_ - inPos_ >= 2) {
-      const unsigned char* p = reinterpret_cast<const unsigned char*>(in_.data()) + inPos_;
       checkPoint_ = CheckPoint{inBase_ + inPos_, 0, true};
-      return static_cast<u16>(p[0] | (p[1] << 8));
+      return le::get<u16>(in_.data() + inPos_);
     }
     return peekTail();
   }
@@ -332,8 +212,9 @@ public:
   // Record header; returns 4.
   KORVO_XLS_INLINE long write(u16 id, u16 length) {
     checkOutput();
-    const char b[4] = {static_cast<char>(id & 0xFF), static_cast<char>(id >> 8),
-                       static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+    char b[4];
+    le::put<u16>(b, id);
+    le::put<u16>(b + 2, length);
     output(b, 4);
     return 4;
   }
@@ -342,21 +223,22 @@ public:
   // Plain little-endian writes; return 2, 4 and 8.
   KORVO_XLS_INLINE long writeInt16(u16 value) {
     checkOutput();
-    const char b[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    char b[2];
+    le::put<u16>(b, value);
     output(b, 2);
     return 2;
   }
   KORVO_XLS_INLINE long writeInt32(u32 value) {
     checkOutput();
-    const char b[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
-                       static_cast<char>((value >> 16) & 0xFF), static_cast<char>(value >> 24)};
+    char b[4];
+    le::put<u32>(b, value);
     output(b, 4);
     return 4;
   }
   KORVO_XLS_INLINE long writeDouble(double value) {
     checkOutput();
     char b[8];
-    std::memcpy(b, &value, 8);
+    le::put<double>(b, value);
     output(b, 8);
     return 8;
   }
@@ -387,23 +269,10 @@ public:
 private:
   // Forgets the input window and the state of the stream being read.
   void clearInput();
-  void loadDifat(u32& counter);
-  void loadFat(u32& counter);
-  void loadMiniFat(u32& counter);
-  void loadDir(u32& counter);
-  void setWorkbookEntry();
-  void goSector(u32 sector);
-  void goMiniSector(u32 miniSector);
-  // One step along a FAT / miniFAT chain, checked for a number outside the table, a special
-  // value and (through `steps`) a chain longer than the table, i.e. a loop.
-  u32 nextSector(u32 sector, u32& steps) const;
-  u32 nextMiniSector(u32 miniSector, u32& steps) const;
-  // Sectors the file holds (a partial last sector counts).
-  u32 sectorsInFile() const;
-  bool sectorInFile(u32 sector) const;
   // Every write refuses an output stream that has failed, as a direct write to it would.
   void checkOutput() const {
-    if (!stream_ || !stream_->good()) failOutput();
+    const std::iostream* out = file_.stream();
+    if (!out || !out->good()) failOutput();
   }
   KORVO_XLS_INLINE void output(const char* bytes, size_t n) {
     if (n > out_.room()) makeRoom(n);
@@ -417,9 +286,7 @@ private:
   void patch(u32 pos, const char* bytes, size_t k);
   [[noreturn]] static void failOutput();
   [[noreturn]] static void failCheckPoint();
-  // Reads n bytes at the stream's read position; clears the stream's state after a short read.
-  long rawRead(char* buf, long n);
-  // Starts reading the workbook stream's chain at the cursor's sector with an empty window.
+  // Starts reading the workbook stream's chain with an empty window.
   void startChain();
   // Appends at least `want` bytes of the chain (whole sectors) to the window unless the chain
   // ends first, noting where and why it breaks, if it does.
@@ -436,45 +303,24 @@ private:
     return got;
   }
   u16 peekTail();
-  // Reads the whole chain of a kept stream, marking its sectors in `seen`.
-  std::string readWholeStream(u32 start, u32 size, std::vector<bool>& seen) const;
 
-  std::iostream* stream_ = nullptr;
-  XlsHeader<C> header_;
-  u32 sectorSize_ = 512;
-  u32 miniSectorSize_ = 64;
-  std::vector<u32> difat_;
-  std::vector<u32> fat_;
-  std::vector<u32> miniFat_;
-  std::vector<DirEntry> dir_;
-  u32 workbookEntry_ = 1;
-  std::map<u32, std::string> kept_;
-
-  // Where the workbook stream's chain starts, found by `readHeader`.
-  bool mini_ = false;  // the workbook stream lives in the mini stream
-  std::vector<u32> miniStreamSectors_;  // the root's chain, listed on first use
-  u32 curSector_ = ENDOFCHAIN;
+  CompoundFile file_;
 
   // Read cursor over a window of the workbook stream: bytes [inBase_, inBase_ + inEnd_) of the
   // stream are in_[0, inEnd_).
-  // A stream handed off (`handOff`) holds megabytes of records read once: large pages make
-  // filling it a few page faults instead of one per 4 KiB.
-  using Window = std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>>;
+  using Window = CompoundFile::Window;
   Window in_;
   size_t inEnd_ = 0;
   size_t inPos_ = 0;
   u64 inBase_ = 0;
   bool eof_ = false;
-  u32 chainSector_ = ENDOFCHAIN;  // next sector of the chain to read
-  u32 chainSteps_ = 0;
-  bool chainDone_ = true;  // the chain has ended (or broken, see below)
-  bool broken_ = false;    // the chain broke at the end of the window, for the reason below
+  bool chainOpen_ = false;  // the window can still be filled from the file's chain
+  bool broken_ = false;     // the chain broke at the end of the window, for the reason below
   std::string brokenMessage_;
 
   // The workbook stream being saved: flushed_ bytes are in the output, the rest in out_.
   XlsOutBuffer out_;
   u64 flushed_ = 0;
-  u32 fileSize_ = 0;
   u32 continuesOpened_ = 0;
 
   struct CheckPoint {
@@ -487,19 +333,16 @@ private:
 // Closes the record being written, which was declared with 8224 data bytes of which
 // 8224 - remaining were written, at its real length, and opens a Continue record declared with
 // 8224 bytes; `remaining` becomes 8224.
-template <class C>
-void writeContinue(Xls<C>& xls, u16& remaining);
+void writeContinue(Xls& xls, u16& remaining);
 // Closes the record being written at its real length and opens nothing; `remaining` becomes the
 // record's data byte count.
-template <class C>
-void finishContinue(Xls<C>& xls, u16& remaining);
+void finishContinue(Xls& xls, u16& remaining);
 
 // Tracks whether writing one record opened Continue records, so that the last one can be
 // closed at its real length.
-template <class C>
 class ContinueWriter {
 public:
-  explicit ContinueWriter(Xls<C>& xls) : xls_(xls), opened_(false), start_(xls.continuesOpened()) {}
+  explicit ContinueWriter(Xls& xls) : xls_(xls), opened_(false), start_(xls.continuesOpened()) {}
   // Closes the current record and opens a Continue record (`writeContinue`).
   void writeContinue(u16& remaining);
   // True when a Continue record was opened since construction.
@@ -508,15 +351,15 @@ public:
   void finish(u16& remaining);
 
 private:
-  Xls<C>& xls_;
+  Xls& xls_;
   bool opened_;
   u32 start_;
 };
 
 // Reads an optional record: when the next identifier is the record's own, reads it with its
 // header and sets `present`; otherwise reads nothing, clears `present` and returns 0.
-template <class C, class R>
-long optRead(Xls<C>& xls, R& record, bool& present) {
+template <class R>
+long optRead(Xls& xls, R& record, bool& present) {
   if (record.checkBegin(xls.peekInt16())) {
     present = true;
     return record.read(xls);

@@ -11,7 +11,7 @@ constexpr u16 kMsoDrawingGroupId = 0x00EB;
 }
 
 template <class C>
-u64 MsoDrawingGroup<C>::read(Xls<C>& xls) {
+u64 MsoDrawingGroup<C>::read(Xls& xls) {
   u16 id = 0, length = 0;
   xls.readInt16(&id);
   if (id != kMsoDrawingGroupId) throw kverror("MsoDrawingGroup: unexpected record");
@@ -21,7 +21,7 @@ u64 MsoDrawingGroup<C>::read(Xls<C>& xls) {
 }
 
 template <class C>
-u64 MsoDrawingGroup<C>::readBody(Xls<C>& xls, u16 length) {
+u64 MsoDrawingGroup<C>::readBody(Xls& xls, u16 length) {
   u16 remaining = length;
   const u64 n = container.read(xls, remaining);
   absent = false;
@@ -29,12 +29,12 @@ u64 MsoDrawingGroup<C>::readBody(Xls<C>& xls, u16 length) {
 }
 
 template <class C>
-u64 MsoDrawingGroup<C>::write(Xls<C>& xls) {
+u64 MsoDrawingGroup<C>::write(Xls& xls) {
   if (absent) return 0;
   const u64 size = container.size();
   u16 remaining = static_cast<u16>(std::min<u64>(size, kMaxRecordData));
   xls.write(kMsoDrawingGroupId, remaining);
-  ContinueWriter<C> continues(xls);
+  ContinueWriter continues(xls);
   const u64 n = container.write(xls, remaining);
   // A record declared with more bytes than it got, or given more than it declared, would
   // corrupt every record after it.

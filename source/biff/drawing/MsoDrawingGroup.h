@@ -11,13 +11,13 @@ class MsoDrawingGroup {
 public:
   // Reads the record header (another identifier throws "MsoDrawingGroup: unexpected record")
   // and the drawing group; returns the container's byte count.
-  u64 read(Xls<C>& xls);
+  u64 read(Xls& xls);
   // The drawing group of a record whose header was read, `length` its data size.
-  u64 readBody(Xls<C>& xls, u16 length);
+  u64 readBody(Xls& xls, u16 length);
   // Nothing when absent; else the record with the container, the last record closed at its
   // real length. Returns the container's byte count. Lengths that do not add up throw
   // "error in record MsoDrawingGroup".
-  u64 write(Xls<C>& xls);
+  u64 write(Xls& xls);
   // Absent, the container at its constructed state.
   void reset();
 

@@ -12,38 +12,37 @@ namespace {
 
 constexpr const char* kUnknownFormat = "unknown picture format";
 
-template <class C>
-bool isEntry(const OfficeArtRecordBase<C>* r) {
-  return dynamic_cast<const OfficeArtFBSE<C>*>(r) != nullptr;
+bool isEntry(const OfficeArtRecordBase* r) {
+  return dynamic_cast<const OfficeArtFBSE*>(r) != nullptr;
 }
 
 // A default-constructed record of the store's kind for a record type; null for any other type.
 template <class C>
-OfficeArtRecordBase<C>* makeRecord(u16 type) {
+OfficeArtRecordBase* makeRecord(u16 type) {
   switch (type) {
-    case 0xF007: return new OfficeArtFBSE<C>();
-    case 0xF01A: return new OfficeArtBlipEMF<C>();
-    case 0xF01B: return new OfficeArtBlipWMF<C>();
-    case 0xF01C: return new OfficeArtBlipPICT<C>();
+    case 0xF007: return new OfficeArtFBSE();
+    case 0xF01A: return new OfficeArtBlipEMF();
+    case 0xF01B: return new OfficeArtBlipWMF();
+    case 0xF01C: return new OfficeArtBlipPICT();
     case 0xF01D:
-    case 0xF02A: return new OfficeArtBlipJPEG<C>();
+    case 0xF02A: return new OfficeArtBlipJPEG();
     case 0xF01E: return new OfficeArtBlipPNG<C>();
     case 0xF01F: return new OfficeArtBlipDIB<C>();
-    case 0xF029: return new OfficeArtBlipTIFF<C>();
+    case 0xF029: return new OfficeArtBlipTIFF();
     default: return nullptr;
   }
 }
 
 // The PictureType and the bytes of a picture record; -1 for a class outside the kinds.
 template <class C>
-int pictureOf(const OfficeArtRecordBase<C>* r, const std::vector<char>** data) {
+int pictureOf(const OfficeArtRecordBase* r, const std::vector<char>** data) {
   if (auto b = dynamic_cast<const OfficeArtBlipPNG<C>*>(r)) { *data = &b->data; return 0; }
-  if (auto b = dynamic_cast<const OfficeArtBlipJPEG<C>*>(r)) { *data = &b->data; return 1; }
-  if (auto b = dynamic_cast<const OfficeArtBlipWMF<C>*>(r)) { *data = &b->data; return 3; }
+  if (auto b = dynamic_cast<const OfficeArtBlipJPEG*>(r)) { *data = &b->data; return 1; }
+  if (auto b = dynamic_cast<const OfficeArtBlipWMF*>(r)) { *data = &b->data; return 3; }
   if (auto b = dynamic_cast<const OfficeArtBlipDIB<C>*>(r)) { *data = &b->data; return 4; }
-  if (auto b = dynamic_cast<const OfficeArtBlipEMF<C>*>(r)) { *data = &b->data; return 5; }
-  if (auto b = dynamic_cast<const OfficeArtBlipPICT<C>*>(r)) { *data = &b->data; return 6; }
-  if (auto b = dynamic_cast<const OfficeArtBlipTIFF<C>*>(r)) { *data = &b->data; return 7; }
+  if (auto b = dynamic_cast<const OfficeArtBlipEMF*>(r)) { *data = &b->data; return 5; }
+  if (auto b = dynamic_cast<const OfficeArtBlipPICT*>(r)) { *data = &b->data; return 6; }
+  if (auto b = dynamic_cast<const OfficeArtBlipTIFF*>(r)) { *data = &b->data; return 7; }
   return -1;
 }
 
@@ -61,7 +60,7 @@ OfficeArtBStoreContainer<C>::OfficeArtBStoreContainer(const OfficeArtBStoreConta
     : hasHeader(other.hasHeader), absent(other.absent), header(other.header) {
   records.reserve(other.records.size());
   try {
-    for (const OfficeArtRecordBase<C>* r : other.records) records.push_back(r->clone());
+    for (const OfficeArtRecordBase* r : other.records) records.push_back(r->clone());
   } catch (...) {
     free1();
     throw;
@@ -82,7 +81,7 @@ OfficeArtBStoreContainer<C>& OfficeArtBStoreContainer<C>::operator=(const Office
 
 template <class C>
 void OfficeArtBStoreContainer<C>::free1() {
-  for (OfficeArtRecordBase<C>* r : records) delete r;
+  for (OfficeArtRecordBase* r : records) delete r;
   records.clear();
 }
 
@@ -95,7 +94,7 @@ void OfficeArtBStoreContainer<C>::reset() {
 }
 
 template <class C>
-u64 OfficeArtBStoreContainer<C>::read(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtBStoreContainer<C>::read(Xls& xls, u16& remaining) {
   free1();
   u64 total = 0;
   hasHeader = false;
@@ -134,10 +133,10 @@ u64 OfficeArtBStoreContainer<C>::read(Xls<C>& xls, u16& remaining) {
     } catch (const kverror&) {
     }
     remaining = xls.restoreCheckPoint();
-    std::unique_ptr<OfficeArtRecordBase<C>> record(makeRecord<C>(type));
+    std::unique_ptr<OfficeArtRecordBase> record(makeRecord<C>(type));
     if (!record) break;
     records.push_back(record.get());
-    OfficeArtRecordBase<C>* r = record.release();
+    OfficeArtRecordBase* r = record.release();
     total += r->read(xls, remaining);
     if (total > xls.fileSize()) throw kverror("OfficeArtBStoreContainer: file is corrupt");
   }
@@ -146,11 +145,11 @@ u64 OfficeArtBStoreContainer<C>::read(Xls<C>& xls, u16& remaining) {
 }
 
 template <class C>
-u64 OfficeArtBStoreContainer<C>::write(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtBStoreContainer<C>::write(Xls& xls, u16& remaining) {
   if (absent) return 0;
   u64 n = 0;
   if (hasHeader) n += header.write(xls, remaining);
-  for (OfficeArtRecordBase<C>* r : records) n += r->write(xls, remaining);
+  for (OfficeArtRecordBase* r : records) n += r->write(xls, remaining);
   return n;
 }
 
@@ -158,7 +157,7 @@ template <class C>
 u64 OfficeArtBStoreContainer<C>::size() const {
   if (absent) return 0;
   u64 n = hasHeader ? 8 : 0;
-  for (const OfficeArtRecordBase<C>* r : records) n += r->size();
+  for (const OfficeArtRecordBase* r : records) n += r->size();
   return n;
 }
 
@@ -166,20 +165,20 @@ template <class C>
 int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) {
   if (!bytes || n < 5) throw kverror(kUnknownFormat);
   const u8* b = reinterpret_cast<const u8*>(bytes);
-  std::unique_ptr<OfficeArtRecordBase<C>> blip;
+  std::unique_ptr<OfficeArtRecordBase> blip;
   const u8* uid = nullptr;
   u8 kind = 0;
   if (b[0] == 0x89 && b[1] == 0x50 && b[2] == 0x4E && b[3] == 0x47) {
     auto p = new OfficeArtBlipPNG<C>(bytes, n);
     blip.reset(p), uid = p->rgbUid1, kind = 6;
   } else if (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
-    auto p = new OfficeArtBlipJPEG<C>(bytes, n);
+    auto p = new OfficeArtBlipJPEG(bytes, n);
     blip.reset(p), uid = p->rgbUid1, kind = 5;
   } else if (b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A) {
-    auto p = new OfficeArtBlipWMF<C>(bytes, n);
+    auto p = new OfficeArtBlipWMF(bytes, n);
     blip.reset(p), uid = p->rgbUid1, kind = 3;
   } else if (b[0] == 0x01 && b[1] == 0x00) {
-    auto p = new OfficeArtBlipEMF<C>(bytes, n);
+    auto p = new OfficeArtBlipEMF(bytes, n);
     blip.reset(p), uid = p->rgbUid1, kind = 2;
   } else if (b[0] == 12 || b[0] == 40 || b[0] == 64 || b[0] == 108 || b[0] == 124 || (b[0] == 0x42 && b[1] == 0x4D)) {
     auto p = new OfficeArtBlipDIB<C>(bytes, n);
@@ -189,7 +188,7 @@ int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) 
   }
   Uid id;
   std::memcpy(id.bytes, uid, 16);
-  std::unique_ptr<OfficeArtFBSE<C>> entry(new OfficeArtFBSE<C>(id, static_cast<unsigned long>(blip->size())));
+  std::unique_ptr<OfficeArtFBSE> entry(new OfficeArtFBSE(id, static_cast<unsigned long>(blip->size())));
   entry->btWin32 = entry->btMacOS = kind;
   entry->header.setInstance(kind);
 
@@ -209,7 +208,7 @@ int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) 
 template <class C>
 int OfficeArtBStoreContainer<C>::calcId() const {
   int entries = 0;
-  for (const OfficeArtRecordBase<C>* r : records)
+  for (const OfficeArtRecordBase* r : records)
     if (isEntry(r)) ++entries;
   return entries - 1;
 }
@@ -217,7 +216,7 @@ int OfficeArtBStoreContainer<C>::calcId() const {
 template <class C>
 int OfficeArtBStoreContainer<C>::pictureSize() const {
   int pictures = 0;
-  for (const OfficeArtRecordBase<C>* r : records)
+  for (const OfficeArtRecordBase* r : records)
     if (!isEntry(r)) ++pictures;
   return pictures;
 }
@@ -226,11 +225,11 @@ template <class C>
 int OfficeArtBStoreContainer<C>::getPicture(int index, const char** bytes, unsigned int* n) const {
   if (index < 0) throw kverror("index is out of range");
   int b = 0;
-  for (const OfficeArtRecordBase<C>* r : records) {
+  for (const OfficeArtRecordBase* r : records) {
     if (isEntry(r)) continue;
     if (b++ != index) continue;
     const std::vector<char>* data = nullptr;
-    const int type = pictureOf(r, &data);
+    const int type = pictureOf<C>(r, &data);
     if (type < 0) throw kverror(kUnknownFormat);
     if (bytes) *bytes = data->data();
     if (n) *n = static_cast<unsigned int>(data->size());
@@ -251,13 +250,13 @@ int OfficeArtBStoreContainer<C>::picIdx(int pib) const {
 template <class C>
 void OfficeArtBStoreContainer<C>::addPicRef(int pib) {
   const int p = picIdx(pib);
-  if (auto entry = dynamic_cast<OfficeArtFBSE<C>*>(records[size_t(p) - 1])) ++entry->cRef;
+  if (auto entry = dynamic_cast<OfficeArtFBSE*>(records[size_t(p) - 1])) ++entry->cRef;
 }
 
 template <class C>
 int OfficeArtBStoreContainer<C>::pibToIndex(int pib) const {
   int e = 0, b = 0;
-  for (const OfficeArtRecordBase<C>* r : records) {
+  for (const OfficeArtRecordBase* r : records) {
     if (isEntry(r)) {
       ++e;
       continue;

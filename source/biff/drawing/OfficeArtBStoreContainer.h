@@ -31,9 +31,9 @@ public:
   // or without the store's own header, up to the first record of another type or the end of
   // the drawing's data. More bytes than the file holds throw
   // "OfficeArtBStoreContainer: file is corrupt".
-  u64 read(Xls<C>& xls, u16& remaining);
+  u64 read(Xls& xls, u16& remaining);
   // The header (when the store has one) and every record; nothing when absent.
-  u64 write(Xls<C>& xls, u16& remaining);
+  u64 write(Xls& xls, u16& remaining);
   u64 size() const;
 
   // Adds a picture from the n bytes of an image file, its kind told by the leading bytes, and
@@ -70,7 +70,7 @@ public:
   static const C* BMP();
   static const C* DIB();
 
-  std::vector<OfficeArtRecordBase<C>*> records;
+  std::vector<OfficeArtRecordBase*> records;
   bool hasHeader = true;
   bool absent = false;
   OfficeArtRecordHeader header{15, 2, 0xF001, 0};

@@ -26,8 +26,7 @@ u32 be32(const std::vector<char>& d, size_t at) {
   return u32(u8(d[at])) << 24 | u32(u8(d[at + 1])) << 16 | u32(u8(d[at + 2])) << 8 | u32(u8(d[at + 3]));
 }
 
-template <class C>
-u32 readU32(Xls<C>& xls, u16& remaining) {
+u32 readU32(Xls& xls, u16& remaining) {
   u32 v = 0;
   xls.readInt32(&v, remaining);
   return v;
@@ -43,8 +42,7 @@ bool startsWith(const std::vector<char>& d, std::initializer_list<u8> key) {
 
 }  // namespace
 
-template <class C>
-u64 RECT::read(Xls<C>& xls, u16& remaining) {
+u64 RECT::read(Xls& xls, u16& remaining) {
   left = static_cast<int32_t>(readU32(xls, remaining));
   top = static_cast<int32_t>(readU32(xls, remaining));
   right = static_cast<int32_t>(readU32(xls, remaining));
@@ -52,8 +50,7 @@ u64 RECT::read(Xls<C>& xls, u16& remaining) {
   return 16;
 }
 
-template <class C>
-u64 RECT::write(Xls<C>& xls) const {
+u64 RECT::write(Xls& xls) const {
   xls.writeInt32(static_cast<u32>(left));
   xls.writeInt32(static_cast<u32>(top));
   xls.writeInt32(static_cast<u32>(right));
@@ -61,8 +58,7 @@ u64 RECT::write(Xls<C>& xls) const {
   return 16;
 }
 
-template <class C>
-u64 OfficeArtMetafileHeader::read(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtMetafileHeader::read(Xls& xls, u16& remaining) {
   cbSize = readU32(xls, remaining);
   rcBounds.read(xls, remaining);
   ptSizeX = static_cast<int32_t>(readU32(xls, remaining));
@@ -75,8 +71,7 @@ u64 OfficeArtMetafileHeader::read(Xls<C>& xls, u16& remaining) {
   return kSize;
 }
 
-template <class C>
-u64 OfficeArtMetafileHeader::write(Xls<C>& xls) const {
+u64 OfficeArtMetafileHeader::write(Xls& xls) const {
   xls.writeInt32(cbSize);
   rcBounds.write(xls);
   xls.writeInt32(static_cast<u32>(ptSizeX));
@@ -87,11 +82,11 @@ u64 OfficeArtMetafileHeader::write(Xls<C>& xls) const {
   return kSize;
 }
 
-template <class C, u16 Type, bool Metafile>
-OfficeArtBlip<C, Type, Metafile>::OfficeArtBlip() = default;
+template <u16 Type, bool Metafile>
+OfficeArtBlip<Type, Metafile>::OfficeArtBlip() = default;
 
-template <class C, u16 Type, bool Metafile>
-OfficeArtBlip<C, Type, Metafile>::OfficeArtBlip(const char* bytes, unsigned n) {
+template <u16 Type, bool Metafile>
+OfficeArtBlip<Type, Metafile>::OfficeArtBlip(const char* bytes, unsigned n) {
   if (n > 0) data.assign(bytes, bytes + n);
   // A placeable WMF header, then a BMP file header, are not part of the stored picture.
   if (data.size() >= 23 && startsWith(data, {0xD7, 0xCD, 0xC6, 0x9A})) data.erase(data.begin(), data.begin() + 22);
@@ -106,16 +101,16 @@ OfficeArtBlip<C, Type, Metafile>::OfficeArtBlip(const char* bytes, unsigned n) {
   this->recomputeLength = true;
 }
 
-template <class C, u16 Type, bool Metafile>
-bool OfficeArtBlip<C, Type, Metafile>::oneUid(u16 one, u16 two, const char* className) const {
+template <u16 Type, bool Metafile>
+bool OfficeArtBlip<Type, Metafile>::oneUid(u16 one, u16 two, const char* className) const {
   const u16 inst = this->header.instance();
   if (inst == one) return true;
   if (inst == two) return false;
   throw kverror(recordError(className));
 }
 
-template <class C, u16 Type, bool Metafile>
-bool OfficeArtBlip<C, Type, Metafile>::oneUid(u16 one, u16 two, u16 otherOne, u16 otherTwo,
+template <u16 Type, bool Metafile>
+bool OfficeArtBlip<Type, Metafile>::oneUid(u16 one, u16 two, u16 otherOne, u16 otherTwo,
                                                const char* className) const {
   const u16 inst = this->header.instance();
   if (inst == one || inst == otherOne) return true;
@@ -123,15 +118,15 @@ bool OfficeArtBlip<C, Type, Metafile>::oneUid(u16 one, u16 two, u16 otherOne, u1
   throw kverror(recordError(className));
 }
 
-template <class C, u16 Type, bool Metafile>
-u64 OfficeArtBlip<C, Type, Metafile>::size() const {
+template <u16 Type, bool Metafile>
+u64 OfficeArtBlip<Type, Metafile>::size() const {
   if (this->absent) return 0;
   return 8 + fixedSize() + data.size();
 }
 
-template <class C, u16 Type, bool Metafile>
-u64 OfficeArtBlip<C, Type, Metafile>::read(Xls<C>& xls, u16& remaining) {
-  if (OfficeArtRecordBase<C>::read(xls, remaining) == 0) throw kverror(recordError(kBlip));
+template <u16 Type, bool Metafile>
+u64 OfficeArtBlip<Type, Metafile>::read(Xls& xls, u16& remaining) {
+  if (OfficeArtRecordBase::read(xls, remaining) == 0) throw kverror(recordError(kBlip));
   const u64 fixed = fixedSize();
   const u64 len = this->header.len();
   // The picture bytes must be in the file before anything is sized for them.
@@ -169,10 +164,10 @@ u64 OfficeArtBlip<C, Type, Metafile>::read(Xls<C>& xls, u16& remaining) {
   return 8 + len;
 }
 
-template <class C, u16 Type, bool Metafile>
-u64 OfficeArtBlip<C, Type, Metafile>::write(Xls<C>& xls, u16& remaining) {
+template <u16 Type, bool Metafile>
+u64 OfficeArtBlip<Type, Metafile>::write(Xls& xls, u16& remaining) {
   if (this->absent) return 0;
-  u64 n = OfficeArtRecordBase<C>::write(xls, remaining);
+  u64 n = OfficeArtRecordBase::write(xls, remaining);
   writeIndivisible(xls, remaining, reinterpret_cast<const char*>(rgbUid1), 16, kBlip);
   n += 16;
   if (!isOneUid()) {
@@ -194,31 +189,26 @@ u64 OfficeArtBlip<C, Type, Metafile>::write(Xls<C>& xls, u16& remaining) {
   return n + data.size();
 }
 
-template <class C>
-u32 OfficeArtBlipEMF<C>::width() const {
+u32 OfficeArtBlipEMF::width() const {
   return le32(this->data, 16);
 }
 
-template <class C>
-u32 OfficeArtBlipEMF<C>::height() const {
+u32 OfficeArtBlipEMF::height() const {
   return le32(this->data, 20);
 }
 
-template <class C>
-OfficeArtBlipJPEG<C>::OfficeArtBlipJPEG(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01D, false>(bytes, n) {
+OfficeArtBlipJPEG::OfficeArtBlipJPEG(const char* bytes, unsigned n) : OfficeArtBlip<0xF01D, false>(bytes, n) {
   this->header.setInstance(kOneUid);
   init();
 }
 
-template <class C>
-u64 OfficeArtBlipJPEG<C>::read(Xls<C>& xls, u16& remaining) {
-  u64 n = OfficeArtBlip<C, 0xF01D, false>::read(xls, remaining);
+u64 OfficeArtBlipJPEG::read(Xls& xls, u16& remaining) {
+  u64 n = OfficeArtBlip<0xF01D, false>::read(xls, remaining);
   init();
   return n;
 }
 
-template <class C>
-void OfficeArtBlipJPEG<C>::init() {
+void OfficeArtBlipJPEG::init() {
   const std::vector<char>& d = this->data;
   if (!startsWith(d, {0xFF, 0xD8})) throw kverror("invalid jpg file");
   auto be16 = [&](size_t at) { return u16(u8(d[at]) << 8 | u8(d[at + 1])); };
@@ -265,32 +255,16 @@ u32 OfficeArtBlipDIB<C>::height() const {
   return le32(this->data, 8);
 }
 
-template u64 RECT::read(Xls<char>&, u16&);
-template u64 RECT::read(Xls<wchar_t>&, u16&);
-template u64 RECT::write(Xls<char>&) const;
-template u64 RECT::write(Xls<wchar_t>&) const;
-template u64 OfficeArtMetafileHeader::read(Xls<char>&, u16&);
-template u64 OfficeArtMetafileHeader::read(Xls<wchar_t>&, u16&);
-template u64 OfficeArtMetafileHeader::write(Xls<char>&) const;
-template u64 OfficeArtMetafileHeader::write(Xls<wchar_t>&) const;
-
-#define KORVO_BLIP_KINDS(C)                      \
-  template class OfficeArtBlip<C, 0xF01A, true>;  \
-  template class OfficeArtBlip<C, 0xF01B, true>;  \
-  template class OfficeArtBlip<C, 0xF01C, true>;  \
-  template class OfficeArtBlip<C, 0xF01D, false>; \
-  template class OfficeArtBlip<C, 0xF01E, false>; \
-  template class OfficeArtBlip<C, 0xF01F, false>; \
-  template class OfficeArtBlip<C, 0xF029, false>; \
-  template class OfficeArtBlipEMF<C>;             \
-  template class OfficeArtBlipWMF<C>;             \
-  template class OfficeArtBlipPICT<C>;            \
-  template class OfficeArtBlipJPEG<C>;            \
-  template class OfficeArtBlipPNG<C>;             \
-  template class OfficeArtBlipDIB<C>;             \
-  template class OfficeArtBlipTIFF<C>;
-KORVO_BLIP_KINDS(char)
-KORVO_BLIP_KINDS(wchar_t)
-#undef KORVO_BLIP_KINDS
+template class OfficeArtBlip<0xF01A, true>;
+template class OfficeArtBlip<0xF01B, true>;
+template class OfficeArtBlip<0xF01C, true>;
+template class OfficeArtBlip<0xF01D, false>;
+template class OfficeArtBlip<0xF01E, false>;
+template class OfficeArtBlip<0xF01F, false>;
+template class OfficeArtBlip<0xF029, false>;
+template class OfficeArtBlipPNG<char>;
+template class OfficeArtBlipPNG<wchar_t>;
+template class OfficeArtBlipDIB<char>;
+template class OfficeArtBlipDIB<wchar_t>;
 
 }  // namespace korvo

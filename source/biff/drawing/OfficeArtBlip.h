@@ -21,10 +21,8 @@ struct RECT {
   int32_t right = 960;
   int32_t bottom = 720;
 
-  template <class C>
-  u64 read(Xls<C>& xls, u16& remaining);
-  template <class C>
-  u64 write(Xls<C>& xls) const;
+  u64 read(Xls& xls, u16& remaining);
+  u64 write(Xls& xls) const;
 };
 
 struct OfficeArtMetafileHeader {
@@ -39,24 +37,22 @@ struct OfficeArtMetafileHeader {
   u8 filter = 0xFE;
 
   // Continue-aware; returns 34.
-  template <class C>
-  u64 read(Xls<C>& xls, u16& remaining);
+  u64 read(Xls& xls, u16& remaining);
   // Plain writes: the caller has made room for all 34 bytes. Returns 34.
-  template <class C>
-  u64 write(Xls<C>& xls) const;
+  u64 write(Xls& xls) const;
 };
 
 // The fields and the reading and writing shared by every kind. `Type` is the record type,
 // `Metafile` selects the metafile header instead of the tag byte.
-template <class C, u16 Type, bool Metafile>
-class OfficeArtBlip : public OfficeArtRecord<C, 3, 0, 0, Type, 0> {
+template <u16 Type, bool Metafile>
+class OfficeArtBlip : public OfficeArtRecord<3, 0, 0, Type, 0> {
 public:
   OfficeArtBlip();
   // A record made from the n bytes of an image file (copied).
   OfficeArtBlip(const char* bytes, unsigned n);
 
-  u64 read(Xls<C>& xls, u16& remaining) override;
-  u64 write(Xls<C>& xls, u16& remaining) override;
+  u64 read(Xls& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
   u64 size() const override;
   // True for the kind's one-identifier instance, false for its two-identifier instance; any
   // other instance throws "error in record " + the class name.
@@ -76,52 +72,48 @@ protected:
   u64 fixedSize() const { return 16 + (isOneUid() ? 0 : 16) + (Metafile ? OfficeArtMetafileHeader::kSize : 1); }
 };
 
-template <class C>
-class OfficeArtBlipEMF : public OfficeArtBlip<C, 0xF01A, true> {
+class OfficeArtBlipEMF : public OfficeArtBlip<0xF01A, true> {
 public:
   static constexpr u16 kOneUid = 0x3D4, kTwoUid = 0x3D5;
   OfficeArtBlipEMF() { this->header.setInstance(kOneUid); }
-  OfficeArtBlipEMF(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01A, true>(bytes, n) {
+  OfficeArtBlipEMF(const char* bytes, unsigned n) : OfficeArtBlip<0xF01A, true>(bytes, n) {
     this->header.setInstance(kOneUid);
   }
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipEMF(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtBlipEMF(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipEMF"); }
   // Right and bottom of the EMF header's bounds.
   u32 width() const override;
   u32 height() const override;
 };
 
-template <class C>
-class OfficeArtBlipWMF : public OfficeArtBlip<C, 0xF01B, true> {
+class OfficeArtBlipWMF : public OfficeArtBlip<0xF01B, true> {
 public:
   static constexpr u16 kOneUid = 0x216, kTwoUid = 0x217;
   OfficeArtBlipWMF() { this->header.setInstance(kOneUid); }
-  OfficeArtBlipWMF(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01B, true>(bytes, n) {
+  OfficeArtBlipWMF(const char* bytes, unsigned n) : OfficeArtBlip<0xF01B, true>(bytes, n) {
     this->header.setInstance(kOneUid);
   }
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipWMF(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtBlipWMF(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipWMF"); }
   u32 width() const override { return 200; }
   u32 height() const override { return 200; }
 };
 
-template <class C>
-class OfficeArtBlipPICT : public OfficeArtBlip<C, 0xF01C, true> {
+class OfficeArtBlipPICT : public OfficeArtBlip<0xF01C, true> {
 public:
   static constexpr u16 kOneUid = 0x542, kTwoUid = 0x543;
   OfficeArtBlipPICT() { this->header.setInstance(kOneUid); }
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipPICT(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtBlipPICT(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipPICT"); }
 };
 
-template <class C>
-class OfficeArtBlipJPEG : public OfficeArtBlip<C, 0xF01D, false> {
+class OfficeArtBlipJPEG : public OfficeArtBlip<0xF01D, false> {
 public:
   static constexpr u16 kOneUid = 0x46A, kTwoUid = 0x46B, kCmykOneUid = 0x6E2, kCmykTwoUid = 0x6E3;
   OfficeArtBlipJPEG() { this->header.setInstance(kOneUid); }
   // Also finds the frame size; data not beginning FF D8 throws "invalid jpg file".
   OfficeArtBlipJPEG(const char* bytes, unsigned n);
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipJPEG(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtBlipJPEG(*this); }
   bool isOneUid() const override {
     return this->oneUid(kOneUid, kTwoUid, kCmykOneUid, kCmykTwoUid, "OfficeArtBlipJPEG");
   }
@@ -129,7 +121,7 @@ public:
   bool check() const override {
     return this->header.ver() == 0 && (this->header.type() == 0xF01D || this->header.type() == 0xF02A);
   }
-  u64 read(Xls<C>& xls, u16& remaining) override;
+  u64 read(Xls& xls, u16& remaining) override;
   u32 width() const override { return width_; }
   u32 height() const override { return height_; }
   // Takes the width and height from the first start-of-frame marker (SOF0-SOF3) found by
@@ -142,16 +134,16 @@ private:
 };
 
 template <class C>
-class OfficeArtBlipPNG : public OfficeArtBlip<C, 0xF01E, false> {
+class OfficeArtBlipPNG : public OfficeArtBlip<0xF01E, false> {
 public:
   static constexpr u16 kOneUid = 0x6E0, kTwoUid = 0x6E1;
   OfficeArtBlipPNG() { this->header.setInstance(kOneUid); }
-  OfficeArtBlipPNG(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01E, false>(bytes, n) {
+  OfficeArtBlipPNG(const char* bytes, unsigned n) : OfficeArtBlip<0xF01E, false>(bytes, n) {
     this->header.setInstance(kOneUid);
   }
   // The whole file at `path`, taken as PNG; "can't open file" when it cannot be opened.
   OfficeArtBlipPNG(const C* path, MemPool* pool, bool flag);
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipPNG(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtBlipPNG(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipPNG"); }
   // Width and height of the IHDR chunk (big-endian).
   u32 width() const override;
@@ -159,26 +151,25 @@ public:
 };
 
 template <class C>
-class OfficeArtBlipDIB : public OfficeArtBlip<C, 0xF01F, false> {
+class OfficeArtBlipDIB : public OfficeArtBlip<0xF01F, false> {
 public:
   static constexpr u16 kOneUid = 0x7A8, kTwoUid = 0x7A9;
   OfficeArtBlipDIB() { this->header.setInstance(kOneUid); }
-  OfficeArtBlipDIB(const char* bytes, unsigned n) : OfficeArtBlip<C, 0xF01F, false>(bytes, n) {
+  OfficeArtBlipDIB(const char* bytes, unsigned n) : OfficeArtBlip<0xF01F, false>(bytes, n) {
     this->header.setInstance(kOneUid);
   }
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipDIB(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtBlipDIB(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipDIB"); }
   // Width and height fields of the bitmap header, as unsigned values.
   u32 width() const override;
   u32 height() const override;
 };
 
-template <class C>
-class OfficeArtBlipTIFF : public OfficeArtBlip<C, 0xF029, false> {
+class OfficeArtBlipTIFF : public OfficeArtBlip<0xF029, false> {
 public:
   static constexpr u16 kOneUid = 0x6E4, kTwoUid = 0x6E5;
   OfficeArtBlipTIFF() { this->header.setInstance(kOneUid); }
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtBlipTIFF(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtBlipTIFF(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipTIFF"); }
 };
 

@@ -7,15 +7,14 @@
 
 namespace korvo {
 
-template <class C>
-class OfficeArtColorMRUContainer : public OfficeArtRecord<C, 3, 0, 0, 0xF11A, 0> {
+class OfficeArtColorMRUContainer : public OfficeArtRecord<3, 0, 0, 0xF11A, 0> {
 public:
   OfficeArtColorMRUContainer() { this->absent = true; }
 
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtColorMRUContainer(*this); }
-  u64 read(Xls<C>& xls, u16& remaining) override;
+  OfficeArtRecordBase* clone() const override { return new OfficeArtColorMRUContainer(*this); }
+  u64 read(Xls& xls, u16& remaining) override;
   // Starts as a whole in a new Continue record when it does not fit in the current one.
-  u64 write(Xls<C>& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
   // Header and the colours held.
   u64 size() const override;
 

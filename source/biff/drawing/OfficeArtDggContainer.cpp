@@ -5,8 +5,8 @@
 namespace korvo {
 
 template <class C>
-u64 OfficeArtDggContainer<C>::read(Xls<C>& xls, u16& remaining) {
-  if (OfficeArtRecordBase<C>::read(xls, remaining) == 0) throw kverror(recordError("OfficeArtDggContainer"));
+u64 OfficeArtDggContainer<C>::read(Xls& xls, u16& remaining) {
+  if (OfficeArtRecordBase::read(xls, remaining) == 0) throw kverror(recordError("OfficeArtDggContainer"));
   u64 n = 8;
   n += block.read(xls, remaining);
   // The drawing group ends with its last BIFF record. A Continue record after the block carries
@@ -23,7 +23,7 @@ u64 OfficeArtDggContainer<C>::read(Xls<C>& xls, u16& remaining) {
 }
 
 template <class C>
-void OfficeArtDggContainer<C>::readTail(Xls<C>& xls, u16& remaining) {
+void OfficeArtDggContainer<C>::readTail(Xls& xls, u16& remaining) {
   for (;;) {
     if (remaining > 0) {
       const size_t at = rawTail.size();
@@ -41,15 +41,15 @@ void OfficeArtDggContainer<C>::readTail(Xls<C>& xls, u16& remaining) {
 }
 
 template <class C>
-void OfficeArtDggContainer<C>::readMore(Xls<C>& xls, u16 length) {
+void OfficeArtDggContainer<C>::readMore(Xls& xls, u16 length) {
   u16 remaining = length;
   readTail(xls, remaining);
 }
 
 template <class C>
-u64 OfficeArtDggContainer<C>::write(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtDggContainer<C>::write(Xls& xls, u16& remaining) {
   if (this->absent) return 0;
-  u64 n = OfficeArtRecordBase<C>::write(xls, remaining);
+  u64 n = OfficeArtRecordBase::write(xls, remaining);
   n += block.write(xls, remaining);
   n += store.write(xls, remaining);
   n += fopt.write(xls, remaining);

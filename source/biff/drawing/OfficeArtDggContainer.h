@@ -14,16 +14,16 @@
 namespace korvo {
 
 template <class C>
-class OfficeArtDggContainer : public OfficeArtRecord<C, 7, 15, 0, 0xF000, 0> {
+class OfficeArtDggContainer : public OfficeArtRecord<7, 15, 0, 0xF000, 0> {
 public:
   OfficeArtDggContainer() { store.reset(); }
 
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtDggContainer(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtDggContainer(*this); }
   // A data start other than a container header throws "error in record OfficeArtDggContainer".
   // The members are read in their fixed order, each left absent when it is not there; the
   // bytes after them, up to the end of the drawing group's last Continue record, are kept.
-  u64 read(Xls<C>& xls, u16& remaining) override;
-  u64 write(Xls<C>& xls, u16& remaining) override;
+  u64 read(Xls& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
   u64 size() const override;
 
   // Back to the constructed state.
@@ -33,19 +33,19 @@ public:
   void init();
   // Appends the data of a further record that carries the drawing group on (another 0x00EB,
   // `length` bytes) and of the Continue records after it to the kept bytes.
-  void readMore(Xls<C>& xls, u16 length);
+  void readMore(Xls& xls, u16 length);
 
-  OfficeArtFDGGBlock<C> block;
+  OfficeArtFDGGBlock block;
   OfficeArtBStoreContainer<C> store;
-  OfficeArtFOPT<C> fopt;
-  OfficeArtTertiaryFOPT<C> tertiaryFopt;
-  OfficeArtColorMRUContainer<C> colorMru;
-  OfficeArtSplitMenuColorContainer<C> splitColors;
+  OfficeArtFOPT fopt;
+  OfficeArtTertiaryFOPT tertiaryFopt;
+  OfficeArtColorMRUContainer colorMru;
+  OfficeArtSplitMenuColorContainer splitColors;
   std::vector<char> rawTail;
 
 private:
   // Reads what is left of the current record and of every Continue record after it.
-  void readTail(Xls<C>& xls, u16& remaining);
+  void readTail(Xls& xls, u16& remaining);
 };
 
 }  // namespace korvo

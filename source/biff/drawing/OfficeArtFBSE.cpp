@@ -10,16 +10,14 @@ namespace {
 
 constexpr const char* kFbse = "OfficeArtFBSE";
 
-template <class C>
-u8 readByte(Xls<C>& xls, u16& remaining) {
+u8 readByte(Xls& xls, u16& remaining) {
   xls.checkContinue(remaining);
   char b = 0;
   xls.readWithContinueRecords(&b, 1, remaining);
   return u8(b);
 }
 
-template <class C>
-void writeWhole(Xls<C>& xls, u16& remaining, u32 value, size_t bytes) {
+void writeWhole(Xls& xls, u16& remaining, u32 value, size_t bytes) {
   char b[4];
   for (size_t i = 0; i < bytes; ++i) b[i] = static_cast<char>(value >> (8 * i));
   writeIndivisible(xls, remaining, b, bytes, kFbse);
@@ -27,27 +25,23 @@ void writeWhole(Xls<C>& xls, u16& remaining, u32 value, size_t bytes) {
 
 }  // namespace
 
-template <class C>
-OfficeArtFBSE<C>::OfficeArtFBSE() {
+OfficeArtFBSE::OfficeArtFBSE() {
   this->header = OfficeArtRecordHeader(2, 6, 0xF007, 36);
 }
 
-template <class C>
-OfficeArtFBSE<C>::OfficeArtFBSE(const Uid& uid, unsigned long size) : OfficeArtFBSE() {
+OfficeArtFBSE::OfficeArtFBSE(const Uid& uid, unsigned long size) : OfficeArtFBSE() {
   std::memcpy(rgbUid, uid.bytes, 16);
   setBlipSize(size);
   this->recomputeLength = false;
 }
 
-template <class C>
-void OfficeArtFBSE<C>::setBlipSize(unsigned long n) {
+void OfficeArtFBSE::setBlipSize(unsigned long n) {
   blipSize = static_cast<u32>(n);
   this->header.setLen(static_cast<u32>(36 + cbName + n));
 }
 
-template <class C>
-u64 OfficeArtFBSE<C>::read(Xls<C>& xls, u16& remaining) {
-  if (OfficeArtRecordBase<C>::read(xls, remaining) == 0) throw kverror("error in record OfficeArtFBSE #1");
+u64 OfficeArtFBSE::read(Xls& xls, u16& remaining) {
+  if (OfficeArtRecordBase::read(xls, remaining) == 0) throw kverror("error in record OfficeArtFBSE #1");
   btWin32 = readByte(xls, remaining);
   btMacOS = readByte(xls, remaining);
   xls.checkContinue(remaining);
@@ -78,10 +72,9 @@ u64 OfficeArtFBSE<C>::read(Xls<C>& xls, u16& remaining) {
   return 8 + 36 + u64(cbName);
 }
 
-template <class C>
-u64 OfficeArtFBSE<C>::write(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtFBSE::write(Xls& xls, u16& remaining) {
   if (this->absent) return 0;
-  u64 n = OfficeArtRecordBase<C>::write(xls, remaining);
+  u64 n = OfficeArtRecordBase::write(xls, remaining);
   writeWhole(xls, remaining, btWin32, 1);
   writeWhole(xls, remaining, btMacOS, 1);
   writeIndivisible(xls, remaining, reinterpret_cast<const char*>(rgbUid), 16, kFbse);
@@ -104,7 +97,5 @@ u64 OfficeArtFBSE<C>::write(Xls<C>& xls, u16& remaining) {
   return n + 36 + cbName;
 }
 
-template class OfficeArtFBSE<char>;
-template class OfficeArtFBSE<wchar_t>;
 
 }  // namespace korvo

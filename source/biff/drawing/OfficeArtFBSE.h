@@ -14,19 +14,18 @@ struct Uid {
   u8 bytes[16] = {};
 };
 
-template <class C>
-class OfficeArtFBSE : public OfficeArtRecord<C, 3, 2, 0, 0xF007, 0> {
+class OfficeArtFBSE : public OfficeArtRecord<3, 2, 0, 0xF007, 0> {
 public:
   // Before reading: kind PNG (6), len 36, the defaults.
   OfficeArtFBSE();
   // The entry of a new picture whose record counts blipSize bytes; written with the len set here.
   OfficeArtFBSE(const Uid& uid, unsigned long blipSize);
 
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtFBSE(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtFBSE(*this); }
   // A header other than ver 2 / type 0xF007 throws "error in record OfficeArtFBSE #1".
-  u64 read(Xls<C>& xls, u16& remaining) override;
+  u64 read(Xls& xls, u16& remaining) override;
   // Every field is written whole; a name as one item.
-  u64 write(Xls<C>& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
   u64 size() const override { return this->absent ? 0 : 8 + 36 + u64(cbName); }
 
   // size = n and len = 36 + cbName + n.

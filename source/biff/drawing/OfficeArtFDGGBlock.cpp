@@ -8,8 +8,7 @@ namespace {
 constexpr const char* kBlock = "OfficeArtFDGGBlock";
 }
 
-template <class C>
-u64 OfficeArtFDGG::read(Xls<C>& xls) {
+u64 OfficeArtFDGG::read(Xls& xls) {
   xls.readInt32(&spidMax);
   xls.readInt32(&cidcl);
   xls.readInt32(&cspSaved);
@@ -17,8 +16,7 @@ u64 OfficeArtFDGG::read(Xls<C>& xls) {
   return 16;
 }
 
-template <class C>
-u64 OfficeArtFDGG::write(Xls<C>& xls) const {
+u64 OfficeArtFDGG::write(Xls& xls) const {
   xls.writeInt32(spidMax);
   xls.writeInt32(cidcl);
   xls.writeInt32(cspSaved);
@@ -26,9 +24,8 @@ u64 OfficeArtFDGG::write(Xls<C>& xls) const {
   return 16;
 }
 
-template <class C>
-u64 OfficeArtFDGGBlock<C>::read(Xls<C>& xls, u16& remaining) {
-  if (OfficeArtRecordBase<C>::read(xls, remaining) == 0) return 0;
+u64 OfficeArtFDGGBlock::read(Xls& xls, u16& remaining) {
+  if (OfficeArtRecordBase::read(xls, remaining) == 0) return 0;
   xls.checkContinue(remaining);
   if (remaining < 16) throw kverror(recordError(kBlock));
   fdgg.read(xls);
@@ -51,10 +48,9 @@ u64 OfficeArtFDGGBlock<C>::read(Xls<C>& xls, u16& remaining) {
   return 8 + 16 + 8 * u64(clusters.size());
 }
 
-template <class C>
-u64 OfficeArtFDGGBlock<C>::write(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtFDGGBlock::write(Xls& xls, u16& remaining) {
   if (this->absent) return 0;
-  u64 n = OfficeArtRecordBase<C>::write(xls, remaining);
+  u64 n = OfficeArtRecordBase::write(xls, remaining);
   char b[16];
   auto put = [&](size_t at, u32 v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
@@ -72,15 +68,13 @@ u64 OfficeArtFDGGBlock<C>::write(Xls<C>& xls, u16& remaining) {
   return n + 16 + 8 * u64(clusters.size());
 }
 
-template <class C>
-void OfficeArtFDGGBlock<C>::reset() {
+void OfficeArtFDGGBlock::reset() {
   this->absent = true;
   clusters.clear();
   fdgg = OfficeArtFDGG();
 }
 
-template <class C>
-void OfficeArtFDGGBlock<C>::init() {
+void OfficeArtFDGGBlock::init() {
   // A cluster count of 0 read from a file cannot be made consistent; it counts as 1.
   if (fdgg.cidcl == 0) fdgg.cidcl = 1;
   this->header.setLen(8 * fdgg.cidcl + 8);
@@ -89,11 +83,5 @@ void OfficeArtFDGGBlock<C>::init() {
   this->absent = false;
 }
 
-template u64 OfficeArtFDGG::read(Xls<char>&);
-template u64 OfficeArtFDGG::read(Xls<wchar_t>&);
-template u64 OfficeArtFDGG::write(Xls<char>&) const;
-template u64 OfficeArtFDGG::write(Xls<wchar_t>&) const;
-template class OfficeArtFDGGBlock<char>;
-template class OfficeArtFDGGBlock<wchar_t>;
 
 }  // namespace korvo

@@ -21,22 +21,19 @@ struct OfficeArtFDGG {
   u32 cdgSaved = 1;
 
   // Plain reads and writes of the four values; the caller keeps `remaining`. Return 16.
-  template <class C>
-  u64 read(Xls<C>& xls);
-  template <class C>
-  u64 write(Xls<C>& xls) const;
+  u64 read(Xls& xls);
+  u64 write(Xls& xls) const;
 };
 
-template <class C>
-class OfficeArtFDGGBlock : public OfficeArtRecord<C, 7, 0, 0, 0xF006, 0> {
+class OfficeArtFDGGBlock : public OfficeArtRecord<7, 0, 0, 0xF006, 0> {
 public:
   OfficeArtFDGGBlock() { this->absent = true; }
 
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtFDGGBlock(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtFDGGBlock(*this); }
   // 0 when no block is here. The FDGG and each cluster are whole within one BIFF record;
   // otherwise, and for a cluster count of 0, "error in record OfficeArtFDGGBlock".
-  u64 read(Xls<C>& xls, u16& remaining) override;
-  u64 write(Xls<C>& xls, u16& remaining) override;
+  u64 read(Xls& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
   u64 size() const override { return this->absent ? 0 : 8 + 16 + 8 * u64(clusters.size()); }
 
   // Absent, no clusters, the FDGG defaults; the header is left as it is.

@@ -9,18 +9,15 @@ OfficeArtFOPTEOPID::OfficeArtFOPTEOPID(u16 opid, bool fBid, bool fComplex) {
   word_ = static_cast<u16>(opid | (fBid ? 0x4000 : 0) | (fComplex ? 0x8000 : 0));
 }
 
-template <class C>
-u64 OfficeArtFOPTEOPID::read(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtFOPTEOPID::read(Xls& xls, u16& remaining) {
   return xls.readInt16(&word_, remaining);
 }
 
-template <class C>
-u64 OfficeArtFOPTEOPID::write(Xls<C>& xls, u16& remaining) const {
+u64 OfficeArtFOPTEOPID::write(Xls& xls, u16& remaining) const {
   return xls.writeInt16(word_, remaining);
 }
 
-template <class C>
-u64 OfficeArtFOPTE::read(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtFOPTE::read(Xls& xls, u16& remaining) {
   opid_.read(xls, remaining);
   xls.checkContinue(remaining);
   u32 op = 0;
@@ -30,8 +27,7 @@ u64 OfficeArtFOPTE::read(Xls<C>& xls, u16& remaining) {
   return 6;
 }
 
-template <class C>
-u64 OfficeArtFOPTE::write(Xls<C>& xls, u16& remaining) const {
+u64 OfficeArtFOPTE::write(Xls& xls, u16& remaining) const {
   opid_.write(xls, remaining);
   xls.writeInt32(static_cast<u32>(op_), remaining);
   return 6;
@@ -63,8 +59,7 @@ void OfficeArtRGFOPTE::setParam(u32 count, u32 len) {
   pendingComplex_ = len - 6 * u64(count);
 }
 
-template <class C>
-u64 OfficeArtRGFOPTE::read(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtRGFOPTE::read(Xls& xls, u16& remaining) {
   u64 n = 0;
   for (OfficeArtFOPTE& e : entries) n += e.read(xls, remaining);
   checkNotEnded(xls, "OfficeArtRGFOPTE");
@@ -74,8 +69,7 @@ u64 OfficeArtRGFOPTE::read(Xls<C>& xls, u16& remaining) {
   return n;
 }
 
-template <class C>
-u64 OfficeArtRGFOPTE::write(Xls<C>& xls, u16& remaining) const {
+u64 OfficeArtRGFOPTE::write(Xls& xls, u16& remaining) const {
   // A list starts in a fresh Continue record when the current one is full. An empty list has
   // nothing to start, and opening a record for it would leave an empty Continue record behind.
   if (remaining == 0 && size() > 0) writeContinue(xls, remaining);
@@ -85,53 +79,38 @@ u64 OfficeArtRGFOPTE::write(Xls<C>& xls, u16& remaining) const {
   return n + complex.size();
 }
 
-template <class C, u16 Type>
-u64 OfficeArtFOPTBase<C, Type>::read(Xls<C>& xls, u16& remaining) {
-  if (OfficeArtRecordBase<C>::read(xls, remaining) == 0) return 0;
+template <u16 Type>
+u64 OfficeArtFOPTBase<Type>::read(Xls& xls, u16& remaining) {
+  if (OfficeArtRecordBase::read(xls, remaining) == 0) return 0;
   // The complex bytes are bounded by the file before anything is read for them.
   if (this->header.len() > xls.fileSize()) throw kverror(recordError("OfficeArtFOPT"));
   list.setParam(this->header.instance(), this->header.len());
   return 8 + list.read(xls, remaining);
 }
 
-template <class C, u16 Type>
-u64 OfficeArtFOPTBase<C, Type>::write(Xls<C>& xls, u16& remaining) {
+template <u16 Type>
+u64 OfficeArtFOPTBase<Type>::write(Xls& xls, u16& remaining) {
   if (this->absent) return 0;
-  u64 n = OfficeArtRecordBase<C>::write(xls, remaining);
+  u64 n = OfficeArtRecordBase::write(xls, remaining);
   return n + list.write(xls, remaining);
 }
 
-template <class C, u16 Type>
-u64 OfficeArtFOPTBase<C, Type>::addProperty(const OfficeArtFOPTE& entry, const std::vector<u8>& bytes) {
+template <u16 Type>
+u64 OfficeArtFOPTBase<Type>::addProperty(const OfficeArtFOPTE& entry, const std::vector<u8>& bytes) {
   u64 n = list.addProperty(entry, bytes);
   this->header.setInstance(static_cast<u16>(this->header.instance() + 1));
   this->absent = false;
   return n;
 }
 
-template <class C, u16 Type>
-void OfficeArtFOPTBase<C, Type>::clear() {
+template <u16 Type>
+void OfficeArtFOPTBase<Type>::clear() {
   list.clear();
   this->header.setInstance(0);
 }
 
-template u64 OfficeArtFOPTEOPID::read(Xls<char>&, u16&);
-template u64 OfficeArtFOPTEOPID::read(Xls<wchar_t>&, u16&);
-template u64 OfficeArtFOPTEOPID::write(Xls<char>&, u16&) const;
-template u64 OfficeArtFOPTEOPID::write(Xls<wchar_t>&, u16&) const;
-template u64 OfficeArtFOPTE::read(Xls<char>&, u16&);
-template u64 OfficeArtFOPTE::read(Xls<wchar_t>&, u16&);
-template u64 OfficeArtFOPTE::write(Xls<char>&, u16&) const;
-template u64 OfficeArtFOPTE::write(Xls<wchar_t>&, u16&) const;
-template u64 OfficeArtRGFOPTE::read(Xls<char>&, u16&);
-template u64 OfficeArtRGFOPTE::read(Xls<wchar_t>&, u16&);
-template u64 OfficeArtRGFOPTE::write(Xls<char>&, u16&) const;
-template u64 OfficeArtRGFOPTE::write(Xls<wchar_t>&, u16&) const;
-template class OfficeArtFOPTBase<char, 0xF00B>;
-template class OfficeArtFOPTBase<wchar_t, 0xF00B>;
-template class OfficeArtFOPTBase<char, 0xF121>;
-template class OfficeArtFOPTBase<wchar_t, 0xF121>;
-template class OfficeArtFOPTBase<char, 0xF122>;
-template class OfficeArtFOPTBase<wchar_t, 0xF122>;
+template class OfficeArtFOPTBase<0xF00B>;
+template class OfficeArtFOPTBase<0xF121>;
+template class OfficeArtFOPTBase<0xF122>;
 
 }  // namespace korvo

@@ -21,10 +21,8 @@ public:
   bool fComplex() const { return (word_ & 0x8000) != 0; }
   u16 word() const { return word_; }
 
-  template <class C>
-  u64 read(Xls<C>& xls, u16& remaining);
-  template <class C>
-  u64 write(Xls<C>& xls, u16& remaining) const;
+  u64 read(Xls& xls, u16& remaining);
+  u64 write(Xls& xls, u16& remaining) const;
 
 private:
   u16 word_ = 0;
@@ -43,11 +41,9 @@ public:
   void setOp(int32_t op) { op_ = op; }
 
   // Steps into a following Continue record after each field, so the next read starts inside it.
-  template <class C>
-  u64 read(Xls<C>& xls, u16& remaining);
+  u64 read(Xls& xls, u16& remaining);
   // Either field may be split over two records.
-  template <class C>
-  u64 write(Xls<C>& xls, u16& remaining) const;
+  u64 write(Xls& xls, u16& remaining) const;
 
 private:
   OfficeArtFOPTEOPID opid_;
@@ -69,10 +65,8 @@ public:
   // 6 x count throws "error in record OfficeArtRGFOPTE".
   void setParam(u32 count, u32 len);
 
-  template <class C>
-  u64 read(Xls<C>& xls, u16& remaining);
-  template <class C>
-  u64 write(Xls<C>& xls, u16& remaining) const;
+  u64 read(Xls& xls, u16& remaining);
+  u64 write(Xls& xls, u16& remaining) const;
   u64 size() const { return 6 * u64(entries.size()) + complex.size(); }
 
   std::vector<OfficeArtFOPTE> entries;
@@ -83,15 +77,15 @@ private:
   u64 pendingComplex_ = 0;
 };
 
-template <class C, u16 Type>
-class OfficeArtFOPTBase : public OfficeArtRecord<C, 3, 3, 0, Type, 0> {
+template <u16 Type>
+class OfficeArtFOPTBase : public OfficeArtRecord<3, 3, 0, Type, 0> {
 public:
   // Absent, length recomputed, ver 3, instance 0, an empty list.
   OfficeArtFOPTBase() { this->absent = true; }
 
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtFOPTBase(*this); }
-  u64 read(Xls<C>& xls, u16& remaining) override;
-  u64 write(Xls<C>& xls, u16& remaining) override;
+  OfficeArtRecordBase* clone() const override { return new OfficeArtFOPTBase(*this); }
+  u64 read(Xls& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
   u64 size() const override { return this->absent ? 0 : 8 + list.size(); }
 
   // Appends a property, counts it in the header's instance and makes the table present.
@@ -102,11 +96,8 @@ public:
   OfficeArtRGFOPTE list;
 };
 
-template <class C>
-using OfficeArtFOPT = OfficeArtFOPTBase<C, 0xF00B>;
-template <class C>
-using OfficeArtSecondaryFOPT = OfficeArtFOPTBase<C, 0xF121>;
-template <class C>
-using OfficeArtTertiaryFOPT = OfficeArtFOPTBase<C, 0xF122>;
+using OfficeArtFOPT = OfficeArtFOPTBase<0xF00B>;
+using OfficeArtSecondaryFOPT = OfficeArtFOPTBase<0xF121>;
+using OfficeArtTertiaryFOPT = OfficeArtFOPTBase<0xF122>;
 
 }  // namespace korvo

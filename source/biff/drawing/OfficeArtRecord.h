@@ -8,12 +8,12 @@
 
 namespace korvo {
 
-template <class C, u8 Mask, u8 Ver, u16 Inst, u16 Type, u32 Len>
-class OfficeArtRecord : public OfficeArtRecordBase<C> {
+template <u8 Mask, u8 Ver, u16 Inst, u16 Type, u32 Len>
+class OfficeArtRecord : public OfficeArtRecordBase {
 public:
   OfficeArtRecord() { this->header = OfficeArtRecordHeader(Ver, Inst, Type, Len); }
 
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtRecord(*this); }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtRecord(*this); }
 
   bool check() const override {
     const OfficeArtRecordHeader& h = this->header;

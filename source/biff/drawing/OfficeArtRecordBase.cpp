@@ -6,8 +6,7 @@
 
 namespace korvo {
 
-template <class C>
-u64 OfficeArtRecordBase<C>::read(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtRecordBase::read(Xls& xls, u16& remaining) {
   absent = true;
   // A record that would begin after the end of the drawing's last BIFF record is not there.
   if (remaining == 0 && xls.peekInt16() != kContinueId) return 0;
@@ -34,8 +33,7 @@ u64 OfficeArtRecordBase<C>::read(Xls<C>& xls, u16& remaining) {
   return 8;
 }
 
-template <class C>
-u64 OfficeArtRecordBase<C>::write(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtRecordBase::write(Xls& xls, u16& remaining) {
   if (absent) return 0;
   if (recomputeLength) {
     const u64 n = size();
@@ -44,8 +42,7 @@ u64 OfficeArtRecordBase<C>::write(Xls<C>& xls, u16& remaining) {
   return header.write(xls, remaining);
 }
 
-template <class C>
-void writeIndivisible(Xls<C>& xls, u16& remaining, const char* bytes, size_t n, const char* failure) {
+void writeIndivisible(Xls& xls, u16& remaining, const char* bytes, size_t n, const char* failure) {
   if (n == 0) return;
   if (remaining < n) writeContinue(xls, remaining);
   if (n > remaining) throw kverror(recordError(failure));
@@ -53,8 +50,7 @@ void writeIndivisible(Xls<C>& xls, u16& remaining, const char* bytes, size_t n, 
   remaining = static_cast<u16>(remaining - n);
 }
 
-template <class C>
-void writePieces(Xls<C>& xls, u16& remaining, const char* bytes, size_t n) {
+void writePieces(Xls& xls, u16& remaining, const char* bytes, size_t n) {
   size_t done = 0;
   while (done < n) {
     if (remaining == 0) writeContinue(xls, remaining);
@@ -65,8 +61,7 @@ void writePieces(Xls<C>& xls, u16& remaining, const char* bytes, size_t n) {
   }
 }
 
-template <class C>
-void readPieces(Xls<C>& xls, u16& remaining, u64 n, std::vector<char>& out, const char* failure) {
+void readPieces(Xls& xls, u16& remaining, u64 n, std::vector<char>& out, const char* failure) {
   char chunk[4096];
   while (n > 0) {
     const long k = static_cast<long>(std::min<u64>(n, sizeof chunk));
@@ -82,20 +77,9 @@ void readPieces(Xls<C>& xls, u16& remaining, u64 n, std::vector<char>& out, cons
   }
 }
 
-template <class C>
-void checkNotEnded(const Xls<C>& xls, const char* failure) {
+void checkNotEnded(const Xls& xls, const char* failure) {
   if (xls.eof()) throw kverror(recordError(failure));
 }
 
-template class OfficeArtRecordBase<char>;
-template class OfficeArtRecordBase<wchar_t>;
-template void writeIndivisible(Xls<char>&, u16&, const char*, size_t, const char*);
-template void writeIndivisible(Xls<wchar_t>&, u16&, const char*, size_t, const char*);
-template void writePieces(Xls<char>&, u16&, const char*, size_t);
-template void writePieces(Xls<wchar_t>&, u16&, const char*, size_t);
-template void readPieces(Xls<char>&, u16&, u64, std::vector<char>&, const char*);
-template void readPieces(Xls<wchar_t>&, u16&, u64, std::vector<char>&, const char*);
-template void checkNotEnded(const Xls<char>&, const char*);
-template void checkNotEnded(const Xls<wchar_t>&, const char*);
 
 }  // namespace korvo

@@ -16,7 +16,6 @@
 
 namespace korvo {
 
-template <class C>
 class OfficeArtRecordBase {
 public:
   OfficeArtRecordBase() = default;
@@ -29,10 +28,10 @@ public:
   // The try-read of the header: 0 with the record absent and the stream (and `remaining`)
   // exactly as before when no header of this record type is there; else 8 with the record
   // present and its length kept as read. Derived classes read their body after a non-zero count.
-  virtual u64 read(Xls<C>& xls, u16& remaining);
+  virtual u64 read(Xls& xls, u16& remaining);
   // Nothing for an absent record; else the header, with len = size() - 8 when
   // `recomputeLength` is set. Returns the bytes written.
-  virtual u64 write(Xls<C>& xls, u16& remaining);
+  virtual u64 write(Xls& xls, u16& remaining);
   // Header included; 0 when absent. Must equal what `write` produces.
   virtual u64 size() const { return absent ? 0 : 8; }
   // Pixel size of a picture record; 0 for every other record.
@@ -50,24 +49,20 @@ public:
 // when it does not fit in what is left of the current record, the record is closed and a
 // Continue record opened first. `failure` names the record for the impossible case of an item
 // larger than a whole record.
-template <class C>
-void writeIndivisible(Xls<C>& xls, u16& remaining, const char* bytes, size_t n, const char* failure);
+void writeIndivisible(Xls& xls, u16& remaining, const char* bytes, size_t n, const char* failure);
 
 // Writes a run of bytes that may be split anywhere: each piece fills what is left of the current
 // record, and further pieces go into Continue records declared with 8224 bytes.
-template <class C>
-void writePieces(Xls<C>& xls, u16& remaining, const char* bytes, size_t n);
+void writePieces(Xls& xls, u16& remaining, const char* bytes, size_t n);
 
 // Reads n bytes that may run on into Continue records, appending them to `out` in chunks, so
 // that a length taken from a file never sizes a buffer before its bytes are there. A stream that
 // ends first, or a record other than Continue where more bytes must follow, throws `failure`.
-template <class C>
-void readPieces(Xls<C>& xls, u16& remaining, u64 n, std::vector<char>& out, const char* failure);
+void readPieces(Xls& xls, u16& remaining, u64 n, std::vector<char>& out, const char* failure);
 
 // Throws `failure` when a read ran past the end of the workbook stream: the Continue-aware
 // reads deliver what they can and leave the check to their caller.
-template <class C>
-void checkNotEnded(const Xls<C>& xls, const char* failure);
+void checkNotEnded(const Xls& xls, const char* failure);
 
 // "error in record " followed by the class name, the form of the drawing layer's failures.
 inline std::string recordError(const char* className) { return std::string("error in record ") + className; }

@@ -10,25 +10,19 @@ void OfficeArtRecordHeader::swap(OfficeArtRecordHeader& other) {
   std::swap(len_, other.len_);
 }
 
-template <class C>
-u64 OfficeArtRecordHeader::read(Xls<C>& xls, u16& remaining) {
+u64 OfficeArtRecordHeader::read(Xls& xls, u16& remaining) {
   xls.readInt16(&verInst_, remaining);
   xls.readInt16(&type_, remaining);
   xls.readInt32(&len_, remaining);
   return 8;
 }
 
-template <class C>
-u64 OfficeArtRecordHeader::write(Xls<C>& xls, u16& remaining) const {
+u64 OfficeArtRecordHeader::write(Xls& xls, u16& remaining) const {
   xls.writeInt16(verInst_, remaining);
   xls.writeInt16(type_, remaining);
   xls.writeInt32(len_, remaining);
   return 8;
 }
 
-template u64 OfficeArtRecordHeader::read(Xls<char>&, u16&);
-template u64 OfficeArtRecordHeader::read(Xls<wchar_t>&, u16&);
-template u64 OfficeArtRecordHeader::write(Xls<char>&, u16&) const;
-template u64 OfficeArtRecordHeader::write(Xls<wchar_t>&, u16&) const;
 
 }  // namespace korvo

@@ -27,10 +27,8 @@ public:
   static u64 size() { return 8; }
 
   // Continue-aware: any of the three fields may be split by a record boundary. Return 8.
-  template <class C>
-  u64 read(Xls<C>& xls, u16& remaining);
-  template <class C>
-  u64 write(Xls<C>& xls, u16& remaining) const;
+  u64 read(Xls& xls, u16& remaining);
+  u64 write(Xls& xls, u16& remaining) const;
 
 private:
   u16 verInst_ = 0;

@@ -5,14 +5,13 @@
 
 namespace korvo {
 
-template <class C>
-class OfficeArtSplitMenuColorContainer : public OfficeArtRecord<C, 15, 0, 4, 0xF11E, 16> {
+class OfficeArtSplitMenuColorContainer : public OfficeArtRecord<15, 0, 4, 0xF11E, 16> {
 public:
   OfficeArtSplitMenuColorContainer() { this->absent = true; }
 
-  OfficeArtRecordBase<C>* clone() const override { return new OfficeArtSplitMenuColorContainer(*this); }
-  u64 read(Xls<C>& xls, u16& remaining) override;
-  u64 write(Xls<C>& xls, u16& remaining) override;
+  OfficeArtRecordBase* clone() const override { return new OfficeArtSplitMenuColorContainer(*this); }
+  u64 read(Xls& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
   u64 size() const override { return this->absent ? 0 : 24; }
   // The four default colours; presence is left as it is.
   void setDefaults();

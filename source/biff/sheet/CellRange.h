@@ -7,7 +7,7 @@
 namespace korvo {
 
 // R supplies kName for dump.
-template <class C, class Row, class Col, class R>
+template <class Row, class Col, class R>
 class CellRange {
 public:
   CellRange() = default;
@@ -15,8 +15,8 @@ public:
       : rwFirst_(rowFirst), rwLast_(rowLast), colFirst_(colFirst), colLast_(colLast) {}
 
   // Plain reads: the structure never crosses into a Continue record. Returns size().
-  long read(Xls<C>& xls) { return readFields(xls, *this); }
-  long write(Xls<C>& xls) const { return writeFields(xls, *this); }
+  long read(Xls& xls) { return readFields(xls, *this); }
+  long write(Xls& xls) const { return writeFields(xls, *this); }
   static constexpr u16 size() { return 2 * (sizeof(Row) + sizeof(Col)); }
 
   Row rowFirst() const { return rwFirst_; }

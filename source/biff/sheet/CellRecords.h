@@ -36,8 +36,7 @@ private:
 };
 
 // Blank (0x0201): a cell with a format and no value.
-template <class C>
-class Blank : public FixedRecord<C, Blank<C>>, public CellHead {
+class Blank : public FixedRecord<Blank>, public CellHead {
 public:
   static constexpr u16 kId = 0x0201;
   static constexpr const char* kName = "Blank";
@@ -48,8 +47,7 @@ public:
 
 // Number (0x0203): a cell holding an IEEE 754 double. Records of 16 and 18 bytes occur in the
 // wild; their tail is dropped.
-template <class C>
-class Number : public FixedRecord<C, Number<C>>, public CellHead {
+class Number : public FixedRecord<Number>, public CellHead {
 public:
   static constexpr u16 kId = 0x0203;
   static constexpr const char* kName = "Number";
@@ -71,8 +69,7 @@ private:
 };
 
 // BoolErr (0x0205): a boolean, or an error code (ErrorType) when the error flag is set.
-template <class C>
-class BoolErr : public FixedRecord<C, BoolErr<C>>, public CellHead {
+class BoolErr : public FixedRecord<BoolErr>, public CellHead {
 public:
   static constexpr u16 kId = 0x0205;
   static constexpr const char* kName = "BoolErr";
@@ -122,8 +119,7 @@ struct RkNumber {
 };
 
 // RK (0x027E): a number cell in the compact RK form.
-template <class C>
-class RK : public FixedRecord<C, RK<C>>, public CellHead {
+class RK : public FixedRecord<RK>, public CellHead {
 public:
   static constexpr u16 kId = 0x027E;
   static constexpr const char* kName = "RK";
@@ -144,8 +140,7 @@ private:
 };
 
 // LabelSst (0x00FD): a string cell naming an entry of the book's shared string table.
-template <class C>
-class LabelSst : public FixedRecord<C, LabelSst<C>>, public CellHead {
+class LabelSst : public FixedRecord<LabelSst>, public CellHead {
 public:
   static constexpr u16 kId = 0x00FD;
   static constexpr const char* kName = "LabelSst";

@@ -5,8 +5,7 @@
 
 namespace korvo {
 
-template <class C>
-class ColInfo : public FixedRecord<C, ColInfo<C>> {
+class ColInfo : public FixedRecord<ColInfo> {
 public:
   static constexpr u16 kId = 0x007D;
   static constexpr const char* kName = "ColInfo";
@@ -14,7 +13,7 @@ public:
   // Writers disagree on the reserved tail: 10, 11 and 12 bytes all occur. An 11-byte record
   // gives its last byte as the low byte of the reserved field; longer tails are dropped.
   // Anything shorter than the five fields is refused rather than read past its end.
-  long read(Xls<C>& xls, u16 size) {
+  long read(Xls& xls, u16 size) {
     if (size < kFixed) throw sizeError(kName);
     long n = 0;
     n += xls.readInt16(&colFirst_);
@@ -32,7 +31,7 @@ public:
     }
     return n;
   }
-  long read(Xls<C>& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
+  long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
 
   u16 colFirst() const { return colFirst_; }
   u16 colLast() const { return colLast_; }

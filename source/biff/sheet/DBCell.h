@@ -8,7 +8,6 @@
 
 namespace korvo {
 
-template <class C>
 class DBCell {
 public:
   static constexpr u16 kId = 0x00D7;
@@ -18,16 +17,16 @@ public:
 
   // An even size of at least 4: the row offset and one u16 per row. Anything else fails with
   // "DBCell size is incorrect".
-  long read(Xls<C>& xls, u16 size) {
+  long read(Xls& xls, u16 size) {
     if (size < 4 || size % 2 != 0) throw sizeError(kName);
     long n = xls.readInt32(&dbRtrw_);
     rgdb_.assign((size - 4u) / 2, 0);
     for (u16& offset : rgdb_) n += xls.readInt16(&offset);
     return n;
   }
-  long read(Xls<C>& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
+  long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
 
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     long n = writeHeader(xls, kId, long(size()), kName);
     n += xls.writeInt32(dbRtrw_);
     for (u16 offset : rgdb_) n += xls.writeInt16(offset);

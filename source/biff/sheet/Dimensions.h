@@ -5,7 +5,6 @@
 
 namespace korvo {
 
-template <class C>
 class Dimensions {
 public:
   static constexpr u16 kId = 0x0200;
@@ -17,7 +16,7 @@ public:
 
   // BIFF8 rows are u32 (12 to 16 bytes), BIFF5 rows u16 (8 to 12 bytes); the reserved word and
   // one further word are optional. Any other size: "Dimensions size is incorrect".
-  long read(Xls<C>& xls, u16 size, bool biff5) {
+  long read(Xls& xls, u16 size, bool biff5) {
     biff5_ = biff5;
     const u16 head = biff5 ? 8 : 12;
     if (size != head && size != head + 2 && size != head + 4) throw sizeError(kName);
@@ -38,11 +37,11 @@ public:
     if (size == head + 4) n += skipBytes(xls, 2);
     return n;
   }
-  long read(Xls<C>& xls, u16 size) { return read(xls, size, biff5_); }
-  long read(Xls<C>& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
+  long read(Xls& xls, u16 size) { return read(xls, size, biff5_); }
+  long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
 
   // Always the BIFF8 form: 14 bytes with 32-bit rows.
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     long n = writeHeader(xls, kId, size(), kName);
     n += xls.writeInt32(rwMic_);
     n += xls.writeInt32(rwMac_);

@@ -20,8 +20,7 @@ constexpr u8 kPtgErr = 0x1C;
 
 // Reads the header of the next record at a checkpoint; false (and back at the checkpoint) at
 // the end of the stream.
-template <class C>
-bool peekHeader(Xls<C>& xls, u16& id, u16& size) {
+bool peekHeader(Xls& xls, u16& id, u16& size) {
   xls.setCheckPoint(0);
   id = 0;
   size = 0;
@@ -35,7 +34,7 @@ bool peekHeader(Xls<C>& xls, u16& id, u16& size) {
 // Reads the body of a String record: one XLUnicodeString (BIFF5: 8-bit characters without an
 // option byte); bytes after it are skipped.
 template <class C>
-void readStringBody(Xls<C>& xls, u16 size, MemPool* pool, bool biff5, XLUnicodeString<C>& out) {
+void readStringBody(Xls& xls, u16 size, MemPool* pool, bool biff5, XLUnicodeString<C>& out) {
   if (size < 2) throw sizeError("String");
   u16 remaining = size;
   XLUnicodeString<C> text;
@@ -137,7 +136,7 @@ void Formula<C>::toBiff8(FormulaBook& book) {
 }
 
 template <class C>
-long Formula<C>::read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5) {
+long Formula<C>::read(Xls& xls, u16 size, MemPool* pool, bool biff5) {
   if (size < 22) throw sizeError(kName);
   long n = xls.readInt16(&row_);
   n += xls.readInt16(&col_);
@@ -162,7 +161,7 @@ long Formula<C>::read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5) {
 }
 
 template <class C>
-long Formula<C>::write(Xls<C>& xls) {
+long Formula<C>::write(Xls& xls) {
   grbit_ |= 1;
   const long size = 20 + long(parsed_.size());
   long n = writeHeader(xls, kId, size, kName);
@@ -180,8 +179,7 @@ long Formula<C>::write(Xls<C>& xls) {
 
 // ---- ShrFmla ----
 
-template <class C>
-long ShrFmla<C>::read(Xls<C>& xls, u16 size) {
+long ShrFmla::read(Xls& xls, u16 size) {
   if (size < 10) throw sizeError(kName);
   long n = ref_.read(xls);
   n += xls.read(reinterpret_cast<char*>(&reserved_), 1);
@@ -190,8 +188,7 @@ long ShrFmla<C>::read(Xls<C>& xls, u16 size) {
   return n;
 }
 
-template <class C>
-long ShrFmla<C>::write(Xls<C>& xls) const {
+long ShrFmla::write(Xls& xls) const {
   long n = writeHeader(xls, kId, 8 + long(parsed_.size()), kName);
   n += ref_.write(xls);
   n += xls.write(reinterpret_cast<const char*>(&reserved_), 1);
@@ -199,8 +196,7 @@ long ShrFmla<C>::write(Xls<C>& xls) const {
   return n + parsed_.write(xls);
 }
 
-template <class C>
-std::wstring ShrFmla<C>::get(const FormulaBook& book, bool biff5, u16 row, u16 col) const {
+std::wstring ShrFmla::get(const FormulaBook& book, bool biff5, u16 row, u16 col) const {
   DecodeContext ctx;
   ctx.biff5 = biff5;
   ctx.shared = true;
@@ -209,15 +205,13 @@ std::wstring ShrFmla<C>::get(const FormulaBook& book, bool biff5, u16 row, u16 c
   return parsed_.get(book, ctx);
 }
 
-template <class C>
-void ShrFmla<C>::toBiff8(FormulaBook& book) {
+void ShrFmla::toBiff8(FormulaBook& book) {
   convertTokens(parsed_, book);
 }
 
 // ---- String record ----
 
-template <class C>
-long writeStringRecord(Xls<C>& xls, const wchar_t* text) {
+long writeStringRecord(Xls& xls, const wchar_t* text) {
   std::string units;
   bifftext::encode(text, true, units);
   // The first record holds the count, the option byte and as many whole characters as fit;
@@ -243,10 +237,10 @@ long writeStringRecord(Xls<C>& xls, const wchar_t* text) {
 // ---- FormulaBlock ----
 
 template <class C>
-long FormulaBlock<C>::read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5) {
+long FormulaBlock<C>::read(Xls& xls, u16 size, MemPool* pool, bool biff5) {
   long n = 0;
   if (size == 2) {
-    leading_ = Biff<C>(kUncalcedId);
+    leading_ = Biff(kUncalcedId);
     n += leading_.read(xls, size);
     u16 id = 0;
     xls.readInt16(&id);
@@ -258,7 +252,7 @@ long FormulaBlock<C>::read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5) {
   u16 id = 0, len = 0;
   if (peekHeader(xls, id, len)) {
     if (id == kArrayId || id == kTableId) {
-      arrayOrTable_ = Biff<C>(id);
+      arrayOrTable_ = Biff(id);
       n += arrayOrTable_.read(xls, len);
     } else if (id == kShrFmlaId) {
       n += shr_.read(xls, len);
@@ -284,7 +278,7 @@ long FormulaBlock<C>::read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5) {
       xls.restoreCheckPoint();
       break;
     }
-    Biff<C> more(id);
+    Biff more(id);
     if (more.read(xls, len) != len) throw kverror("FormulaBlock: file is corrupt");
     continued += 4 + len;
     if (continued > long(xls.fileSize())) throw kverror("FormulaBlock: file is corrupt");
@@ -329,7 +323,7 @@ void FormulaBlock<C>::renumberNames(const NameRemoval& removal) {
 }
 
 template <class C>
-long FormulaBlock<C>::write(Xls<C>& xls) {
+long FormulaBlock<C>::write(Xls& xls) {
   long n = 0;
   if (leading_.id() == kUncalcedId) n += leading_.write(xls);
   n += formula_.write(xls);
@@ -337,18 +331,14 @@ long FormulaBlock<C>::write(Xls<C>& xls) {
   if (hasShr_) n += shr_.write(xls);
   if (hasString_) {
     n += writeStringRecord(xls, static_cast<const wchar_t*>(string_));
-    for (const Biff<C>& c : continues_) n += c.write(xls);
+    for (const Biff& c : continues_) n += c.write(xls);
   }
   return n;
 }
 
 template class Formula<char>;
 template class Formula<wchar_t>;
-template class ShrFmla<char>;
-template class ShrFmla<wchar_t>;
 template class FormulaBlock<char>;
 template class FormulaBlock<wchar_t>;
-template long writeStringRecord<char>(Xls<char>&, const wchar_t*);
-template long writeStringRecord<wchar_t>(Xls<wchar_t>&, const wchar_t*);
 
 }  // namespace korvo

@@ -72,10 +72,10 @@ public:
 
   // Reads a Formula record of `size` bytes whose header the caller has read ("Formula size is
   // incorrect" below 22 bytes), then the String record that follows a string result.
-  long read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5);
+  long read(Xls& xls, u16 size, MemPool* pool, bool biff5);
   // The Formula record with bit 0 (always calculate) set in its options, then its own String
   // record when it carries one.
-  long write(Xls<C>& xls);
+  long write(Xls& xls);
 
   // Rewrites the tokens of a formula read from a BIFF5 file in their BIFF8 form; tokens the
   // BIFF8 form cannot carry make the formula the error constant #REF!.
@@ -101,25 +101,24 @@ private:
 };
 
 // ShrFmla (0x04BC): the formula shared by the cells of a range, kept by its master cell.
-template <class C>
 class ShrFmla {
 public:
   static constexpr u16 kId = 0x04BC;
   static constexpr const char* kName = "ShrFmla";
 
   // "ShrFmla size is incorrect" below 10 bytes or when the formula claims more than the record.
-  long read(Xls<C>& xls, u16 size);
-  long write(Xls<C>& xls) const;
+  long read(Xls& xls, u16 size);
+  long write(Xls& xls) const;
   // The shared formula as the cell (row, col) sees it.
   std::wstring get(const FormulaBook& book, bool biff5, u16 row, u16 col) const;
 
-  const RefU<C>& range() const { return ref_; }
+  const RefU& range() const { return ref_; }
   // As Formula::toBiff8.
   void toBiff8(FormulaBook& book);
   bool renumberNames(const NameRemoval& removal) { return parsed_.renumberNames(removal); }
 
 private:
-  RefU<C> ref_;
+  RefU ref_;
   u8 reserved_ = 0;
   u8 cUse_ = 0;
   CellParsedFormula parsed_;
@@ -127,17 +126,16 @@ private:
 
 // Writes a String record (0x0207) holding the text in the BIFF8 form, going on in Continue
 // records (each with its own option byte) when it does not fit in one record.
-template <class C>
-long writeStringRecord(Xls<C>& xls, const wchar_t* text);
+long writeStringRecord(Xls& xls, const wchar_t* text);
 
 template <class C>
 class FormulaBlock {
 public:
   // Reads the block that starts with the record whose header the caller has read (a Formula,
   // or a 2-byte 0x005E record before one), and the records that belong to it.
-  long read(Xls<C>& xls, u16 size, MemPool* pool, bool biff5);
+  long read(Xls& xls, u16 size, MemPool* pool, bool biff5);
   // Writes the block's records in their order.
-  long write(Xls<C>& xls);
+  long write(Xls& xls);
   // The tokens of the Formula, the ShrFmla and the Array record of a block read from a BIFF5
   // file in their BIFF8 form.
   void toBiff8(FormulaBook& book);
@@ -151,7 +149,7 @@ public:
   void replaceFormula(const Formula<C>& formula) {
     formula_ = formula;
     hasShr_ = false;
-    leading_ = Biff<C>();
+    leading_ = Biff();
     hasString_ = false;
     continues_.clear();
   }
@@ -160,7 +158,7 @@ public:
   Formula<C>& formula() { return formula_; }
   const Formula<C>& formula() const { return formula_; }
   bool hasShrFmla() const { return hasShr_; }
-  const ShrFmla<C>& shrFmla() const { return shr_; }
+  const ShrFmla& shrFmla() const { return shr_; }
   // Takes over the master role: a copy of the old master's shared formula.
   void takeShrFmla(const FormulaBlock& master) {
     shr_ = master.shr_;
@@ -168,17 +166,17 @@ public:
   }
   // The text of the String record that followed the block's ShrFmla or array record.
   const wchar_t* blockString() const { return hasString_ ? static_cast<const wchar_t*>(string_) : nullptr; }
-  const Biff<C>& arrayOrTable() const { return arrayOrTable_; }
+  const Biff& arrayOrTable() const { return arrayOrTable_; }
 
 private:
   bool hasShr_ = false;
-  ShrFmla<C> shr_;
+  ShrFmla shr_;
   Formula<C> formula_;
-  Biff<C> leading_;
-  Biff<C> arrayOrTable_;
+  Biff leading_;
+  Biff arrayOrTable_;
   bool hasString_ = false;
   XLUnicodeString<C> string_;
-  std::vector<Biff<C>> continues_;
+  std::vector<Biff> continues_;
 };
 
 }  // namespace korvo

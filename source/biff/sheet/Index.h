@@ -8,7 +8,6 @@
 
 namespace korvo {
 
-template <class C>
 class Index {
 public:
   static constexpr u16 kId = 0x020B;
@@ -19,7 +18,7 @@ public:
   // BIFF8: reserved u32, rows u32 each, DefColWidth position, then u32 DBCell positions. BIFF5
   // rows are u16 and are not kept. A record shorter than its fixed head fails with "Index size
   // is incorrect" instead of being read past its end; a tail of less than 4 bytes is dropped.
-  long read(Xls<C>& xls, u16 size, bool biff5) {
+  long read(Xls& xls, u16 size, bool biff5) {
     const u16 head = biff5 ? 12 : 16;
     if (size < head) throw sizeError(kName);
     long n = xls.readInt32(&reserved_);
@@ -36,10 +35,10 @@ public:
     for (u32& pos : rgibRw_) n += xls.readInt32(&pos);
     return n + skipBytes(xls, long(size) - n);
   }
-  long read(Xls<C>& xls, u16 size) { return read(xls, size, false); }
+  long read(Xls& xls, u16 size) { return read(xls, size, false); }
 
   // Always the BIFF8 form.
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     long n = writeHeader(xls, kId, long(size()), kName);
     n += xls.writeInt32(reserved_);
     n += xls.writeInt32(rwMic_);

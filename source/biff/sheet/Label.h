@@ -22,7 +22,7 @@ public:
 
   // The cell head, the string (which may run on into Continue records) and, when two bytes of
   // the record are left, one dropped word. Any other size: "Label size is incorrect".
-  long read(Xls<C>& xls, u16 size, bool biff5) {
+  long read(Xls& xls, u16 size, bool biff5) {
     biff5_ = biff5;
     // The head and at least the string's count (and option byte in BIFF8).
     if (size < 6 + (biff5 ? 2 : 3)) throw sizeError(kName);
@@ -37,12 +37,12 @@ public:
     }
     return n;
   }
-  long read(Xls<C>& xls, u16 size) { return read(xls, size, biff5_); }
-  long read(Xls<C>& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
+  long read(Xls& xls, u16 size) { return read(xls, size, biff5_); }
+  long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
 
   // One record of 6 + the string's size; a text too long for one record is refused with
   // "Label size is incorrect" rather than written with a wrapped length.
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     long n = writeHeader(xls, kId, size(), kName);
     n += writeFields(xls, static_cast<const CellHead&>(*this));
     return n + str_.write(xls);

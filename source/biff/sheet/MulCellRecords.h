@@ -17,7 +17,7 @@ struct RkRec {
 
 // Reading and writing shared by the two: row, first column, n entries, last column.
 // The entry count comes from the record size, so it can never exceed the bytes the record holds.
-template <class C, class Derived, class Entry, u16 Id, u16 EntrySize>
+template <class Derived, class Entry, u16 Id, u16 EntrySize>
 class MulCellRecord {
 public:
   static constexpr u16 kId = Id;
@@ -26,7 +26,7 @@ public:
 
   // Sizes below 6 fail with "<Name> size is incorrect". A tail shorter than a whole entry is
   // read and dropped so that the stream stays at the next record.
-  long read(Xls<C>& xls, u16 size) {
+  long read(Xls& xls, u16 size) {
     if (size < 6) throw sizeError(Derived::kName);
     const size_t count = (size - 6u) / EntrySize;
     long n = xls.readInt16(&rw_);
@@ -37,9 +37,9 @@ public:
     n += xls.readInt16(&colLast_);
     return n + skipBytes(xls, long(size) - 6 - long(count) * EntrySize);
   }
-  long read(Xls<C>& xls) { return 4 + read(xls, readHeader(xls, Id, Derived::kName)); }
+  long read(Xls& xls) { return 4 + read(xls, readHeader(xls, Id, Derived::kName)); }
 
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     long n = writeHeader(xls, Id, long(6) + long(entries_.size()) * EntrySize, Derived::kName);
     n += xls.writeInt16(rw_);
     n += xls.writeInt16(colFirst_);
@@ -64,23 +64,22 @@ protected:
   std::vector<Entry> entries_;
 };
 
-template <class C>
-class MulRk : public MulCellRecord<C, MulRk<C>, RkRec, 0x00BD, 6> {
+class MulRk : public MulCellRecord<MulRk, RkRec, 0x00BD, 6> {
 public:
   static constexpr const char* kName = "MulRk";
 
   // Entry i as a single RK cell in column first column + i (16-bit: the caller checks that the
   // column lies inside the sheet before filing the cell).
-  RK<C> cell(size_t i) const {
-    RK<C> rk;
+  RK cell(size_t i) const {
+    RK rk;
     rk.setRowCol(this->rw_, u16(this->colFirst_ + i));
     rk.setFormat(this->entries_.at(i).ixfe);
     rk.setRk(this->entries_.at(i).rk);
     return rk;
   }
 
-  static long readEntry(Xls<C>& xls, RkRec& e) { return xls.readInt16(&e.ixfe) + xls.readInt32(&e.rk); }
-  static long writeEntry(Xls<C>& xls, const RkRec& e) { return xls.writeInt16(e.ixfe) + xls.writeInt32(e.rk); }
+  static long readEntry(Xls& xls, RkRec& e) { return xls.readInt16(&e.ixfe) + xls.readInt32(&e.rk); }
+  static long writeEntry(Xls& xls, const RkRec& e) { return xls.writeInt16(e.ixfe) + xls.writeInt32(e.rk); }
 
   void dump() const {
     std::wcout << L'[' << kName << L" rw=" << this->rw_ << L" colFirst=" << this->colFirst_;
@@ -89,21 +88,20 @@ public:
   }
 };
 
-template <class C>
-class MulBlank : public MulCellRecord<C, MulBlank<C>, u16, 0x00BE, 2> {
+class MulBlank : public MulCellRecord<MulBlank, u16, 0x00BE, 2> {
 public:
   static constexpr const char* kName = "MulBlank";
 
   // Entry i as a single Blank cell in column first column + i (16-bit, as for MulRk).
-  Blank<C> cell(size_t i) const {
-    Blank<C> blank;
+  Blank cell(size_t i) const {
+    Blank blank;
     blank.setRowCol(this->rw_, u16(this->colFirst_ + i));
     blank.setFormat(this->entries_.at(i));
     return blank;
   }
 
-  static long readEntry(Xls<C>& xls, u16& ixfe) { return xls.readInt16(&ixfe); }
-  static long writeEntry(Xls<C>& xls, u16 ixfe) { return xls.writeInt16(ixfe); }
+  static long readEntry(Xls& xls, u16& ixfe) { return xls.readInt16(&ixfe); }
+  static long writeEntry(Xls& xls, u16 ixfe) { return xls.writeInt16(ixfe); }
 
   void dump() const {
     std::wcout << L'[' << kName << L" rw=" << this->rw_ << L" colFirst=" << this->colFirst_;

@@ -12,7 +12,6 @@ struct PasswordTraits {
   static constexpr const char* field = "wPassword";
 };
 
-template <class C>
-using Password = Value16Record<C, PasswordTraits>;
+using Password = Value16Record<PasswordTraits>;
 
 }  // namespace korvo

@@ -12,7 +12,6 @@ struct ProtectTraits {
   static constexpr const char* field = "fLock";
 };
 
-template <class C>
-using Protect = Value16Record<C, ProtectTraits>;
+using Protect = Value16Record<ProtectTraits>;
 
 }  // namespace korvo

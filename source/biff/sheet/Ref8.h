@@ -20,14 +20,12 @@ struct Ref8 {
     visit("colLast", self.colLast);
   }
   // Continue-aware read, lowering `remaining`; returns 8.
-  template <class C>
-  long read(Xls<C>& xls, u16& remaining) {
+  long read(Xls& xls, u16& remaining) {
     readFields(xls, *this, remaining);
     return 8;
   }
   // Plain write; returns 8.
-  template <class C>
-  long write(Xls<C>& xls) const {
+  long write(Xls& xls) const {
     writeFields(xls, *this);
     return 8;
   }

@@ -5,11 +5,10 @@
 
 namespace korvo {
 
-template <class C>
-class RefU : public CellRange<C, u16, u8, RefU<C>> {
+class RefU : public CellRange<u16, u8, RefU> {
 public:
   static constexpr const char* kName = "RefU";
-  using CellRange<C, u16, u8, RefU<C>>::CellRange;
+  using CellRange<u16, u8, RefU>::CellRange;
 };
 
 }  // namespace korvo

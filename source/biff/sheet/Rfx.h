@@ -5,11 +5,10 @@
 
 namespace korvo {
 
-template <class C>
-class Rfx : public CellRange<C, u32, u32, Rfx<C>> {
+class Rfx : public CellRange<u32, u32, Rfx> {
 public:
   static constexpr const char* kName = "Rfx";
-  using CellRange<C, u32, u32, Rfx<C>>::CellRange;
+  using CellRange<u32, u32, Rfx>::CellRange;
 };
 
 }  // namespace korvo

@@ -5,8 +5,7 @@
 
 namespace korvo {
 
-template <class C>
-class Row : public FixedRecord<C, Row<C>> {
+class Row : public FixedRecord<Row> {
 public:
   static constexpr u16 kId = 0x0208;
   static constexpr const char* kName = "Row";

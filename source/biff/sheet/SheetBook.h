@@ -41,7 +41,7 @@ public:
   virtual std::vector<Lbl<C>>& lblRef() = 0;
   // The book's external-reference blocks; the first one that holds the ExternSheet carries the
   // XTI entries that 3-D tokens of name formulas count in.
-  virtual std::vector<SupBookBlock<C>>& supBookBlocksRef() = 0;
+  virtual std::vector<SupBookBlock>& supBookBlocksRef() = 0;
   // The position of the own-book XTI entry for sheets first..last, added (with the
   // self-reference block) when the book has none yet.
   virtual uint16_t makeXti(int first, int last) = 0;

@@ -91,8 +91,7 @@ void put16(std::vector<char>& d, u16 v) {
 // The BIFF8 form of a record kept as bytes from a BIFF5 sheet, written into a BIFF8 file.
 // Returns false for a record that has no BIFF8 form without the drawing layer (the BIFF5 object
 // and note records), which is then not kept.
-template <class C>
-bool rawToBiff8(Biff<C>& record) {
+bool rawToBiff8(Biff& record) {
   std::vector<char>& d = record.data();
   std::vector<char> out;
   switch (record.id()) {
@@ -138,7 +137,7 @@ bool rawToBiff8(Biff<C>& record) {
 
 template <class C>
 typename SheetImplT<C>::RawRecord SheetImplT<C>::newWindow2() {
-  RawRecord window{PlaceWindow2, Biff<C>(kWindow2Id)};
+  RawRecord window{PlaceWindow2, Biff(kWindow2Id)};
   window.record.data().assign(kNewWindow2, kNewWindow2 + sizeof kNewWindow2);
   return window;
 }
@@ -151,7 +150,7 @@ SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book)
   indexRecord_.setRows(0, 3);
   for (u16 id : kOptionalIds) optional_.emplace_back(id);
   std::fill(std::begin(colXf_), std::end(colXf_), kNoXf);
-  dims_ = Dimensions<C>(book_ && biff5());
+  dims_ = Dimensions(book_ && biff5());
   raw_.push_back(newWindow2());
   if (name) name_ = name;
 }
@@ -253,24 +252,24 @@ void SheetImplT<C>::setPrintRowCol(bool print) {
 
 template <class C>
 bool SheetImplT<C>::groupSummaryBelow() const {
-  return (wsBool_.value() & WsBool<C>::kRowSumsBelow) != 0;
+  return (wsBool_.value() & WsBool::kRowSumsBelow) != 0;
 }
 
 template <class C>
 void SheetImplT<C>::setGroupSummaryBelow(bool below) {
   u16 v = wsBool_.value();
-  wsBool_.setValue(below ? u16(v | WsBool<C>::kRowSumsBelow) : u16(v & ~WsBool<C>::kRowSumsBelow));
+  wsBool_.setValue(below ? u16(v | WsBool::kRowSumsBelow) : u16(v & ~WsBool::kRowSumsBelow));
 }
 
 template <class C>
 bool SheetImplT<C>::groupSummaryRight() const {
-  return (wsBool_.value() & WsBool<C>::kColSumsRight) != 0;
+  return (wsBool_.value() & WsBool::kColSumsRight) != 0;
 }
 
 template <class C>
 void SheetImplT<C>::setGroupSummaryRight(bool right) {
   u16 v = wsBool_.value();
-  wsBool_.setValue(right ? u16(v | WsBool<C>::kColSumsRight) : u16(v & ~WsBool<C>::kColSumsRight));
+  wsBool_.setValue(right ? u16(v | WsBool::kColSumsRight) : u16(v & ~WsBool::kColSumsRight));
 }
 
 // ---- directory services ----
@@ -282,8 +281,8 @@ void SheetImplT<C>::checkRanges(int row, int col) {
 }
 
 template <class C>
-Row<C>* SheetImplT<C>::findRow(int row) {
-  for (Row<C>& r : rows_)
+Row* SheetImplT<C>::findRow(int row) {
+  for (Row& r : rows_)
     if (int(r.row()) == row) return &r;
   return nullptr;
 }
@@ -346,7 +345,7 @@ void SheetImplT<C>::recalcDimensions() {
     }
     if (rowHasCell) rowEnd = r + 1;
   }
-  for (const Row<C>& row : rows_)
+  for (const Row& row : rows_)
     if (u32(row.row()) + 1 > rowEnd) rowEnd = u32(row.row()) + 1;
   // Merged ranges count too. MergeCells records are kept as bytes: a count, then ranges of
   // first row, last row, first column, last column; only ranges the record really holds count.
@@ -446,8 +445,8 @@ typename SheetImplT<C>::OptionalRaw* SheetImplT<C>::optionalRaw(u16 id) {
 }
 
 template <class C>
-void SheetImplT<C>::readRaw(Xls<C>& xls, u16 id, u16 size, u8 place) {
-  RawRecord r{place, Biff<C>(id)};
+void SheetImplT<C>::readRaw(Xls& xls, u16 id, u16 size, u8 place) {
+  RawRecord r{place, Biff(id)};
   r.record.read(xls, size);
   raw_.push_back(std::move(r));
 }
@@ -464,7 +463,7 @@ void SheetImplT<C>::fileCell(Records& records, const typename Records::value_typ
 template <class C>
 void SheetImplT<C>::setColumnDefaults() {
   std::fill(std::begin(colXf_), std::end(colXf_), kNoXf);
-  for (const ColInfo<C>& ci : colInfos_)
+  for (const ColInfo& ci : colInfos_)
     for (unsigned c = ci.colFirst(); c <= ci.colLast() && c <= 256; ++c) colXf_[c] = ci.xf();
 }
 
@@ -475,7 +474,7 @@ static void checkCellColumn(const R& record, const char* name) {
 }
 
 template <class C>
-bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow) {
+bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow, int endRow) {
   const bool b5 = readContext_.biff5;
   switch (id) {
     case 0x0006: {
@@ -521,14 +520,14 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
     }
     case 0x020B: indexRecord_.read(xls, size, b5); return true;
     case 0x007D: {
-      ColInfo<C> ci;
+      ColInfo ci;
       ci.read(xls, size);
       colInfos_.push_back(ci);
       for (unsigned c = ci.colFirst(); c <= ci.colLast() && c <= 256; ++c) colXf_[c] = ci.xf();
       return true;
     }
     case 0x00BD: {
-      MulRk<C> run;
+      MulRk run;
       run.read(xls, size);
       if (!isRowInRange(run.row(), firstRow, endRow)) return true;
       for (size_t i = 0; i < run.entries().size(); ++i) {
@@ -538,7 +537,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
       return true;
     }
     case 0x00BE: {
-      MulBlank<C> run;
+      MulBlank run;
       run.read(xls, size);
       if (!isRowInRange(run.row(), firstRow, endRow)) return true;
       for (size_t i = 0; i < run.entries().size(); ++i) {
@@ -548,13 +547,13 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
       return true;
     }
     case 0x00D7: {
-      DBCell<C> db;
+      DBCell db;
       db.read(xls, size);
       dbCells_.push_back(db);
       return true;
     }
     case 0x00FD: {
-      LabelSst<C> cell;
+      LabelSst cell;
       cell.read(xls, size);
       checkCellColumn(cell, "LabelSst");
       // The table was read with the globals: an index past it is damage, found here rather
@@ -568,14 +567,14 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
       return true;
     }
     case 0x0201: {
-      Blank<C> cell;
+      Blank cell;
       cell.read(xls, size);
       checkCellColumn(cell, "Blank");
       fileCell(blanks_, cell, CellKind::Blank, firstRow, endRow);
       return true;
     }
     case 0x0203: {
-      Number<C> cell;
+      Number cell;
       cell.read(xls, size);
       checkCellColumn(cell, "Number");
       fileCell(numbers_, cell, CellKind::Number, firstRow, endRow);
@@ -589,21 +588,21 @@ bool SheetImplT<C>::readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int first
       return true;
     }
     case 0x0205: {
-      BoolErr<C> cell;
+      BoolErr cell;
       cell.read(xls, size);
       checkCellColumn(cell, "BoolErr");
       fileCell(boolErrs_, cell, CellKind::BoolErr, firstRow, endRow);
       return true;
     }
     case 0x027E: {
-      RK<C> cell;
+      RK cell;
       cell.read(xls, size);
       checkCellColumn(cell, "RK");
       fileCell(rks_, cell, CellKind::RK, firstRow, endRow);
       return true;
     }
     case 0x0208: {
-      Row<C> row;
+      Row row;
       row.read(xls, size);
       if (isRowInRange(row.row(), firstRow, endRow)) {
         rows_.push_back(row);
@@ -629,12 +628,12 @@ void SheetImplT<C>::checkSstIndexes(const PendingSstIndexes& pending, u32 count)
 }
 
 template <class C>
-void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow) {
+void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow) {
   read(xls, firstRow, endRow, nullptr);
 }
 
 template <class C>
-void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexes* pending) {
+void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* pending) {
   readContext_.pendingSst = pending;
   resetForRead();
   formulas_.reserve(1100);
@@ -643,8 +642,8 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexe
   readContext_.biff5 = b5;
   // The table must not be looked at while it is being decoded.
   readContext_.sstCount = pending ? 0 : book_->sst().count();
-  dims_ = Dimensions<C>(b5);
-  bof_ = Bof<C>();
+  dims_ = Dimensions(b5);
+  bof_ = Bof();
   bof_.setDocType(DocTypeWorksheet);
 
   int depth = 0;    // BOFs met minus EOFs met: 1 inside the sheet's own substream
@@ -704,7 +703,7 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexe
       readRaw(xls, id, size, PlaceOther);
       continue;
     }
-    if (id == Uncalced<C>::kId) {
+    if (id == Uncalced::kId) {
       uncalced_.read(xls, size);
       uncalcedPresent_ = true;
       lastWasRaw = false;
@@ -736,7 +735,7 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexe
   if (bof_.docType() == DocTypeWorksheet &&
       std::none_of(raw_.begin(), raw_.end(), [](const RawRecord& r) { return r.record.id() == kWindow2Id; }))
     raw_.push_back(newWindow2());
-  if (endedAtEof && bof_.docType() != DocTypeWorksheet) raw_.push_back(RawRecord{PlaceOther, Biff<C>(kEofId)});
+  if (endedAtEof && bof_.docType() != DocTypeWorksheet) raw_.push_back(RawRecord{PlaceOther, Biff(kEofId)});
   formulas_.shrink_to_fit();
   raw_.shrink_to_fit();
   rows_.shrink_to_fit();
@@ -757,7 +756,7 @@ void SheetImplT<C>::read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexe
 // ---- writing ----
 
 template <class C>
-void SheetImplT<C>::writeRaw(Xls<C>& xls, u8 place) const {
+void SheetImplT<C>::writeRaw(Xls& xls, u8 place) const {
   for (const RawRecord& r : raw_)
     if (r.place == place) r.record.write(xls);
 }
@@ -765,7 +764,7 @@ void SheetImplT<C>::writeRaw(Xls<C>& xls, u8 place) const {
 // A Label read from a BIFF5 file holds a byte string; the output is BIFF8, so the text goes
 // out as 16-bit characters. Texts too long for one record are refused rather than cut.
 template <class C>
-void SheetImplT<C>::writeLabel(Xls<C>& xls, const Label<C>& label) const {
+void SheetImplT<C>::writeLabel(Xls& xls, const Label<C>& label) const {
   if (!label.biff5()) {
     label.write(xls);
     return;
@@ -784,7 +783,7 @@ void SheetImplT<C>::writeLabel(Xls<C>& xls, const Label<C>& label) const {
 }
 
 template <class C>
-void SheetImplT<C>::writeCell(Xls<C>& xls, u32 slot) {
+void SheetImplT<C>::writeCell(Xls& xls, u32 slot) {
   const u32 pos = SheetIndex::positionOf(slot);
   switch (SheetIndex::kindOf(slot)) {
     case CellKind::RK: rks_.at(pos).write(xls); break;
@@ -799,7 +798,7 @@ void SheetImplT<C>::writeCell(Xls<C>& xls, u32 slot) {
 }
 
 template <class C>
-void SheetImplT<C>::write(Xls<C>& xls) {
+void SheetImplT<C>::write(Xls& xls) {
   if (bof_.docType() != DocTypeWorksheet) {
     for (const RawRecord& r : raw_) r.record.write(xls);
     return;
@@ -807,9 +806,9 @@ void SheetImplT<C>::write(Xls<C>& xls) {
   recalcDimensions();
 
   // The output is BIFF8 whatever was read.
-  Bof<C> bof = bof_;
+  Bof bof = bof_;
   if (bof.vers < 0x0600) {
-    Bof<C> fresh;
+    Bof fresh;
     bof.vers = 0x0600;
     bof.fields1 = fresh.fields1;
     bof.fields2 = fresh.fields2;
@@ -818,7 +817,7 @@ void SheetImplT<C>::write(Xls<C>& xls) {
   if (uncalcedPresent_) uncalced_.write(xls);
   // The writer lays out no row blocks: the Index names the rows and no DBCell positions, so it
   // never points into the wrong records.
-  Index<C> index;
+  Index index;
   index.setRows(dims_.firstRow(), dims_.lastRow());
   index.write(xls);
   calcMode_.write(xls);
@@ -840,7 +839,7 @@ void SheetImplT<C>::write(Xls<C>& xls) {
   defColWidth_.write(xls);
 
   std::stable_sort(colInfos_.begin(), colInfos_.end());
-  for (const ColInfo<C>& ci : colInfos_) ci.write(xls);
+  for (const ColInfo& ci : colInfos_) ci.write(xls);
   setColumnDefaults();
 
   for (u16 id : {kSort, kDropDownObjIds, kAutoFilterInfo})
@@ -849,14 +848,14 @@ void SheetImplT<C>::write(Xls<C>& xls) {
   dims_.write(xls);
 
   std::vector<bool> rowsHeld(SheetIndex::kRows, false);
-  for (const Row<C>& r : rows_) rowsHeld[r.row()] = true;
+  for (const Row& r : rows_) rowsHeld[r.row()] = true;
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
     if (!index_(r) || rowsHeld[r]) continue;
-    Row<C> row;
+    Row row;
     row.setRow(u16(r));
     rows_.push_back(row);
   }
-  for (Row<C>& r : rows_) {
+  for (Row& r : rows_) {
     r.setCols(u16(index_.firstCol(r.row())), u16(index_.lastCol(r.row())));
     r.write(xls);
   }

@@ -81,14 +81,14 @@ const C* SheetImplT<C>::keep(const wchar_t* text) const {
 }
 
 template <class C>
-bool SheetImplT<C>::usesSstIndex(u32 isst, const LabelSst<C>* except) const {
-  for (const LabelSst<C>& r : labelSsts_)
+bool SheetImplT<C>::usesSstIndex(u32 isst, const LabelSst* except) const {
+  for (const LabelSst& r : labelSsts_)
     if (&r != except && r.isst() == isst) return true;
   return false;
 }
 
 template <class C>
-bool SheetImplT<C>::sstIndexShared(const LabelSst<C>& record) const {
+bool SheetImplT<C>::sstIndexShared(const LabelSst& record) const {
   const auto& sheets = book_->sheetList();
   if (std::find(sheets.begin(), sheets.end(), this) == sheets.end()) {
     // A sheet outside the book's list is not counted: search as the counts would.
@@ -103,7 +103,7 @@ bool SheetImplT<C>::sstIndexShared(const LabelSst<C>& record) const {
   if (!sst.referencesKnown() || sst.referenceTotal() != records) {
     sst.startReferences();
     for (const SheetImplT<C>* sheet : sheets)
-      for (const LabelSst<C>& r : sheet->labelSsts_) sst.addReference(r.isst());
+      for (const LabelSst& r : sheet->labelSsts_) sst.addReference(r.isst());
   }
   return sst.references(record.isst()) > 1;
 }
@@ -211,7 +211,7 @@ IFormatT<C>* SheetImplT<C>::cellFormat(int row, int col) const {
       return formatOf(xfOf(slot));
     }
     const auto& formats = book_->formatList();
-    const Row<C>* rowRecord = const_cast<SheetImplT*>(this)->findRow(row);
+    const Row* rowRecord = const_cast<SheetImplT*>(this)->findRow(row);
     if (rowRecord && rowRecord->isFormatted()) return formatOf(rowRecord->xfe());
     if (colXf_[col] != 0xFFFFFFFFu) return formatOf(u16(colXf_[col]));
     if (formats.empty()) throw kverror("formats are not found");
@@ -273,13 +273,13 @@ double SheetImplT<C>::readNum(int row, int col, IFormatT<C>** format) const {
     if (!SheetIndex::isCell(slot)) throw kverror("this cell doesn't contain a number");
     switch (SheetIndex::kindOf(slot)) {
       case CellKind::RK: {
-        const RK<C>& r = rks_.at(pos);
+        const RK& r = rks_.at(pos);
         value = r.value();
         xf = r.xf();
         break;
       }
       case CellKind::Number: {
-        const Number<C>& r = numbers_.at(pos);
+        const Number& r = numbers_.at(pos);
         value = r.value();
         xf = r.xf();
         break;
@@ -303,9 +303,9 @@ template <class C>
 bool SheetImplT<C>::writeNum(int row, int col, double value, IFormatT<C>* format) {
   return guarded(message(), false, [&] {
     if (fitsRk(value))
-      return putCell(row, col, format, CellKind::RK, rks_, [&](RK<C>& r) { r.setValue(value); }, false);
+      return putCell(row, col, format, CellKind::RK, rks_, [&](RK& r) { r.setValue(value); }, false);
     return putCell(row, col, format, CellKind::Number, numbers_,
-                   [&](Number<C>& r) { r.setValue(value); }, false);
+                   [&](Number& r) { r.setValue(value); }, false);
   });
 }
 
@@ -319,7 +319,7 @@ const C* SheetImplT<C>::readStr(int row, int col, IFormatT<C>** format) {
     const u32 slot = index_(unsigned(row), unsigned(col));
     const u32 pos = SheetIndex::positionOf(slot);
     if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::LabelSst && pos < labelSsts_.size()) {
-      const LabelSst<C>& r = labelSsts_[pos];
+      const LabelSst& r = labelSsts_[pos];
       const auto& formats = *links_.formats;
       if (r.xf() < formats.size() && r.isst() < links_.sst->count()) {
         setOk(*links_.message);
@@ -338,7 +338,7 @@ const C* SheetImplT<C>::readStr(int row, int col, IFormatT<C>** format) {
     if (!SheetIndex::isCell(slot)) throw kverror("this cell doesn't contain a string");
     switch (SheetIndex::kindOf(slot)) {
       case CellKind::LabelSst: {
-        const LabelSst<C>& r = labelSsts_.at(pos);
+        const LabelSst& r = labelSsts_.at(pos);
         stored = book_->sst().text(r.isst());
         xf = r.xf();
         break;
@@ -381,7 +381,7 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
     const bool rowExisted = index_(r);
     const u32 slot = index_(r, c);
     if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::LabelSst) {
-      LabelSst<C>& record = labelSsts_.at(SheetIndex::positionOf(slot));
+      LabelSst& record = labelSsts_.at(SheetIndex::positionOf(slot));
       const u32 old = record.isst();
       if (sstIndexShared(record)) {
         const u32 now = sst.insert(text, false);
@@ -394,7 +394,7 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
       if (format) record.setFormat(xf);
     } else {
       if (rowExisted) delSharedFormula(r, c);
-      LabelSst<C> record;
+      LabelSst record;
       record.setRowCol(r, c);
       record.setFormat(xf);
       record.setIsst(sst.insert(text, false));
@@ -435,7 +435,7 @@ bool SheetImplT<C>::readBool(int row, int col, IFormatT<C>** format) const {
 template <class C>
 bool SheetImplT<C>::writeBool(int row, int col, bool value, IFormatT<C>* format, int errorCode) {
   return guarded(message(), false, [&] {
-    return putCell(row, col, format, CellKind::BoolErr, boolErrs_, [&](BoolErr<C>& r) {
+    return putCell(row, col, format, CellKind::BoolErr, boolErrs_, [&](BoolErr& r) {
       if (errorCode == ERRORTYPE_NOERROR) r.setValue(value);
       else r.setErrCode(u8(errorCode));
     }, false);
@@ -483,7 +483,7 @@ bool SheetImplT<C>::readBlank(int row, int col, IFormatT<C>** format) const {
 template <class C>
 bool SheetImplT<C>::writeBlank(int row, int col, IFormatT<C>* format) {
   return guarded(message(), false, [&] {
-    return putCell(row, col, format, CellKind::Blank, blanks_, [](Blank<C>&) {}, true);
+    return putCell(row, col, format, CellKind::Blank, blanks_, [](Blank&) {}, true);
   });
 }
 

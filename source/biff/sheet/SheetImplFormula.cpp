@@ -24,8 +24,7 @@ std::wstring wideText(const C* text) {
 // The formula of an Array record (0x0221): the range (6 bytes), options (2), chn (4), then a
 // parsed formula whose references are the cells themselves, not offsets. Table records carry
 // no formula: null.
-template <class C>
-bool arrayFormula(const Biff<C>& record, CellParsedFormula& out) {
+bool arrayFormula(const Biff& record, CellParsedFormula& out) {
   if (record.id() != 0x0221 || record.data().size() < 14) return false;
   const std::vector<char>& d = record.data();
   ByteStream in(reinterpret_cast<const uint8_t*>(d.data()) + 12, d.size() - 12);
@@ -162,7 +161,7 @@ void SheetImplT<C>::delSharedFormula(u16 row, u16 col) {
   u16 mr = 0, mc = 0;
   if (!master.formula().isExp(mr, mc) || mr != row || mc != col || !master.hasShrFmla()) return;
 
-  const RefU<C>& range = master.shrFmla().range();
+  const RefU& range = master.shrFmla().range();
   bool haveNew = false;
   u16 nr = 0, nc = 0;
   for (unsigned r = range.rowFirst(); r <= range.rowLast(); ++r) {

@@ -225,11 +225,11 @@ bool removeNames(SheetBookT<C>& book, Drop&& drop) {
 // in the book's own name list.
 template <class C>
 std::vector<bool> ownBookXtis(SheetBookT<C>& book) {
-  const std::vector<SupBookBlock<C>>& blocks = book.supBookBlocksRef();
-  for (const SupBookBlock<C>& block : blocks) {
+  const std::vector<SupBookBlock>& blocks = book.supBookBlocksRef();
+  for (const SupBookBlock& block : blocks) {
     if (!block.hasExternSheet) continue;
     std::vector<bool> own;
-    for (const XTI<C>& x : block.externSheet.xtis)
+    for (const XTI& x : block.externSheet.xtis)
       own.push_back(x.iSupBook < blocks.size() && blocks[x.iSupBook].isSelfRef());
     return own;
   }
@@ -282,8 +282,8 @@ void SheetImplT<C>::renumberNames(const NameRemoval& removal) {
 // ---- which names belong to the sheet ----
 
 template <class C>
-SupBookBlock<C>* SheetImplT<C>::getSelfRefSupBookBlock() const {
-  for (SupBookBlock<C>& block : book_->supBookBlocksRef())
+SupBookBlock* SheetImplT<C>::getSelfRefSupBookBlock() const {
+  for (SupBookBlock& block : book_->supBookBlocksRef())
     if (block.hasExternSheet) return &block;
   return nullptr;
 }
@@ -292,13 +292,13 @@ template <class C>
 bool SheetImplT<C>::isNamedRangeFoundInSheet(size_t i) const {
   const Bytes& t = book_->lblRef().at(i).formula.bytes().rgce;
   if ((t.size() != kRef3dSize && t.size() != kArea3dSize) || !is3dToken(t[0])) return false;
-  const SupBookBlock<C>* block = getSelfRefSupBookBlock();
+  const SupBookBlock* block = getSelfRefSupBookBlock();
   if (!block) return false;
   const size_t ixti = size_t(t[1] | (t[2] << 8));
-  const std::vector<XTI<C>>& xtis = block->externSheet.xtis;
+  const std::vector<XTI>& xtis = block->externSheet.xtis;
   if (ixti >= xtis.size()) throw kverror("error in XTI");
-  const XTI<C>& x = xtis[ixti];
-  const std::vector<SupBookBlock<C>>& blocks = book_->supBookBlocksRef();
+  const XTI& x = xtis[ixti];
+  const std::vector<SupBookBlock>& blocks = book_->supBookBlocksRef();
   if (x.iSupBook >= blocks.size() || !blocks[x.iSupBook].isSelfRef()) return false;
   const int tab = getTab();
   return x.itabFirst <= tab && tab <= x.itabLast;

@@ -53,7 +53,7 @@ public:
   // Reads one substream from its BOF to the matching EOF. Cells and Row records of row r are
   // kept only when (firstRow == -1 || r >= firstRow) && (endRow == -1 || r < endRow); every other
   // record is kept whatever the range. Damage throws kverror with the record's message.
-  void read(Xls<C>& xls, int firstRow, int endRow);
+  void read(Xls& xls, int firstRow, int endRow);
   // The largest shared string index the sheets' LabelSst records named while the table was
   // still being decoded (their check waits for the table): `seen` is that index + 1, 0 for none.
   struct PendingSstIndexes {
@@ -62,14 +62,14 @@ public:
   // As `read`, with the table still being decoded when `pending` is not null: the LabelSst
   // records' indexes are noted there instead of checked, for `checkSstIndexes` once the table
   // is complete.
-  void read(Xls<C>& xls, int firstRow, int endRow, PendingSstIndexes* pending);
+  void read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* pending);
   // Throws the error of a LabelSst record whose index is past the table, as reading the record
   // with the table complete would have, when one of the indexes noted in `pending` is.
   static void checkSstIndexes(const PendingSstIndexes& pending, u32 count);
   // Writes the whole substream, BOF to EOF, in the fixed record order. Also sorts the column
   // records, refreshes the column default formats, recomputes the used range and adds a Row
   // record for every row that has cells but none.
-  void write(Xls<C>& xls);
+  void write(Xls& xls);
   // The BOF's substream type (0x0010 worksheet, 0x0020 chart).
   u16 docType() const { return bof_.docType(); }
   // The sheet's position in its book's list, 0 when it is not there.
@@ -80,7 +80,7 @@ public:
   void setRefA1(bool a1) { calcRefMode_.setValue(a1 ? 1 : 0); }
   SheetBookT<C>* book() const { return book_; }
   // The first external-reference block of the book that holds the ExternSheet; null when none.
-  SupBookBlock<C>* getSelfRefSupBookBlock() const;
+  SupBookBlock* getSelfRefSupBookBlock() const;
   // Whether the i-th name of the book is one 3-D cell or area token (7 or 11 bytes) that reaches
   // this sheet through an own-book XTI entry. An XTI index past the ExternSheet: "error in XTI".
   bool isNamedRangeFoundInSheet(size_t i) const;
@@ -93,7 +93,7 @@ public:
   // "row must be in range 0-65535" / "col must be in range 0-255"; negatives count as too large.
   static void checkRanges(int row, int col);
   // The Row record of the row, or null; the records are in the order read or added.
-  Row<C>* findRow(int row);
+  Row* findRow(int row);
   // The XF index a new value takes when no format is given: the cell's own, else its column's
   // default, else 15.
   u16 getFormatID(u16 row, u16 col) const;
@@ -103,16 +103,16 @@ public:
     return !(first != -1 && row < first) && (last == -1 || row < last);
   }
   // True when the LabelSst record names this string index, the record `except` excepted.
-  bool usesSstIndex(u32 isst, const LabelSst<C>* except) const;
+  bool usesSstIndex(u32 isst, const LabelSst* except) const;
   // True when a LabelSst record of any sheet of the book other than `record` (one of this
   // sheet's) names the record's string index. Constant time through the string table's
   // reference counts, which are counted again from every sheet when they are unknown or no
   // longer add up to the sheets' records.
-  bool sstIndexShared(const LabelSst<C>& record) const;
+  bool sstIndexShared(const LabelSst& record) const;
   // Hands the master role of a shared formula on when (row, col) is its master cell.
   void delSharedFormula(u16 row, u16 col);
   const SheetIndex& cellIndex() const { return index_; }
-  const Dimensions<C>& dimensions() const { return dims_; }
+  const Dimensions& dimensions() const { return dims_; }
 
   // ---- ISheetT: cells ----
   CellType cellType(int row, int col) const override;
@@ -329,13 +329,13 @@ private:
   // A record kept as bytes with its place in the written substream.
   struct RawRecord {
     u8 place;
-    Biff<C> record;
+    Biff record;
   };
   // One of the optional records kept as bytes (HeaderFooter, Sort, ...).
   struct OptionalRaw {
     explicit OptionalRaw(u16 id) : record(id) {}
     bool present = false;
-    Biff<C> record;
+    Biff record;
   };
 
   // The Window2 record of a new sheet, kept as bytes until the view is modelled.
@@ -348,22 +348,22 @@ private:
   void resetForRead();
   // Reads a record the worksheet models (or one of its optional raw records); false, with
   // nothing read, for any other record.
-  bool readWorksheetRecord(Xls<C>& xls, u16 id, u16 size, int firstRow, int endRow);
+  bool readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow, int endRow);
   // What every record of a read asks of the book, asked once per read.
   struct ReadContext {
     bool biff5 = false;
     u32 sstCount = 0;  // entries of the string table, which a sheet read does not change
     PendingSstIndexes* pendingSst = nullptr;  // set while the table is being decoded
   } readContext_;
-  void readRaw(Xls<C>& xls, u16 id, u16 size, u8 place);
+  void readRaw(Xls& xls, u16 id, u16 size, u8 place);
   OptionalRaw* optionalRaw(u16 id);
   template <class Records>
   void fileCell(Records& records, const typename Records::value_type& record, CellKind kind,
                 int firstRow, int endRow);
   void setColumnDefaults();
-  void writeRaw(Xls<C>& xls, u8 place) const;
-  void writeCell(Xls<C>& xls, u32 slot);
-  void writeLabel(Xls<C>& xls, const Label<C>& label) const;
+  void writeRaw(Xls& xls, u8 place) const;
+  void writeCell(Xls& xls, u32 slot);
+  void writeLabel(Xls& xls, const Label<C>& label) const;
 
   // The XF index the format argument names: `fallback` for null, else the format's position in
   // the book's list; a format the book does not hold throws `notFound`.
@@ -412,24 +412,24 @@ private:
     const std::vector<FormatImplT<C>*>* formats = nullptr;
     SST<C>* sst = nullptr;
   } links_;
-  Bof<C> bof_;
-  Index<C> indexRecord_;
-  CalcMode<C> calcMode_;
-  CalcCount<C> calcCount_;
-  CalcRefMode<C> calcRefMode_;
-  CalcIter<C> calcIter_;
-  CalcDelta<C> calcDelta_;
-  CalcSaveRecalc<C> calcSaveRecalc_;
-  PrintRowCol<C> printRowCol_;
-  PrintGrid<C> printGrid_;
-  GridSet<C> gridSet_;
-  Guts<C> guts_;
-  DefaultRowHeight<C> defaultRowHeight_;
-  WsBool<C> wsBool_;
-  DefColWidth<C> defColWidth_;
-  Dimensions<C> dims_;
+  Bof bof_;
+  Index indexRecord_;
+  CalcMode calcMode_;
+  CalcCount calcCount_;
+  CalcRefMode calcRefMode_;
+  CalcIter calcIter_;
+  CalcDelta calcDelta_;
+  CalcSaveRecalc calcSaveRecalc_;
+  PrintRowCol printRowCol_;
+  PrintGrid printGrid_;
+  GridSet gridSet_;
+  Guts guts_;
+  DefaultRowHeight defaultRowHeight_;
+  WsBool wsBool_;
+  DefColWidth defColWidth_;
+  Dimensions dims_;
   std::vector<OptionalRaw> optional_;
-  DxGCol<C> dxGCol_;
+  DxGCol dxGCol_;
 
   // Copying a sheet copies its LabelSst records, of which the book's string table has not
   // counted the references: the copy makes the table count again at its next use.
@@ -443,7 +443,7 @@ private:
     SstCopyMark& operator=(const SstCopyMark&) = default;
   };
 
-  std::vector<Row<C>> rows_;
+  std::vector<Row> rows_;
   // Every change to these records outside writeStr and read (a new record, a record's isst
   // changed) must keep the string table's reference counts (SST::addReference, dropReference)
   // or drop them (SST::forgetReferences).
@@ -453,21 +453,21 @@ private:
   template <class R>
   using Blocks = std::deque<R, CellAllocator<R>>;
   CellArena cellArena_;
-  Blocks<LabelSst<C>> labelSsts_{CellAllocator<LabelSst<C>>(&cellArena_)};
+  Blocks<LabelSst> labelSsts_{CellAllocator<LabelSst>(&cellArena_)};
   std::vector<Label<C>> labels_;
-  Blocks<RK<C>> rks_{CellAllocator<RK<C>>(&cellArena_)};
-  Blocks<Number<C>> numbers_{CellAllocator<Number<C>>(&cellArena_)};
-  std::vector<DBCell<C>> dbCells_;
+  Blocks<RK> rks_{CellAllocator<RK>(&cellArena_)};
+  Blocks<Number> numbers_{CellAllocator<Number>(&cellArena_)};
+  std::vector<DBCell> dbCells_;
   std::vector<RawRecord> raw_;
-  std::vector<ColInfo<C>> colInfos_;
-  std::vector<Blank<C>> blanks_;
-  std::vector<BoolErr<C>> boolErrs_;
+  std::vector<ColInfo> colInfos_;
+  std::vector<Blank> blanks_;
+  std::vector<BoolErr> boolErrs_;
   std::vector<FormulaBlock<C>> formulas_;
 
   SheetIndex index_;
   std::wstring formulaText_;
   bool uncalcedPresent_ = false;
-  Uncalced<C> uncalced_;
+  Uncalced uncalced_;
   mutable XString textBuffer_;
   mutable std::string keeper_;
   mutable bool dimsStale_ = false;

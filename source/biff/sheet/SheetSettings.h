@@ -9,93 +9,83 @@ namespace korvo {
 
 // CalcMode (0x000D): the calculation mode. Some writers append two bytes; whatever follows the
 // value is dropped. A record too short for the value fails.
-template <class C>
-class CalcMode : public ValueRecord<C, CalcMode<C>, u16> {
+class CalcMode : public ValueRecord<CalcMode, u16> {
 public:
   static constexpr u16 kId = 0x000D;
   static constexpr const char* kName = "CalcMode";
   static constexpr const char* kField = "fAutoRecalc";
   static bool acceptsSize(u16 size, u16 layout) { return size >= layout; }
-  CalcMode() : ValueRecord<C, CalcMode<C>, u16>(1) {}
+  CalcMode() : ValueRecord<CalcMode, u16>(1) {}
 };
 
-template <class C>
-class CalcCount : public ValueRecord<C, CalcCount<C>, u16> {
+class CalcCount : public ValueRecord<CalcCount, u16> {
 public:
   static constexpr u16 kId = 0x000C;
   static constexpr const char* kName = "CalcCount";
   static constexpr const char* kField = "cCalc";
-  CalcCount() : ValueRecord<C, CalcCount<C>, u16>(100) {}
+  CalcCount() : ValueRecord<CalcCount, u16>(100) {}
 };
 
 // CalcRefMode (0x000F): 1 for A1 references, 0 for R1C1.
-template <class C>
-class CalcRefMode : public ValueRecord<C, CalcRefMode<C>, u16> {
+class CalcRefMode : public ValueRecord<CalcRefMode, u16> {
 public:
   static constexpr u16 kId = 0x000F;
   static constexpr const char* kName = "CalcRefMode";
   static constexpr const char* kField = "fRefA1";
-  CalcRefMode() : ValueRecord<C, CalcRefMode<C>, u16>(1) {}
+  CalcRefMode() : ValueRecord<CalcRefMode, u16>(1) {}
 };
 
-template <class C>
-class CalcIter : public ValueRecord<C, CalcIter<C>, u16> {
+class CalcIter : public ValueRecord<CalcIter, u16> {
 public:
   static constexpr u16 kId = 0x0011;
   static constexpr const char* kName = "CalcIter";
   static constexpr const char* kField = "vfIter";
-  CalcIter() : ValueRecord<C, CalcIter<C>, u16>(0) {}
+  CalcIter() : ValueRecord<CalcIter, u16>(0) {}
 };
 
-template <class C>
-class CalcDelta : public ValueRecord<C, CalcDelta<C>, double> {
+class CalcDelta : public ValueRecord<CalcDelta, double> {
 public:
   static constexpr u16 kId = 0x0010;
   static constexpr const char* kName = "CalcDelta";
   static constexpr const char* kField = "numDelta";
-  CalcDelta() : ValueRecord<C, CalcDelta<C>, double>(0.001) {}
+  CalcDelta() : ValueRecord<CalcDelta, double>(0.001) {}
 };
 
-template <class C>
-class CalcSaveRecalc : public ValueRecord<C, CalcSaveRecalc<C>, u16> {
+class CalcSaveRecalc : public ValueRecord<CalcSaveRecalc, u16> {
 public:
   static constexpr u16 kId = 0x005F;
   static constexpr const char* kName = "CalcSaveRecalc";
   static constexpr const char* kField = "fSaveRecalc";
-  CalcSaveRecalc() : ValueRecord<C, CalcSaveRecalc<C>, u16>(1) {}
+  CalcSaveRecalc() : ValueRecord<CalcSaveRecalc, u16>(1) {}
 };
 
-template <class C>
-class PrintRowCol : public ValueRecord<C, PrintRowCol<C>, u16> {
+class PrintRowCol : public ValueRecord<PrintRowCol, u16> {
 public:
   static constexpr u16 kId = 0x002A;
   static constexpr const char* kName = "PrintRowCol";
   static constexpr const char* kField = "printRwCol";
-  PrintRowCol() : ValueRecord<C, PrintRowCol<C>, u16>(0) {}
+  PrintRowCol() : ValueRecord<PrintRowCol, u16>(0) {}
 };
 
-template <class C>
-class PrintGrid : public ValueRecord<C, PrintGrid<C>, u16> {
+class PrintGrid : public ValueRecord<PrintGrid, u16> {
 public:
   static constexpr u16 kId = 0x002B;
   static constexpr const char* kName = "PrintGrid";
   static constexpr const char* kField = "fPrintGrid";
-  PrintGrid() : ValueRecord<C, PrintGrid<C>, u16>(0) {}
+  PrintGrid() : ValueRecord<PrintGrid, u16>(0) {}
 };
 
-template <class C>
-class GridSet : public ValueRecord<C, GridSet<C>, u16> {
+class GridSet : public ValueRecord<GridSet, u16> {
 public:
   static constexpr u16 kId = 0x0082;
   static constexpr const char* kName = "GridSet";
   static constexpr const char* kField = "reserved";
-  GridSet() : ValueRecord<C, GridSet<C>, u16>(1) {}
+  GridSet() : ValueRecord<GridSet, u16>(1) {}
 };
 
 // WsBool (0x0081): sheet flags; 0x0040 summary rows below, 0x0080 summary columns right,
 // 0x0100 fit to pages. The other bits are kept as read.
-template <class C>
-class WsBool : public ValueRecord<C, WsBool<C>, u16> {
+class WsBool : public ValueRecord<WsBool, u16> {
 public:
   static constexpr u16 kId = 0x0081;
   static constexpr const char* kName = "WsBool";
@@ -103,35 +93,32 @@ public:
   static constexpr u16 kRowSumsBelow = 0x0040;
   static constexpr u16 kColSumsRight = 0x0080;
   static constexpr u16 kFitToPage = 0x0100;
-  WsBool() : ValueRecord<C, WsBool<C>, u16>(0x04C1) {}
+  WsBool() : ValueRecord<WsBool, u16>(0x04C1) {}
 };
 
 // DefColWidth (0x0055): the default column width in characters. A 4-byte form is read (its
 // second word dropped) and written back with 2 bytes.
-template <class C>
-class DefColWidth : public ValueRecord<C, DefColWidth<C>, u16> {
+class DefColWidth : public ValueRecord<DefColWidth, u16> {
 public:
   static constexpr u16 kId = 0x0055;
   static constexpr const char* kName = "DefColWidth";
   static constexpr const char* kField = "cchdefColWidth";
   static bool acceptsSize(u16 size, u16 layout) { return size == layout || size == layout + 2; }
-  DefColWidth() : ValueRecord<C, DefColWidth<C>, u16>(8) {}
+  DefColWidth() : ValueRecord<DefColWidth, u16>(8) {}
 };
 
 // Uncalced (0x005E): marks a sheet saved without recalculation. The sheet writes it back only
 // when the file held one; the flag of its presence belongs to the sheet.
-template <class C>
-class Uncalced : public ValueRecord<C, Uncalced<C>, u16> {
+class Uncalced : public ValueRecord<Uncalced, u16> {
 public:
   static constexpr u16 kId = 0x005E;
   static constexpr const char* kName = "Uncalced";
   static constexpr const char* kField = "reserved";
-  Uncalced() : ValueRecord<C, Uncalced<C>, u16>(0) {}
+  Uncalced() : ValueRecord<Uncalced, u16>(0) {}
 };
 
 // Guts (0x0080): outline gutter sizes and the number of outline levels in use.
-template <class C>
-class Guts : public FixedRecord<C, Guts<C>> {
+class Guts : public FixedRecord<Guts> {
 public:
   static constexpr u16 kId = 0x0080;
   static constexpr const char* kName = "Guts";
@@ -163,8 +150,7 @@ private:
 };
 
 // DefaultRowHeight (0x0225): flags and the height in twips of rows without a Row record.
-template <class C>
-class DefaultRowHeight : public FixedRecord<C, DefaultRowHeight<C>> {
+class DefaultRowHeight : public FixedRecord<DefaultRowHeight> {
 public:
   static constexpr u16 kId = 0x0225;
   static constexpr const char* kName = "DefaultRowHeight";

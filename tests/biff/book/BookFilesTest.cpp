@@ -212,7 +212,7 @@ namespace {
 // with one), written by the library's compound-file writer.
 std::string imageOf(const std::string& globals) {
   std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
-  Xls<char> xls;
+  Xls xls;
   xls.reset(true);
   xls.setStreamPtr(&out);
   xls.writeHeader();
@@ -523,10 +523,10 @@ TEST(BookFilesTest, ABiff5BookStreamIsWrittenAsWorkbookInAValidTree) {
   ASSERT_TRUE(book->saveRaw(&data, &size));
 
   std::stringstream in(std::string(data, size), std::ios::in | std::ios::out | std::ios::binary);
-  Xls<char> xls;
+  Xls xls;
   openImage(xls, in);
-  const std::vector<DirEntry>& dir = xls.directory();
-  EXPECT_EQ(dir.at(xls.workbookEntry()).nameText(), L"Workbook");
+  const std::vector<DirEntry>& dir = xls.file().directory();
+  EXPECT_EQ(dir.at(xls.file().workbookEntry()).nameText(), L"Workbook");
   EXPECT_EQ(dir[0].color, 1);
   std::vector<std::wstring> names;
   std::vector<int> blacks;

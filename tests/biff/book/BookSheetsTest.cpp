@@ -143,7 +143,7 @@ TEST(BookSheetsTest, InsertionAndDeletionRenumberNamesAndReferences) {
   EXPECT_EQ(formulaOf(book.get(), 0).find(L"#REF!"), 0u);
   EXPECT_EQ(formulaOf(book.get(), 1), L"Gamma:Delta!$C$3");
   EXPECT_EQ(formulaOf(book.get(), 2), L"Delta!$A$1");
-  const ExternSheet<char>* es = impl(book.get())->externSheet();
+  const ExternSheet* es = impl(book.get())->externSheet();
   ASSERT_NE(es, nullptr);
   EXPECT_EQ(es->xtis[2].itabFirst, 1);
   EXPECT_EQ(es->xtis[2].itabLast, 2);

@@ -26,7 +26,7 @@ struct Record {
 // The workbook stream of a compound-file image, cut into records.
 inline std::vector<Record> workbookRecords(const std::string& image) {
   std::stringstream in(image, std::ios::in | std::ios::out | std::ios::binary);
-  korvo::Xls<char> xls;
+  korvo::Xls xls;
   openImage(xls, in);
   std::vector<Record> records;
   for (;;) {

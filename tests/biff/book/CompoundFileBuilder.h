@@ -109,7 +109,7 @@ inline BuiltFile buildCompoundFile(const std::vector<std::pair<std::wstring, std
   for (size_t i = 0; i < streams.size(); ++i)
     if (streams[i].second.size() >= 4096) f.starts[i] = chain(f.sectors[i]);
 
-  XlsHeader<char> h;
+  CompoundFileHeader h;
   if (sectorShift == 12) h.majorVersion = 4;
   h.sectorShift = sectorShift;
   h.numDirSectors = sectorShift == 12 ? dirSectors : 0;

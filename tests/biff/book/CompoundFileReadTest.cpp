@@ -37,7 +37,7 @@ TEST_P(IndependentWriter, EveryStreamReadsAsOlefileReadsIt) {
     EXPECT_EQ(ours[sid], bytes) << "stream " << sid << " differs";
   }
   // The workbook stream starts with a globals BOF.
-  const std::string& wb = ours[reader.xls.workbookEntry()];
+  const std::string& wb = ours[reader.xls.file().workbookEntry()];
   ASSERT_GE(wb.size(), 4u);
   EXPECT_EQ(getU16(wb, 0), 0x0809);
 }
@@ -50,7 +50,7 @@ TEST_P(IndependentWriter, SavedAgainKeepsEveryStream) {
   XlsReader reader(image);
   reader.open();
   std::map<u32, std::string> before = libraryStreams(reader.xls);
-  const u32 wbEntry = reader.xls.workbookEntry();
+  const u32 wbEntry = reader.xls.file().workbookEntry();
   std::string workbook = before[wbEntry];
 
   std::string saved = saveWith(reader.xls, false, workbook);
@@ -76,7 +76,7 @@ TEST_P(IndependentWriter, SavedAgainKeepsEveryStream) {
   std::map<u32, std::string> reread = libraryStreams(again.xls);
   EXPECT_EQ(reread, after);
   // The workbook stream now starts the file, whatever size it had.
-  EXPECT_EQ(again.xls.directory()[wbEntry].startingSectorLocation, 0u);
+  EXPECT_EQ(again.xls.file().directory()[wbEntry].startingSectorLocation, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, IndependentWriter,

@@ -25,7 +25,7 @@ TEST(CompoundFileWrite, NewFileLayout) {
   ASSERT_EQ(image.size(), 512u * 13);
   XlsReader reader(image);
   reader.open();
-  const auto& h = reader.xls.header();
+  const auto& h = reader.xls.file().header();
   EXPECT_EQ(h.numFatSectors, 3u);
   EXPECT_EQ(h.difat[0], 8u);
   EXPECT_EQ(h.difat[1], 9u);
@@ -38,21 +38,21 @@ TEST(CompoundFileWrite, NewFileLayout) {
   EXPECT_EQ(h.numMiniFatSectors, 0u);
   EXPECT_EQ(h.miniStreamCutoff, 4096u);
   EXPECT_EQ(h.majorVersion, 3);
-  const auto& fat = reader.xls.fat();
+  const auto& fat = reader.xls.file().fat();
   for (u32 i = 0; i < 7; ++i) EXPECT_EQ(fat[i], i + 1);
   EXPECT_EQ(fat[7], ENDOFCHAIN);
   EXPECT_EQ(fat[8], FATSECT);
   EXPECT_EQ(fat[10], FATSECT);
   EXPECT_EQ(fat[11], ENDOFCHAIN);
   EXPECT_EQ(fat[12], FREESECT);
-  ASSERT_EQ(reader.xls.directory().size(), 4u);
-  const DirEntry& root = reader.xls.directory()[0];
+  ASSERT_EQ(reader.xls.file().directory().size(), 4u);
+  const DirEntry& root = reader.xls.file().directory()[0];
   EXPECT_EQ(root.nameText(), L"Root Entry");
   EXPECT_EQ(root.type, 5);
   EXPECT_EQ(root.childID, 1u);
   EXPECT_EQ(root.startingSectorLocation, ENDOFCHAIN);
   EXPECT_EQ(root.streamSize, 0u);
-  const DirEntry& wb = reader.xls.directory()[1];
+  const DirEntry& wb = reader.xls.file().directory()[1];
   EXPECT_EQ(wb.nameText(), L"Workbook");
   EXPECT_EQ(wb.length, 18);
   EXPECT_EQ(wb.startingSectorLocation, 0u);
@@ -81,19 +81,19 @@ TEST(CompoundFileWrite, MiniStreamWorkbookSavedIntoRegularSectors) {
   EXPECT_EQ(streams[1], workbook);
   EXPECT_EQ(streams[2], summary);
   EXPECT_EQ(streams[3], big);
-  const std::string miniStream = reader.xls.keptStreams().at(0);
-  ASSERT_EQ(reader.xls.keptStreams().size(), 2u);  // the root's mini stream and "Big"
+  const std::string miniStream = reader.xls.file().keptStreams().at(0);
+  ASSERT_EQ(reader.xls.file().keptStreams().size(), 2u);  // the root's mini stream and "Big"
 
   const std::string saved = saveWith(reader.xls, false, workbook);
   XlsReader again(saved);
   again.open();
-  const auto& dir = again.xls.directory();
+  const auto& dir = again.xls.file().directory();
   EXPECT_EQ(dir[1].startingSectorLocation, 0u);
   EXPECT_EQ(dir[1].streamSize, 4096u);
   // The small stream stays at its mini sectors inside the unchanged mini stream.
   EXPECT_EQ(dir[2].startingSectorLocation, built.starts[1]);
   auto reread = libraryStreams(again.xls);
-  EXPECT_EQ(again.xls.keptStreams().at(0), miniStream);
+  EXPECT_EQ(again.xls.file().keptStreams().at(0), miniStream);
   EXPECT_EQ(reread[2], summary);
   EXPECT_EQ(reread[3], big);
   std::string padded = workbook;
@@ -105,8 +105,8 @@ TEST(CompoundFileWrite, MiniStreamWorkbookSavedIntoRegularSectors) {
   const u32 bigStart = dir[3].startingSectorLocation;
   EXPECT_EQ(rootStart, 8u);
   EXPECT_EQ(bigStart, rootStart + u32((miniStream.size() + 511) / 512));
-  EXPECT_EQ(again.xls.header().miniFatSectorLocation, bigStart + 10);
-  const auto& fat = again.xls.fat();
+  EXPECT_EQ(again.xls.file().header().miniFatSectorLocation, bigStart + 10);
+  const auto& fat = again.xls.file().fat();
   for (u32 s = bigStart; s < bigStart + 9; ++s) EXPECT_EQ(fat[s], s + 1);
   EXPECT_EQ(fat[bigStart + 9], ENDOFCHAIN);
 
@@ -133,14 +133,14 @@ TEST(CompoundFileWrite, LargeWorkbookNeedsDifat) {
     const std::string image = newFile(workbook);
     XlsReader reader(image);
     reader.open();
-    const auto& h = reader.xls.header();
+    const auto& h = reader.xls.file().header();
     EXPECT_EQ(h.numFatSectors, c.numFat);
     EXPECT_EQ(h.numDifatSectors, c.numDifat);
     if (c.numDifat) {
       EXPECT_EQ(h.firstDifatSectorLocation, c.sectors);
-      EXPECT_EQ(reader.xls.fat()[c.sectors], korvo::DIFSECT);
+      EXPECT_EQ(reader.xls.file().fat()[c.sectors], korvo::DIFSECT);
     }
-    EXPECT_EQ(reader.xls.fat().size(), size_t(c.numFat) * 128);
+    EXPECT_EQ(reader.xls.file().fat().size(), size_t(c.numFat) * 128);
     EXPECT_EQ(readWorkbook(reader.xls), workbook);
     // Saved again from the load: the same file.
     EXPECT_EQ(saveWith(reader.xls, false, workbook), image);
@@ -162,7 +162,7 @@ TEST(CompoundFileWrite, FourKilobyteSectors) {
     BuiltFile built = buildCompoundFile({{L"Workbook", workbook}, {L"Small", small}, {L"Big", big}}, 12);
     XlsReader reader(built.image);
     reader.open();
-    EXPECT_EQ(reader.xls.directory().size(), 32u);
+    EXPECT_EQ(reader.xls.file().directory().size(), 32u);
     auto streams = libraryStreams(reader.xls);
     EXPECT_TRUE(streams[1] == workbook);
     EXPECT_EQ(streams[2], small);
@@ -171,7 +171,7 @@ TEST(CompoundFileWrite, FourKilobyteSectors) {
     const std::string saved = saveWith(reader.xls, false, workbook);
     XlsReader again(saved);
     again.open();
-    EXPECT_EQ(again.xls.header().sectorShift, 9);
+    EXPECT_EQ(again.xls.file().header().sectorShift, 9);
     auto reread = libraryStreams(again.xls);
     EXPECT_EQ(reread[2], small);
     EXPECT_TRUE(reread[3] == big);
@@ -194,20 +194,20 @@ TEST(CompoundFileWrite, StoragesAreKept) {
   BuiltFile built = buildCompoundFile(streams);
   XlsReader reader(built.image);
   reader.open();
-  ASSERT_EQ(reader.xls.directory()[2].type, 1);  // the storage
+  ASSERT_EQ(reader.xls.file().directory()[2].type, 1);  // the storage
   auto before = libraryStreams(reader.xls);
   const std::string saved = saveWith(reader.xls, false, before[1]);
   XlsReader again(saved);
   again.open();
   auto after = libraryStreams(again.xls);
   EXPECT_EQ(after, before);
-  EXPECT_EQ(again.xls.directory()[2].nameText(), L"_VBA_PROJECT_CUR");
-  EXPECT_EQ(again.xls.directory()[2].childID, 3u);
+  EXPECT_EQ(again.xls.file().directory()[2].nameText(), L"_VBA_PROJECT_CUR");
+  EXPECT_EQ(again.xls.file().directory()[2].childID, 3u);
   // A stream of size 0 is not kept; its entry comes back as it was.
-  EXPECT_EQ(reader.xls.keptStreams().count(6), 0u);
-  EXPECT_EQ(again.xls.directory()[6].nameText(), L"Empty");
-  EXPECT_EQ(again.xls.directory()[6].startingSectorLocation, korvo::ENDOFCHAIN);
-  EXPECT_EQ(again.xls.directory()[6].streamSize, 0u);
+  EXPECT_EQ(reader.xls.file().keptStreams().count(6), 0u);
+  EXPECT_EQ(again.xls.file().directory()[6].nameText(), L"Empty");
+  EXPECT_EQ(again.xls.file().directory()[6].startingSectorLocation, korvo::ENDOFCHAIN);
+  EXPECT_EQ(again.xls.file().directory()[6].streamSize, 0u);
 
   if (!haveOlefile()) GTEST_SKIP() << "python3-olefile is not installed";
   const std::string listing = "import olefile,sys\nfor p in olefile.OleFileIO(sys.argv[1]).listdir(True, True): print('/'.join(p))";
@@ -237,7 +237,7 @@ TEST(CompoundFileWrite, WorkbookEntryByName) {
     for (size_t i = 0; i < c.names.size(); ++i) streams.push_back({c.names[i], patternBytes(300, unsigned(i))});
     XlsReader reader(buildCompoundFile(streams).image);
     reader.open();
-    EXPECT_EQ(reader.xls.workbookEntry(), c.expected);
+    EXPECT_EQ(reader.xls.file().workbookEntry(), c.expected);
     EXPECT_EQ(readWorkbook(reader.xls), streams[c.expected - 1].second);
   }
 }
@@ -248,7 +248,7 @@ TEST(CompoundFileWrite, MiniFatSectorZeroMeansNone) {
   putU32(built.image, 64, 0);
   XlsReader reader(built.image);
   reader.open();
-  EXPECT_TRUE(reader.xls.miniFat().empty());
+  EXPECT_TRUE(reader.xls.file().miniFat().empty());
   EXPECT_EQ(readWorkbook(reader.xls), patternBytes(5000, 6));
 }
 
@@ -264,7 +264,7 @@ TEST(CompoundFileWrite, ReadingPastTheChainSetsEof) {
 }
 
 TEST(CompoundFileWrite, FailedStreams) {
-  korvo::Xls<char> xls;
+  korvo::Xls xls;
   xls.reset(true);
   std::stringstream bad;
   bad.setstate(std::ios::badbit);
@@ -295,7 +295,7 @@ namespace {
 // The instance for wide-text books behaves as the narrow one.
 TEST(CompoundFileWrite, WideInstanceWritesTheSameFile) {
   const std::string workbook = patternBytes(5000, 30);
-  korvo::Xls<wchar_t> wide;
+  korvo::Xls wide;
   wide.reset(true);
   std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
   wide.setStreamPtr(&out);
@@ -330,20 +330,20 @@ TEST(CompoundFileWrite, FileStreams) {
   const std::string data = patternBytes(9000, 50);
   {
     std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
-    korvo::Xls<char> xls;
+    korvo::Xls xls;
     xls.reset(true);
     xls.setStreamPtr(&out);
     xls.writeHeader();
     xls.write(0x00EB, korvo::kMaxRecordData);
     u16 remaining = korvo::kMaxRecordData;
-    korvo::ContinueWriter<char> cw(xls);
+    korvo::ContinueWriter cw(xls);
     for (size_t i = 0; i < data.size(); i += 2) xls.writeInt16(getU16(data, i), remaining);
     cw.finish(remaining);
     EXPECT_EQ(remaining, 9000 - 8224);
     xls.close();
   }
   std::fstream in(path, std::ios::in | std::ios::binary);
-  korvo::Xls<char> xls;
+  korvo::Xls xls;
   openImage(xls, in);
   u16 id = 0, length = 0;
   xls.readInt16(&id);

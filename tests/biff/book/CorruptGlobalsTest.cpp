@@ -26,19 +26,19 @@ struct Globals {
   std::vector<Format<char>> formats;
   std::vector<StyleBlock<char>> styles;
   std::vector<BoundSheet8<char>> sheets;
-  Palette<char> palette;
+  Palette palette;
   SST<char> sst;
-  ExtSST<char> extSst;
-  Window1<char> window;
-  RRTabId<char> tabs;
-  BookExt<char> bookExt;
-  Mms<char> mms;
-  CodePage<char> codePage;
+  ExtSST extSst;
+  Window1 window;
+  RRTabId tabs;
+  BookExt bookExt;
+  Mms mms;
+  CodePage codePage;
 
   Globals() { sst.setBook(&book); }
 
   // Reads records up to EOF as the book's globals loop does; throws what the records throw.
-  void read(Xls<char>& xls) {
+  void read(Xls& xls) {
     for (int guard = 0; guard < 100000 && !xls.eof(); ++guard) {
       u16 id = 0, length = 0;
       xls.readInt16(&id);
@@ -69,7 +69,7 @@ struct Globals {
     }
   }
 
-  void write(Xls<char>& xls) {
+  void write(Xls& xls) {
     for (auto* f : book.fonts) f->write(xls);
     for (auto& f : formats) f.write(xls);
     for (auto& x : xfs) x->write(xls);
@@ -104,19 +104,19 @@ std::string seedStream() {
   user.user.setString("Mine", &g.book.pool_, true);
   user.write(out.xls);
   out.xls.write(0x0892, "\x92\x08\0\0\0\0\0\0\0\0\x01\0", 12);
-  Palette<char>().write(out.xls);
+  Palette().write(out.xls);
   BoundSheet8<char> sheet(&g.book);
   sheet.stName.setString("Sheet1", &g.book);
   sheet.write(out.xls);
-  Window1<char>().write(out.xls);
-  RRTabId<char>().write(out.xls);
-  Mms<char>().write(out.xls);
+  Window1().write(out.xls);
+  RRTabId().write(out.xls);
+  Mms().write(out.xls);
   g.sst.insert("alpha", false);
   g.sst.insert("\xE4\xB8\xAD\xE6\x96\x87", false);
   g.sst.insert(std::string(8300, 'x').c_str(), false);
   g.sst.insert("omega", false);
   g.sst.write(out.xls);
-  ExtSST<char>().write(out.xls);
+  ExtSST().write(out.xls);
   out.xls.write(0x000A, 0);
   return out.bytes();
 }

@@ -396,7 +396,7 @@ TEST(StyleTest, BuiltInAndUserStylesWithTheirStyleExt) {
   RecordOutput<> out;
   block.write(out.xls);
   EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x293, Bytes().u16(0x8010).u8(4).u8(0xFF)).record(0x892, ext)));
-  StyleExt<char> wrong;
+  StyleExt wrong;
   RecordInput<> notExt(Bytes().record(0x293, "ab"));
   EXPECT_EQ(errorOf([&] { wrong.read(notExt.xls); }), "StyleExt: unexpected record");
 
@@ -408,7 +408,7 @@ TEST(StyleTest, BuiltInAndUserStylesWithTheirStyleExt) {
 }
 
 TEST(PaletteTest, AddRgbReusesAndTakesFreeSlots) {
-  Palette<char> p;
+  Palette p;
   EXPECT_EQ(p.addRGB(255, 0, 0), 10);
   EXPECT_EQ(p.addRGB(1, 2, 3), 8);  // slot 0 was not handed out, though black lived there
   int r, g, b;
@@ -419,12 +419,12 @@ TEST(PaletteTest, AddRgbReusesAndTakesFreeSlots) {
   p.getRGB(Color(9), &r, &g, &b);
   EXPECT_EQ(r, 300 & 0xFF);
 
-  Palette<char> full;
+  Palette full;
   for (int i = 0; i < 56; ++i) EXPECT_EQ(full.addRGB(i, 1, 250), 8 + i);
   EXPECT_EQ(errorOf([&] { full.addRGB(7, 7, 7); }), "no free color index, limit is reached for xls format");
   EXPECT_EQ(full.addRGB(20, 1, 250), 28);
 
-  Palette<char> fresh;
+  Palette fresh;
   fresh.getRGB(Color(63), &r, &g, &b);
   EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x33, 0x33, 0x33}));
   r = -5;
@@ -434,7 +434,7 @@ TEST(PaletteTest, AddRgbReusesAndTakesFreeSlots) {
 }
 
 TEST(PaletteTest, RecordReadAndWrite) {
-  Palette<char> p;
+  Palette p;
   RecordOutput<> out;
   EXPECT_EQ(p.write(out.xls), 4 + 226);
   auto records = splitRecords(out.bytes());
@@ -444,7 +444,7 @@ TEST(PaletteTest, RecordReadAndWrite) {
   std::string body = Bytes().u16(56).raw(records[0].second.substr(2));
   body[2] = 9;  // index 8 becomes 090000
   RecordInput<> input(Bytes().record(0x92, body));
-  Palette<char> q;
+  Palette q;
   EXPECT_EQ(q.read(input.xls), 230);
   int r, g, b;
   q.getRGB(Color(8), &r, &g, &b);
@@ -458,14 +458,14 @@ TEST(PaletteTest, RecordReadAndWrite) {
   EXPECT_EQ(errorOf([&] { q.read(other.xls); }), "Palette: unexpected record");
   // A record of two colours changes the first two slots only.
   RecordInput<> two(Bytes().u16(2).u32(0x00030201).u32(0x00060504));
-  Palette<char> t;
+  Palette t;
   t.read(two.xls, 10);
   t.getRGB(Color(9), &r, &g, &b);
   EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{4, 5, 6}));
   t.getRGB(Color(10), &r, &g, &b);
   EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{255, 0, 0}));
 
-  LongRGB<char> c(1, 2, 3);
+  LongRGB c(1, 2, 3);
   EXPECT_EQ(c.value(), 0x010203u);
   c.setValue(0xAABBCC);
   EXPECT_EQ(c.green(), 0xBB);
@@ -476,7 +476,7 @@ TEST(PaletteTest, DefaultColoursMatchAnIndependentReader) {
   auto result = runPython("from xlrd.formatting import excel_default_palette_b8 as p\n"
                           "print(' '.join('%02x%02x%02x' % c for c in p))");
   ASSERT_EQ(result.status, 0);
-  Palette<char> palette;
+  Palette palette;
   std::string ours;
   for (int i = 8; i < 64; ++i) {
     int r, g, b;
@@ -528,7 +528,7 @@ TEST(FormatFontTest, RecordsOfAnIndependentWriterComeBackByteForByte) {
       style.write(out.xls);
       ++seen[3];
     } else if (id == 0x92) {
-      Palette<char> palette;
+      Palette palette;
       palette.read(input.xls, length);
       palette.write(out.xls);
       ++seen[4];

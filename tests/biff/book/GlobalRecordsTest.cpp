@@ -54,25 +54,25 @@ void checkValue16(const char* name, unsigned id, uint16_t fresh) {
 }
 
 TEST(GlobalRecordsTest, SingleValueRecords) {
-  checkValue16<CodePage<char>>("CodePage", 0x0042, 1200);
-  checkValue16<DSF<char>>("DSF", 0x0161, 0);
-  checkValue16<BuiltInFnGroupCount<char>>("BuiltInFnGroupCount", 0x009C, 14);
-  checkValue16<Backup<char>>("Backup", 0x0040, 0);
-  checkValue16<HideObj<char>>("HideObj", 0x008D, 0);
-  checkValue16<Date1904<char>>("Date1904", 0x0022, 0);
-  checkValue16<CalcPrecision<char>>("CalcPrecision", 0x000E, 1);
-  checkValue16<RefreshAll<char>>("RefreshAll", 0x01B7, 0);
-  checkValue16<BookBool<char>>("BookBool", 0x00DA, 0);
-  checkValue16<UsesELFs<char>>("UsesELFs", 0x0160, 0);
-  checkValue16<WinProtect<char>>("WinProtect", 0x0019, 0);
-  checkValue16<Prot4Rev<char>>("Prot4Rev", 0x01AF, 0);
-  checkValue16<Prot4RevPass<char>>("Prot4RevPass", 0x01BC, 0);
+  checkValue16<CodePage>("CodePage", 0x0042, 1200);
+  checkValue16<DSF>("DSF", 0x0161, 0);
+  checkValue16<BuiltInFnGroupCount>("BuiltInFnGroupCount", 0x009C, 14);
+  checkValue16<Backup>("Backup", 0x0040, 0);
+  checkValue16<HideObj>("HideObj", 0x008D, 0);
+  checkValue16<Date1904>("Date1904", 0x0022, 0);
+  checkValue16<CalcPrecision>("CalcPrecision", 0x000E, 1);
+  checkValue16<RefreshAll>("RefreshAll", 0x01B7, 0);
+  checkValue16<BookBool>("BookBool", 0x00DA, 0);
+  checkValue16<UsesELFs>("UsesELFs", 0x0160, 0);
+  checkValue16<WinProtect>("WinProtect", 0x0019, 0);
+  checkValue16<Prot4Rev>("Prot4Rev", 0x01AF, 0);
+  checkValue16<Prot4RevPass>("Prot4RevPass", 0x01BC, 0);
 }
 
 TEST(GlobalRecordsTest, OptionalRecordsArePeekedAt) {
   RecordInput<> input(Bytes().record(0x0019, Bytes().u16(1)).record(0x01AF, Bytes().u16(0)));
-  WinProtect<char> win;
-  Prot4RevPass<char> pass;
+  WinProtect win;
+  Prot4RevPass pass;
   bool present = true;
   EXPECT_EQ(optRead(input.xls, pass, present), 0);
   EXPECT_FALSE(present);
@@ -82,55 +82,55 @@ TEST(GlobalRecordsTest, OptionalRecordsArePeekedAt) {
 }
 
 TEST(GlobalRecordsTest, EmptyBodiesOfMmsAndInterfaceHdr) {
-  Roundtrip<Mms<char>> mms0("", 0);
+  Roundtrip<Mms> mms0("", 0);
   EXPECT_EQ(mms0.error, "");
   EXPECT_EQ(mms0.written, "c1000200" "0000");
-  Roundtrip<Mms<char>> mms2(Bytes().u8(1).u8(2), 2);
+  Roundtrip<Mms> mms2(Bytes().u8(1).u8(2), 2);
   EXPECT_EQ(mms2.written, "c1000200" "0102");
-  Roundtrip<Mms<char>> mms1("x", 1);
+  Roundtrip<Mms> mms1("x", 1);
   EXPECT_EQ(mms1.error, "Mms size is incorrect");
 
-  Roundtrip<InterfaceHdr<char>> hdr0("", 0);
+  Roundtrip<InterfaceHdr> hdr0("", 0);
   EXPECT_EQ(hdr0.error, "");
   EXPECT_EQ(hdr0.written, "e1000200" "b004");
-  Roundtrip<InterfaceHdr<char>> hdr1("x", 1);
+  Roundtrip<InterfaceHdr> hdr1("x", 1);
   EXPECT_EQ(hdr1.error, "InterfaceHdr size is incorrect");
-  Roundtrip<InterfaceHdr<char>> hdr2(Bytes().u16(1252), 2);
+  Roundtrip<InterfaceHdr> hdr2(Bytes().u16(1252), 2);
   EXPECT_EQ(hdr2.written, "e1000200" "e404");
 }
 
 TEST(GlobalRecordsTest, FixedFieldRecords) {
-  Window1<char> window;
+  Window1 window;
   RecordOutput<> out;
   window.write(out.xls);
   EXPECT_EQ(hex(out.bytes()),
             hex(Bytes().record(0x3D, Bytes().u16(0).u16(15).u16(16155).u16(10230).u16(0x38).u16(0).u16(0).u16(1).u16(600))));
-  Roundtrip<Window1<char>> w(Bytes().u16(1).u16(2).u16(3).u16(4).u16(5).u16(6).u16(7).u16(8).u16(9), 18);
-  EXPECT_EQ(w.record.fields[Window1<char>::itabCur], 6);
-  EXPECT_EQ(w.record.fields[Window1<char>::wTabRatio], 9);
-  EXPECT_EQ(Roundtrip<Window1<char>>("", 16).error, "Window1 size is incorrect");
+  Roundtrip<Window1> w(Bytes().u16(1).u16(2).u16(3).u16(4).u16(5).u16(6).u16(7).u16(8).u16(9), 18);
+  EXPECT_EQ(w.record.fields[Window1::itabCur], 6);
+  EXPECT_EQ(w.record.fields[Window1::wTabRatio], 9);
+  EXPECT_EQ(Roundtrip<Window1>("", 16).error, "Window1 size is incorrect");
 
-  Roundtrip<Country<char>> country(Bytes().u16(7).u16(49), 4);
+  Roundtrip<Country> country(Bytes().u16(7).u16(49), 4);
   EXPECT_EQ(country.written, hex(Bytes().record(0x8C, Bytes().u16(7).u16(49))));
-  EXPECT_EQ(Roundtrip<Country<char>>("", 2).error, "Country size is incorrect");
+  EXPECT_EQ(Roundtrip<Country>("", 2).error, "Country size is incorrect");
 
-  RecalcId<char> recalc;
+  RecalcId recalc;
   RecordOutput<> out2;
   recalc.write(out2.xls);
   EXPECT_EQ(hex(out2.bytes()), hex(Bytes().record(0x1C1, Bytes().u16(0x1C1).u16(0).u32(114210))));
-  Roundtrip<RecalcId<char>> r(Bytes().u16(0x1C1).u16(0).u32(0x12345678), 8);
+  Roundtrip<RecalcId> r(Bytes().u16(0x1C1).u16(0).u32(0x12345678), 8);
   EXPECT_EQ(r.record.dwBuild, 0x12345678u);
-  EXPECT_EQ(Roundtrip<RecalcId<char>>("", 6).error, "RecalcId size is incorrect");
+  EXPECT_EQ(Roundtrip<RecalcId>("", 6).error, "RecalcId size is incorrect");
 }
 
 TEST(GlobalRecordsTest, RRTabIdReadsAndRenumbers) {
-  Roundtrip<RRTabId<char>> three(Bytes().u16(5).u16(9).u16(2), 6);
+  Roundtrip<RRTabId> three(Bytes().u16(5).u16(9).u16(2), 6);
   EXPECT_EQ(three.record.rgtabid, (std::vector<uint16_t>{5, 9, 2}));
-  RRTabId<char> keep;
+  RRTabId keep;
   RecordInput<> empty("");
   keep.read(empty.xls, 0);
   EXPECT_EQ(keep.rgtabid, (std::vector<uint16_t>{1}));
-  EXPECT_EQ(Roundtrip<RRTabId<char>>("abc", 3).error, "RRTabId size is incorrect");
+  EXPECT_EQ(Roundtrip<RRTabId>("abc", 3).error, "RRTabId size is incorrect");
   keep.update(3);
   EXPECT_EQ(keep.rgtabid, (std::vector<uint16_t>{1, 2, 3}));
   keep.update(0);
@@ -149,13 +149,13 @@ TEST(GlobalRecordsTest, BookExtLengths) {
                              {fixed.substr(0, 19), "BookExt size is incorrect"},
                              {fixed + "\x01\x02\x03", "BookExt size is incorrect"}};
   for (const auto& c : cases) {
-    Roundtrip<BookExt<char>> r(c.body, static_cast<uint16_t>(c.body.size()));
+    Roundtrip<BookExt> r(c.body, static_cast<uint16_t>(c.body.size()));
     EXPECT_EQ(r.error, c.error) << c.body.size();
   }
-  Roundtrip<BookExt<char>> both(fixed + "\x01\x02", 22);
+  Roundtrip<BookExt> both(fixed + "\x01\x02", 22);
   EXPECT_EQ(both.record.grbit2, 2);
   EXPECT_EQ(both.written, hex(Bytes().record(0x863, fixed + "\x01\x02")));
-  BookExt<char> short20;
+  BookExt short20;
   short20.cb = 20;
   RecordOutput<> out;
   short20.write(out.xls);
@@ -190,7 +190,7 @@ TEST(GlobalRecordsTest, BoundSheet8) {
 }
 
 TEST(GlobalRecordsTest, DxGColIsWrittenOnlyOnceRead) {
-  DxGCol<char> col;
+  DxGCol col;
   RecordOutput<> out;
   EXPECT_EQ(col.write(out.xls), 0);
   EXPECT_EQ(col.dxgCol(), 0xFFFF);

@@ -46,7 +46,7 @@ inline std::string unhex(const std::string& h) {
 template <class C = char>
 struct RecordOutput {
   std::stringstream out{std::ios::in | std::ios::out | std::ios::binary};
-  korvo::Xls<C> xls;
+  korvo::Xls xls;
   RecordOutput() {
     xls.reset(true);
     xls.setStreamPtr(&out);
@@ -60,7 +60,7 @@ struct RecordOutput {
 template <class C = char>
 struct RecordInput {
   std::stringstream in{std::ios::in | std::ios::out | std::ios::binary};
-  korvo::Xls<C> xls;
+  korvo::Xls xls;
   explicit RecordInput(const std::string& stream) {
     RecordOutput<C> image;
     // An empty workbook stream is no workbook: give the container the zero padding it adds

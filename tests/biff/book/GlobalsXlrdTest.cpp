@@ -22,9 +22,9 @@ namespace {
 
 std::string workbookStream(TestBook<char>& book) {
   RecordOutput<> globals;
-  Bof<char> bof;
+  Bof bof;
   bof.write(globals.xls);
-  CodePage<char>().write(globals.xls);
+  CodePage().write(globals.xls);
   for (int i = 0; i < 4; ++i) book.addFont();
   FontImplT<char>* font = book.addFont();  // position 4: XF font index 5
   font->setName("Courier New");
@@ -57,7 +57,7 @@ std::string workbookStream(TestBook<char>& book) {
   cell.write(globals.xls);  // XF 16
   StyleBlock<char>(0x8000, 0).write(globals.xls);
 
-  Palette<char> palette;
+  Palette palette;
   EXPECT_EQ(palette.addRGB(1, 2, 3), 8);
   palette.write(globals.xls);
 
@@ -71,8 +71,8 @@ std::string workbookStream(TestBook<char>& book) {
   sst.insert("hello", false);
   sst.insert("\xE4\xB8\xAD\xE6\x96\x87", false);
   sst.write(globals.xls);
-  ExtSST<char>().write(globals.xls);
-  Eof<char>().write(globals.xls);
+  ExtSST().write(globals.xls);
+  Eof().write(globals.xls);
   std::string stream = globals.bytes();
 
   // The sheet's BOF follows the globals: patch its offset into the BoundSheet8 record.
@@ -80,14 +80,14 @@ std::string workbookStream(TestBook<char>& book) {
   for (int i = 0; i < 4; ++i) stream[boundSheetAt + 4 + i] = static_cast<char>((sheetAt >> (8 * i)) & 0xFF);
 
   RecordOutput<> ws;
-  Bof<char> sheetBof;
+  Bof sheetBof;
   sheetBof.setDocType(DocTypeWorksheet);
   sheetBof.write(ws.xls);
   ws.xls.write(0x0200, Bytes().u32(0).u32(2).u16(0).u16(1).u16(0).s.data(), 14);  // Dimensions
   for (uint32_t row = 0; row < 2; ++row) {
     ws.xls.write(0x00FD, Bytes().u16(row).u16(0).u16(16).u32(row).s.data(), 10);  // LabelSst
   }
-  Eof<char>().write(ws.xls);
+  Eof().write(ws.xls);
   return stream + ws.bytes();
 }
 

@@ -67,7 +67,7 @@ TEST(SSTTest, EmptyTableAndNewExtSST) {
   TestBook<wchar_t> book;
   SST<wchar_t> sst;
   sst.setBook(&book);
-  ExtSST<wchar_t> ext;
+  ExtSST ext;
   RecordOutput<wchar_t> out;
   sst.write(out.xls);
   ext.write(out.xls);
@@ -375,7 +375,7 @@ TEST(SSTTest, AHandedOffTableDecodesAsInPlace) {
       SST<char> sst;
       sst.setBook(&book);
       const u16 length = recordLength(input.xls);
-      Xls<char> side;
+      Xls side;
       Result& r = results[handed];
       if (handed) input.xls.handOff(length, side);
       r.error = errorOf([&] { sst.read(handed ? side : input.xls, length, &book.pool_); });
@@ -411,7 +411,7 @@ TEST(ExtSSTTest, ReadsEntriesToRecordEndAndWritesThemBack) {
   };
   for (const auto& c : cases) {
     RecordInput<> input(Bytes().raw(c.body));
-    ExtSST<char> ext;
+    ExtSST ext;
     ext.read(input.xls, static_cast<uint16_t>(c.body.size()));
     ASSERT_EQ(ext.entries().size(), c.entries);
     if (c.entries) {

@@ -38,7 +38,7 @@ std::string bytes(std::initializer_list<int> values) {
 // stream when `mini` is set.
 struct StreamReader {
   XlsReader reader;
-  Xls<char>& xls;
+  Xls& xls;
   StreamReader(const std::string& workbook, bool mini = false)
       : reader(mini ? buildCompoundFile({{L"Workbook", workbook}}).image : newFile(workbook)), xls(reader.xls) {
     reader.open();
@@ -59,7 +59,7 @@ struct StreamReader {
 // An Xls writing a new file; `data()` is the workbook stream written so far.
 struct StreamWriter {
   std::stringstream stream{std::ios::in | std::ios::out | std::ios::binary};
-  Xls<char> xls;
+  Xls xls;
   StreamWriter() {
     xls.reset(true);
     xls.setStreamPtr(&stream);
@@ -98,15 +98,15 @@ TEST(XlsContinueRead, NumbersSplitAcrossRecordEnds) {
 
 TEST(XlsContinueRead, MissingContinueRecord) {
   struct Case {
-    std::function<void(Xls<char>&, u16&)> read;
+    std::function<void(Xls&, u16&)> read;
     const char* message;
   };
   const std::vector<Case> cases = {
-      {[](Xls<char>& x, u16& rem) { u16 v; x.readInt16(&v, rem); }, "readInt16: CONTINUE record not found"},
-      {[](Xls<char>& x, u16& rem) { u32 v; x.readInt32(&v, rem); }, "readInt32: CONTINUE record not found"},
-      {[](Xls<char>& x, u16& rem) { char b[4]; x.readWithContinueRecords(b, 4, rem); },
+      {[](Xls& x, u16& rem) { u16 v; x.readInt16(&v, rem); }, "readInt16: CONTINUE record not found"},
+      {[](Xls& x, u16& rem) { u32 v; x.readInt32(&v, rem); }, "readInt32: CONTINUE record not found"},
+      {[](Xls& x, u16& rem) { char b[4]; x.readWithContinueRecords(b, 4, rem); },
        "readWithContinueRecords: CONTINUE record not found"},
-      {[](Xls<char>& x, u16& rem) { std::string s; x.readString(&s, 10, rem); },
+      {[](Xls& x, u16& rem) { std::string s; x.readString(&s, 10, rem); },
        "readWithContinueRecords: CONTINUE record not found"},
   };
   for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST(XlsCheckPoint, PeekAtTheEndOfTheChain) {
 std::string writeLong(StreamWriter& w, size_t n) {
   w.xls.write(0x00EB, u16(std::min<size_t>(n, kMaxRecordData)));
   u16 remaining = u16(std::min<size_t>(n, kMaxRecordData));
-  ContinueWriter<char> cw(w.xls);
+  ContinueWriter cw(w.xls);
   std::string data = patternBytes(n, 11);
   size_t i = 0;
   for (; i + 2 <= n; i += 2) w.xls.writeInt16(getU16(data, i), remaining);
@@ -235,7 +235,7 @@ TEST(XlsCheckPoint, LongStreamsPatchedAndReadBack) {
   std::string head = readPieces(200000);
   // Within look-back reach: back to the checkpoint whatever the window did meanwhile.
   reader.xls.setCheckPoint(7);
-  EXPECT_EQ(readPieces(Xls<char>::kLookBack - 1000), data.substr(200000, Xls<char>::kLookBack - 1000));
+  EXPECT_EQ(readPieces(Xls::kLookBack - 1000), data.substr(200000, Xls::kLookBack - 1000));
   EXPECT_EQ(reader.xls.restoreCheckPoint(), 7);
   EXPECT_EQ(head + readWorkbook(reader.xls), data);
 
@@ -299,7 +299,7 @@ TEST(XlsContinueWrite, Int32SplitAndFinished) {
   std::string filler(8222, 'f');
   w.xls.write(filler.data(), long(filler.size()));
   u16 remaining = 2;
-  ContinueWriter<char> cw(w.xls);
+  ContinueWriter cw(w.xls);
   w.xls.writeInt32(0x44332211, remaining);
   EXPECT_TRUE(cw.opened());
   cw.finish(remaining);
@@ -328,7 +328,7 @@ TEST(XlsContinueWrite, FinishWithoutContinueChangesNothing) {
   StreamWriter w;
   w.xls.write(0x0001, u16(3));
   u16 remaining = 3;
-  ContinueWriter<char> cw(w.xls);
+  ContinueWriter cw(w.xls);
   w.xls.writeInt16(0x0201, remaining);
   char c = 3;
   w.xls.write(&c, 1);
@@ -419,7 +419,7 @@ TEST(XlsRecords, BiffKeepsRawRecords) {
     r.skip(500);
     u16 id = 0;
     u16 size = r.header(&id);
-    Biff<char> b(id);
+    Biff b(id);
     EXPECT_EQ(b.read(r.xls, size), long(n));
     EXPECT_EQ(b.data().size(), n);
     StreamWriter w;
@@ -443,7 +443,7 @@ TEST(XlsRecords, BofSizes) {
     std::string s = patternBytes(506, 2) + record(0x0809, full + std::string(8, '\0'), c.size);
     StreamReader r(s);
     r.skip(506);
-    Bof<char> bof;
+    Bof bof;
     bof.fields1 = 0xAAAAAAAA;
     bof.fields2 = 0xBBBBBBBB;
     long got = 0;
@@ -464,22 +464,22 @@ TEST(XlsRecords, BofSizes) {
 
 TEST(XlsRecords, BofWriteAndIdentity) {
   StreamWriter w;
-  Bof<char> bof;
+  Bof bof;
   EXPECT_EQ(bof.write(w.xls), 20);
   EXPECT_EQ(w.data(), bytes({0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x05, 0x00, 0x9A, 0x20, 0xCD, 0x07, 0xC9, 0xC0,
                              0x00, 0x00, 0x06, 0x03, 0x00, 0x00}));
-  EXPECT_TRUE(Bof<char>::checkBegin(0x0809));
-  EXPECT_FALSE(Bof<char>::checkBegin(0x0009));
+  EXPECT_TRUE(Bof::checkBegin(0x0809));
+  EXPECT_FALSE(Bof::checkBegin(0x0009));
   StreamReader r(record(0x000A, ""));
-  Bof<char> other;
+  Bof other;
   EXPECT_EQ(messageOf([&] { other.read(r.xls); }), "Bof: unexpected record");
 }
 
 TEST(XlsRecords, EofAndOptionalRecords) {
   StreamReader r(record(0x000A, "") + record(0x000A, "x") + record(0x0809, std::string(16, '\0')));
-  Eof<char> eof;
+  Eof eof;
   bool present = true;
-  Bof<char> bof;
+  Bof bof;
   EXPECT_EQ(optRead(r.xls, bof, present), 0);
   EXPECT_FALSE(present);
   EXPECT_EQ(optRead(r.xls, eof, present), 4);
@@ -542,7 +542,7 @@ TEST(XlsRecords, ContinueFrtRecords) {
   const std::string data = patternBytes(20, 13);
   const std::string s = record(0x0875, head + data);
   StreamReader r(s);
-  ContinueFrt11<char> c11;
+  ContinueFrt11 c11;
   EXPECT_EQ(c11.read(r.xls), 36);
   EXPECT_EQ(c11.frtHeader.ref8.colLast, 4);
   EXPECT_TRUE(std::string(c11.data.begin(), c11.data.end()) == data);
@@ -552,27 +552,27 @@ TEST(XlsRecords, ContinueFrtRecords) {
 
   struct Case {
     std::string input;
-    std::function<void(Xls<char>&)> read;
+    std::function<void(Xls&)> read;
     const char* message;
   };
   const std::vector<Case> cases = {
-      {record(0x0812, bytes({0x12, 0x08, 0, 0, 9})), [](Xls<char>& x) { ContinueFrt<char> c; c.read(x); }, "no error"},
-      {record(0x0813, bytes({0x12, 0x08, 0, 0})), [](Xls<char>& x) { ContinueFrt<char> c; c.read(x); },
+      {record(0x0812, bytes({0x12, 0x08, 0, 0, 9})), [](Xls& x) { ContinueFrt c; c.read(x); }, "no error"},
+      {record(0x0813, bytes({0x12, 0x08, 0, 0})), [](Xls& x) { ContinueFrt c; c.read(x); },
        "ContinueFrt: unexpected record"},
-      {record(0x0812, bytes({0x12, 0x08})), [](Xls<char>& x) { ContinueFrt<char> c; c.read(x); },
+      {record(0x0812, bytes({0x12, 0x08})), [](Xls& x) { ContinueFrt c; c.read(x); },
        "ContinueFrt size is incorrect"},
-      {record(0x0812, ""), [](Xls<char>& x) { ContinueFrt11<char> c; c.read(x); }, "ContinueFrt11: unexpected record"},
-      {record(0x0875, std::string(11, '\0')), [](Xls<char>& x) { ContinueFrt11<char> c; c.read(x); },
+      {record(0x0812, ""), [](Xls& x) { ContinueFrt11 c; c.read(x); }, "ContinueFrt11: unexpected record"},
+      {record(0x0875, std::string(11, '\0')), [](Xls& x) { ContinueFrt11 c; c.read(x); },
        "ContinueFrt11 size is incorrect"},
-      {record(0x0875, ""), [](Xls<char>& x) { ContinueFrt12<char> c; c.read(x); }, "ContinueFrt12: unexpected record"},
-      {record(0x087F, std::string(4, '\0')), [](Xls<char>& x) { ContinueFrt12<char> c; c.read(x); },
+      {record(0x0875, ""), [](Xls& x) { ContinueFrt12 c; c.read(x); }, "ContinueFrt12: unexpected record"},
+      {record(0x087F, std::string(4, '\0')), [](Xls& x) { ContinueFrt12 c; c.read(x); },
        "ContinueFrt12 size is incorrect"},
   };
   for (const Case& c : cases) {
     StreamReader cr(c.input);
     EXPECT_EQ(messageOf([&] { c.read(cr.xls); }), c.message);
   }
-  ContinueFrt12<char> big;
+  ContinueFrt12 big;
   big.data.resize(8224 - 11);
   StreamWriter bw;
   EXPECT_EQ(messageOf([&] { big.write(bw.xls); }), "error in record ContinueFrt12");

@@ -27,7 +27,7 @@ using korvo::Xls;
 // An Xls reading a file image held in memory; the stream lives as long as the object.
 struct XlsReader {
   std::stringstream stream;
-  Xls<char> xls;
+  Xls xls;
 
   explicit XlsReader(const std::string& image)
       : stream(image, std::ios::in | std::ios::out | std::ios::binary) {}
@@ -38,7 +38,7 @@ struct XlsReader {
 };
 
 // Every byte the workbook stream's chain delivers, cut to the stream's recorded size.
-inline std::string readWorkbook(Xls<char>& xls) {
+inline std::string readWorkbook(Xls& xls) {
   std::string out;
   char buf[1000];
   while (!xls.eof()) {
@@ -52,22 +52,22 @@ inline std::string readWorkbook(Xls<char>& xls) {
 
 // Streams by directory index as this library holds them after a load: the workbook through
 // the cursor, the kept streams, and the small streams out of the kept mini stream.
-inline std::map<u32, std::string> libraryStreams(Xls<char>& xls) {
+inline std::map<u32, std::string> libraryStreams(Xls& xls) {
   std::map<u32, std::string> streams;
-  streams[xls.workbookEntry()] = readWorkbook(xls);
+  streams[xls.file().workbookEntry()] = readWorkbook(xls);
   xls.readSections();
-  const auto& dir = xls.directory();
-  const std::string& miniStream = xls.keptStreams().count(0) ? xls.keptStreams().at(0) : std::string();
+  const auto& dir = xls.file().directory();
+  const std::string& miniStream = xls.file().keptStreams().count(0) ? xls.file().keptStreams().at(0) : std::string();
   for (u32 i = 0; i < dir.size(); ++i) {
-    if (dir[i].type != 2 || i == xls.workbookEntry()) continue;
-    if (xls.keptStreams().count(i)) {
-      streams[i] = xls.keptStreams().at(i);
+    if (dir[i].type != 2 || i == xls.file().workbookEntry()) continue;
+    if (xls.file().keptStreams().count(i)) {
+      streams[i] = xls.file().keptStreams().at(i);
       continue;
     }
     std::string bytes;
     u32 size = static_cast<u32>(dir[i].streamSize);
-    for (u32 m = dir[i].startingSectorLocation; bytes.size() < size && m < xls.miniFat().size();
-         m = xls.miniFat()[m])
+    for (u32 m = dir[i].startingSectorLocation; bytes.size() < size && m < xls.file().miniFat().size();
+         m = xls.file().miniFat()[m])
       bytes += miniStream.substr(size_t(m) * 64, 64);
     bytes.resize(size);
     streams[i] = bytes;
@@ -97,7 +97,7 @@ inline bool haveOlefile() { return pythonHas("olefile"); }
 
 // Writes a compound file around the given workbook bytes with an Xls prepared by the caller
 // (reset(true) for a new file, reset(false) after a load); returns the image.
-inline std::string saveWith(Xls<char>& xls, bool newFile, const std::string& workbook) {
+inline std::string saveWith(Xls& xls, bool newFile, const std::string& workbook) {
   xls.reset(newFile);
   std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
   xls.setStreamPtr(&out);
@@ -108,7 +108,7 @@ inline std::string saveWith(Xls<char>& xls, bool newFile, const std::string& wor
 }
 
 inline std::string newFile(const std::string& workbook) {
-  Xls<char> xls;
+  Xls xls;
   return saveWith(xls, true, workbook);
 }
 

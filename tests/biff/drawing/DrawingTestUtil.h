@@ -53,7 +53,7 @@ inline std::string biffContinued(unsigned id, const std::string& data, size_t ch
 // theirs, declaring min(size, 8224) bytes, with the last Continue record closed at its length.
 struct StreamWriter {
   std::stringstream out{std::ios::in | std::ios::out | std::ios::binary};
-  korvo::Xls<char> xls;
+  korvo::Xls xls;
 
   StreamWriter() {
     xls.reset(true);
@@ -64,7 +64,7 @@ struct StreamWriter {
   u64 writeRecord(Tree& tree, u16 id = 0x00EC) {
     u16 remaining = static_cast<u16>(std::min<u64>(tree.size(), 8224));
     xls.write(id, remaining);
-    korvo::ContinueWriter<char> continues(xls);
+    korvo::ContinueWriter continues(xls);
     const u64 n = tree.write(xls, remaining);
     continues.finish(remaining);
     return n;
@@ -77,7 +77,7 @@ struct StreamWriter {
 struct StreamReader {
   XlsReader reader;
   explicit StreamReader(const std::string& workbook) : reader(newFile(workbook)) { reader.open(); }
-  korvo::Xls<char>& xls() { return reader.xls; }
+  korvo::Xls& xls() { return reader.xls; }
   // Reads a record header; returns its length.
   u16 begin(u16 expectedId = 0) {
     u16 id = 0, length = 0;

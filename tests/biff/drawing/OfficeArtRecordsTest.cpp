@@ -23,9 +23,9 @@ namespace {
 // BIFF record, so that its items meet the record boundary where a test wants them.
 struct Padded {
   std::string pad;
-  OfficeArtRecordBase<char>* record;
+  OfficeArtRecordBase* record;
   u64 size() const { return pad.size() + record->size(); }
-  u64 write(Xls<char>& xls, u16& remaining) {
+  u64 write(Xls& xls, u16& remaining) {
     writePieces(xls, remaining, pad.data(), pad.size());
     return pad.size() + record->write(xls, remaining);
   }
@@ -61,19 +61,19 @@ TEST(OfficeArtRecordBaseTest, TryReadRestoresTheStream) {
                              biff(0x000A, "");
   StreamReader r(stream);
   u16 remaining = r.begin(0x00EB);
-  OfficeArtFOPT<char> fopt;
+  OfficeArtFOPT fopt;
   EXPECT_EQ(fopt.read(r.xls(), remaining), 0u);
   EXPECT_TRUE(fopt.absent);
   EXPECT_EQ(fopt.header.type(), 0xF00B);  // the header tried keeps the table's identity
   EXPECT_EQ(remaining, 3);
-  OfficeArtSplitMenuColorContainer<char> colors;
+  OfficeArtSplitMenuColorContainer colors;
   EXPECT_EQ(colors.read(r.xls(), remaining), 24u);
   EXPECT_FALSE(colors.absent);
   EXPECT_FALSE(colors.recomputeLength);
   EXPECT_EQ(colors.colors[3], 4u);
   EXPECT_EQ(remaining, 0);
   // The drawing ends here: the next record is no Continue record.
-  OfficeArtSplitMenuColorContainer<char> more;
+  OfficeArtSplitMenuColorContainer more;
   EXPECT_EQ(more.read(r.xls(), remaining), 0u);
   EXPECT_TRUE(more.absent);
   EXPECT_EQ(r.begin(), 0);  // the EOF record is still next
@@ -81,7 +81,7 @@ TEST(OfficeArtRecordBaseTest, TryReadRestoresTheStream) {
 
 TEST(OfficeArtFOPTTest, PropertyListsHaveTheirByteLayout) {
   // The picture frame of picture 5.
-  OfficeArtFOPT<char> frame;
+  OfficeArtFOPT frame;
   frame.list = OfficeArtRGFOPTE(5);
   frame.absent = false;
   frame.header.setInstance(2);
@@ -90,7 +90,7 @@ TEST(OfficeArtFOPTTest, PropertyListsHaveTheirByteLayout) {
   EXPECT_EQ(hex(w.bytes()), "ec001800" "2300" "0bf0" "10000000" "0441" "05000000" "05c1" "04000000" "33000000");
 
   // Three properties added to an empty table: instance 3, 8 + 18 bytes.
-  OfficeArtFOPT<char> fopt;
+  OfficeArtFOPT fopt;
   for (u16 opid : {0x00BF, 0x0181, 0x01C0}) fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(opid, false, false), 1), {});
   EXPECT_FALSE(fopt.absent);
   EXPECT_EQ(fopt.header.instance(), 3);
@@ -113,8 +113,8 @@ TEST(OfficeArtFOPTTest, TablesComeBackEntryForEntry) {
   const std::string stream = biff(0x00EB, data.substr(0, cut)) + biff(0x003C, data.substr(cut)) + biff(0x000A, "");
   StreamReader r(stream);
   u16 remaining = r.begin(0x00EB);
-  OfficeArtFOPT<char> empty, surplus;
-  OfficeArtTertiaryFOPT<char> split;
+  OfficeArtFOPT empty, surplus;
+  OfficeArtTertiaryFOPT split;
   EXPECT_EQ(empty.read(r.xls(), remaining), 8u);
   EXPECT_FALSE(empty.absent);
   EXPECT_TRUE(empty.list.entries.empty());
@@ -126,11 +126,11 @@ TEST(OfficeArtFOPTTest, TablesComeBackEntryForEntry) {
   EXPECT_EQ(remaining, 0);
 
   struct Three {
-    OfficeArtFOPT<char>& a;
-    OfficeArtFOPT<char>& b;
-    OfficeArtTertiaryFOPT<char>& c;
+    OfficeArtFOPT& a;
+    OfficeArtFOPT& b;
+    OfficeArtTertiaryFOPT& c;
     u64 size() const { return a.size() + b.size() + c.size(); }
-    u64 write(Xls<char>& x, u16& rem) { return a.write(x, rem) + b.write(x, rem) + c.write(x, rem); }
+    u64 write(Xls& x, u16& rem) { return a.write(x, rem) + b.write(x, rem) + c.write(x, rem); }
   } three{empty, surplus, split};
   StreamWriter w;
   w.writeRecord(three, 0x00EB);
@@ -157,7 +157,7 @@ TEST(OfficeArtFOPTTest, DamagedTablesFail) {
   for (const Case& c : cases) {
     StreamReader r(biff(0x00EB, c.data) + biff(0x000A, "") + std::string(6000, '\0'));
     u16 remaining = r.begin(0x00EB);
-    OfficeArtFOPT<char> fopt;
+    OfficeArtFOPT fopt;
     EXPECT_EQ(messageOf([&] { fopt.read(r.xls(), remaining); }), c.message) << c.what;
   }
 }
@@ -165,7 +165,7 @@ TEST(OfficeArtFOPTTest, DamagedTablesFail) {
 // Complex data longer than a record fills it, then whole Continue records, and the rest goes
 // into a last Continue record closed at its length.
 TEST(OfficeArtFOPTTest, LongComplexDataRunsOnInContinueRecords) {
-  OfficeArtFOPT<char> fopt;
+  OfficeArtFOPT fopt;
   std::vector<u8> complex(20000);
   for (size_t i = 0; i < complex.size(); ++i) complex[i] = u8(i * 7);
   fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x0105, false, true), 20000), complex);
@@ -181,7 +181,7 @@ TEST(OfficeArtFOPTTest, LongComplexDataRunsOnInContinueRecords) {
 
   StreamReader r(w.bytes() + biff(0x000A, ""));
   u16 remaining = r.begin(0x00EC);
-  OfficeArtFOPT<char> back;
+  OfficeArtFOPT back;
   EXPECT_EQ(back.read(r.xls(), remaining), 20014u);
   EXPECT_EQ(back.header.len(), 20006u);
   EXPECT_TRUE(std::equal(complex.begin(), complex.end(), back.list.complex.begin(),
@@ -199,7 +199,7 @@ TEST(OfficeArtBlipTest, ImageBytesLoseTheirFileHeaders) {
   add16(wmf, 100);  // a placeable bounds field the record does not take over
   wmf += std::string(10, '\0');
   wmf += "metafile body";
-  OfficeArtBlipWMF<char> w(wmf.data(), unsigned(wmf.size()));
+  OfficeArtBlipWMF w(wmf.data(), unsigned(wmf.size()));
   EXPECT_EQ(std::string(w.data.begin(), w.data.end()), "metafile body");
   EXPECT_EQ(w.metafileHeader.cbSize, 13u);
   EXPECT_EQ(w.metafileHeader.cbSave, 13u);
@@ -208,7 +208,7 @@ TEST(OfficeArtBlipTest, ImageBytesLoseTheirFileHeaders) {
   EXPECT_EQ(w.width(), 200u);
   EXPECT_EQ(w.height(), 200u);
   {
-    OfficeArtBlipWMF<char> bare("metafile body", 13);
+    OfficeArtBlipWMF bare("metafile body", 13);
     EXPECT_EQ(0, std::memcmp(bare.rgbUid1, w.rgbUid1, 16));
   }
 
@@ -228,12 +228,12 @@ TEST(OfficeArtBlipTest, ImageBytesLoseTheirFileHeaders) {
 
   // Exactly the header's size: nothing is taken away.
   const std::string wmf22 = wmf.substr(0, 22), bm14 = bmp.substr(0, 14);
-  EXPECT_EQ(OfficeArtBlipWMF<char>(wmf22.data(), 22).data.size(), 22u);
+  EXPECT_EQ(OfficeArtBlipWMF(wmf22.data(), 22).data.size(), 22u);
   EXPECT_EQ(OfficeArtBlipDIB<char>(bm14.data(), 14).data.size(), 14u);
 
   // Sizes from too few bytes are 0.
   EXPECT_EQ(OfficeArtBlipPNG<char>("\x89PNG\r", 5).width(), 0u);
-  EXPECT_EQ(OfficeArtBlipEMF<char>("\x01\x00\x00\x00\x00", 5).height(), 0u);
+  EXPECT_EQ(OfficeArtBlipEMF("\x01\x00\x00\x00\x00", 5).height(), 0u);
 }
 
 TEST(OfficeArtBlipTest, JpegSizeComesFromTheFirstFrameHeader) {
@@ -260,12 +260,12 @@ TEST(OfficeArtBlipTest, JpegSizeComesFromTheFirstFrameHeader) {
       {"segment length past the end", soi + std::string("\xFF\xE0\x7F\xFF", 4), 0, 0},
   };
   for (const Case& c : cases) {
-    OfficeArtBlipJPEG<char> j(c.data.data(), unsigned(c.data.size()));
+    OfficeArtBlipJPEG j(c.data.data(), unsigned(c.data.size()));
     EXPECT_EQ(j.width(), c.width) << c.what;
     EXPECT_EQ(j.height(), c.height) << c.what;
   }
-  EXPECT_EQ(messageOf([] { OfficeArtBlipJPEG<char>("\xFF\x00\x01", 3); }), "invalid jpg file");
-  EXPECT_EQ(messageOf([] { OfficeArtBlipJPEG<char>("\xFF", 1); }), "invalid jpg file");
+  EXPECT_EQ(messageOf([] { OfficeArtBlipJPEG("\xFF\x00\x01", 3); }), "invalid jpg file");
+  EXPECT_EQ(messageOf([] { OfficeArtBlipJPEG("\xFF", 1); }), "invalid jpg file");
 }
 
 TEST(OfficeArtBlipTest, RecordsMadeFromBytesCountTheirLength) {
@@ -281,7 +281,7 @@ TEST(OfficeArtBlipTest, RecordsMadeFromBytesCountTheirLength) {
   EXPECT_EQ(w.bytes(), biff(0x00EC, expected));
 
   const std::string emf = std::string("\x01\x00\x00\x00", 4) + std::string(12, '\0') + std::string("\x20\0\0\0\x10\0\0\0", 8);
-  OfficeArtBlipEMF<char> e(emf.data(), unsigned(emf.size()));
+  OfficeArtBlipEMF e(emf.data(), unsigned(emf.size()));
   EXPECT_EQ(e.width(), 32u);
   EXPECT_EQ(e.height(), 16u);
   StreamWriter we;
@@ -304,28 +304,28 @@ TEST(OfficeArtBlipTest, RecordsReadComeBackUnchanged) {
   struct Case {
     const char* what;
     std::string record;
-    std::function<OfficeArtRecordBase<char>*()> make;
+    std::function<OfficeArtRecordBase*()> make;
   };
   const Case cases[] = {
       {"JPEG with two identifiers", oaHeader(0, 0x46B, 0xF01D, 33 + 12) + uid1 + uid2 + "\x7F" + jpeg,
-       [] { return new OfficeArtBlipJPEG<char>(); }},
-      {"CMYK JPEG", oaHeader(0, 0x6E2, 0xF02A, 17 + 12) + uid1 + "\xFF" + jpeg, [] { return new OfficeArtBlipJPEG<char>(); }},
-      {"TIFF", oaHeader(0, 0x6E4, 0xF029, 17 + 5) + uid1 + "\xFF" + std::string("II*\0x", 5), [] { return new OfficeArtBlipTIFF<char>(); }},
+       [] { return new OfficeArtBlipJPEG(); }},
+      {"CMYK JPEG", oaHeader(0, 0x6E2, 0xF02A, 17 + 12) + uid1 + "\xFF" + jpeg, [] { return new OfficeArtBlipJPEG(); }},
+      {"TIFF", oaHeader(0, 0x6E4, 0xF029, 17 + 5) + uid1 + "\xFF" + std::string("II*\0x", 5), [] { return new OfficeArtBlipTIFF(); }},
       {"PICT with a compressed body", oaHeader(0, 0x542, 0xF01C, 50 + 3) + uid1 + std::string(32, '\x01') + std::string("\x00\xFE", 2) + "zzz",
-       [] { return new OfficeArtBlipPICT<char>(); }},
+       [] { return new OfficeArtBlipPICT(); }},
   };
   for (const Case& c : cases) {
     StreamReader r(biff(0x00EB, c.record) + biff(0x000A, ""));
     u16 remaining = r.begin(0x00EB);
-    std::unique_ptr<OfficeArtRecordBase<char>> blip(c.make());
+    std::unique_ptr<OfficeArtRecordBase> blip(c.make());
     EXPECT_EQ(blip->read(r.xls(), remaining), c.record.size()) << c.what;
     EXPECT_EQ(remaining, 0) << c.what;
-    std::unique_ptr<OfficeArtRecordBase<char>> copy(blip->clone());
+    std::unique_ptr<OfficeArtRecordBase> copy(blip->clone());
     StreamWriter w;
     w.writeRecord(*copy, 0x00EB);
     EXPECT_EQ(w.bytes(), biff(0x00EB, c.record)) << c.what;
   }
-  OfficeArtBlipJPEG<char> j;
+  OfficeArtBlipJPEG j;
   StreamReader r(biff(0x00EB, cases[0].record) + biff(0x000A, ""));
   u16 remaining = r.begin();
   j.read(r.xls(), remaining);
@@ -336,11 +336,11 @@ TEST(OfficeArtBlipTest, RecordsReadComeBackUnchanged) {
 // Items that must stay whole move to a new Continue record: the metafile header finding 33
 // bytes left, a tag byte finding none, an identifier finding 15.
 TEST(OfficeArtBlipTest, FixedItemsAreNeverSplit) {
-  OfficeArtBlipEMF<char> emf("\x01\x00emf-data", 10);
+  OfficeArtBlipEMF emf("\x01\x00emf-data", 10);
   OfficeArtBlipPNG<char> png("\x89PNGpng-data", 12);
   struct Case {
     const char* what;
-    OfficeArtRecordBase<char>* record;
+    OfficeArtRecordBase* record;
     size_t pad;
     size_t firstLength;
   };
@@ -368,7 +368,7 @@ TEST(OfficeArtBlipTest, FixedItemsAreNeverSplit) {
     u16 remaining = r.begin();
     std::vector<char> pad;
     readPieces(r.xls(), remaining, c.pad, pad, "pad");
-    std::unique_ptr<OfficeArtRecordBase<char>> back(c.record->clone());
+    std::unique_ptr<OfficeArtRecordBase> back(c.record->clone());
     EXPECT_EQ(back->read(r.xls(), remaining), c.record->size()) << c.what;
     EXPECT_EQ(remaining, 0) << c.what;
   }
@@ -416,7 +416,7 @@ TEST(OfficeArtBlipTest, DamagedRecordsFail) {
 TEST(OfficeArtFBSETest, EntriesHaveTheirByteLayoutAndKeepTheirName) {
   Uid uid;
   for (int i = 0; i < 16; ++i) uid.bytes[i] = u8(i + 1);
-  OfficeArtFBSE<char> entry(uid, 100);
+  OfficeArtFBSE entry(uid, 100);
   entry.cRef = 2;
   StreamWriter w;
   w.writeRecord(entry);
@@ -434,7 +434,7 @@ TEST(OfficeArtFBSETest, EntriesHaveTheirByteLayoutAndKeepTheirName) {
   add16(named, 0);
   StreamReader r(biff(0x00EB, named) + biff(0x000A, ""));
   u16 remaining = r.begin();
-  OfficeArtFBSE<char> back;
+  OfficeArtFBSE back;
   EXPECT_EQ(back.read(r.xls(), remaining), 54u);
   EXPECT_EQ(back.name, L"pic1");
   EXPECT_EQ(back.btWin32, 5);
@@ -444,5 +444,5 @@ TEST(OfficeArtFBSETest, EntriesHaveTheirByteLayoutAndKeepTheirName) {
 
   StreamReader bad(biff(0x00EB, oaHeader(1, 5, 0xF007, 36) + std::string(36, '\0')) + biff(0x000A, ""));
   remaining = bad.begin();
-  EXPECT_EQ(messageOf([&] { OfficeArtFBSE<char>().read(bad.xls(), remaining); }), "error in record OfficeArtFBSE #1");
+  EXPECT_EQ(messageOf([&] { OfficeArtFBSE().read(bad.xls(), remaining); }), "error in record OfficeArtFBSE #1");
 }

@@ -63,7 +63,7 @@ TEST(PictureStoreTest, PicturesOfEveryKindComeBackWithTheirKind) {
     unsigned n = 0;
     EXPECT_EQ(store.getPicture(int(i), &data, &n), all[i].type) << all[i].what;
     EXPECT_EQ(std::string(data, n), all[i].stored) << all[i].what;
-    auto entry = dynamic_cast<OfficeArtFBSE<char>*>(store.records[2 * i]);
+    auto entry = dynamic_cast<OfficeArtFBSE*>(store.records[2 * i]);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->btWin32, all[i].btWin32) << all[i].what;
     EXPECT_EQ(entry->btMacOS, all[i].btWin32) << all[i].what;
@@ -103,8 +103,8 @@ TEST(PictureStoreTest, AddingCountsTheStoreAndItsReferences) {
   EXPECT_EQ(store.header.len(), 44u + 25u + png.size());
   EXPECT_EQ(store.header.instance(), 2);
   EXPECT_EQ(store.addPicture2(png.data(), unsigned(png.size())), 1);
-  auto first = dynamic_cast<OfficeArtFBSE<char>*>(store.records[0]);
-  auto second = dynamic_cast<OfficeArtFBSE<char>*>(store.records[2]);
+  auto first = dynamic_cast<OfficeArtFBSE*>(store.records[0]);
+  auto second = dynamic_cast<OfficeArtFBSE*>(store.records[2]);
   EXPECT_EQ(0, std::memcmp(first->rgbUid, second->rgbUid, 16));
   EXPECT_EQ(store.header.instance(), 2);
   store.addPicRef(1);
@@ -116,7 +116,7 @@ TEST(PictureStoreTest, AddingCountsTheStoreAndItsReferences) {
   OfficeArtBStoreContainer<char> copy(store);
   copy.addPicRef(1);
   EXPECT_EQ(first->cRef, 2u);
-  EXPECT_EQ(dynamic_cast<OfficeArtFBSE<char>*>(copy.records[0])->cRef, 3u);
+  EXPECT_EQ(dynamic_cast<OfficeArtFBSE*>(copy.records[0])->cRef, 3u);
 
   StreamWriter w;
   w.writeRecord(store, 0x00EB);

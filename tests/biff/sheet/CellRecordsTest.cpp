@@ -20,32 +20,32 @@ using namespace korvo;
 using namespace korvo_test;
 
 TEST(CellRecords, SingleCellsReadFieldByFieldAndWriteBack) {
-  auto blank = roundTrip<Blank<char>>("01 02 06 00  09 00 08 00 12 00");
+  auto blank = roundTrip<Blank>("01 02 06 00  09 00 08 00 12 00");
   EXPECT_EQ(blank.row(), 9);
   EXPECT_EQ(blank.col(), 8);
   EXPECT_EQ(blank.xf(), 18);
 
-  auto number = roundTrip<Number<char>>("03 02 0e 00  07 00 02 00 15 00  6e 86 1b f0 f9 21 09 40");
+  auto number = roundTrip<Number>("03 02 0e 00  07 00 02 00 15 00  6e 86 1b f0 f9 21 09 40");
   EXPECT_EQ(number.row(), 7);
   EXPECT_EQ(number.col(), 2);
   EXPECT_EQ(number.xf(), 21);
   EXPECT_DOUBLE_EQ(number.value(), 3.14159);
 
-  auto boolean = roundTrip<BoolErr<char>>("05 02 08 00  04 00 01 00 0f 00  01 00");
+  auto boolean = roundTrip<BoolErr>("05 02 08 00  04 00 01 00 0f 00  01 00");
   EXPECT_TRUE(boolean.value());
   EXPECT_FALSE(boolean.isError());
-  auto error = roundTrip<BoolErr<char>>("05 02 08 00  04 00 02 00 0f 00  07 01");
+  auto error = roundTrip<BoolErr>("05 02 08 00  04 00 02 00 0f 00  07 01");
   EXPECT_TRUE(error.isError());
   EXPECT_EQ(error.errCode(), 7);
   EXPECT_FALSE(error.value());
 
-  auto rk = roundTrip<RK<char>>("7e 02 0a 00  01 00 03 00 0f 00  00 00 f0 3f");
+  auto rk = roundTrip<RK>("7e 02 0a 00  01 00 03 00 0f 00  00 00 f0 3f");
   EXPECT_EQ(rk.row(), 1);
   EXPECT_EQ(rk.col(), 3);
   EXPECT_EQ(rk.rk(), 0x3FF00000u);
   EXPECT_EQ(rk.value(), 1.0);
 
-  auto sst = roundTrip<LabelSst<char>>("fd 00 0a 00  03 00 04 00 10 00  70 11 01 00");
+  auto sst = roundTrip<LabelSst>("fd 00 0a 00  03 00 04 00 10 00  70 11 01 00");
   EXPECT_EQ(sst.row(), 3);
   EXPECT_EQ(sst.col(), 4);
   EXPECT_EQ(sst.xf(), 16);
@@ -54,20 +54,20 @@ TEST(CellRecords, SingleCellsReadFieldByFieldAndWriteBack) {
 
 TEST(CellRecords, LongerFormsAreReadAndWrittenBackShort) {
   // Number of 16 and 18 bytes and BoolErr of 9: the tail is dropped on reading.
-  auto n16 = roundTrip<Number<char>>("03 02 10 00  01 00 02 00 03 00  00 00 00 00 00 00 f0 3f  aa bb",
+  auto n16 = roundTrip<Number>("03 02 10 00  01 00 02 00 03 00  00 00 00 00 00 00 f0 3f  aa bb",
                                      "03 02 0e 00  01 00 02 00 03 00  00 00 00 00 00 00 f0 3f");
   EXPECT_EQ(n16.value(), 1.0);
-  auto n18 = roundTrip<Number<char>>(
+  auto n18 = roundTrip<Number>(
       "03 02 12 00  01 00 02 00 03 00  00 00 00 00 00 00 f0 3f  aa bb cc dd",
       "03 02 0e 00  01 00 02 00 03 00  00 00 00 00 00 00 f0 3f");
   EXPECT_EQ(n18.xf(), 3);
-  auto b9 = roundTrip<BoolErr<char>>("05 02 09 00  04 00 01 00 0f 00  01 00 ee",
+  auto b9 = roundTrip<BoolErr>("05 02 09 00  04 00 01 00 0f 00  01 00 ee",
                                      "05 02 08 00  04 00 01 00 0f 00  01 00");
   EXPECT_TRUE(b9.value());
 }
 
 TEST(CellRecords, SettersGiveTheBytesOfTheirFields) {
-  BoolErr<char> b;
+  BoolErr b;
   b.setRowCol(2, 3);
   b.setFormat(15);
   b.setErrCode(42);  // #N/A
@@ -75,7 +75,7 @@ TEST(CellRecords, SettersGiveTheBytesOfTheirFields) {
   b.setValue(true);
   EXPECT_EQ(toHex(writeRecord(b)), toHex(hexBytes("05 02 08 00 02 00 03 00 0f 00 01 00")));
 
-  Number<wchar_t> n;
+  Number n;
   n.setRowCol(65535, 255);
   n.setFormat(4095);
   n.setValue(-0.0);
@@ -105,7 +105,7 @@ TEST(RkNumber, DecodesEveryFormAtItsEdges) {
       {0x7FF00000u, std::numeric_limits<double>::infinity()},
   };
   for (const Case& c : cases) {
-    RK<char> rk;
+    RK rk;
     rk.setRk(c.rk);
     EXPECT_EQ(rk.value(), c.value) << std::hex << c.rk;
   }
@@ -117,7 +117,7 @@ TEST(RkNumber, EncodesTheHighWordOfTheDouble) {
     u32 rk;
   } cases[] = {{1.0, 0x3FF00000u}, {-2.0, 0xC0000000u}, {0.5, 0x3FE00000u}, {0.0, 0}, {-0.0, 0x80000000u}};
   for (const Case& c : cases) {
-    RK<char> rk;
+    RK rk;
     rk.setValue(c.value);
     EXPECT_EQ(rk.rk(), c.rk) << c.value;
     EXPECT_EQ(rk.value(), c.value);
@@ -125,7 +125,7 @@ TEST(RkNumber, EncodesTheHighWordOfTheDouble) {
 }
 
 TEST(RowRecord, NewRowAndFlagAccessors) {
-  Row<char> row;
+  Row row;
   EXPECT_EQ(toHex(writeRecord(row)),
             toHex(hexBytes("08 02 10 00 00 00 00 00 01 00 ff 00 00 00 00 00 00 01 0f 00")));
   EXPECT_EQ(row.xfe(), 15);
@@ -142,7 +142,7 @@ TEST(RowRecord, NewRowAndFlagAccessors) {
   row.setOutlevel(0);
   EXPECT_EQ(row.flags(), 0x0100);
 
-  auto read = roundTrip<Row<char>>("08 02 10 00  05 00 01 00 04 00 2c 01 00 00 00 00 a0 01 11 f0");
+  auto read = roundTrip<Row>("08 02 10 00  05 00 01 00 04 00 2c 01 00 00 00 00 a0 01 11 f0");
   EXPECT_EQ(read.row(), 5);
   EXPECT_EQ(read.colMic(), 1);
   EXPECT_EQ(read.colMac(), 4);
@@ -154,7 +154,7 @@ TEST(RowRecord, NewRowAndFlagAccessors) {
 }
 
 TEST(ColInfoRecord, SizesAndFields) {
-  auto c = roundTrip<ColInfo<char>>("7d 00 0c 00  02 00 05 00 a0 0f 16 00 07 15 34 12");
+  auto c = roundTrip<ColInfo>("7d 00 0c 00  02 00 05 00 a0 0f 16 00 07 15 34 12");
   EXPECT_EQ(c.colFirst(), 2);
   EXPECT_EQ(c.colLast(), 5);
   EXPECT_EQ(c.width(), 4000);
@@ -165,16 +165,16 @@ TEST(ColInfoRecord, SizesAndFields) {
   EXPECT_EQ(c.reserved(), 0x1234);
 
   // 11 bytes: the last byte is the low byte of the reserved field.
-  auto c11 = roundTrip<ColInfo<char>>("7d 00 0b 00  00 00 00 00 00 01 0f 00 00 00 ab",
+  auto c11 = roundTrip<ColInfo>("7d 00 0b 00  00 00 00 00 00 01 0f 00 00 00 ab",
                                       "7d 00 0c 00  00 00 00 00 00 01 0f 00 00 00 ab 00");
   EXPECT_EQ(c11.reserved(), 0xAB);
   // 10 bytes: no reserved field; longer records drop their tail.
-  roundTrip<ColInfo<char>>("7d 00 0a 00  01 00 01 00 00 02 0f 00 00 00",
+  roundTrip<ColInfo>("7d 00 0a 00  01 00 01 00 00 02 0f 00 00 00",
                            "7d 00 0c 00  01 00 01 00 00 02 0f 00 00 00 00 00");
-  roundTrip<ColInfo<char>>("7d 00 0e 00  01 00 01 00 00 02 0f 00 00 00 01 00 ff ff",
+  roundTrip<ColInfo>("7d 00 0e 00  01 00 01 00 00 02 0f 00 00 00 01 00 ff ff",
                            "7d 00 0c 00  01 00 01 00 00 02 0f 00 00 00 01 00");
 
-  ColInfo<char> a, b;
+  ColInfo a, b;
   a.setCols(0, 3);
   b.setCols(7, 9);
   b.setOutlevel(3);
@@ -190,21 +190,21 @@ TEST(ColInfoRecord, SizesAndFields) {
 }
 
 TEST(DimensionsRecord, Biff8AndBiff5Forms) {
-  auto d = roundTrip<Dimensions<char>>("00 02 0e 00  02 00 00 00 0a 00 00 00 01 00 05 00 77 00");
+  auto d = roundTrip<Dimensions>("00 02 0e 00  02 00 00 00 0a 00 00 00 01 00 05 00 77 00");
   EXPECT_EQ(d.firstRow(), 2u);
   EXPECT_EQ(d.lastRow(), 10u);
   EXPECT_EQ(d.firstCol(), 1);
   EXPECT_EQ(d.lastCol(), 5);
   // 12 bytes (no reserved word) and 16 bytes (one more word dropped).
-  roundTrip<Dimensions<char>>("00 02 0c 00  00 00 01 00 00 00 02 00 00 00 01 00",
+  roundTrip<Dimensions>("00 02 0c 00  00 00 01 00 00 00 02 00 00 00 01 00",
                               "00 02 0e 00  00 00 01 00 00 00 02 00 00 00 01 00 00 00");
-  roundTrip<Dimensions<char>>("00 02 10 00  00 00 00 00 01 00 00 00 00 00 01 00 00 00 cc cc",
+  roundTrip<Dimensions>("00 02 10 00  00 00 00 00 01 00 00 00 00 00 01 00 00 00 cc cc",
                               "00 02 0e 00  00 00 00 00 01 00 00 00 00 00 01 00 00 00");
 
   // A BIFF5 record reads 16-bit rows and is written back in the BIFF8 form.
-  Dimensions<char> b5(true);
+  Dimensions b5(true);
   std::string in = hexBytes("00 02 0a 00  03 00 09 00 02 00 06 00 00 00");
-  EXPECT_EQ(readRecord(in, 0x0200, [&](Xls<char>& xls, u16 size) { return b5.read(xls, size, true); }), "");
+  EXPECT_EQ(readRecord(in, 0x0200, [&](Xls& xls, u16 size) { return b5.read(xls, size, true); }), "");
   EXPECT_EQ(b5.firstRow(), 3u);
   EXPECT_EQ(b5.lastRow(), 9u);
   EXPECT_EQ(toHex(writeRecord(b5)),
@@ -212,7 +212,7 @@ TEST(DimensionsRecord, Biff8AndBiff5Forms) {
 }
 
 TEST(DimensionsRecord, UpdateWidensAndResetEmpties) {
-  Dimensions<char> d;
+  Dimensions d;
   d.update(5, 3);
   EXPECT_EQ(d.firstRow(), 5u);
   EXPECT_EQ(d.lastRow(), 6u);
@@ -234,7 +234,7 @@ TEST(DimensionsRecord, UpdateWidensAndResetEmpties) {
 }
 
 TEST(MulCellRecords, RunsOfCells) {
-  auto mulrk = roundTrip<MulRk<char>>(
+  auto mulrk = roundTrip<MulRk>(
       "bd 00 18 00  06 00 00 00  0f 00 06 00 00 00  14 00 e6 ff ff ff  15 00 cb 00 00 00  02 00");
   EXPECT_EQ(mulrk.row(), 6);
   EXPECT_EQ(mulrk.colFirst(), 0);
@@ -245,34 +245,34 @@ TEST(MulCellRecords, RunsOfCells) {
   EXPECT_EQ(RkNumber::decode(mulrk.entries()[1].rk), -7.0);
   EXPECT_EQ(RkNumber::decode(mulrk.entries()[2].rk), 0.5);
 
-  RK<char> third = mulrk.cell(2);
+  RK third = mulrk.cell(2);
   EXPECT_EQ(third.row(), 6);
   EXPECT_EQ(third.col(), 2);
   EXPECT_EQ(third.xf(), 21);
   EXPECT_EQ(third.value(), 0.5);
   EXPECT_THROW(mulrk.cell(3), std::out_of_range);
 
-  auto mulblank = roundTrip<MulBlank<char>>("be 00 0c 00  00 00 03 00  13 00 14 00 15 00  05 00");
+  auto mulblank = roundTrip<MulBlank>("be 00 0c 00  00 00 03 00  13 00 14 00 15 00  05 00");
   EXPECT_EQ(mulblank.row(), 0);
   EXPECT_EQ(mulblank.colFirst(), 3);
   EXPECT_EQ(mulblank.entries(), (std::vector<u16>{19, 20, 21}));
-  Blank<char> last = mulblank.cell(2);
+  Blank last = mulblank.cell(2);
   EXPECT_EQ(last.col(), 5);
   EXPECT_EQ(last.xf(), 21);
 
   // Size 6 holds no cell; a tail shorter than an entry is dropped.
-  auto empty = roundTrip<MulRk<char>>("bd 00 06 00  01 00 02 00 02 00");
+  auto empty = roundTrip<MulRk>("bd 00 06 00  01 00 02 00 02 00");
   EXPECT_TRUE(empty.entries().empty());
-  auto ragged = roundTrip<MulRk<char>>("bd 00 0f 00  01 00 02 00  0f 00 02 00 00 00  02 00 ee ee ee",
+  auto ragged = roundTrip<MulRk>("bd 00 0f 00  01 00 02 00  0f 00 02 00 00 00  02 00 ee ee ee",
                                        "bd 00 0c 00  01 00 02 00  0f 00 02 00 00 00  02 00");
   EXPECT_EQ(ragged.entries().size(), 1u);
-  auto raggedBlank = roundTrip<MulBlank<char>>("be 00 09 00  01 00 02 00  0f 00 02 00 ee",
+  auto raggedBlank = roundTrip<MulBlank>("be 00 09 00  01 00 02 00  0f 00 02 00 ee",
                                                "be 00 08 00  01 00 02 00  0f 00 02 00");
   EXPECT_EQ(raggedBlank.entries().size(), 1u);
 }
 
 TEST(MulCellRecords, AHandBuiltRunTooLongForARecordIsNotWritten) {
-  MulBlank<char> run;
+  MulBlank run;
   run.entries().assign(4110, 15);  // 6 + 2 * 4110 = 8226 bytes
   try {
     writeRecord(run);
@@ -285,11 +285,11 @@ TEST(MulCellRecords, AHandBuiltRunTooLongForARecordIsNotWritten) {
 }
 
 TEST(DBCellAndIndex, OffsetsAndPositions) {
-  auto db = roundTrip<DBCell<char>>("d7 00 0a 00  34 12 00 00  0e 00 1c 00 2a 00");
+  auto db = roundTrip<DBCell>("d7 00 0a 00  34 12 00 00  0e 00 1c 00 2a 00");
   EXPECT_EQ(db.rowOffset(), 0x1234u);
   EXPECT_EQ(db.cellOffsets(), (std::vector<u16>{14, 28, 42}));
 
-  auto index = roundTrip<Index<char>>(
+  auto index = roundTrip<Index>(
       "0b 02 18 00  00 00 00 00  01 00 00 00 21 00 00 00  00 02 00 00  10 03 00 00 20 04 00 00");
   EXPECT_EQ(index.firstRow(), 1u);
   EXPECT_EQ(index.lastRow(), 33u);
@@ -297,10 +297,10 @@ TEST(DBCellAndIndex, OffsetsAndPositions) {
   EXPECT_EQ(index.dbCellPositions(), (std::vector<u32>{0x310, 0x420}));
 
   // BIFF5: 16-bit rows, not kept; written back in the BIFF8 form with the held rows.
-  Index<char> b5;
+  Index b5;
   b5.setRows(0, 3);
   std::string in = hexBytes("0b 02 10 00  00 00 00 00  05 00 09 00  40 00 00 00  50 00 00 00");
-  EXPECT_EQ(readRecord(in, 0x020B, [&](Xls<char>& xls, u16 size) { return b5.read(xls, size, true); }), "");
+  EXPECT_EQ(readRecord(in, 0x020B, [&](Xls& xls, u16 size) { return b5.read(xls, size, true); }), "");
   EXPECT_EQ(b5.firstRow(), 0u);
   EXPECT_EQ(b5.lastRow(), 3u);
   EXPECT_EQ(toHex(writeRecord(b5)),
@@ -316,20 +316,20 @@ static std::string readAnySize(u16 id, u16 size, bool biff5) {
   record[2] = char(size & 0xFF);
   record[3] = char(size >> 8);
   record += std::string(size, '\x11');
-  return readRecord(record, id, [&](Xls<char>& xls, u16 n) -> long {
+  return readRecord(record, id, [&](Xls& xls, u16 n) -> long {
     switch (id) {
-      case 0x0208: { Row<char> r; return r.read(xls, n); }
-      case 0x007D: { ColInfo<char> r; return r.read(xls, n); }
-      case 0x0200: { Dimensions<char> r; return r.read(xls, n, biff5); }
-      case 0x0201: { Blank<char> r; return r.read(xls, n); }
-      case 0x0203: { Number<char> r; return r.read(xls, n); }
-      case 0x0205: { BoolErr<char> r; return r.read(xls, n); }
-      case 0x027E: { RK<char> r; return r.read(xls, n); }
-      case 0x00FD: { LabelSst<char> r; return r.read(xls, n); }
-      case 0x00BD: { MulRk<char> r; return r.read(xls, n); }
-      case 0x00BE: { MulBlank<char> r; return r.read(xls, n); }
-      case 0x00D7: { DBCell<char> r; return r.read(xls, n); }
-      case 0x020B: { Index<char> r; return r.read(xls, n, biff5); }
+      case 0x0208: { Row r; return r.read(xls, n); }
+      case 0x007D: { ColInfo r; return r.read(xls, n); }
+      case 0x0200: { Dimensions r; return r.read(xls, n, biff5); }
+      case 0x0201: { Blank r; return r.read(xls, n); }
+      case 0x0203: { Number r; return r.read(xls, n); }
+      case 0x0205: { BoolErr r; return r.read(xls, n); }
+      case 0x027E: { RK r; return r.read(xls, n); }
+      case 0x00FD: { LabelSst r; return r.read(xls, n); }
+      case 0x00BD: { MulRk r; return r.read(xls, n); }
+      case 0x00BE: { MulBlank r; return r.read(xls, n); }
+      case 0x00D7: { DBCell r; return r.read(xls, n); }
+      case 0x020B: { Index r; return r.read(xls, n, biff5); }
     }
     ADD_FAILURE() << "no reader for " << id;
     return 0;
@@ -423,18 +423,18 @@ TEST(CellRecords, HugeDeclaredSizesStayBounded) {
     record[0] = char(id & 0xFF);
     record[1] = char(id >> 8);
     StreamOver<char> in(record);
-    Xls<char>& xls = in.xls();
+    Xls& xls = in.xls();
     u16 rid = 0, size = 0;
     xls.readInt16(&rid);
     xls.readInt16(&size);
     try {
       switch (id) {
-        case 0x00BD: { MulRk<char> r; r.read(xls, size); EXPECT_EQ(r.entries().size(), (65535u - 6) / 6); break; }
-        case 0x00BE: { MulBlank<char> r; r.read(xls, size); EXPECT_EQ(r.entries().size(), (65535u - 6) / 2); break; }
-        case 0x00D7: { DBCell<char> r; r.read(xls, size); break; }
-        case 0x020B: { Index<char> r; r.read(xls, size, false); EXPECT_EQ(r.dbCellPositions().size(), (65535u - 16) / 4); break; }
-        case 0x007D: { ColInfo<char> r; r.read(xls, size); break; }
-        case 0x0200: { Dimensions<char> r; r.read(xls, size, false); break; }
+        case 0x00BD: { MulRk r; r.read(xls, size); EXPECT_EQ(r.entries().size(), (65535u - 6) / 6); break; }
+        case 0x00BE: { MulBlank r; r.read(xls, size); EXPECT_EQ(r.entries().size(), (65535u - 6) / 2); break; }
+        case 0x00D7: { DBCell r; r.read(xls, size); break; }
+        case 0x020B: { Index r; r.read(xls, size, false); EXPECT_EQ(r.dbCellPositions().size(), (65535u - 16) / 4); break; }
+        case 0x007D: { ColInfo r; r.read(xls, size); break; }
+        case 0x0200: { Dimensions r; r.read(xls, size, false); break; }
       }
     } catch (const kverror&) {
       // refusing is as good as reading, as long as it is the library's own error
@@ -445,12 +445,12 @@ TEST(CellRecords, HugeDeclaredSizesStayBounded) {
 TEST(CellRecords, DumpPrintsTheFieldsUnderTheirNames) {
   std::wostringstream captured;
   std::wstreambuf* old = std::wcout.rdbuf(captured.rdbuf());
-  BoolErr<char> b;
+  BoolErr b;
   b.setRowCol(1, 2);
   b.setFormat(15);
   b.setErrCode(7);
   b.dump();
-  Dimensions<char>().dump();
+  Dimensions().dump();
   std::wcout.rdbuf(old);
   EXPECT_EQ(captured.str(),
             L"[BoolErr rw=1 col=2 ixfe=15 bBoolErr=7 fError=1]\n"
@@ -470,10 +470,10 @@ TEST(CellRecords, ReadWithHeaderChecksTheId) {
     }
     return "";
   };
-  EXPECT_EQ(readWhole(numberRecord, Blank<char>()), "Blank: unexpected record");
-  EXPECT_EQ(readWhole(blankRecord, Number<char>()), "Number: unexpected record");
-  EXPECT_EQ(readWhole(blankRecord, BoolErr<char>()), "BoolErr: unexpected record");
-  EXPECT_EQ(readWhole(blankRecord, Dimensions<char>()), "Dimensions: unexpected record");
-  EXPECT_EQ(readWhole(blankRecord, Blank<char>()), "");
-  EXPECT_EQ(readWhole(numberRecord, Number<char>()), "");
+  EXPECT_EQ(readWhole(numberRecord, Blank()), "Blank: unexpected record");
+  EXPECT_EQ(readWhole(blankRecord, Number()), "Number: unexpected record");
+  EXPECT_EQ(readWhole(blankRecord, BoolErr()), "BoolErr: unexpected record");
+  EXPECT_EQ(readWhole(blankRecord, Dimensions()), "Dimensions: unexpected record");
+  EXPECT_EQ(readWhole(blankRecord, Blank()), "");
+  EXPECT_EQ(readWhole(numberRecord, Number()), "");
 }

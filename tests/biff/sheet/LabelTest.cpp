@@ -16,7 +16,7 @@ namespace {
 // Reads a Label from `hex` (header included) and returns the failure text, "" for none.
 std::string readLabel(Label<char>& label, const std::string& hex, bool biff5 = false) {
   return readRecord(hexBytes(hex), 0x0204,
-                    [&](Xls<char>& xls, u16 size) { return label.read(xls, size, biff5); });
+                    [&](Xls& xls, u16 size) { return label.read(xls, size, biff5); });
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ Book namesBook(bool cf12 = false) {
 // The records of the workbook stream inside a saved compound file.
 std::vector<std::pair<unsigned, std::string>> savedRecords(const std::string& image) {
   std::stringstream file(image, std::ios::in | std::ios::out | std::ios::binary);
-  Xls<char> xls;
+  Xls xls;
   openImage(xls, file);
   std::string stream;
   char buffer[4096];

@@ -31,8 +31,8 @@ void checkProtection(const char* name, unsigned id) {
 }
 
 TEST(ProtectTest, ProtectAndPassword) {
-  checkProtection<Protect<char>>("Protect", 0x0012);
-  checkProtection<Password<char>>("Password", 0x0013);
+  checkProtection<Protect>("Protect", 0x0012);
+  checkProtection<Password>("Password", 0x0013);
 }
 
 TEST(ProtectTest, Ref8ReadsAcrossContinueAndWritesPlain) {

@@ -21,7 +21,7 @@ inline const std::string kSentinel = hexBytes("0a 00 00 00");
 template <class C = char, class ReadBody>
 std::string readRecord(const std::string& record, korvo::u16 expectedId, ReadBody&& readBody) {
   StreamOver<C> in(record + kSentinel);
-  korvo::Xls<C>& xls = in.xls();
+  korvo::Xls& xls = in.xls();
   korvo::u16 id = 0, size = 0;
   xls.readInt16(&id);
   xls.readInt16(&size);
@@ -41,7 +41,7 @@ std::string readRecord(const std::string& record, korvo::u16 expectedId, ReadBod
 // The bytes `record.write` produces.
 template <class C = char, class R>
 std::string writeRecord(const R& record) {
-  return writtenBytes<C>([&](korvo::Xls<C>& xls) { record.write(xls); });
+  return writtenBytes<C>([&](korvo::Xls& xls) { record.write(xls); });
 }
 
 // Reads R from the whole record `hex` (header included), then writes it and expects `hexOut`
@@ -50,7 +50,7 @@ template <class R, class C = char>
 R roundTrip(const std::string& hex, const std::string& hexOut = "") {
   R record;
   std::string in = hexBytes(hex);
-  std::string message = readRecord<C>(in, R::kId, [&](korvo::Xls<C>& xls, korvo::u16 size) {
+  std::string message = readRecord<C>(in, R::kId, [&](korvo::Xls& xls, korvo::u16 size) {
     return record.read(xls, size);
   });
   EXPECT_EQ(message, "");

@@ -139,7 +139,7 @@ TEST(SheetNames, FirstNameAddsTheOwnBookReferenceAndAnAreaToken) {
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_TRUE(blocks[0].isSelfRef());
   ASSERT_TRUE(blocks[0].hasExternSheet);
-  EXPECT_EQ(blocks[0].externSheet.xtis, (std::vector<XTI<char>>{XTI<char>(0, 0, 0)}));
+  EXPECT_EQ(blocks[0].externSheet.xtis, (std::vector<XTI>{XTI(0, 0, 0)}));
 
   bool hidden = true;
   EXPECT_EQ(lookup(sheet, "data", -2, &hidden), (Range{0, 9, 0, 2}));
@@ -158,7 +158,7 @@ TEST(SheetNames, LocalCellNameIsListedOnItsSheetOnly) {
   ASSERT_EQ(t.size(), 7u);
   EXPECT_EQ(t[0], 0x3A);
   const size_t ixti = size_t(t[1] | (t[2] << 8));
-  const XTI<char>& x = impl(book).externSheet()->xtis.at(ixti);
+  const XTI& x = impl(book).externSheet()->xtis.at(ixti);
   EXPECT_EQ(x.itabFirst, 1);
   EXPECT_EQ(x.itabLast, 1);
   EXPECT_EQ(Bytes(t.begin() + 3, t.end()), hex("04000100"));

@@ -10,20 +10,20 @@ using namespace korvo;
 using namespace korvo_test;
 
 TEST(SheetSettings, ANewSheetsValuesAsWritten) {
-  std::string bytes = writtenBytes<char>([](Xls<char>& xls) {
-    CalcMode<char>().write(xls);
-    CalcCount<char>().write(xls);
-    CalcRefMode<char>().write(xls);
-    CalcIter<char>().write(xls);
-    CalcDelta<char>().write(xls);
-    CalcSaveRecalc<char>().write(xls);
-    PrintRowCol<char>().write(xls);
-    PrintGrid<char>().write(xls);
-    GridSet<char>().write(xls);
-    Guts<char>().write(xls);
-    DefaultRowHeight<char>().write(xls);
-    WsBool<char>().write(xls);
-    DefColWidth<char>().write(xls);
+  std::string bytes = writtenBytes<char>([](Xls& xls) {
+    CalcMode().write(xls);
+    CalcCount().write(xls);
+    CalcRefMode().write(xls);
+    CalcIter().write(xls);
+    CalcDelta().write(xls);
+    CalcSaveRecalc().write(xls);
+    PrintRowCol().write(xls);
+    PrintGrid().write(xls);
+    GridSet().write(xls);
+    Guts().write(xls);
+    DefaultRowHeight().write(xls);
+    WsBool().write(xls);
+    DefColWidth().write(xls);
   });
   EXPECT_EQ(toHex(bytes), toHex(hexBytes("0d 00 02 00 01 00"
                                          "0c 00 02 00 64 00"
@@ -41,34 +41,34 @@ TEST(SheetSettings, ANewSheetsValuesAsWritten) {
 }
 
 TEST(SheetSettings, ReadFieldByFieldAndWriteBack) {
-  EXPECT_EQ(roundTrip<CalcMode<char>>("0d 00 02 00 ff ff").value(), 0xFFFF);  // -1: automatic except tables
-  EXPECT_EQ(roundTrip<CalcCount<char>>("0c 00 02 00 e8 03").value(), 1000);
-  EXPECT_EQ(roundTrip<CalcRefMode<char>>("0f 00 02 00 00 00").value(), 0);
-  EXPECT_EQ(roundTrip<CalcIter<char>>("11 00 02 00 01 00").value(), 1);
-  EXPECT_EQ(roundTrip<CalcDelta<char>>("10 00 08 00 00 00 00 00 00 00 e0 3f").value(), 0.5);
-  EXPECT_EQ(roundTrip<CalcSaveRecalc<char>>("5f 00 02 00 00 00").value(), 0);
-  EXPECT_EQ(roundTrip<PrintRowCol<char>>("2a 00 02 00 01 00").value(), 1);
-  EXPECT_EQ(roundTrip<PrintGrid<char>>("2b 00 02 00 01 00").value(), 1);
-  EXPECT_EQ(roundTrip<GridSet<char>>("82 00 02 00 00 00").value(), 0);
-  EXPECT_EQ(roundTrip<WsBool<char>>("81 00 02 00 c1 05").value(), 0x05C1);
-  EXPECT_EQ(roundTrip<Uncalced<char>>("5e 00 02 00 34 12").value(), 0x1234);
-  EXPECT_EQ((roundTrip<DefColWidth<wchar_t>, wchar_t>("55 00 02 00 0a 00").value()), 10);
+  EXPECT_EQ(roundTrip<CalcMode>("0d 00 02 00 ff ff").value(), 0xFFFF);  // -1: automatic except tables
+  EXPECT_EQ(roundTrip<CalcCount>("0c 00 02 00 e8 03").value(), 1000);
+  EXPECT_EQ(roundTrip<CalcRefMode>("0f 00 02 00 00 00").value(), 0);
+  EXPECT_EQ(roundTrip<CalcIter>("11 00 02 00 01 00").value(), 1);
+  EXPECT_EQ(roundTrip<CalcDelta>("10 00 08 00 00 00 00 00 00 00 e0 3f").value(), 0.5);
+  EXPECT_EQ(roundTrip<CalcSaveRecalc>("5f 00 02 00 00 00").value(), 0);
+  EXPECT_EQ(roundTrip<PrintRowCol>("2a 00 02 00 01 00").value(), 1);
+  EXPECT_EQ(roundTrip<PrintGrid>("2b 00 02 00 01 00").value(), 1);
+  EXPECT_EQ(roundTrip<GridSet>("82 00 02 00 00 00").value(), 0);
+  EXPECT_EQ(roundTrip<WsBool>("81 00 02 00 c1 05").value(), 0x05C1);
+  EXPECT_EQ(roundTrip<Uncalced>("5e 00 02 00 34 12").value(), 0x1234);
+  EXPECT_EQ((roundTrip<DefColWidth, wchar_t>("55 00 02 00 0a 00").value()), 10);
 
-  auto guts = roundTrip<Guts<char>>("80 00 08 00 1d 00 11 00 03 00 02 00");
+  auto guts = roundTrip<Guts>("80 00 08 00 1d 00 11 00 03 00 02 00");
   EXPECT_EQ(guts.rowGutter(), 29);
   EXPECT_EQ(guts.colGutter(), 17);
   EXPECT_EQ(guts.rowLevels(), 3);
   EXPECT_EQ(guts.colLevels(), 2);
-  auto height = roundTrip<DefaultRowHeight<char>>("25 02 04 00 01 00 2c 01");
+  auto height = roundTrip<DefaultRowHeight>("25 02 04 00 01 00 2c 01");
   EXPECT_EQ(height.flags(), 1);
   EXPECT_EQ(height.height(), 300);
 
   // Longer forms are read and written back short.
-  EXPECT_EQ(roundTrip<DefColWidth<char>>("55 00 04 00 09 00 ff ff", "55 00 02 00 09 00").value(), 9);
-  EXPECT_EQ(roundTrip<CalcMode<char>>("0d 00 04 00 00 00 01 00", "0d 00 02 00 00 00").value(), 0);
+  EXPECT_EQ(roundTrip<DefColWidth>("55 00 04 00 09 00 ff ff", "55 00 02 00 09 00").value(), 9);
+  EXPECT_EQ(roundTrip<CalcMode>("0d 00 04 00 00 00 01 00", "0d 00 02 00 00 00").value(), 0);
   // Three bytes would make the reader take one byte more than the record holds: the extra
   // byte is dropped and the stream stays at the next record.
-  EXPECT_EQ(roundTrip<CalcMode<char>>("0d 00 03 00 01 00 07", "0d 00 02 00 01 00").value(), 1);
+  EXPECT_EQ(roundTrip<CalcMode>("0d 00 03 00 01 00 07", "0d 00 02 00 01 00").value(), 1);
 }
 
 TEST(SheetSettings, SizesOutsideTheLayoutAreRefused) {
@@ -96,22 +96,22 @@ TEST(SheetSettings, SizesOutsideTheLayoutAreRefused) {
   for (const auto& c : cases) {
     std::string bytes = hexBytes(c.record);
     u16 id = u16(u8(bytes[0]) | (u8(bytes[1]) << 8));
-    std::string message = readRecord(bytes, id, [&](Xls<char>& xls, u16 size) -> long {
+    std::string message = readRecord(bytes, id, [&](Xls& xls, u16 size) -> long {
       switch (id) {
-        case 0x000D: { CalcMode<char> r; return r.read(xls, size); }
-        case 0x000C: { CalcCount<char> r; return r.read(xls, size); }
-        case 0x000F: { CalcRefMode<char> r; return r.read(xls, size); }
-        case 0x0011: { CalcIter<char> r; return r.read(xls, size); }
-        case 0x0010: { CalcDelta<char> r; return r.read(xls, size); }
-        case 0x005F: { CalcSaveRecalc<char> r; return r.read(xls, size); }
-        case 0x002A: { PrintRowCol<char> r; return r.read(xls, size); }
-        case 0x002B: { PrintGrid<char> r; return r.read(xls, size); }
-        case 0x0082: { GridSet<char> r; return r.read(xls, size); }
-        case 0x0080: { Guts<char> r; return r.read(xls, size); }
-        case 0x0225: { DefaultRowHeight<char> r; return r.read(xls, size); }
-        case 0x0081: { WsBool<char> r; return r.read(xls, size); }
-        case 0x0055: { DefColWidth<char> r; return r.read(xls, size); }
-        case 0x005E: { Uncalced<char> r; return r.read(xls, size); }
+        case 0x000D: { CalcMode r; return r.read(xls, size); }
+        case 0x000C: { CalcCount r; return r.read(xls, size); }
+        case 0x000F: { CalcRefMode r; return r.read(xls, size); }
+        case 0x0011: { CalcIter r; return r.read(xls, size); }
+        case 0x0010: { CalcDelta r; return r.read(xls, size); }
+        case 0x005F: { CalcSaveRecalc r; return r.read(xls, size); }
+        case 0x002A: { PrintRowCol r; return r.read(xls, size); }
+        case 0x002B: { PrintGrid r; return r.read(xls, size); }
+        case 0x0082: { GridSet r; return r.read(xls, size); }
+        case 0x0080: { Guts r; return r.read(xls, size); }
+        case 0x0225: { DefaultRowHeight r; return r.read(xls, size); }
+        case 0x0081: { WsBool r; return r.read(xls, size); }
+        case 0x0055: { DefColWidth r; return r.read(xls, size); }
+        case 0x005E: { Uncalced r; return r.read(xls, size); }
       }
       ADD_FAILURE() << "no reader";
       return 0;
@@ -121,11 +121,11 @@ TEST(SheetSettings, SizesOutsideTheLayoutAreRefused) {
 }
 
 TEST(SheetSettings, ResetRestoresTheNewSheetValue) {
-  WsBool<char> flags;
+  WsBool flags;
   flags.setValue(0);
   flags.reset();
   EXPECT_EQ(flags.value(), 0x04C1);
-  DefaultRowHeight<char> height;
+  DefaultRowHeight height;
   height.setHeight(1);
   height.reset();
   EXPECT_EQ(height.height(), 255);
@@ -133,39 +133,39 @@ TEST(SheetSettings, ResetRestoresTheNewSheetValue) {
 
 TEST(CellRanges, RefUAndRfxReadAndWriteTheirFields) {
   StreamOver<char> in(hexBytes("01 00 03 00 00 ff  02 00 00 00 05 00 00 00 00 01 00 00 ff 3f 00 00"));
-  RefU<char> refu;
+  RefU refu;
   EXPECT_EQ(refu.read(in.xls()), 6);
   EXPECT_EQ(refu.rowFirst(), 1);
   EXPECT_EQ(refu.rowLast(), 3);
   EXPECT_EQ(refu.colFirst(), 0);
   EXPECT_EQ(refu.colLast(), 255);
-  Rfx<char> rfx;
+  Rfx rfx;
   EXPECT_EQ(rfx.read(in.xls()), 16);
   EXPECT_EQ(rfx.rowFirst(), 2u);
   EXPECT_EQ(rfx.rowLast(), 5u);
   EXPECT_EQ(rfx.colFirst(), 256u);
   EXPECT_EQ(rfx.colLast(), 16383u);
 
-  std::string out = writtenBytes<char>([&](Xls<char>& xls) {
+  std::string out = writtenBytes<char>([&](Xls& xls) {
     EXPECT_EQ(refu.write(xls), 6);
     EXPECT_EQ(rfx.write(xls), 16);
   });
   EXPECT_EQ(toHex(out), "01 00 03 00 00 ff 02 00 00 00 05 00 00 00 00 01 00 00 ff 3f 00 00");
-  EXPECT_EQ(toHex(writtenBytes<wchar_t>([](Xls<wchar_t>& xls) { RefU<wchar_t>(7, 8, 9, 10).write(xls); })),
+  EXPECT_EQ(toHex(writtenBytes<wchar_t>([](Xls& xls) { RefU(7, 8, 9, 10).write(xls); })),
             "07 00 08 00 09 0a");
 }
 
 TEST(SheetSettings, OptionalRecordsThroughOptRead) {
   // Uncalced is optional: optRead takes it when it comes next and leaves anything else alone.
   StreamOver<char> in(hexBytes("5e 00 02 00 07 00  55 00 02 00 08 00"));
-  Uncalced<char> uncalced;
+  Uncalced uncalced;
   bool present = false;
   EXPECT_EQ(optRead(in.xls(), uncalced, present), 6);
   EXPECT_TRUE(present);
   EXPECT_EQ(uncalced.value(), 7);
   EXPECT_EQ(optRead(in.xls(), uncalced, present), 0);
   EXPECT_FALSE(present);
-  DefColWidth<char> width;
+  DefColWidth width;
   EXPECT_EQ(optRead(in.xls(), width, present), 6);
   EXPECT_TRUE(present);
   EXPECT_EQ(width.value(), 8);

@@ -118,7 +118,7 @@ public:
   }
   // Names and external references live in the real book; the stand-in keeps empty lists.
   std::vector<korvo::Lbl<C>>& lblRef() override { return lbls; }
-  std::vector<korvo::SupBookBlock<C>>& supBookBlocksRef() override { return supBooks; }
+  std::vector<korvo::SupBookBlock>& supBookBlocksRef() override { return supBooks; }
   uint16_t makeXti(int, int) override { throw korvo::kverror("the test book keeps no references"); }
 
   std::string msg = "ok";
@@ -129,7 +129,7 @@ public:
   std::vector<std::wstring> sheetNames;
   std::map<int, std::basic_string<C>> numFormats;
   std::vector<korvo::Lbl<C>> lbls;
-  std::vector<korvo::SupBookBlock<C>> supBooks;
+  std::vector<korvo::SupBookBlock> supBooks;
   TestResolver<C> resolver;
 
 private:
@@ -141,7 +141,7 @@ private:
 // The bytes a sheet writes (its substream alone).
 template <class C>
 std::string sheetBytes(korvo::SheetImplT<C>& sheet) {
-  return writtenBytes<C>([&](korvo::Xls<C>& xls) { sheet.write(xls); });
+  return writtenBytes<C>([&](korvo::Xls& xls) { sheet.write(xls); });
 }
 
 // Reads `stream` (a sheet substream, BOF first) into a new sheet of `book`; returns the
@@ -196,7 +196,7 @@ inline std::string eofRecord() { return Rec().record(0x000A, ""); }
 template <class C>
 void loadWorkbook(SheetTestBook<C>& book, const std::string& fileBytes) {
   std::stringstream file(fileBytes, std::ios::in | std::ios::out | std::ios::binary);
-  korvo::Xls<C> xls;
+  korvo::Xls xls;
   openImage(xls, file);
   for (auto* f : book.formats) delete f;
   book.formats.clear();
@@ -256,11 +256,11 @@ void loadWorkbook(SheetTestBook<C>& book, const std::string& fileBytes) {
 template <class C>
 std::string saveWorkbook(SheetTestBook<C>& book) {
   std::stringstream file(std::ios::in | std::ios::out | std::ios::binary);
-  korvo::Xls<C> xls;
+  korvo::Xls xls;
   xls.reset(true);
   xls.setStreamPtr(&file);
   xls.writeHeader();
-  korvo::Bof<C> bof;
+  korvo::Bof bof;
   bof.write(xls);
   // Readers map every cell's XF index to a record: one XF per format of the book.
   for (auto* f : book.formats) f->write(xls);

@@ -50,7 +50,7 @@ inline std::string toHex(const std::string& bytes) {
 template <class C, class Work>
 std::string writtenBytes(Work&& work) {
   std::stringstream file(std::ios::in | std::ios::out | std::ios::binary);
-  korvo::Xls<C> xls;
+  korvo::Xls xls;
   xls.reset(true);
   xls.setStreamPtr(&file);
   xls.writeHeader();
@@ -69,7 +69,7 @@ public:
   explicit StreamOver(const std::string& bytes)
       : file_(new std::stringstream(std::ios::in | std::ios::out | std::ios::binary)) {
     {
-      korvo::Xls<C> writer;
+      korvo::Xls writer;
       writer.reset(true);
       writer.setStreamPtr(file_.get());
       writer.writeHeader();
@@ -82,11 +82,11 @@ public:
     file_->seekg(0);
     openImage(xls_, *file_);
   }
-  korvo::Xls<C>& xls() { return xls_; }
+  korvo::Xls& xls() { return xls_; }
 
 private:
   std::unique_ptr<std::stringstream> file_;
-  korvo::Xls<C> xls_;
+  korvo::Xls xls_;
 };
 
 }  // namespace korvo_test

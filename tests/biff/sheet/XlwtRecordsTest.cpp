@@ -63,7 +63,7 @@ R cell(u16 row, u16 col, u16 xf) {
 }  // namespace
 
 TEST_F(XlwtRecords, CellRecordsMatch) {
-  auto number = cell<Number<char>>(7, 2, 21);
+  auto number = cell<Number>(7, 2, 21);
   number.setValue(3.14159);
   expectSame("Number", number);
 
@@ -71,48 +71,48 @@ TEST_F(XlwtRecords, CellRecordsMatch) {
   struct { const char* name; u16 col; double value; } rks[] = {
       {"RK.int", 0, 25}, {"RK.cent", 1, 0.25}, {"RK.neg", 2, -1}};
   for (const auto& c : rks) {
-    RK<char> rk = readBack<RK<char>>(c.name);
+    RK rk = readBack<RK>(c.name);
     EXPECT_EQ(rk.value(), c.value) << c.name;
     EXPECT_EQ(rk.row(), 1);
     EXPECT_EQ(rk.col(), c.col);
     EXPECT_EQ(rk.xf(), 15);
-    auto ours = cell<RK<char>>(1, c.col, 15);
+    auto ours = cell<RK>(1, c.col, 15);
     ours.setRk(rk.rk());
     expectSame(c.name, ours);
   }
 
-  auto sst = cell<LabelSst<char>>(3, 4, 16);
+  auto sst = cell<LabelSst>(3, 4, 16);
   sst.setIsst(70000);
   expectSame("LabelSst", sst);
-  expectSame("Blank", cell<Blank<char>>(9, 8, 18));
+  expectSame("Blank", cell<Blank>(9, 8, 18));
 
-  auto boolean = cell<BoolErr<char>>(4, 1, 15);
+  auto boolean = cell<BoolErr>(4, 1, 15);
   boolean.setValue(true);
   expectSame("BoolErr.bool", boolean);
-  auto error = cell<BoolErr<char>>(4, 2, 15);
+  auto error = cell<BoolErr>(4, 2, 15);
   error.setErrCode(7);
   expectSame("BoolErr.err", error);
 }
 
 TEST_F(XlwtRecords, RunsRowsColumnsAndDimensionsMatch) {
-  MulBlank<char> blanks;
+  MulBlank blanks;
   blanks.setRow(2);
   blanks.setCols(3, 5);
   blanks.entries() = {19, 19, 19};
   expectSame("MulBlank", blanks);
 
-  MulRk<char> numbers = readBack<MulRk<char>>("MulRk");
+  MulRk numbers = readBack<MulRk>("MulRk");
   ASSERT_EQ(numbers.entries().size(), 3u);
   EXPECT_EQ(RkNumber::decode(numbers.entries()[0].rk), 1.0);
   EXPECT_EQ(RkNumber::decode(numbers.entries()[1].rk), -7.0);
   EXPECT_EQ(RkNumber::decode(numbers.entries()[2].rk), 0.5);
-  MulRk<char> ours;
+  MulRk ours;
   ours.setRow(6);
   ours.setCols(0, 2);
   ours.entries() = {{15, numbers.entries()[0].rk}, {20, numbers.entries()[1].rk}, {21, numbers.entries()[2].rk}};
   expectSame("MulRk", ours);
 
-  Row<char> row;
+  Row row;
   row.setRow(5);
   row.setCols(1, 4);
   row.setHeight(300);
@@ -120,11 +120,11 @@ TEST_F(XlwtRecords, RunsRowsColumnsAndDimensionsMatch) {
   row.setFlags(row.flags() | 0x0080);  // formatted
   row.setXfWord(17);
   expectSame("Row", row);
-  Row<char> rowBack = readBack<Row<char>>("Row");
+  Row rowBack = readBack<Row>("Row");
   EXPECT_TRUE(rowBack.hidden());
   EXPECT_EQ(rowBack.xfe(), 17);
 
-  ColInfo<char> col;
+  ColInfo col;
   col.setCols(2, 5);
   col.setWidth(4000);
   col.setXf(22);
@@ -132,23 +132,23 @@ TEST_F(XlwtRecords, RunsRowsColumnsAndDimensionsMatch) {
   col.setOutlevel(1);
   expectSame("ColInfo", col);
 
-  Dimensions<char> dims;
+  Dimensions dims;
   dims.update(2, 1);
   dims.update(9, 4);
   expectSame("Dimensions", dims);
 }
 
 TEST_F(XlwtRecords, SettingRecordsOfANewSheetMatch) {
-  expectSame("CalcMode", CalcMode<char>());
-  expectSame("CalcCount", CalcCount<char>());
-  expectSame("CalcRefMode", CalcRefMode<char>());
-  expectSame("CalcIter", CalcIter<char>());
-  expectSame("CalcDelta", CalcDelta<char>());
-  expectSame("CalcSaveRecalc", CalcSaveRecalc<char>());
-  expectSame("PrintRowCol", PrintRowCol<char>());
-  expectSame("PrintGrid", PrintGrid<char>());
-  expectSame("GridSet", GridSet<char>());
-  expectSame("Guts", Guts<char>());
-  expectSame("DefaultRowHeight", DefaultRowHeight<char>());
-  expectSame("WsBool", WsBool<char>());
+  expectSame("CalcMode", CalcMode());
+  expectSame("CalcCount", CalcCount());
+  expectSame("CalcRefMode", CalcRefMode());
+  expectSame("CalcIter", CalcIter());
+  expectSame("CalcDelta", CalcDelta());
+  expectSame("CalcSaveRecalc", CalcSaveRecalc());
+  expectSame("PrintRowCol", PrintRowCol());
+  expectSame("PrintGrid", PrintGrid());
+  expectSame("GridSet", GridSet());
+  expectSame("Guts", Guts());
+  expectSame("DefaultRowHeight", DefaultRowHeight());
+  expectSame("WsBool", WsBool());
 }

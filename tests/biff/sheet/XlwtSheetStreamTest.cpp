@@ -29,7 +29,7 @@ namespace {
 
 class SheetCopier {
 public:
-  SheetCopier(Xls<char>& in, Xls<char>& out) : in_(in), out_(out) {}
+  SheetCopier(Xls& in, Xls& out) : in_(in), out_(out) {}
 
   // Copies the workbook stream record by record up to the EOF of the first sheet. In the sheet,
   // every modelled record goes through its class: its bytes as written must equal the bytes
@@ -59,35 +59,35 @@ private:
   template <class Change>
   bool modelled(u16 id, u16 size, Change& change) {
     switch (id) {
-      case 0x0208: return through<Row<char>>(id, size, change);
-      case 0x007D: return through<ColInfo<char>>(id, size, change);
-      case 0x0200: return through<Dimensions<char>>(id, size, change);
-      case 0x0201: return through<Blank<char>>(id, size, change);
-      case 0x0203: return through<Number<char>>(id, size, change);
+      case 0x0208: return through<Row>(id, size, change);
+      case 0x007D: return through<ColInfo>(id, size, change);
+      case 0x0200: return through<Dimensions>(id, size, change);
+      case 0x0201: return through<Blank>(id, size, change);
+      case 0x0203: return through<Number>(id, size, change);
       case 0x0204: return through<Label<char>>(id, size, change);
-      case 0x0205: return through<BoolErr<char>>(id, size, change);
-      case 0x027E: return through<RK<char>>(id, size, change);
+      case 0x0205: return through<BoolErr>(id, size, change);
+      case 0x027E: return through<RK>(id, size, change);
       case 0x00FD:
         if (labelText) return asLabel(size);
-        return through<LabelSst<char>>(id, size, change);
-      case 0x00BD: return through<MulRk<char>>(id, size, change);
-      case 0x00BE: return through<MulBlank<char>>(id, size, change);
-      case 0x00D7: return through<DBCell<char>>(id, size, change);
-      case 0x020B: return through<Index<char>>(id, size, change);
-      case 0x000D: return through<CalcMode<char>>(id, size, change);
-      case 0x000C: return through<CalcCount<char>>(id, size, change);
-      case 0x000F: return through<CalcRefMode<char>>(id, size, change);
-      case 0x0011: return through<CalcIter<char>>(id, size, change);
-      case 0x0010: return through<CalcDelta<char>>(id, size, change);
-      case 0x005F: return through<CalcSaveRecalc<char>>(id, size, change);
-      case 0x002A: return through<PrintRowCol<char>>(id, size, change);
-      case 0x002B: return through<PrintGrid<char>>(id, size, change);
-      case 0x0082: return through<GridSet<char>>(id, size, change);
-      case 0x0080: return through<Guts<char>>(id, size, change);
-      case 0x0225: return through<DefaultRowHeight<char>>(id, size, change);
-      case 0x0081: return through<WsBool<char>>(id, size, change);
-      case 0x0055: return through<DefColWidth<char>>(id, size, change);
-      case 0x005E: return through<Uncalced<char>>(id, size, change);
+        return through<LabelSst>(id, size, change);
+      case 0x00BD: return through<MulRk>(id, size, change);
+      case 0x00BE: return through<MulBlank>(id, size, change);
+      case 0x00D7: return through<DBCell>(id, size, change);
+      case 0x020B: return through<Index>(id, size, change);
+      case 0x000D: return through<CalcMode>(id, size, change);
+      case 0x000C: return through<CalcCount>(id, size, change);
+      case 0x000F: return through<CalcRefMode>(id, size, change);
+      case 0x0011: return through<CalcIter>(id, size, change);
+      case 0x0010: return through<CalcDelta>(id, size, change);
+      case 0x005F: return through<CalcSaveRecalc>(id, size, change);
+      case 0x002A: return through<PrintRowCol>(id, size, change);
+      case 0x002B: return through<PrintGrid>(id, size, change);
+      case 0x0082: return through<GridSet>(id, size, change);
+      case 0x0080: return through<Guts>(id, size, change);
+      case 0x0225: return through<DefaultRowHeight>(id, size, change);
+      case 0x0081: return through<WsBool>(id, size, change);
+      case 0x0055: return through<DefColWidth>(id, size, change);
+      case 0x005E: return through<Uncalced>(id, size, change);
     }
     return false;
   }
@@ -122,7 +122,7 @@ private:
 
   bool asLabel(u16 size) {
     seen.insert(0x00FD);
-    LabelSst<char> sst;
+    LabelSst sst;
     sst.read(in_, size);
     Label<char> label(false, &pool_);
     label.setRowCol(sst.row(), sst.col());
@@ -132,25 +132,25 @@ private:
     return true;
   }
 
-  Xls<char>& in_;
-  Xls<char>& out_;
+  Xls& in_;
+  Xls& out_;
   MemPool pool_;
 };
 
 // Applies the changes the test expects xlrd to see.
 struct Changes {
   template <class R> void operator()(R&) {}
-  void operator()(Number<char>& n) { n.setValue(2.5); }
-  void operator()(RK<char>& rk) { rk.setValue(4.0); }
-  void operator()(MulRk<char>& run) { run.entries().at(1).rk = RkNumber::encode(-8.0); }
-  void operator()(BoolErr<char>& b) {
+  void operator()(Number& n) { n.setValue(2.5); }
+  void operator()(RK& rk) { rk.setValue(4.0); }
+  void operator()(MulRk& run) { run.entries().at(1).rk = RkNumber::encode(-8.0); }
+  void operator()(BoolErr& b) {
     if (b.isError()) b.setErrCode(42);
     else b.setValue(false);
   }
-  void operator()(Row<char>& row) {
+  void operator()(Row& row) {
     if (row.row() == 1) row.setHeight(600);
   }
-  void operator()(ColInfo<char>& col) {
+  void operator()(ColInfo& col) {
     col.setWidth(5000);
     col.setHidden(true);
   }
@@ -176,11 +176,11 @@ TEST(XlwtSheetStream, RecordsSurviveAndChangesReachXlrd) {
                        shellQuote(source)).status, 0);
 
   std::stringstream inFile(readFile(source), std::ios::in | std::ios::out | std::ios::binary);
-  Xls<char> in;
+  Xls in;
   openImage(in, inFile);
 
   std::stringstream outFile(std::ios::in | std::ios::out | std::ios::binary);
-  Xls<char> out;
+  Xls out;
   out.reset(true);
   out.setStreamPtr(&outFile);
   out.writeHeader();
