@@ -21,6 +21,7 @@ Styles<C, Tag>* XMLBookImplT<C, Tag>::styles() {
   if (styles_) return styles_;
   if (!contentTypes_ || !workbookRels_) throw kverror("workbook is not loaded");
   auto part = std::make_unique<Styles<C, Tag>>(utf8_);
+  part->setMessage(&message_);
   addFile(part.get(), kStylesPath);
   styles_ = part.release();
   contentTypes_->addOverride(kStylesPath, ctype::styles);

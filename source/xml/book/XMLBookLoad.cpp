@@ -347,7 +347,10 @@ T* XMLBookImplT<C, Tag>::findPart(const wchar_t* type, const wchar_t* strictType
 template <class C, class Tag>
 Styles<C, Tag>* XMLBookImplT<C, Tag>::findStyles() {
   Styles<C, Tag>* found = findPart<Styles<C, Tag>>(reltype::styles, reltype::strictStyles);
-  if (found) found->setUtf8Mode(utf8_);
+  if (found) {
+    found->setUtf8Mode(utf8_);
+    found->setMessage(&message_);
+  }
   return found;
 }
 
