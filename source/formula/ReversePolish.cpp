@@ -634,21 +634,52 @@ void removeSpaces(std::wstring& text) {
   text.swap(out);
 }
 
-bool needsQuotes(const std::wstring& name) {
-  if (name.empty()) return true;
-  if (!isWordStart(name[0])) return true;
-  for (wchar_t c : name)
-    if (!isWordChar(c)) return true;
-  // A name that reads as a cell (A1, IV65536) or a range of whole columns must be quoted.
-  CellAddress cell;
-  return CellText::scanCell(name, 0, cell) == name.size();
+namespace {
+
+// Up to three letters and then digits only: a cell in some grid (A1, XFD1048576), or one that a
+// reader scanning letters and digits would still take for a cell.
+bool readsAsA1Cell(const std::wstring& name) {
+  size_t i = 0;
+  while (i < name.size() && isAsciiLetter(name[i])) ++i;
+  if (i == 0 || i > 3 || i == name.size()) return false;
+  for (; i < name.size(); ++i)
+    if (!isDigit(name[i])) return false;
+  return true;
 }
 
-std::wstring quoteSheet(const std::wstring& name) {
-  bool need = false;
+// R, C, Rn, Cn, RC, RnC, RCn, RnCn: a row, a column or a cell in R1C1 notation.
+bool readsAsR1C1(const std::wstring& name) {
+  const wchar_t first = upper(name[0]);
+  if (first != L'R' && first != L'C') return false;
+  size_t i = 1;
+  while (i < name.size() && isDigit(name[i])) ++i;
+  if (i == name.size()) return true;
+  if (first != L'R' || upper(name[i]) != L'C') return false;
+  for (++i; i < name.size(); ++i)
+    if (!isDigit(name[i])) return false;
+  return true;
+}
+
+bool readsAsBoolean(const std::wstring& name) {
+  std::wstring word;
+  for (wchar_t c : name) word += upper(c);
+  return word == L"TRUE" || word == L"FALSE";
+}
+
+}  // namespace
+
+bool needsQuotes(const std::wstring& name) {
+  if (name.empty() || !isWordStart(name[0])) return true;
+  for (wchar_t c : name)
+    if (!isWordChar(c)) return true;
+  return readsAsA1Cell(name) || readsAsR1C1(name) || readsAsBoolean(name);
+}
+
+std::wstring quoteSheet(const std::wstring& name, bool always) {
+  bool need = always;
   size_t colon = name.find(L':');
-  if (colon == std::wstring::npos) need = needsQuotes(name);
-  else need = needsQuotes(name.substr(0, colon)) || needsQuotes(name.substr(colon + 1));
+  if (colon == std::wstring::npos) need = need || needsQuotes(name);
+  else need = need || needsQuotes(name.substr(0, colon)) || needsQuotes(name.substr(colon + 1));
   if (!need) return name;
   std::wstring out = L"'";
   for (wchar_t c : name) {

@@ -54,10 +54,15 @@ namespace ReversePolish {
 
 // Removes every blank outside double-quoted text and apostrophe-quoted names.
 void removeSpaces(std::wstring& text);
-// True when a sheet name must be written between apostrophes to read back as one name.
+// True when a sheet name must be written between apostrophes to read back as one name, as
+// spreadsheet programs decide it: the name is empty, starts with a digit or another character
+// that starts no name, holds a space or punctuation, or reads as a cell (A1, R1C1, RC, R, C) or
+// as a boolean (TRUE, FALSE), in any case. Defined names are held to the same rule.
 bool needsQuotes(const std::wstring& sheetName);
-// The sheet part of a reference without its '!': quoted when needed, apostrophes doubled.
-std::wstring quoteSheet(const std::wstring& sheetName);
+// The sheet part of a reference without its '!' (a name or "First:Last"): between apostrophes,
+// each apostrophe inside doubled, when either name needs quotes or `always` is set (a reference
+// that had them keeps them).
+std::wstring quoteSheet(const std::wstring& sheetName, bool always = false);
 // The printed text of an operand token (number, string with its quotes, reference with sheet ...).
 std::wstring operandText(const RpnToken& token);
 // One word of the readable reverse-Polish form: A1R for a marked reference, SUM2F for a call,

@@ -1,8 +1,7 @@
 #include "xml/book/DefinedNameRefs.h"
 
-#include <cwctype>
-
 #include "api/TextConv.h"
+#include "formula/ReversePolish.h"
 
 namespace korvo {
 
@@ -14,50 +13,11 @@ bool isNameChar(wchar_t c) {
          c == L'_' || c == L'.' || c == L'\\' || c >= 0x80;
 }
 
-bool allDigits(const std::wstring& t, size_t from) {
-  for (size_t i = from; i < t.size(); ++i)
-    if (t[i] < L'0' || t[i] > L'9') return false;
-  return true;
-}
-
-// Whether `name` can stand before "!" without quotes: letters, digits and "_" only, not
-// starting with a digit, and not readable as a cell reference (A1 or R1C1 style).
-bool needsQuotes(const std::wstring& name) {
-  if (name.empty() || (name[0] >= L'0' && name[0] <= L'9')) return true;
-  for (wchar_t c : name)
-    if (!((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') ||
-          c == L'_'))
-      return true;
-  size_t letters = 0;
-  while (letters < name.size() && std::iswalpha(wint_t(name[letters]))) ++letters;
-  if (letters >= 1 && letters <= 3 && letters < name.size() && allDigits(name, letters)) return true;
-  const wchar_t first = wchar_t(std::towupper(wint_t(name[0])));
-  if (first == L'R' || first == L'C') {
-    // R, C, R1, C1, R1C1, RC ...
-    size_t i = 1;
-    while (i < name.size() && name[i] >= L'0' && name[i] <= L'9') ++i;
-    if (i == name.size()) return true;
-    if (first == L'R' && std::towupper(wint_t(name[i])) == L'C' && allDigits(name, i + 1)) return true;
-  }
-  return false;
-}
-
-std::wstring quoted(const std::wstring& name) {
-  std::wstring out = L"'";
-  for (wchar_t c : name) {
-    out += c;
-    if (c == L'\'') out += L'\'';
-  }
-  return out + L"'";
-}
-
 bool sameName(const std::wstring& a, const std::wstring& b) { return sicmp(a, b); }
 
 }  // namespace
 
-std::wstring sheetRefName(const std::wstring& name) {
-  return needsQuotes(name) ? quoted(name) : name;
-}
+std::wstring sheetRefName(const std::wstring& name) { return ReversePolish::quoteSheet(name); }
 
 std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& from,
                              const std::wstring& to) {
@@ -113,7 +73,7 @@ std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& fr
       if (sameName(first, from)) first = to, changed = true;
       if (colon != std::wstring::npos && sameName(last, from)) last = to, changed = true;
       if (changed)
-        out += quoted(colon == std::wstring::npos ? first : first + L":" + last);
+        out += ReversePolish::quoteSheet(colon == std::wstring::npos ? first : first + L":" + last, true);
       else
         out.append(formula, i, j - i);
       i = j;
@@ -147,7 +107,7 @@ std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& fr
         if (range && sameName(last, from)) last = to, changed = true;
         if (changed) {
           const std::wstring whole = range ? first + L":" + last : first;
-          out += needsQuotes(first) || (range && needsQuotes(last)) ? quoted(whole) : whole;
+          out += ReversePolish::quoteSheet(whole);
         } else {
           out.append(formula, i, end - i);
         }

@@ -1,13 +1,14 @@
 #include "xml/book/Relationships.h"
 
+#include "xml/core/Namespaces.h"
 
 namespace korvo {
 
 using relationships::c_CT_Relationship;
 
 namespace reltype {
-#define KV_T L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-#define KV_S L"http://purl.oclc.org/ooxml/officeDocument/relationships/"
+#define KV_T L"" KORVO_NS_RELATIONSHIPS_TRANSITIONAL "/"
+#define KV_S L"" KORVO_NS_RELATIONSHIPS_STRICT "/"
 const wchar_t* const officeDocument = KV_T L"officeDocument";
 const wchar_t* const worksheet = KV_T L"worksheet";
 const wchar_t* const styles = KV_T L"styles";

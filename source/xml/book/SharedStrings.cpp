@@ -7,25 +7,20 @@
 #include "api/TextConv.h"
 #include "xml/core/ContentSplit.h"
 #include "xml/core/Document.h"
+#include "xml/core/Namespaces.h"
 #include "xml/core/ValueText.h"
 
 namespace korvo {
 
 namespace {
 
-const char* const kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+const char* const kXmlNamespace = xml::ns::xml;
 // xml:space as the reader names it.
-const char* const kXmlSpace = "http://www.w3.org/XML/1998/namespace\x01space\x01xml";
+const char* const kXmlSpace = KORVO_NS_XML "\x01space\x01xml";
 
 template <class Tag>
-struct SstNamespace;
-template <>
-struct SstNamespace<excelNormal_tag> {
-  static constexpr const char* uri = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-};
-template <>
-struct SstNamespace<excelStrict_tag> {
-  static constexpr const char* uri = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+struct SstNamespace {
+  static constexpr const char* uri = xml::ns::of<Tag>(xml::ns::spreadsheetml);
 };
 
 // The slot of the sst element's child `local`.

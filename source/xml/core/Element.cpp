@@ -11,8 +11,6 @@
 namespace korvo {
 namespace xml {
 
-const char xmlNamespaceUri[] = "http://www.w3.org/XML/1998/namespace";
-const char mcNamespaceUri[] = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
 namespace {
 

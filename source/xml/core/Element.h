@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "xml/core/Namespaces.h"
 #include "xml/core/Schema.h"
 
 namespace korvo {
@@ -22,10 +23,9 @@ struct Binding {
 
 // An attribute that the element's schema type does not declare, kept with its original prefix.
 // Texts are UTF-8, value unescaped.
-// The namespace of xml:space and xml:lang (always bound to the prefix "xml").
-extern const char xmlNamespaceUri[];
-// The markup-compatibility namespace, whose attributes name namespaces by their prefixes.
-extern const char mcNamespaceUri[];
+// The namespaces the reader and writer themselves treat specially (see Namespaces.h).
+inline constexpr const char* xmlNamespaceUri = ns::xml;
+inline constexpr const char* mcNamespaceUri = ns::markupCompatibility;
 
 struct ForeignAttr {
   std::string uri;

@@ -15,6 +15,7 @@
 #include "api/kverror.h"
 #include "xml/core/ContentSplit.h"
 #include "xml/core/Document.h"
+#include "xml/core/Namespaces.h"
 #include "xml/core/Reader.h"
 #include "xml/core/ValueText.h"
 #include "xml/core/Writer.h"
@@ -24,16 +25,9 @@
 namespace korvo {
 
 template <class Tag>
-struct SmlNamespace;
-template <>
-struct SmlNamespace<excelNormal_tag> {
-  static constexpr const char* uri = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+struct SmlNamespace {
+  static constexpr const char* uri = xml::ns::of<Tag>(xml::ns::spreadsheetml);
   // For comparisons with the names the reader hands over, without measuring the text each time.
-  static constexpr std::string_view view{uri};
-};
-template <>
-struct SmlNamespace<excelStrict_tag> {
-  static constexpr const char* uri = "http://purl.oclc.org/ooxml/spreadsheetml/main";
   static constexpr std::string_view view{uri};
 };
 

@@ -91,6 +91,10 @@ public:
   int maxDigWidth() const;
   void setUtf8Mode(bool utf8) { utf8_ = utf8; }
   bool utf8Mode() const { return utf8_; }
+  // The message the format and font objects report into: the book's once the book has
+  // attached it (it outlives the part), else one of the part's own.
+  std::string& message() { return message_ ? *message_ : ownMessage_; }
+  void setMessage(std::string* message) { message_ = message; }
 
   // ---- colour model ----
   // The book's one colour mode: palette indexes (false) or 0xRRGGBB values (true). Not saved.
@@ -143,6 +147,8 @@ private:
   // How many xf entries name each border and fill; valid once usesCounted_ is set.
   std::vector<uint32_t> borderUses_, fillUses_;
   bool usesCounted_ = false;
+  std::string* message_ = nullptr;
+  std::string ownMessage_;
 };
 
 // True when XML 1.0 can carry every character of `text` (names and codes that could not be

@@ -14,16 +14,6 @@ namespace styles_detail {
 // A colour that a mode cannot express, or no colour at all.
 constexpr Color kNoColor = static_cast<Color>(-1);
 
-// Runs a setter of a format or font object. Those objects report no failure of their own, so
-// whatever is thrown (memory exhaustion while an element is appended) ends here.
-template <class Work>
-void quietly(Work&& work) noexcept {
-  try {
-    work();
-  } catch (...) {
-  }
-}
-
 // The SpreadsheetML word of an enumeration value as wide text, empty when it has none.
 template <class E>
 std::wstring wordOf(E value) {

@@ -1,5 +1,6 @@
 #include "xml/styles/XMLFontImplT.h"
 
+#include "api/Guard.h"
 #include "api/kverror.h"
 #include "xml/styles/Styles.h"
 #include "xml/styles/StylesCommon.h"
@@ -11,6 +12,14 @@ using namespace styles_detail;
 namespace {
 
 constexpr Color kBlack = static_cast<Color>(8);
+constexpr size_t kMaxFontName = 255;  // UTF-16 units
+
+// Characters outside the basic plane take two UTF-16 units.
+size_t utf16Length(const std::wstring& text) {
+  size_t units = 0;
+  for (wchar_t ch : text) units += static_cast<uint32_t>(ch) > 0xFFFF ? 2 : 1;
+  return units;
+}
 
 }  // namespace
 
@@ -39,7 +48,7 @@ int XMLFontImplT<C, Tag>::size() const {
 
 template <class C, class Tag>
 void XMLFontImplT<C, Tag>::setSize(int size) {
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
     if (font_->size_sz() != 0) font_->get_sz(0).set_val(size);
     else font_->append_sz().set_val(size);
   });
@@ -56,7 +65,7 @@ bool XMLFontImplT<C, Tag>::flag(unsigned kind) const {
 
 template <class C, class Tag>
 void XMLFontImplT<C, Tag>::setFlag(unsigned kind, bool value) {
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
     if (!value) {
       if (font_->countOf(kind) != 0) font_->eraseNthOf(kind, 0);
       return;
@@ -97,8 +106,8 @@ Color XMLFontImplT<C, Tag>::color() const {
 
 template <class C, class Tag>
 void XMLFontImplT<C, Tag>::setColor(Color color) {
-  if (color == kNoColor) return;
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
+    if (color == kNoColor) return;
     if (!styles_->rgbMode() && color == COLOR_AUTO) {
       if (font_->size_color() != 0) font_->delete_color(0);
       return;
@@ -125,8 +134,8 @@ Script XMLFontImplT<C, Tag>::script() const {
 
 template <class C, class Tag>
 void XMLFontImplT<C, Tag>::setScript(Script script) {
-  std::wstring word = wordOf(script);
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
+    const std::wstring word = wordOf(script);
     if (font_->size_vertAlign() != 0) {
       if (script == SCRIPT_BASELINE) font_->delete_vertAlign(0);
       else if (!word.empty()) font_->get_vertAlign(0).set_val(word);
@@ -150,8 +159,8 @@ Underline XMLFontImplT<C, Tag>::underline() const {
 
 template <class C, class Tag>
 void XMLFontImplT<C, Tag>::setUnderline(Underline underline) {
-  std::wstring word = wordOf(underline);
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
+    const std::wstring word = wordOf(underline);
     if (font_->size_u() != 0) {
       if (underline == UNDERLINE_NONE) font_->delete_u(0);
       else if (!word.empty()) font_->get_u(0).set_val(word);
@@ -183,16 +192,16 @@ const C* XMLFontImplT<C, Tag>::name() const {
 
 template <class C, class Tag>
 bool XMLFontImplT<C, Tag>::setName(const C* name) {
-  try {
+  return guarded(styles_->message(), false, [&] {
     XString text(name);  // null gives the empty text
     std::wstring wide = text.template c_str<wchar_t>();
-    if (!xmlCanCarry(wide)) return false;
+    // The limit of a font name in the other file format, so both refuse the same names.
+    if (utf16Length(wide) > kMaxFontName) throw kverror("string is too long");
+    if (!xmlCanCarry(wide)) throw kverror("text holds a character that XML can't carry");
     if (font_->size_name() != 0) font_->get_name(0).set_val(wide);
     else font_->append_name().set_val(wide);
     return true;
-  } catch (...) {
-    return false;
-  }
+  });
 }
 
 // ---- presence tests, colour mode ----

@@ -1,6 +1,7 @@
 // A font of an .xlsx book: a view over one `font` element of the styles part. Getters read the
 // first item of their kind, setters edit it (or append one at the end), so every change is in the
-// part at once. No exception leaves an operation and no message is set.
+// part at once. No exception leaves an operation. Setters leave "ok" in the book's message or,
+// on failure, say why there and change nothing; getters leave the message alone.
 #pragma once
 
 #include <string>
@@ -48,7 +49,8 @@ public:
   // The font's name, else the default font's; valid until the next call. Null when the name
   // cannot be given as UTF-8.
   const C* name() const override;
-  // False for narrow text that is not UTF-8 or a name XML cannot carry; nothing changes then.
+  // False for narrow text that is not UTF-8, a name longer than 255 UTF-16 units ("string is
+  // too long") or one XML cannot carry; nothing changes then. Null sets the empty name.
   bool setName(const C* name) override;
 
   bool isSize() const override;

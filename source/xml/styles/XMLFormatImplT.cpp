@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "api/Guard.h"
+#include "api/kverror.h"
 #include "xml/core/ValueText.h"
 #include "xml/styles/Styles.h"
 #include "xml/styles/StylesCommon.h"
@@ -159,15 +161,13 @@ IFontT<C>* XMLFormatImplT<C, Tag>::font() const {
 
 template <class C, class Tag>
 bool XMLFormatImplT<C, Tag>::setFont(IFontT<C>* font) {
-  int index = styles_->fontIndex(font);
-  if (index < 0) return false;
-  bool done = false;
-  quietly([&] {
+  return guarded(styles_->message(), false, [&] {
+    const int index = styles_->fontIndex(font);
+    if (index < 0) throw kverror("specified font not found");
     xf_->set_fontId(static_cast<uint32_t>(index));
     xf_->set_applyFont(true);
-    done = true;
+    return true;
   });
-  return done;
 }
 
 template <class C, class Tag>
@@ -177,7 +177,7 @@ int XMLFormatImplT<C, Tag>::numFormat() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setNumFormat(int numFormat) {
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
     xf_->set_numFmtId(static_cast<uint32_t>(numFormat));
     xf_->set_applyNumberFormat(true);
   });
@@ -204,9 +204,9 @@ AlignH XMLFormatImplT<C, Tag>::alignH() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setAlignH(AlignH align) {
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
     auto& alignment = xf_->get_alignment();
-    std::wstring word = wordOf(align);
+    const std::wstring word = wordOf(align);
     if (!word.empty()) alignment.set_horizontal(word);
     xf_->set_applyAlignment(true);
   });
@@ -220,9 +220,9 @@ AlignV XMLFormatImplT<C, Tag>::alignV() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setAlignV(AlignV align) {
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
     auto& alignment = xf_->get_alignment();
-    std::wstring word = wordOf(align);
+    const std::wstring word = wordOf(align);
     if (!word.empty()) alignment.set_vertical(word);
     xf_->set_applyAlignment(true);
   });
@@ -235,7 +235,7 @@ bool XMLFormatImplT<C, Tag>::wrap() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setWrap(bool wrap) {
-  quietly([&] { xf_->get_alignment().set_wrapText(wrap); });
+  guardedVoid(styles_->message(), [&] { xf_->get_alignment().set_wrapText(wrap); });
 }
 
 template <class C, class Tag>
@@ -251,12 +251,12 @@ int XMLFormatImplT<C, Tag>::rotation() const {
 
 template <class C, class Tag>
 bool XMLFormatImplT<C, Tag>::setRotation(int rotation) {
-  bool done = false;
-  quietly([&] {
+  return guarded(styles_->message(), false, [&] {
+    if (rotation < 0 || (rotation > 180 && rotation != 255))
+      throw kverror("rotation must be in range 0-180 or 255");
     xf_->get_alignment().set_textRotation(xml::wideText(xml::formatUInt(static_cast<uint32_t>(rotation))));
-    done = true;
+    return true;
   });
-  return done;
 }
 
 template <class C, class Tag>
@@ -267,7 +267,7 @@ int XMLFormatImplT<C, Tag>::indent() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setIndent(int indent) {
-  quietly([&] { xf_->get_alignment().set_indent(static_cast<uint32_t>(indent)); });
+  guardedVoid(styles_->message(), [&] { xf_->get_alignment().set_indent(static_cast<uint32_t>(indent)); });
 }
 
 template <class C, class Tag>
@@ -278,7 +278,7 @@ bool XMLFormatImplT<C, Tag>::shrinkToFit() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setShrinkToFit(bool shrinkToFit) {
-  quietly([&] { xf_->get_alignment().set_shrinkToFit(shrinkToFit); });
+  guardedVoid(styles_->message(), [&] { xf_->get_alignment().set_shrinkToFit(shrinkToFit); });
 }
 
 // ---- protection ----
@@ -291,7 +291,7 @@ bool XMLFormatImplT<C, Tag>::locked() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setLocked(bool locked) {
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
     xf_->get_protection().set_locked(locked);
     xf_->set_applyProtection(true);
   });
@@ -304,7 +304,7 @@ bool XMLFormatImplT<C, Tag>::hidden() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setHidden(bool hidden) {
-  quietly([&] { xf_->get_protection().set_hidden(hidden); });
+  guardedVoid(styles_->message(), [&] { xf_->get_protection().set_hidden(hidden); });
 }
 
 // ---- colour mode ----
@@ -351,7 +351,7 @@ BorderStyle XMLFormatImplT<C, Tag>::sideStyle(BorderSide which) const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setSideStyle(BorderSide which, BorderStyle style, bool apply) {
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
     ownSide(which).set_style(StringFromBorderStyle(style));
     if (apply) xf_->set_applyBorder(true);
   });
@@ -366,8 +366,8 @@ Color XMLFormatImplT<C, Tag>::sideColor(BorderSide which) const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setSideColor(BorderSide which, Color color) {
-  if (ignoredColor(color)) return;
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
+    if (ignoredColor(color)) return;
     ColorElement element = styles_->makeColorElement(color);
     ownSide(which).assign_color(element);
   });
@@ -443,7 +443,7 @@ BorderDiagonal XMLFormatImplT<C, Tag>::borderDiagonal() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setBorderDiagonal(BorderDiagonal diagonal) {
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
     Border& border = ownBorder();
     if (diagonal >= BORDERDIAGONAL_NONE && diagonal <= BORDERDIAGONAL_BOTH) {
       if (diagonal & BORDERDIAGONAL_UP) border.set_diagonalUp(true);
@@ -477,15 +477,15 @@ FillPattern XMLFormatImplT<C, Tag>::fillPattern() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setFillPattern(FillPattern pattern) {
-  if (pattern == FILLPATTERN_NONE) {
-    quietly([&] { nameEntry(false, 0); });
-    fill_ = nullptr;
-    fillOwned_ = false;
-    return;
-  }
-  // Values without a pattern name change nothing, so only patterns of the schema are written.
-  if (pattern < FILLPATTERN_SOLID || pattern > FILLPATTERN_GRAY0625) return;
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
+    if (pattern == FILLPATTERN_NONE) {
+      nameEntry(false, 0);
+      fill_ = nullptr;
+      fillOwned_ = false;
+      return;
+    }
+    // Values without a pattern name change nothing, so only patterns of the schema are written.
+    if (pattern < FILLPATTERN_SOLID || pattern > FILLPATTERN_GRAY0625) return;
     ownPatternFill().set_patternType(wordOf(pattern));
     xf_->set_applyFill(true);
   });
@@ -504,8 +504,8 @@ Color XMLFormatImplT<C, Tag>::patternColor(bool foreground) const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setPatternColor(bool foreground, Color color) {
-  if (ignoredColor(color)) return;
-  quietly([&] {
+  guardedVoid(styles_->message(), [&] {
+    if (ignoredColor(color)) return;
     ColorElement element = styles_->makeColorElement(color);
     PatternFill& pf = ownPatternFill();
     if (foreground) pf.assign_fgColor(element);

@@ -1,7 +1,8 @@
 // A cell format of an .xlsx book: a view over one `xf` of the styles part's `cellXfs`, with the
 // `border` and `fill` entries it changes. It keeps no values of its own: every getter reads the
-// tree and every setter writes it. No exception leaves an operation and no message is set;
-// failures are the results the interface documents (false, null, -1).
+// tree and every setter writes it. No exception leaves an operation. Setters leave "ok" in the
+// book's message or, on failure, say why there and change nothing; getters leave the message
+// alone and answer failures with the results the interface documents (false, null, -1).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
   ~XMLFormatImplT() override = default;
 
   IFontT<C>* font() const override;
+  // Only a font object of this book's styles part; otherwise "specified font not found", false,
+  // and the format is unchanged.
   bool setFont(IFontT<C>* font) override;
   int numFormat() const override;
   void setNumFormat(int numFormat) override;
@@ -46,6 +49,7 @@ public:
   bool wrap() const override;
   void setWrap(bool wrap) override;
   int rotation() const override;
+  // 0-180 or 255; anything else is refused with "rotation must be in range 0-180 or 255".
   bool setRotation(int rotation) override;
   int indent() const override;
   void setIndent(int indent) override;

@@ -144,12 +144,17 @@ TYPED_TEST(FormatTest, AlignmentAndProtectionAttributes) {
   EXPECT_FALSE(w->xf().isset_applyAlignment());
   EXPECT_FALSE(w->xf().isset_applyProtection());
   EXPECT_TRUE(w->locked());
-  for (int r : {255, 200, 0, 181}) {
+  for (int r : {255, 180, 0, 91}) {
     EXPECT_TRUE(w->setRotation(r));
     EXPECT_EQ(w->rotation(), r);
+    EXPECT_EQ(styles.message(), "ok");
   }
-  EXPECT_TRUE(w->setRotation(-1));
-  EXPECT_EQ(w->rotation(), -1);
+  // Outside 0-180 and 255 the text would be no angle a reader shows; refused as the .xls book does.
+  for (int r : {200, 181, -1, 256}) {
+    EXPECT_FALSE(w->setRotation(r));
+    EXPECT_EQ(w->rotation(), 91);
+    EXPECT_EQ(styles.message(), "rotation must be in range 0-180 or 255");
+  }
   w->setIndent(-2);
   EXPECT_EQ(w->indent(), -2);
 

@@ -1,0 +1,239 @@
+// The .xlsx book's part map (package paths to part objects, relationship paths, new part
+// names) and its pictures.
+#include "xml/book/XMLBookImplT.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "api/FileUtil.h"
+#include "api/Guard.h"
+#include "api/TextConv.h"
+#include "xml/book/BinaryFile.h"
+#include "xml/book/XMLBookParts.h"
+
+namespace korvo {
+
+// ---------------------------------------------------------------- part map
+
+template <class C, class Tag>
+void XMLBookImplT<C, Tag>::addFile(XFile* file, const std::wstring& path) {
+  auto it = parts_.find(path);
+  if (it != parts_.end()) {
+    // A replaced object is freed, unless it is the book or still registered elsewhere.
+    XFile* old = it->second;
+    it->second = file;
+    if (old && old != this && old != file && getFileName(old).empty()) {
+      forget(old);
+      delete old;
+    }
+    return;
+  }
+  parts_.emplace(path, file);
+}
+
+template <class C, class Tag>
+void XMLBookImplT<C, Tag>::forget(const XFile* part) {
+  if (part == contentTypes_) contentTypes_ = nullptr;
+  if (part == workbookRels_) workbookRels_ = nullptr;
+  if (static_cast<const void*>(part) == static_cast<const void*>(styles_)) styles_ = nullptr;
+  if (part == sharedStrings_) sharedStrings_ = nullptr;
+}
+
+template <class C, class Tag>
+bool XMLBookImplT<C, Tag>::isCorePart(const XFile* part) const {
+  return part == this || part == contentTypes_ || part == workbookRels_ ||
+         static_cast<const void*>(part) == static_cast<const void*>(styles_) ||
+         part == sharedStrings_;
+}
+
+template <class C, class Tag>
+std::wstring XMLBookImplT<C, Tag>::addFile(XFile* file, const std::wstring& prefix,
+                                           const std::wstring& ext) {
+  for (unsigned long n = 1;; ++n) {
+    std::wstring candidate = prefix + std::to_wstring(n) + L"." + ext;
+    if (parts_.find(candidate) == parts_.end()) {
+      parts_.emplace(candidate, file);
+      return candidate;
+    }
+  }
+}
+
+template <class C, class Tag>
+std::wstring XMLBookImplT<C, Tag>::getFileName(const XFile* file) const {
+  for (const auto& entry : parts_)
+    if (entry.second == file) return entry.first;
+  return std::wstring();
+}
+
+template <class C, class Tag>
+Relationships* XMLBookImplT<C, Tag>::getRelationships(const XFile* file) const {
+  const std::wstring path = getFileName(file);
+  if (path.empty()) return nullptr;
+  return getXml<Relationships>(relationPath(path, false));
+}
+
+template <class C, class Tag>
+std::wstring XMLBookImplT<C, Tag>::makeFullPath(const std::wstring& target) const {
+  const std::wstring prefix = folder_ + L"/";
+  // A target that begins with "/" is already a package path (OPC), in whatever folder.
+  if (!target.empty() && target[0] == L'/') return target;
+  if (target.compare(0, prefix.size(), prefix) == 0) return target;
+  return prefix + target;
+}
+
+template <class C, class Tag>
+void XMLBookImplT<C, Tag>::calcNumSuffix(const std::wstring& name, int& next) {
+  if (name.size() < 5) return;
+  const std::wstring stem = name.substr(0, name.size() - 4);
+  size_t start = stem.size();
+  while (start > 0 && stem[start - 1] >= L'0' && stem[start - 1] <= L'9') --start;
+  if (start == stem.size()) return;
+  long long n = 0;
+  for (size_t i = start; i < stem.size(); ++i) {
+    n = n * 10 + (stem[i] - L'0');
+    if (n > 0x7FFFFFFE) return;  // does not read as an int that can be raised past
+  }
+  if (n >= next) next = int(n) + 1;
+}
+
+template <class C, class Tag>
+std::wstring XMLBookImplT<C, Tag>::sheetPath(size_t index) const {
+  const auto& sheets = this->root.get_sheets();
+  if (index >= sheets.size_sheet()) throw kverror("index is out of range");
+  const std::wstring target =
+      workbookRels_ ? workbookRels_->target(sheets.get_sheet(index).get_id()) : std::wstring();
+  return makeFullPath(target);
+}
+
+template <class C, class Tag>
+std::wstring XMLBookImplT<C, Tag>::relationPath(const std::wstring& partPath,
+                                                bool mustExist) const {
+  std::wstring folder, file;
+  FileUtil::pathSplit(partPath, folder, file);
+  const std::wstring rels = folder + L"/_rels/" + file + L".rels";
+  if (!mustExist) return rels;
+  auto it = parts_.find(rels);
+  return it == parts_.end() ? std::wstring() : it->first;
+}
+
+template <class C, class Tag>
+std::wstring XMLBookImplT<C, Tag>::makeSheetPath() const {
+  int next = 1;
+  if (workbookRels_) {
+    const auto& rels = workbookRels_->root;
+    for (size_t i = 0; i < rels.size_Relationship(); ++i)
+      if (rels.get_Relationship(i).get_Type() == reltype::worksheet)
+        calcNumSuffix(rels.get_Relationship(i).get_Target(), next);
+  }
+  // Worksheets of a strict package carry the strict type and are not counted above; the
+  // name must still be one that no part of the book has.
+  for (;; ++next) {
+    std::wstring candidate = L"/xl/worksheets/sheet" + std::to_wstring(next) + L".xml";
+    if (parts_.find(candidate) == parts_.end()) return candidate;
+  }
+}
+
+template <class C, class Tag>
+SharedStrings<Tag>* XMLBookImplT<C, Tag>::sharedStrings() {
+  if (sharedStrings_) return sharedStrings_;
+  if (!contentTypes_ || !workbookRels_) throw kverror("workbook is not loaded");
+  auto part = std::make_unique<SharedStrings<Tag>>();
+  addFile(part.get(), kSharedStringsPath);
+  sharedStrings_ = part.release();
+  contentTypes_->addOverride(kSharedStringsPath, ctype::sharedStrings);
+  workbookRels_->addRelation(reltype::sharedStrings, L"sharedStrings.xml");
+  return sharedStrings_;
+}
+
+template <class C, class Tag>
+int XMLBookImplT<C, Tag>::picIndex(const std::wstring& path) const {
+  for (size_t i = 0; i < pictures_.size(); ++i)
+    if (pictures_[i].imagePath() == path) return int(i);
+  return -1;
+}
+
+// ---------------------------------------------------------------- pictures
+
+template <class C, class Tag>
+int XMLBookImplT<C, Tag>::pictureSize() const {
+  message_ = kOk;
+  return int(pictures_.size());
+}
+
+template <class C, class Tag>
+PictureType XMLBookImplT<C, Tag>::getPicture(int index, const char** data,
+                                             unsigned* size) const {
+  return guarded(message_, PICTURETYPE_ERROR, [&] {
+    if (index < 0 || size_t(index) >= pictures_.size()) throw kverror("index is out of range");
+    const PicInfo& pic = pictures_[size_t(index)];
+    if (data && size) pic.data(data, size);
+    return PictureType(pic.type());
+  });
+}
+
+template <class C, class Tag>
+int XMLBookImplT<C, Tag>::addPicture(const C* filename) {
+  std::vector<char> bytes;
+  const bool read = guarded(message_, false, [&] {
+    std::ifstream in(toUtf8(wide(filename)), std::ios::binary);
+    if (!in) throw kverror("can't open file");
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw kverror("can't open file");
+    if (bytes.size() > 0xFFFFFFFFu) throw kverror("picture file is too large");
+    return true;
+  });
+  if (!read) return -1;
+  return addPicture2(bytes.data(), unsigned(bytes.size()));
+}
+
+template <class C, class Tag>
+int XMLBookImplT<C, Tag>::addPicture2(const char* data, unsigned size) {
+  return guarded(message_, -1, [&] {
+    if (!data && size) throw kverror("data is null");
+    const auto* b = reinterpret_cast<const unsigned char*>(data);
+    const wchar_t* ext = L"bin";
+    const wchar_t* type = nullptr;
+    if (size >= 5) {
+      // The first byte picks the row; a mismatch in its later bytes leaves the data unknown.
+      if (b[0] == 0x89) {
+        if (b[1] == 'P' && b[2] == 'N' && b[3] == 'G') ext = L"png", type = L"image/png";
+      } else if (b[0] == 0xFF) {
+        if (b[1] == 0xD8 && b[2] == 0xFF) ext = L"jpg", type = L"image/jpeg";
+      } else if (b[0] == 0xD7) {
+        if (b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A) ext = L"wmf", type = L"image/x-wmf";
+      } else if (b[0] == 0x0C || b[0] == 0x28 || b[0] == 0x40 || b[0] == 0x6C || b[0] == 0x7C) {
+        ext = L"bmp", type = L"image/bmp";
+      } else if (b[0] == 0x42) {
+        if (b[1] == 0x4D) ext = L"bmp", type = L"image/bmp";
+      } else if (b[0] == 0x01) {
+        if (b[1] == 0x00) ext = L"emf", type = L"image/x-emf";
+      } else if (b[0] == 0x47) {
+        if (b[1] == 0x49 && b[2] == 0x46) ext = L"gif", type = L"image/gif";
+      }
+    }
+    if (!type) throw kverror("unknown picture format");
+    if (!contentTypes_) throw kverror("workbook is not loaded");
+    // The entry is made before anything is registered, so a damaged header changes nothing.
+    auto part = std::make_unique<BinaryFile>(data, size);
+    std::wstring path;
+    for (unsigned long n = 1;; ++n) {
+      path = L"/xl/media/image" + std::to_wstring(n) + L"." + ext;
+      if (parts_.find(path) == parts_.end()) break;
+    }
+    PicInfo pic(part->data(), ext, path);
+    pictures_.reserve(pictures_.size() + 1);
+    contentTypes_->addDefault(ext, type);
+    addFile(part.get(), path);
+    part.release();
+    pictures_.push_back(std::move(pic));
+    return int(pictures_.size() - 1);
+  });
+}
+
+template class XMLBookImplT<char, excelNormal_tag>;
+template class XMLBookImplT<wchar_t, excelNormal_tag>;
+template class XMLBookImplT<char, excelStrict_tag>;
+template class XMLBookImplT<wchar_t, excelStrict_tag>;
+
+}  // namespace korvo
