@@ -5,6 +5,7 @@
 # xlsx_fuzzer: whole packages written by openpyxl and xlsxwriter, and a strict one.
 # xls_fuzzer: the .xls files of the compound-file test fixtures (xlwt, LibreOffice, gnumeric;
 # whichever writers are installed), and a LibreOffice book with pictures.
+# formula_fuzzer: formula texts and parsed-expression bytes, each behind its selector byte.
 set -euo pipefail
 target=$1 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -34,6 +35,21 @@ case "$target" in
     if [ -z "$(ls -A "$out")" ]; then
       /usr/bin/python3 "$here/../tests/xlsx/make_packages.py" "$out"
       rm -f "$out/image.png"
+    fi
+    ;;
+  formula_fuzzer)
+    if [ -z "$(ls -A "$out")" ]; then
+      n=0
+      seed() { n=$((n + 1)); printf "$1" > "$out/seed-$n"; }
+      # Even first byte: formula text.
+      seed '\x00SUM(A1:B2)*2-Sheet2!$C$3'
+      seed "\\x00IF(A1>0,\"yes\",\"no\")&'My Sheet'!B2:C3"
+      seed '\x00VLOOKUP(A1,Sheet2:A1!A:B,2,FALSE)+{1,2;3,4}'
+      seed '\x00-(1.5E+3+Tax)%%^2<>#N/A'
+      seed '\x00INDEX((A1:B2,C3),1,1) A1:C3 R1C1'
+      # Odd first byte: token count, then ptgInt 1, ptgInt 2, ptgAdd; and a ptgArray with its data.
+      seed '\x01\x07\x1e\x01\x00\x1e\x02\x00\x03'
+      seed '\x01\x08\x20\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\xf0\x3f'
     fi
     ;;
 esac
