@@ -11,9 +11,11 @@
 #include <memory>
 #include <unistd.h>
 
+#include "api/DateSerial.h"
 #include "api/ExcelUtil.h"
 #include "api/FileUtil.h"
 #include "api/Guard.h"
+#include "api/SafeSave.h"
 #include "api/Shared.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
@@ -88,45 +90,6 @@ struct FreeDeleter {
   void operator()(const char* p) const { std::free(const_cast<char*>(p)); }
 };
 
-// A file made exclusively in `folder` under a name no other file has (`stem` + six random
-// characters + `suffix`); removed again unless kept. Saving goes through such files so that
-// nothing the caller already has in that folder is ever overwritten before the save succeeded.
-class UniqueFile {
-public:
-  UniqueFile(const std::string& folder, const std::string& stem, const std::string& suffix) {
-    std::string pattern = folder + stem + "XXXXXX" + suffix;
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    int fd = mkstemps(buffer.data(), int(suffix.size()));
-    if (fd < 0) throw kverror("can't create file in the output folder");
-    ::close(fd);
-    path_ = buffer.data();
-  }
-  ~UniqueFile() {
-    if (!kept_) std::remove(path_.c_str());
-  }
-  UniqueFile(const UniqueFile&) = delete;
-  UniqueFile& operator=(const UniqueFile&) = delete;
-  const std::string& path() const { return path_; }
-  void keep() { kept_ = true; }
-
-private:
-  std::string path_;
-  bool kept_ = false;
-};
-
-// The permissions the saved file gets: those of the file it replaces, else what a plain new
-// file gets under the process's umask (read without changing it).
-mode_t outputMode(const std::string& target) {
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, 6, "Umask:") == 0) return 0666 & ~mode_t(std::strtol(line.c_str() + 6, nullptr, 8));
-  return 0644;
-}
-
 // True when the file at `path` opens and its first byte (if any) reads: what is wrong with a
 // file that passes lies in its content.
 bool canRead(const std::string& path) {
@@ -137,9 +100,6 @@ bool canRead(const std::string& path) {
   std::fclose(in);
   return read;
 }
-
-// The folder part of an output name, up to and including its last "\" or else its last "/".
-std::string folderOf(const std::wstring& path) { return toUtf8(StrUtil::getPath(path)); }
 
 }  // namespace
 
@@ -725,25 +685,21 @@ bool XMLBookImplT<C, Tag>::save(const C* filename, bool useTempFile) {
       for (const auto& m : kMain)
         if (sicmp2(ext, m.ext) == 0) contentTypes_->addOverride(kWorkbookPath, m.type);
     }
-    const std::string folder = folderOf(path);
     // The package goes into a new file beside the target and replaces it only when complete,
     // so a failed save leaves the existing file as it was.
-    UniqueFile output(folder, ".korvo-save-", ".xlsx");
+    const std::string target = saveTarget(toUtf8(path));
+    SiblingFile output(target, "can't create file in the output folder");
     {
       ZipWriter zip(toWide(output.path()), true);
       if (useTempFile) {
-        UniqueFile staging(folder, "korvo-temp-", ".xml");
+        SiblingFile staging(target, "can't create file in the output folder");
         writeParts(zip, staging.path());
       } else {
         writeParts(zip, std::string());
       }
       zip.close();
     }
-    const std::string target = toUtf8(path);
-    ::chmod(output.path().c_str(), outputMode(target));
-    if (std::rename(output.path().c_str(), target.c_str()) != 0)
-      throw kverror("can't replace the output file");
-    output.keep();
+    output.renameOver(target, "can't replace the output file");
     return true;
   });
 }
@@ -909,67 +865,18 @@ void XMLBookImplT<C, Tag>::setTemplate(bool tmpl) {
 template <class C, class Tag>
 double XMLBookImplT<C, Tag>::datePack(int year, int month, int day, int hour, int min, int sec,
                                       int msec) {
-  message_ = kOk;
-  long long days = 0;
-  if (!(year <= 0 && month <= 0 && day < 1)) {
-    // 64-bit intermediates: the same values as the 32-bit formula wherever that one does not
-    // overflow, and no undefined behaviour for far-out fields.
-    const long long y = year, m = month, d = day;
-    const long long a = (m - 14) / 12;
-    const long long jdn = (1461 * (y + 4800 + a)) / 4 + (367 * (m - 2 - 12 * a)) / 12 -
-                          (3 * ((y + 4900 + a) / 100)) / 4 + d - 32075;
-    days = jdn - (isDate1904() ? 2416481 : 2415019);
-  }
-  return (((double(days) + hour / 24.0) + min / 1440.0) + sec / 86400.0) + msec / 86400000.0;
+  return guarded(message_, 0.0, [&] {
+    return packDateSerial(isDate1904(), year, month, day, hour, min, sec, msec);
+  });
 }
 
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::dateUnpack(double value, int* year, int* month, int* day, int* hour,
                                       int* min, int* sec, int* msec) {
-  if (!(value > -657435.0 && value < 2958466.0)) return false;  // NaN included
-  if (!year || !month || !day) {
-    message_ = "date fields are null";
-    return false;
-  }
-  const double t = double((long long)value);
-  double f = (value - t) + 0.00000000001;
-  if (f >= 1.0) f -= 0.00000000001;
-  int y = 0, mo = 0, d = 0;
-  if (t > 0) {
-    const int jdn = int(t) + (isDate1904() ? 2416481 : 2415019);
-    int L = jdn + 68569;
-    const int N = (4 * L) / 146097;
-    L = L - (146097 * N + 3) / 4;
-    const int I = (4000 * (L + 1)) / 1461001;
-    L = L - (1461 * I) / 4 + 31;
-    const int J = (80 * L) / 2447;
-    d = L - (2447 * J) / 80;
-    const int K = J / 11;
-    mo = J + 2 - 12 * K;
-    y = 100 * (N - 49) + I + K;
-    if (y == 1900 && mo <= 2) ++d;
-    if (y == 1899 && mo == 12 && d == 31) y = 1900, mo = 1, d = 1;
-  }
-  *year = y;
-  *month = mo;
-  *day = d;
-  auto whole = [](double x) { return x < 0 ? 0 : int(x); };
-  double x = f * 24;
-  const int h = whole(x);
-  f = x - h;
-  x = f * 60;
-  const int mi = whole(x);
-  f = x - mi;
-  x = f * 60;
-  int s = whole(x);
-  int ms = whole((x - s) * 1000 + 0.5);
-  if (ms == 1000) ++s, ms = 0;
-  if (hour) *hour = h;
-  if (min) *min = mi;
-  if (sec) *sec = s;
-  if (msec) *msec = ms;
-  message_ = kOk;
-  return true;
+  return guarded(message_, false, [&] {
+    unpackDateSerial(isDate1904(), value, year, month, day, hour, min, sec, msec);
+    return true;
+  });
 }
 
 template <class C, class Tag>
