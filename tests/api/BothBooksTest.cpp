@@ -172,6 +172,30 @@ TYPED_TEST(BothBooks, DateUnpackRefusalsSayWhatFailed) {
   EXPECT_STREQ(book.errorMessage(), "year, month and day must not be null");
 }
 
+TYPED_TEST(BothBooks, IsDateFollowsTheNumberFormat) {
+  IBookT<char>& book = *this->book_;
+  ISheetT<char>& sheet = *this->sheet_;
+  const struct {
+    const char* custom;  // null: the built-in format 14 (a date)
+    bool date;
+  } cases[] = {{nullptr, true}, {"yyyy-mm-dd hh:mm", true}, {"[Red]0.00", false}, {"0.0 \"days\"", false},
+               {"[h]:mm", true}};
+  int row = 0;
+  for (const auto& c : cases) {
+    IFormatT<char>* format = book.addFormat();
+    ASSERT_NE(format, nullptr);
+    format->setNumFormat(c.custom ? book.addCustomNumFormat(c.custom) : 14);
+    ASSERT_TRUE(sheet.writeNum(row, 0, 45000, format));
+    EXPECT_EQ(sheet.isDate(row, 0), c.date) << (c.custom ? c.custom : "14");
+    EXPECT_STREQ(book.errorMessage(), "ok");
+    ++row;
+  }
+  ASSERT_TRUE(sheet.writeNum(row, 0, 45000));
+  EXPECT_FALSE(sheet.isDate(row, 0));
+  ASSERT_TRUE(sheet.writeStr(row + 1, 0, "2023-03-15"));
+  EXPECT_FALSE(sheet.isDate(row + 1, 0));
+}
+
 // ---- cell values ----
 
 TYPED_TEST(BothBooks, NonFiniteNumbersAreRefusedAndLeaveTheCell) {

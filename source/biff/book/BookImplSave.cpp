@@ -1,17 +1,11 @@
 // Saving an .xls book: the workbook globals in their fixed order, each sheet's substream, the
 // sheet offsets patched into the BoundSheet8 records, and the compound file laid out around the
 // workbook stream.
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "api/Guard.h"
 #include "api/SafeSave.h"

@@ -4,12 +4,9 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 #include "api/DateSerial.h"
 #include "api/ExcelUtil.h"

@@ -240,6 +240,7 @@ public:
       if (!f || !book_) return false;
       int id = f->numFormat();
       const C* code = book_->customNumFormat(id);
+      setOk(msg());  // a built-in format has no code of the book: no failure of isDate
       if (code) return hasDateLetters(code);
       if (id < 50) return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
       return false;
