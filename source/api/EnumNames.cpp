@@ -2,6 +2,8 @@
 // names), with the fallback of each table.
 #include "api/EnumNames.h"
 
+#include "api/ErrorValues.h"
+
 namespace korvo {
 
 namespace {
@@ -73,12 +75,6 @@ const EnumWord kUnderline[] = {
     {UNDERLINE_DOUBLE, "double"},
     {UNDERLINE_SINGLEACCOUNTING, "singleAccounting"},
     {UNDERLINE_DOUBLEACCOUNTING, "doubleAccounting"},
-};
-
-const EnumWord kErrorType[] = {
-    {ERRORTYPE_NULL, "#NULL!"}, {ERRORTYPE_DIV0, "#DIV/0!"}, {ERRORTYPE_VALUE, "#VALUE!"},
-    {ERRORTYPE_REF, "#REF!"},   {ERRORTYPE_NAME, "#NAME?"},  {ERRORTYPE_NUM, "#NUM!"},
-    {ERRORTYPE_NA, "#N/A"},
 };
 
 // editAs of a drawing anchor; "twoCell" is the schema's default.
@@ -162,7 +158,7 @@ KORVO_ENUM_WORDS(FillPattern, kFillPattern, FILLPATTERN_NONE)
 KORVO_ENUM_WORDS(Script, kScript, SCRIPT_BASELINE)
 KORVO_ENUM_WORDS(Underline, kUnderline, UNDERLINE_NONE)
 // An unknown error text is no error value at all.
-KORVO_ENUM_WORDS(ErrorType, kErrorType, ERRORTYPE_NOERROR)
+KORVO_ENUM_WORDS(ErrorType, kErrorValues, ERRORTYPE_NOERROR)
 KORVO_ENUM_WORDS(Position, kPosition, POSITION_TWOCELL)
 KORVO_ENUM_WORDS(SheetState, kSheetState, SHEETSTATE_VISIBLE)
 KORVO_ENUM_WORDS(EnhancedProtection, kEnhancedProtection, 0)

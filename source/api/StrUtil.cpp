@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "api/Converter.h"
+#include "api/ErrorValues.h"
 
 namespace korvo {
 
@@ -144,11 +145,7 @@ std::wstring StrUtil::getPath(const std::wstring& path) {
 }
 
 bool StrUtil::isError(const std::wstring& text) {
-  static const wchar_t* const kErrors[] = {L"#DIV/0!", L"#NAME?", L"#VALUE!", L"#NULL!",
-                                           L"#NUM!",   L"#REF!",  L"#N/A",    L"#GETTING_DATA"};
-  for (const wchar_t* e : kErrors)
-    if (text == e) return true;
-  return false;
+  return errorValueCode(text) >= 0 || text == L"#GETTING_DATA";
 }
 
 }  // namespace korvo

@@ -1,5 +1,6 @@
 #include "formula/GetFormula.h"
 
+#include "api/ErrorValues.h"
 #include "api/kverror.h"
 #include "formula/CellAddress.h"
 #include "formula/FuncMap.h"
@@ -26,18 +27,7 @@ RpnToken op(const wchar_t* text) {
   return t;
 }
 
-std::wstring errorText(uint8_t code) {
-  switch (code) {
-    case 0x00: return L"#NULL!";
-    case 0x07: return L"#DIV/0!";
-    case 0x0F: return L"#VALUE!";
-    case 0x17: return L"#REF!";
-    case 0x1D: return L"#NAME?";
-    case 0x24: return L"#NUM!";
-    case 0x2A: return L"#N/A";
-    default: return std::wstring();
-  }
-}
+std::wstring errorText(uint8_t code) { return errorValueWide(code); }
 
 class Decoder {
 public:

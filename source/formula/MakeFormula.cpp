@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "api/ErrorValues.h"
 #include "api/kverror.h"
 #include "formula/CellAddress.h"
 #include "formula/FuncMap.h"
@@ -15,14 +16,9 @@ const uint32_t kRows = 65536;
 const uint32_t kCols = 256;
 
 uint8_t errorCode(const std::wstring& e) {
-  if (e == L"#NULL!") return 0x00;
-  if (e == L"#DIV/0!") return 0x07;
-  if (e == L"#VALUE!") return 0x0F;
-  if (e == L"#REF!") return 0x17;
-  if (e == L"#NAME?") return 0x1D;
-  if (e == L"#NUM!") return 0x24;
-  if (e == L"#N/A") return 0x2A;
-  throw kverror("incorrect token in formula");
+  const int code = errorValueCode(e);
+  if (code < 0) throw kverror("incorrect token in formula");
+  return static_cast<uint8_t>(code);
 }
 
 uint8_t operatorPtg(const std::wstring& op) {

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "api/ErrorValues.h"
 #include "api/kverror.h"
 #include "formula/CellAddress.h"
 #include "formula/FuncMap.h"
@@ -13,9 +14,6 @@ namespace {
 
 using CellText::isAsciiLetter;
 using CellText::isDigit;
-
-const wchar_t* const kErrors[] = {L"#NULL!", L"#DIV/0!", L"#VALUE!", L"#REF!",
-                                  L"#NAME?", L"#NUM!",   L"#N/A"};
 
 // Calls and parentheses nest at most this deep; the parser recurses once per level, so the
 // limit keeps hostile text from exhausting the stack.
@@ -226,8 +224,8 @@ private:
       lx.type = T::String;
       n = q + 1 - p;
     } else if (c == L'#') {
-      for (const wchar_t* e : kErrors) {
-        std::wstring err(e);
+      for (const EnumWord& e : kErrorValues) {
+        const std::wstring err = errorValueWide(e.value);
         if (upperCase(s_.substr(p, err.size())) == err) {
           lx.type = T::Error;
           lx.text = err;

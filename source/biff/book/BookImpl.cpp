@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "api/DateSerial.h"
 #include "api/Guard.h"
 #include "api/Shared.h"
 #include "api/TextConv.h"
@@ -281,109 +282,18 @@ void BookImplT<C>::setRefR1C1(bool refR1C1) {
 
 template <class C>
 double BookImplT<C>::datePack(int year, int month, int day, int hour, int min, int sec, int msec) {
-  message_ = kOk;
-  long long datePart = 0;
-  if (year >= 1 || month >= 1 || day >= 1) {
-    // Fliegel and Van Flandern, in 64 bits so that no argument overflows.
-    const long long y = year, m = month, d = day;
-    const long long a = (m - 14) / 12;
-    const long long j = d - 32075 + 1461 * (y + 4800 + a) / 4 + 367 * (m - 2 - 12 * a) / 12 -
-                        3 * ((y + 4900 + a) / 100) / 4;
-    datePart = j - (isDate1904() ? 2416481 : 2415019);
-    // The serial numbers count the fictitious 29 February 1900 (serial 60): dates before
-    // 1 March 1900 sit one lower than the plain day count, so that datePack and dateUnpack
-    // agree (1 January 1900 is 1, 28 February 1900 is 59).
-    if (!isDate1904() && datePart >= 1 && datePart <= 60) datePart -= 1;
-  }
-  double value = static_cast<double>(datePart);
-  value += hour / 24.0;
-  value += min / 1440.0;
-  value += sec / 86400.0;
-  value += msec / 86400000.0;
-  return value;
+  return guarded(message_, 0.0, [&] {
+    return packDateSerial(isDate1904(), year, month, day, hour, min, sec, msec);
+  });
 }
 
 template <class C>
 bool BookImplT<C>::dateUnpack(double value, int* year, int* month, int* day, int* hour, int* min,
                               int* sec, int* msec) {
-  if (!(value > -657435.0 && value < 2958466.0)) return false;
-  if (!year || !month || !day) {
-    message_ = "year, month and day must not be null";
-    return false;
-  }
-  const long long ip = static_cast<long long>(value);
-  double f = value - static_cast<double>(ip) + 1e-11;
-  if (f >= 1.0) f -= 1e-11;
-
-  const bool is1904 = isDate1904();
-  // Serials of dates from 1 January 1900 on name a date in both systems (in the 1904 system
-  // they start at -1460); serial 0 and below of the 1900 system are pure times.
-  if (is1904 ? ip >= -1460 : ip > 0) {
-    if (!is1904 && ip == 60) {
-      *year = 1900;
-      *month = 2;
-      *day = 29;
-    } else {
-      // Serials 1..59 of the 1900 system stand one higher than the plain day count.
-      long long jd = ip + (is1904 ? 2416481 : 2415019) + ((!is1904 && ip < 60) ? 1 : 0);
-      long long l = jd + 68569;
-      const long long n = 4 * l / 146097;
-      l = l - (146097 * n + 3) / 4;
-      const long long i = 4000 * (l + 1) / 1461001;
-      l = l - 1461 * i / 4 + 31;
-      const long long j = 80 * l / 2447;
-      *day = static_cast<int>(l - 2447 * j / 80);
-      l = j / 11;
-      *month = static_cast<int>(j + 2 - 12 * l);
-      *year = static_cast<int>(100 * (n - 49) + i + l);
-    }
-  } else {
-    *year = *month = *day = 0;
-  }
-
-  int h = 0, mi = 0, s = 0, ms = 0;
-  if (f >= 0) {
-    double rest = f * 24;
-    h = static_cast<int>(rest);
-    rest = (rest - h) * 60;
-    mi = static_cast<int>(rest);
-    rest = (rest - mi) * 60;
-    s = static_cast<int>(rest);
-    ms = static_cast<int>((rest - s) * 1000 + 0.5);
-    if (ms >= 1000) {
-      ms = 0;
-      ++s;
-    }
-    // A time that rounds up to 24:00 carries into the next day.
-    if (s >= 60) {
-      s = 0;
-      ++mi;
-    }
-    if (mi >= 60) {
-      mi = 0;
-      ++h;
-    }
-    if (h >= 24) {
-      int y2 = 0, m2 = 0, d2 = 0;
-      if (ip >= 0 && dateUnpack(static_cast<double>(ip + 1), &y2, &m2, &d2)) {
-        *year = y2;
-        *month = m2;
-        *day = d2;
-        h = 0;
-      } else {
-        h = 23;
-        mi = 59;
-        s = 59;
-        ms = 999;
-      }
-    }
-  }
-  if (hour) *hour = h;
-  if (min) *min = mi;
-  if (sec) *sec = s;
-  if (msec) *msec = ms;
-  message_ = kOk;
-  return true;
+  return guarded(message_, false, [&] {
+    unpackDateSerial(isDate1904(), value, year, month, day, hour, min, sec, msec);
+    return true;
+  });
 }
 
 // ---- colours ----

@@ -1,19 +1,14 @@
 // Saving an .xls book: the workbook globals in their fixed order, each sheet's substream, the
 // sheet offsets patched into the BoundSheet8 records, and the compound file laid out around the
 // workbook stream.
-#include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "api/Guard.h"
+#include "api/SafeSave.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "biff/sheet/SheetImplT.h"
@@ -26,69 +21,16 @@ namespace {
 std::string fileSystemName(const char* name) { return toUtf8(toWide(name)); }
 std::string fileSystemName(const wchar_t* name) { return toUtf8(name); }
 
-// A path that names a symbolic link is saved into the file the link points to, so the link
-// stays a link.
-std::string throughLinks(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(path, ec)) return path;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
-  return ec ? path : resolved.string();
-}
-
-// A file created exclusively next to `target`, removed again unless `keep` is called: a save
-// writes into it and renames it over the target only when everything is written.
-class SiblingFile {
-public:
-  explicit SiblingFile(const std::string& target) {
-    // Created exclusively with the usual permissions (the process's umask applies, unlike
-    // mkstemp's 0600); an existing target passes its own permissions on.
-    struct stat existing;
-    const bool hasTarget = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string candidate = target + ".korvo-" + std::to_string(::getpid()) + "-" +
-                                    std::to_string(++counter) + "-" +
-                                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-      const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        break;
-      }
-      if (hasTarget) ::fchmod(fd, existing.st_mode & 07777);
-      ::close(fd);
-      path_ = candidate;
-      return;
-    }
-    throw kverror("can't open file for writing");
-  }
-  ~SiblingFile() {
-    if (!kept_) std::remove(path_.c_str());
-  }
-  SiblingFile(const SiblingFile&) = delete;
-  SiblingFile& operator=(const SiblingFile&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Puts the finished file in the target's place.
-  void renameTo(const std::string& target) {
-    if (std::rename(path_.c_str(), target.c_str()) != 0) throw kverror("can't open file for writing");
-    kept_ = true;
-  }
-
-private:
-  std::string path_;
-  bool kept_ = false;
-};
-
 }  // namespace
 
 template <class C>
 bool BookImplT<C>::save(const C* filename, bool /*useTempFile*/) {
   bool ok = guarded(message_, false, [&] {
     if (!filename) throw kverror("can't open file for writing");
-    const std::string target = throughLinks(fileSystemName(filename));
+    const std::string target = saveTarget(fileSystemName(filename));
     xls_.reset(false);
     xls_.nameWorkbookStream();
-    SiblingFile temp(target);
+    SiblingFile temp(target, "can't open file for writing");
     {
       std::fstream file(temp.path(), std::ios::in | std::ios::out | std::ios::binary | std::ios::trunc);
       if (!file.is_open()) throw kverror("can't open file for writing");
@@ -98,7 +40,7 @@ bool BookImplT<C>::save(const C* filename, bool /*useTempFile*/) {
       if (!file) throw kverror("stream error, perhaps it's too small writing buffer");
       xls_.setStreamPtr(nullptr);
     }
-    temp.renameTo(target);
+    temp.renameOver(target, "can't open file for writing");
     return true;
   });
   xls_.setStreamPtr(nullptr);

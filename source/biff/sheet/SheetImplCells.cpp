@@ -5,6 +5,8 @@
 #include <cwchar>
 
 #include "api/ExcelUtil.h"
+#include "api/CellLimits.h"
+#include "api/DateSerial.h"
 #include "api/Guard.h"
 #include "api/TextConv.h"
 #include "biff/book/XF.h"
@@ -302,6 +304,7 @@ double SheetImplT<C>::readNum(int row, int col, IFormatT<C>** format) const {
 template <class C>
 bool SheetImplT<C>::writeNum(int row, int col, double value, IFormatT<C>* format) {
   return guarded(message(), false, [&] {
+    checkCellNumber(value);
     if (fitsRk(value))
       return putCell(row, col, format, CellKind::RK, rks_, [&](RK& r) { r.setValue(value); }, false);
     return putCell(row, col, format, CellKind::Number, numbers_,
@@ -491,45 +494,23 @@ bool SheetImplT<C>::writeBlank(int row, int col, IFormatT<C>* format) {
 
 template <class C>
 bool SheetImplT<C>::findDateChars(const C* text) {
-  if (!text) return false;
-  bool bracket = false, quote = false;
-  for (const C* p = text; *p; ++p) {
-    const C ch = *p;
-    if (bracket) {
-      if (ch != C(']')) continue;
-      bracket = false;  // the ']' itself is examined below
-    } else if (!quote && ch == C('[')) {
-      bracket = true;
-      continue;
-    }
-    if (ch == C('"')) {
-      quote = !quote;
-      continue;
-    }
-    if (quote) continue;
-    switch (ch) {
-      case C('D'): case C('H'): case C('M'): case C('S'): case C('Y'):
-      case C('d'): case C('h'): case C('m'): case C('s'): case C('y'):
-        return true;
-      default:
-        break;
-    }
-  }
-  return false;
+  return hasDateLetters(text);
 }
 
 template <class C>
 bool SheetImplT<C>::isDate(int row, int col) const {
-  if (this->cellType(row, col) != CELLTYPE_NUMBER) return false;
-  IFormatT<C>* format = nullptr;
-  this->readNum(row, col, &format);
-  if (!format) return false;
-  const int id = format->numFormat();
-  if (id < 50) {
-    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
-    if (id <= 13 || id >= 37) return false;
-  }
-  return findDateChars(book_->customNumFormat(id));
+  return guarded(message(), false, [&] {
+    if (this->cellType(row, col) != CELLTYPE_NUMBER) return false;
+    IFormatT<C>* format = nullptr;
+    this->readNum(row, col, &format);
+    if (!format) return false;
+    const int id = format->numFormat();
+    if (id < 50) {
+      if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47)) return true;
+      if (id <= 13 || id >= 37) return false;
+    }
+    return findDateChars(book_->customNumFormat(id));
+  });
 }
 
 // ---- addresses ----

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "api/CellLimits.h"
 #include "api/Guard.h"
 #include "api/TextConv.h"
 #include "biff/sheet/SheetImplT.h"
@@ -78,6 +79,7 @@ const C* SheetImplT<C>::readFormula(int row, int col, IFormatT<C>** format) {
 template <class C>
 bool SheetImplT<C>::writeFormulaCom(int row, int col, const C* text, IFormatT<C>* format,
                                     FormulaBlock<C>** out) {
+  checkFormulaGiven(text);
   checkRanges(row, col);
   const u16 r = u16(row), c = u16(col);
   const u16 xf = resolveFormat(format, getFormatID(r, c), "specified format not found");
@@ -120,6 +122,7 @@ template <class C>
 bool SheetImplT<C>::writeFormulaNum(int row, int col, const C* expr, double value,
                                     IFormatT<C>* format) {
   return guarded(message(), false, [&] {
+    checkCellNumber(value);
     FormulaBlock<C>* block = nullptr;
     writeFormulaCom(row, col, expr, format, &block);
     block->formula().setDoubleValue(value);
@@ -133,6 +136,7 @@ bool SheetImplT<C>::writeFormulaStr(int row, int col, const C* expr, const C* va
   return guarded(message(), false, [&] {
     // The result text is checked before the formula is stored, so that a text too long for
     // the String record fails the write with the cell unchanged.
+    checkCellTextLength(utf16Units(wideText(value)));
     Formula<C> probe;
     probe.setStringValue(value, pool(), book_->utf8Mode());
     FormulaBlock<C>* block = nullptr;

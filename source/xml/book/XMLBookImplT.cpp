@@ -6,6 +6,7 @@
 #include <clocale>
 #include <memory>
 
+#include "api/DateSerial.h"
 #include "api/Guard.h"
 #include "api/Shared.h"
 #include "api/StrUtil.h"
@@ -185,67 +186,18 @@ void XMLBookImplT<C, Tag>::setTemplate(bool tmpl) {
 template <class C, class Tag>
 double XMLBookImplT<C, Tag>::datePack(int year, int month, int day, int hour, int min, int sec,
                                       int msec) {
-  message_ = kOk;
-  long long days = 0;
-  if (!(year <= 0 && month <= 0 && day < 1)) {
-    // 64-bit intermediates: the same values as the 32-bit formula wherever that one does not
-    // overflow, and no undefined behaviour for far-out fields.
-    const long long y = year, m = month, d = day;
-    const long long a = (m - 14) / 12;
-    const long long jdn = (1461 * (y + 4800 + a)) / 4 + (367 * (m - 2 - 12 * a)) / 12 -
-                          (3 * ((y + 4900 + a) / 100)) / 4 + d - 32075;
-    days = jdn - (isDate1904() ? 2416481 : 2415019);
-  }
-  return (((double(days) + hour / 24.0) + min / 1440.0) + sec / 86400.0) + msec / 86400000.0;
+  return guarded(message_, 0.0, [&] {
+    return packDateSerial(isDate1904(), year, month, day, hour, min, sec, msec);
+  });
 }
 
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::dateUnpack(double value, int* year, int* month, int* day, int* hour,
                                       int* min, int* sec, int* msec) {
-  if (!(value > -657435.0 && value < 2958466.0)) return false;  // NaN included
-  if (!year || !month || !day) {
-    message_ = "date fields are null";
-    return false;
-  }
-  const double t = double((long long)value);
-  double f = (value - t) + 0.00000000001;
-  if (f >= 1.0) f -= 0.00000000001;
-  int y = 0, mo = 0, d = 0;
-  if (t > 0) {
-    const int jdn = int(t) + (isDate1904() ? 2416481 : 2415019);
-    int L = jdn + 68569;
-    const int N = (4 * L) / 146097;
-    L = L - (146097 * N + 3) / 4;
-    const int I = (4000 * (L + 1)) / 1461001;
-    L = L - (1461 * I) / 4 + 31;
-    const int J = (80 * L) / 2447;
-    d = L - (2447 * J) / 80;
-    const int K = J / 11;
-    mo = J + 2 - 12 * K;
-    y = 100 * (N - 49) + I + K;
-    if (y == 1900 && mo <= 2) ++d;
-    if (y == 1899 && mo == 12 && d == 31) y = 1900, mo = 1, d = 1;
-  }
-  *year = y;
-  *month = mo;
-  *day = d;
-  auto whole = [](double x) { return x < 0 ? 0 : int(x); };
-  double x = f * 24;
-  const int h = whole(x);
-  f = x - h;
-  x = f * 60;
-  const int mi = whole(x);
-  f = x - mi;
-  x = f * 60;
-  int s = whole(x);
-  int ms = whole((x - s) * 1000 + 0.5);
-  if (ms == 1000) ++s, ms = 0;
-  if (hour) *hour = h;
-  if (min) *min = mi;
-  if (sec) *sec = s;
-  if (msec) *msec = ms;
-  message_ = kOk;
-  return true;
+  return guarded(message_, false, [&] {
+    unpackDateSerial(isDate1904(), value, year, month, day, hour, min, sec, msec);
+    return true;
+  });
 }
 
 template <class C, class Tag>

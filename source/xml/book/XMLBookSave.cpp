@@ -2,67 +2,16 @@
 // replaces the target; or into a block of memory.
 #include "xml/book/XMLBookImplT.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "api/Guard.h"
+#include "api/SafeSave.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/book/ZipWriter.h"
 
 namespace korvo {
-
-namespace {
-
-// A file made exclusively in `folder` under a name no other file has (`stem` + six random
-// characters + `suffix`); removed again unless kept. Saving goes through such files so that
-// nothing the caller already has in that folder is ever overwritten before the save succeeded.
-class UniqueFile {
-public:
-  UniqueFile(const std::string& folder, const std::string& stem, const std::string& suffix) {
-    std::string pattern = folder + stem + "XXXXXX" + suffix;
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    int fd = mkstemps(buffer.data(), int(suffix.size()));
-    if (fd < 0) throw kverror("can't create file in the output folder");
-    ::close(fd);
-    path_ = buffer.data();
-  }
-  ~UniqueFile() {
-    if (!kept_) std::remove(path_.c_str());
-  }
-  UniqueFile(const UniqueFile&) = delete;
-  UniqueFile& operator=(const UniqueFile&) = delete;
-  const std::string& path() const { return path_; }
-  void keep() { kept_ = true; }
-
-private:
-  std::string path_;
-  bool kept_ = false;
-};
-
-// The permissions the saved file gets: those of the file it replaces, else what a plain new
-// file gets under the process's umask (read without changing it).
-mode_t outputMode(const std::string& target) {
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, 6, "Umask:") == 0) return 0666 & ~mode_t(std::strtol(line.c_str() + 6, nullptr, 8));
-  return 0644;
-}
-
-// The folder part of an output name, up to and including its last "\" or else its last "/".
-std::string folderOf(const std::wstring& path) { return toUtf8(StrUtil::getPath(path)); }
-
-}  // namespace
 
 // ---------------------------------------------------------------- saving
 
@@ -127,25 +76,21 @@ bool XMLBookImplT<C, Tag>::save(const C* filename, bool useTempFile) {
       for (const auto& m : kMain)
         if (sicmp2(ext, m.ext) == 0) contentTypes_->addOverride(kWorkbookPath, m.type);
     }
-    const std::string folder = folderOf(path);
     // The package goes into a new file beside the target and replaces it only when complete,
     // so a failed save leaves the existing file as it was.
-    UniqueFile output(folder, ".korvo-save-", ".xlsx");
+    const std::string target = saveTarget(toUtf8(path));
+    SiblingFile output(target, "can't create file in the output folder");
     {
       ZipWriter zip(toWide(output.path()), true);
       if (useTempFile) {
-        UniqueFile staging(folder, "korvo-temp-", ".xml");
+        SiblingFile staging(target, "can't create file in the output folder");
         writeParts(zip, staging.path());
       } else {
         writeParts(zip, std::string());
       }
       zip.close();
     }
-    const std::string target = toUtf8(path);
-    ::chmod(output.path().c_str(), outputMode(target));
-    if (std::rename(output.path().c_str(), target.c_str()) != 0)
-      throw kverror("can't replace the output file");
-    output.keep();
+    output.renameOver(target, "can't replace the output file");
     return true;
   });
 }

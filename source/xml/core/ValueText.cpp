@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "api/Converter.h"
 #include "api/TextConv.h"
 
 namespace korvo {
@@ -32,9 +33,7 @@ bool dropPlus(std::string_view& text) {
 std::string formatDouble(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 17);
-  return std::string(buf, r.ptr);
+  return formatDouble17(value);
 }
 
 std::string formatInt(int64_t value) {

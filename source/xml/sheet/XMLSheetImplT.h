@@ -20,7 +20,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "api/CellLimits.h"
 #include "api/ColOrder.h"
+#include "api/DateSerial.h"
+#include "api/ErrorValues.h"
 #include "api/Converter.h"
 #include "api/ExcelUnitsConverter.h"
 #include "api/ExcelUtil.h"
@@ -29,6 +32,7 @@
 #include "api/TextConv.h"
 #include "api/XString.h"
 #include "api/kverror.h"
+#include "formula/FormulaShape.h"
 #include "formula/XMLFormula.h"
 #include "korvo/ISheetT.h"
 #include "xml/book/NotSupported.h"
@@ -224,28 +228,23 @@ public:
       const Cell* c = findCell(row, col);
       if (!c) return failWith("cell is not found", ERRORTYPE_NOERROR);
       if (c->typeCode() != Cell::typeE) return failWith("this cell doesn't contain an error", ERRORTYPE_NOERROR);
-      static const struct { const wchar_t* text; ErrorType code; } kErrors[] = {
-          {L"#DIV/0!", ERRORTYPE_DIV0}, {L"#NAME?", ERRORTYPE_NAME}, {L"#VALUE!", ERRORTYPE_VALUE},
-          {L"#NULL!", ERRORTYPE_NULL},   {L"#NUM!", ERRORTYPE_NUM},   {L"#REF!", ERRORTYPE_REF},
-          {L"#N/A", ERRORTYPE_NA}};
-      for (const auto& e : kErrors)
-        if (c->v == e.text) return e.code;
-      return failWith("unknown error value", ERRORTYPE_NOERROR);
+      const int code = errorValueCode(c->v.str());
+      if (code < 0) return failWith("unknown error value", ERRORTYPE_NOERROR);
+      return ErrorType(code);
     });
   }
   bool isDate(int row, int col) const override {
-    try {
+    return guarded(msg(), false, [&] {
       if (cellType(row, col) != CELLTYPE_NUMBER) return false;
       IFormatT<C>* f = cellFormat(row, col);
       if (!f || !book_) return false;
       int id = f->numFormat();
       const C* code = book_->customNumFormat(id);
-      if (code) return findDateChars(XString(code).template c_str<wchar_t>());
+      setOk(msg());  // a built-in format has no code of the book: no failure of isDate
+      if (code) return hasDateLetters(code);
       if (id < 50) return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
       return false;
-    } catch (...) {
-      return false;
-    }
+    });
   }
 
   // ---- cells: writing ----
@@ -260,6 +259,7 @@ public:
     return guarded(msg(), false, [&] {
       // Text that does not convert fails before the cell is emptied.
       const std::wstring text = wide(value);
+      checkCellTextLength(utf16Units(text));
       Cell* c = write(row, col, format, true);
       if (type == CELLTYPE_NUMBER) {
         c->unset_t();
@@ -274,6 +274,7 @@ public:
   }
   bool writeNum(int row, int col, double value, IFormatT<C>* format = 0) override {
     return guarded(msg(), false, [&] {
+      checkCellNumber(value);
       Cell* c = write(row, col, format, true);
       c->unset_t();
       c->setAsciiValue(formatDouble17(value));
@@ -289,8 +290,8 @@ public:
         c->setValue(value ? L"1" : L"0");
       } else {
         c->setTypeCode(Cell::typeE);
-        const wchar_t* text = errorText(errorCode);
-        if (text) c->setValue(text);
+        const std::wstring text = errorValueWide(errorCode);
+        if (!text.empty()) c->setValue(text);
       }
       return true;
     });
@@ -338,7 +339,7 @@ public:
       else text = f.get();
       if (r1c1()) XMLFormula::toRefR1C1(text, row, col);
       if (listSep() == L';') replaceOutsideQuotes(text, L',', L';');
-      return tc(text);
+      return tc(text, formulaText_);
     });
   }
   bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format = 0) override {
@@ -346,6 +347,7 @@ public:
   }
   bool writeFormulaNum(int row, int col, const C* expr, double value, IFormatT<C>* format = 0) override {
     return guarded(msg(), false, [&] {
+      checkCellNumber(value);
       Cell* c = nullptr;
       writeFormulaCom(row, col, expr, format, &c);
       c->unset_t();
@@ -356,6 +358,7 @@ public:
   bool writeFormulaStr(int row, int col, const C* expr, const C* value, IFormatT<C>* format = 0) override {
     return guarded(msg(), false, [&] {
       const std::wstring text = wide(value);
+      checkCellTextLength(utf16Units(text));
       Cell* c = nullptr;
       writeFormulaCom(row, col, expr, format, &c);
       c->setTypeCode(Cell::typeStr);
@@ -1418,31 +1421,16 @@ public:
   }
 
   // Text of a result in the caller's character type, from the sheet's buffer; "ok".
-  const C* tc(const std::wstring& text) {
-    text_.assign(text.c_str());
-    const C* out = text_.template c_str<C>();
+  const C* tc(const std::wstring& text) { return tc(text, text_); }
+  // The same in a buffer of its own, for a text that a cell's text must not overwrite.
+  const C* tc(const std::wstring& text, XString& buffer) {
+    buffer.assign(text.c_str());
+    const C* out = buffer.template c_str<C>();
     msg() = kOk;
     return out;
   }
-
-  // Whether a number format code holds a date or time letter outside brackets and quotes.
-  static bool findDateChars(const std::wstring& code) {
-    bool bracket = false, quote = false;
-    for (wchar_t ch : code) {
-      if (bracket) {
-        if (ch == L']') bracket = false;
-      } else if (quote) {
-        if (ch == L'"') quote = false;
-      } else if (ch == L'[') {
-        bracket = true;
-      } else if (ch == L'"') {
-        quote = true;
-      } else if (std::wstring(L"dmyhsDMYHS").find(ch) != std::wstring::npos) {
-        return true;
-      }
-    }
-    return false;
-  }
+  // The sheet's name as name() returns it, in the name's own buffer.
+  const C* nameText(const std::wstring& name) { return tc(name, nameText_); }
 
 private:
   // ---- the book ----
@@ -1488,18 +1476,6 @@ private:
   static std::wstringstream& unusedStream() {
     static std::wstringstream stream;
     return stream;
-  }
-  static const wchar_t* errorText(int code) {
-    switch (code) {
-      case 0: return L"#NULL!";
-      case 7: return L"#DIV/0!";
-      case 15: return L"#VALUE!";
-      case 23: return L"#REF!";
-      case 29: return L"#NAME?";
-      case 36: return L"#NUM!";
-      case 42: return L"#N/A";
-      default: return nullptr;
-    }
   }
   static void applyHidden(typename Sml<Tag>::c_CT_Row& row, bool hidden) {
     bool now = row.isset_hidden() && row.get_hidden();
@@ -1752,12 +1728,14 @@ private:
   bool writeFormulaCom(int row, int col, const C* expr, IFormatT<C>* format, Cell** cellOut) {
     // The text, the range and the format are checked before anything changes: a failed write
     // leaves the cell as it was.
+    checkFormulaGiven(expr);
     checkCol(col);
     checkRow(row);
     if (format) styleId(format);
     std::wstring text = wide(expr);
     if (!text.empty() && text[0] == L'=') text.erase(0, 1);
     replaceOutsideQuotes(text, L';', L',');
+    if (!formulaShapeIsSound(text)) throw kverror("error in formula");
     if (r1c1()) XMLFormula::toRefA1(text, row, col, false);
     std::unique_ptr<Formula> formula(new Formula);
     formula->set(text);
@@ -1961,6 +1939,9 @@ private:
   bool attached_ = false;
   int index_ = -1;
   XString text_;
+  // Texts returned by the calls that have their own buffer: readStr does not overwrite them.
+  XString nameText_;
+  XString formulaText_;
   mutable XMLDimensions dims_;
   mutable bool stale_ = false;
   mutable size_t rowHint_ = 0;  // where findRow found its last row

@@ -508,8 +508,8 @@ void XMLSheetImplT<C, Tag>::clearPrintArea() {
 template <class C, class Tag>
 const C* XMLSheetImplT<C, Tag>::name() const {
   return guarded(message(), static_cast<const C*>(nullptr), [&] {
-    // The text buffer is the one thing a reading call changes.
-    return const_cast<XMLSheetImplT*>(this)->tc(entry().get_name());
+    // The name's buffer is the one thing a reading call changes.
+    return const_cast<XMLSheetImplT*>(this)->nameText(entry().get_name());
   });
 }
 

@@ -143,7 +143,7 @@ TEST(BookDateTest, SerialNumbersFollowTheSpreadsheetConvention) {
   book->getSheet(0);
   EXPECT_FALSE(book->dateUnpack(2958466, &y, &m, &d));
   EXPECT_FALSE(book->dateUnpack(-657435, &y, &m, &d));
-  EXPECT_STREQ(book->errorMessage(), "index is out of range");  // false leaves the message
+  EXPECT_STREQ(book->errorMessage(), "serial number is outside the range of dates");
   ASSERT_TRUE(book->dateUnpack(-5, &y, &m, &d, &h, &mi, &s, &ms));
   EXPECT_EQ(y + m + d + h + mi + s + ms, 0);
 

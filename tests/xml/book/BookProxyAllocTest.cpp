@@ -1,6 +1,6 @@
 // The flavour proxy does not retry a load that ran out of memory. Allocations above a limit fail
-// while the limit is set (this program's operator new), so a package with one large text runs
-// out of memory in the first flavour.
+// while the limit is set (this program's operator new), so a package with a large shared-strings
+// part runs out of memory in the first flavour.
 #include <gtest/gtest.h>
 
 #include "ReplacedNew.h"
@@ -30,7 +30,11 @@ TEST(BookProxy, NoRetryAfterBadAllocation) {
   XMLBookProxy<char> source;
   ISheetT<char>* sheet = source.addSheet("S");
   ASSERT_NE(sheet, nullptr);
-  ASSERT_TRUE(sheet->writeStr(0, 0, std::string(4 << 20, 'x').c_str())) << source.errorMessage();
+  // 4 MiB of shared strings, in cells of the longest text a cell takes.
+  for (int row = 0; row < 128; ++row) {
+    const std::string text = std::to_string(row) + std::string(32760, 'x');
+    ASSERT_TRUE(sheet->writeStr(row, 0, text.c_str())) << source.errorMessage();
+  }
   const char* data = nullptr;
   unsigned size = 0;
   ASSERT_TRUE(source.saveRaw(&data, &size));

@@ -25,7 +25,7 @@ TEST(BookDates, PackAndUnpackInBothSystems) {
     double serial;
   };
   const Case system1900[] = {{1900, 3, 1, 61}, {2024, 2, 29, 45351}, {1899, 12, 30, 0},
-                             {1899, 12, 31, 1}, {1900, 1, 1, 2}};
+                             {1900, 1, 1, 1}, {1900, 2, 28, 59}, {1900, 2, 29, 60}};
   for (const auto& c : system1900)
     EXPECT_DOUBLE_EQ(book.datePack(c.y, c.m, c.d), c.serial) << c.y << "-" << c.m << "-" << c.d;
   const Case unpack1900[] = {{1900, 1, 1, 1}, {1900, 2, 28, 59}, {1900, 2, 29, 60},
@@ -56,7 +56,7 @@ TEST(BookDates, PackAndUnpackInBothSystems) {
   EXPECT_DOUBLE_EQ(book.datePack(1904, 1, 2), 1.0);
   EXPECT_DOUBLE_EQ(book.datePack(2024, 2, 29), 43889.0);
   ASSERT_TRUE(book.dateUnpack(0.25, &y, &m, &d, &h));
-  EXPECT_EQ((std::vector<int>{y, m, d, h}), (std::vector<int>{0, 0, 0, 6}));
+  EXPECT_EQ((std::vector<int>{y, m, d, h}), (std::vector<int>{1904, 1, 1, 6}));
   book.setDate1904(false);
   EXPECT_TRUE(book.root.get_workbookPr().isset_date1904());
   EXPECT_FALSE(book.isDate1904());
