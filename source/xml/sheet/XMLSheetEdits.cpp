@@ -51,13 +51,15 @@ bool XMLSheetImplT<C, Tag>::setMerge(int rowFirst, int rowLast, int colFirst, in
           if (r != rowFirst || c != colFirst) setCellFormat(r, c, f);
     } else {
       std::vector<int> rowNos = rowNumbers();
+      // The style id is asked of the book once, not once per cell.
+      const uint32_t style = f ? styleId(f) : 0;
       for (size_t i = 0; i < data_.rows.size(); ++i) {
         if (rowNos[i] < rowFirst || rowNos[i] > rowLast) continue;
         Row& row = *data_.rows[i];
         numberCells(row, rowNos[i]);
         for (auto& c : row.cells)
           if (c.col >= colFirst && c.col <= colLast && (rowNos[i] != rowFirst || c.col != colFirst)) {
-            if (f) c.set_s(styleId(f));
+            if (f) c.set_s(style);
             else c.unset_s();
           }
       }
@@ -263,10 +265,7 @@ bool XMLSheetImplT<C, Tag>::insertCol(int colFirst, int colLast) {
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::removeRow(int rowFirst, int rowLast) {
   return guarded(msg(), false, [&] {
-    if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
-    int64_t count = int64_t(rowLast) - rowFirst + 1;
-    dropSharedIndex();
-    handOnLeavingMasters(true, rowFirst, rowLast);
+    const int64_t count = startRemoval(true, rowFirst, rowLast);
     std::vector<std::unique_ptr<Row>> kept;
     kept.reserve(data_.rows.size());
     std::vector<int> rowNos = rowNumbers();
@@ -281,9 +280,7 @@ bool XMLSheetImplT<C, Tag>::removeRow(int rowFirst, int rowLast) {
       kept.push_back(std::move(r));
     }
     data_.rows.swap(kept);
-    editSharedRanges(true, rowFirst, rowLast);
-    editMerges(true, rowFirst, rowLast);
-    stale_ = true;
+    finishRemoval(true, rowFirst, rowLast);
     return true;
   });
 }
@@ -291,10 +288,7 @@ bool XMLSheetImplT<C, Tag>::removeRow(int rowFirst, int rowLast) {
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::removeCol(int colFirst, int colLast) {
   return guarded(msg(), false, [&] {
-    if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
-    int64_t count = int64_t(colLast) - colFirst + 1;
-    dropSharedIndex();
-    handOnLeavingMasters(false, colFirst, colLast);
+    const int64_t count = startRemoval(false, colFirst, colLast);
     Worksheet& ws = this->root;
     for (size_t i = 0; i < ws.size_cols();) {
       Cols& cols = ws.get_cols(i);
@@ -327,12 +321,27 @@ bool XMLSheetImplT<C, Tag>::removeCol(int colFirst, int colLast) {
       }
       r.cells.swap(kept);
     }
-    editSharedRanges(false, colFirst, colLast);
-    editMerges(false, colFirst, colLast);
+    finishRemoval(false, colFirst, colLast);
     buildColStyles();
-    stale_ = true;
     return true;
   });
+}
+
+template <class C, class Tag>
+int64_t XMLSheetImplT<C, Tag>::startRemoval(bool rows, int first, int last) {
+  if (last < first)
+    throw kverror(rows ? "rowLast must be greater than or equal to rowFirst"
+                       : "colLast must be greater than or equal to colFirst");
+  dropSharedIndex();
+  handOnLeavingMasters(rows, first, last);
+  return int64_t(last) - first + 1;
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::finishRemoval(bool rows, int first, int last) {
+  editSharedRanges(rows, first, last);
+  editMerges(rows, first, last);
+  stale_ = true;
 }
 
 template <class C, class Tag>

@@ -203,6 +203,7 @@ void XMLSheetImplT<C, Tag>::parse(const char* data, size_t size, int firstRow, i
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::init() {
   book_ = nullptr;
+  message_ = &ownMessage_;
   index_ = -1;
   attached_ = false;
   numberRows();

@@ -484,6 +484,12 @@ private:
   void handOnLeavingMasters(bool rows, int first, int last);
   // After rows (or columns) first..last went: the ranges of the shared masters lose them too.
   void editSharedRanges(bool rows, int first, int last);
+  // The start of removing rows (or columns) first..last: checks the order, hands the shared
+  // masters among them on, and returns how many go.
+  int64_t startRemoval(bool rows, int first, int last);
+  // The end of it, once the cells have moved: shared-formula ranges and merged ranges lose the
+  // lines too and the used range is recomputed on demand.
+  void finishRemoval(bool rows, int first, int last);
   bool writeFormulaCom(int row, int col, const C* expr, IFormatT<C>* format, Cell** cellOut);
   // Deletes the cell at (row, col); with deleteEmptyRow the row goes too when it has no cells.
   void delCellAt(int row, int col, bool deleteEmptyRow);

@@ -32,8 +32,9 @@ struct FakeAutoFit {
 };
 
 // The book as the sheet sees it: formats are mocks (format 1 has the date format 14), shared
-// strings are a real part, the package has no other parts and the workbook part no sheets, so
-// what lives there fails with the message of a sheet that no book holds.
+// strings are a real part. The package holds the parts of `partMap` and the workbook part the
+// sheets of `wb`, at the paths of `sheetPaths`; both are empty unless a test fills them, so what
+// lives in the workbook part fails with the message of a sheet that no book holds.
 template <class C, class Tag = excelNormal_tag>
 struct FakeBook : XMLSheetBookT<C, Tag> {
   using PartMap = typename XMLSheetBookT<C, Tag>::PartMap;
@@ -45,7 +46,8 @@ struct FakeBook : XMLSheetBookT<C, Tag> {
   FakeStyles<C> st;
   std::unique_ptr<SharedStrings<Tag>> sst;
   std::map<int, std::basic_string<C>> custom;
-  PartMap noParts;
+  PartMap partMap;
+  std::vector<std::wstring> sheetPaths;
   Workbook wb;
 
   explicit FakeBook(int formatCount = 8) {
@@ -89,9 +91,12 @@ struct FakeBook : XMLSheetBookT<C, Tag> {
     return fit.width;
   }
   Relationships* getRelationships(const XFile*) const override { return nullptr; }
-  const PartMap& parts() const override { return noParts; }
+  const PartMap& parts() const override { return partMap; }
   Workbook& workbook() override { return wb; }
-  std::wstring sheetPath(size_t) const override { throw kverror("index is out of range"); }
+  std::wstring sheetPath(size_t i) const override {
+    if (i >= sheetPaths.size()) throw kverror("index is out of range");
+    return sheetPaths[i];
+  }
   bool clearDefinedName(int, const std::wstring&, int) override { return false; }
   int visibleSheetCount() const override { return 1; }
   void calcActiveSheet() override {}
