@@ -418,6 +418,13 @@ private:
   static void setOut(int* p, int v) {
     if (p) *p = v;
   }
+  // The bounds of an area into the out-parameters that are given.
+  static void setArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast, int rf, int rl, int cf, int cl) {
+    setOut(rowFirst, rf);
+    setOut(rowLast, rl);
+    setOut(colFirst, cf);
+    setOut(colLast, cl);
+  }
   static std::wstring wide(const C* text) {
     if (!text) return std::wstring();
     XString x(text);
