@@ -22,6 +22,7 @@
 #include "xml/book/XmlFile.h"
 #include "xml/generated/Flavours.h"
 #include "xml/objects/PicInfo.h"
+#include "xml/sheet/XMLSheetBook.h"
 
 namespace korvo {
 
@@ -47,7 +48,9 @@ extern const wchar_t* const table;
 }  // namespace ctype
 
 template <class C, class Tag>
-class XMLBookImplT : public XmlFile<typename Sml<Tag>::c_workbook>, public IBookT<C> {
+class XMLBookImplT : public XmlFile<typename Sml<Tag>::c_workbook>,
+                     public IBookT<C>,
+                     public XMLSheetBookT<C, Tag> {
 public:
   using PartMap = std::map<std::wstring, XFile*, CaseInsensitiveLess>;
 
@@ -120,22 +123,29 @@ public:
   // ---- what sheets, styles and objects use ----
 
   // The book's message, which every public operation of the book and its sheets rewrites.
-  std::string& message() const { return message_; }
-  bool utf8Mode() const { return utf8_; }
-  int listSep() const { return listSep_; }
+  std::string& message() const override { return message_; }
+  bool utf8Mode() const override { return utf8_; }
+  int listSep() const override { return listSep_; }
   StringSettings& stringSettings() { return stringSettings_; }
   AutoFit<C>& autoFit() { return autoFit_; }
 
   // The styles part, created (with its override and relationship) on first use.
   Styles<C, Tag>* styles();
   // The shared strings part, created (with its override and relationship) on first use.
-  SharedStrings<Tag>* sharedStrings();
+  SharedStrings<Tag>* sharedStrings() override;
   // The shared strings part as it stands: null while the book has none (reading never creates).
-  SharedStrings<Tag>* sharedStringsPart() const { return sharedStrings_; }
+  SharedStrings<Tag>* sharedStringsPart() const override { return sharedStrings_; }
   ContentTypes* contentTypes() const { return contentTypes_; }
   Relationships* workbookRelationships() const { return workbookRels_; }
   // The cellXfs index of a format of this book; kverror "unknown format" otherwise.
-  int getStyleID(IFormatT<C>* format);
+  int getStyleID(IFormatT<C>* format) override;
+  // The rest of what the sheets use (XMLSheetBookT).
+  IFormatT<C>* xfFormat(int index) override { return styles()->format(index); }
+  int maxDigitWidth() override { return styles()->maxDigWidth(); }
+  double autoFitWidth(ISheetT<C>* sheet, int col) override {
+    return autoFit_.calcMinWidth(sheet, col, -1, -1, utf8_, this);
+  }
+  typename Sml<Tag>::c_workbook& workbook() override { return this->root; }
 
   // Part map. addFile stores `file` under `path` (replacing what the key held); the map owns it.
   void addFile(XFile* file, const std::wstring& path);
@@ -150,28 +160,28 @@ public:
     return it == parts_.end() ? nullptr : dynamic_cast<T*>(it->second);
   }
   // The relationships part of a part of the map, null when it has none.
-  Relationships* getRelationships(const XFile* file) const;
+  Relationships* getRelationships(const XFile* file) const override;
   // A workbook relationship target as a package path ("worksheets/sheet1.xml" gives
   // "/xl/worksheets/sheet1.xml"; a target that already begins with the folder stays).
   std::wstring makeFullPath(const std::wstring& target) const;
   // Raises `next` past the number that ends a part name before its 4-character extension.
   static void calcNumSuffix(const std::wstring& name, int& next);
   // The package path of the sheet at `index` of the sheets list; kverror "index is out of range".
-  std::wstring sheetPath(size_t index) const;
+  std::wstring sheetPath(size_t index) const override;
   // folder + "/_rels/" + file + ".rels"; with mustExist the map's key for it, or "".
   std::wstring relationPath(const std::wstring& partPath, bool mustExist) const;
   // "/xl/worksheets/sheet" + N + ".xml" for a new sheet, a name no part of the book has.
   std::wstring makeSheetPath() const;
-  const PartMap& parts() const { return parts_; }
+  const PartMap& parts() const override { return parts_; }
 
   // Workbook-level services of the sheets.
   // Removes the defined names `name` of the sheet at `sheetIndex` in `scope` (-2 any, -1 book,
   // k local to sheet k); true when one was removed.
-  bool clearDefinedName(int sheetIndex, const std::wstring& name, int scope);
+  bool clearDefinedName(int sheetIndex, const std::wstring& name, int scope) override;
   // Sheets whose state is absent or "visible".
-  int visibleSheetCount() const;
+  int visibleSheetCount() const override;
   // Moves the active tab off a hidden worksheet to the next visible one.
-  void calcActiveSheet();
+  void calcActiveSheet() override;
   std::vector<PicInfo>& pictures() { return pictures_; }
   // The first picture whose image path equals `path` exactly, -1 when none.
   int picIndex(const std::wstring& path) const;

@@ -14,7 +14,6 @@
 #include "formula/ReversePolish.h"
 #include "formula/XMLFormula.h"
 #include "xml/book/DefinedNameRefs.h"
-#include "xml/book/XMLBookImplT.h"
 #include "xml/styles/Styles.h"
 #include "xml/styles/XMLFormatImplT.h"
 #include "xml/sheet/XMLSheetImplT.h"
@@ -209,17 +208,12 @@ void readTitles(const std::wstring& part, bool rows, int* first, int* last) {
 // ---------------------------------------------------------------- the workbook behind the sheet
 
 template <class C, class Tag>
-std::string& XMLSheetImplT<C, Tag>::message() const {
-  return this->book() ? this->book()->message() : detachedMessage_;
-}
-
-template <class C, class Tag>
 int XMLSheetImplT<C, Tag>::position() const {
   auto* book = this->book();
   if (!book) return -1;
-  const int count = int(book->root.get_sheets().size_sheet());
+  const int count = int(book->workbook().get_sheets().size_sheet());
   auto isThis = [&](int i) {
-    return book->template getXml<XMLSheetImplT>(book->sheetPath(size_t(i))) == this;
+    return book->template partAt<XMLSheetImplT>(book->sheetPath(size_t(i))) == this;
   };
   // The index the book last set goes stale when a sheet before this one is removed; acting on
   // it would then touch another sheet's entry and names.
@@ -234,7 +228,7 @@ template <class C, class Tag>
 typename Sml<Tag>::c_CT_Sheet& XMLSheetImplT<C, Tag>::entry() const {
   const int i = position();
   if (i < 0) throw kverror(kNoBook);
-  return this->book()->root.get_sheets().get_sheet(size_t(i));
+  return this->book()->workbook().get_sheets().get_sheet(size_t(i));
 }
 
 template <class C, class Tag>
@@ -251,7 +245,7 @@ bool XMLSheetImplT<C, Tag>::readName(const std::wstring& name, int* rowFirst, in
                                      int* colFirst, int* colLast, int scopeId,
                                      bool* hidden) const {
   const std::wstring sheetName = entry().get_name();
-  const auto& wb = this->book()->root;
+  const auto& wb = this->book()->workbook();
   if (wb.isset_definedNames()) {
     const auto& names = wb.get_definedNames();
     for (size_t i = 0; i < names.size_definedName(); ++i) {
@@ -284,7 +278,7 @@ void XMLSheetImplT<C, Tag>::writeName(const std::wstring& name, int rowFirst, in
   if (name.find(L' ') != std::wstring::npos) throw kverror("space symbol isn't allowed");
   if (!validDefinedName(name)) throw kverror("incorrect name");
   const std::wstring sheetName = entry().get_name();
-  auto& wb = this->book()->root;
+  auto& wb = this->book()->workbook();
   // A name local to a sheet the book does not have would make the workbook part invalid.
   if (scopeId < -2 || scopeId >= int(wb.get_sheets().size_sheet()))
     throw kverror("scopeId is out of range");
@@ -342,7 +336,7 @@ template <class C, class Tag>
 int XMLSheetImplT<C, Tag>::namedRangeSize() const {
   return guarded(message(), -1, [&] {
     const std::wstring sheetName = entry().get_name();
-    const auto& wb = this->book()->root;
+    const auto& wb = this->book()->workbook();
     if (!wb.isset_definedNames()) return 0;
     const auto& names = wb.get_definedNames();
     int count = 0;
@@ -357,7 +351,7 @@ const C* XMLSheetImplT<C, Tag>::namedRange(int index, int* rowFirst, int* rowLas
                                            int* colLast, int* scopeId, bool* hidden) {
   return guarded(message(), static_cast<const C*>(nullptr), [&]() -> const C* {
     const std::wstring sheetName = entry().get_name();
-    const auto& wb = this->book()->root;
+    const auto& wb = this->book()->workbook();
     if (wb.isset_definedNames() && index >= 0) {
       const auto& names = wb.get_definedNames();
       int count = 0;
@@ -391,7 +385,7 @@ const C* XMLSheetImplT<C, Tag>::namedRange(int index, int* rowFirst, int* rowLas
 template <class C, class Tag>
 typename XMLSheetImplT<C, Tag>::DefinedName* XMLSheetImplT<C, Tag>::printTitlesParse(
     std::wstring& rows, std::wstring& cols) const {
-  auto& wb = this->book()->root;
+  auto& wb = this->book()->workbook();
   if (!wb.isset_definedNames()) return nullptr;
   auto& names = wb.get_definedNames();
   const uint32_t own = uint32_t(position());
@@ -416,7 +410,7 @@ void XMLSheetImplT<C, Tag>::setRepeat(int part, const std::wstring& text) {
     if (!value.empty()) value += L",";
     value += cols;
   }
-  if (!dn) dn = &this->book()->root.get_definedNames().append_definedName();
+  if (!dn) dn = &this->book()->workbook().get_definedNames().append_definedName();
   dn->set_name(kPrintTitles);
   dn->set_localSheetId(uint32_t(position()));
   dn->set(value);
@@ -522,7 +516,7 @@ void XMLSheetImplT<C, Tag>::setName(const C* name) {
     const bool cut = wname.size() > kMaxSheetName;
     if (cut) wname.resize(kMaxSheetName);
     if (!ExcelUtil::validSheetName(wname)) throw kverror("incorrect sheet name");
-    const auto& sheets = this->book()->root.get_sheets();
+    const auto& sheets = this->book()->workbook().get_sheets();
     for (size_t i = 0; i < sheets.size_sheet(); ++i)
       if (&sheets.get_sheet(i) != &own && sicmp(sheets.get_sheet(i).get_name(), wname))
         throw kverror("book already contains such sheet name");
@@ -539,7 +533,7 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
   auto* book = this->book();
   if (oldName.empty() || !book) return;
   auto rename = [&](std::wstring text) { return renameSheetRefs(text, oldName, newName); };
-  auto& wb = book->root;
+  auto& wb = book->workbook();
   if (wb.isset_definedNames()) {
     auto& names = wb.get_definedNames();
     for (size_t i = 0; i < names.size_definedName(); ++i) {
@@ -601,7 +595,7 @@ SheetState XMLSheetImplT<C, Tag>::hidden() const {
   return guarded(message(), SHEETSTATE_VISIBLE, [&] {
     const int i = position();
     if (i < 0) throw kverror("index is out of range");
-    const auto& own = this->book()->root.get_sheets().get_sheet(size_t(i));
+    const auto& own = this->book()->workbook().get_sheets().get_sheet(size_t(i));
     if (!own.isset_state()) return SHEETSTATE_VISIBLE;
     const std::wstring state = own.get_state();
     if (state == L"hidden") return SHEETSTATE_HIDDEN;

@@ -129,7 +129,7 @@ TYPED_TEST(CompactCellTest, DateTypeKeptInBothFlavours) {
   std::string text = sheetXml<TypeParam>(
       "<sheetData><row r=\"1\"><c r=\"A1\" t=\"d\"><v>2024-01-02</v></c>"
       "<c r=\"B1\" t=\"d\"><f>A1</f><v>2024-01-02</v></c></row></sheetData>");
-  FakeBook<char> book;
+  FakeBook<char, TypeParam> book;
   TestSheet<char, TypeParam> sheet(text.data(), text.size(), -1, -1);
   sheet.setBook(&book);
   EXPECT_EQ(sheet.findCell(0, 0)->typeCode(), 7u);

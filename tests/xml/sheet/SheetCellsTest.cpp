@@ -16,7 +16,7 @@ public:
   using Tag = typename P::Tag;
   using Sheet = TestSheet<C, Tag>;
 
-  FakeBook<C> book;
+  FakeBook<C, Tag> book;
   std::unique_ptr<Sheet> sheet{new Sheet};
   SheetCells() { sheet->setBook(&book); }
 

@@ -12,7 +12,7 @@ template <class Tag>
 class SheetEdits : public testing::Test {
 public:
   using Sheet = TestSheet<char, Tag>;
-  FakeBook<char> book;
+  FakeBook<char, Tag> book;
   std::unique_ptr<Sheet> sheet{new Sheet};
   SheetEdits() { sheet->setBook(&book); }
 

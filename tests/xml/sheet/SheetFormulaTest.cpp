@@ -15,7 +15,7 @@ public:
   using C = typename P::C;
   using Tag = typename P::Tag;
   using Sheet = TestSheet<C, Tag>;
-  FakeBook<C> book;
+  FakeBook<C, Tag> book;
   std::unique_ptr<Sheet> sheet;
 
   void load(const std::string& sheetData) {
@@ -107,57 +107,6 @@ TYPED_TEST(SheetFormula, SeparatorsAndR1C1AtTheInterface) {
   ASSERT_TRUE(s.writeFormula(1, 1, T<C>("R[-1]C").c_str()));
   EXPECT_EQ(s.findCell(1, 1)->f->get(), L"B1");
   EXPECT_EQ(this->formula(1, 1), T<C>("R[-1]C"));
-}
-
-TEST(ShiftFormula, MovesRelativeReferencesOnly) {
-  using S = TestSheet<char, excelNormal_tag>;
-  const struct {
-    const char* text;
-    int dr, dc;
-    const wchar_t* out;
-  } cases[] = {
-      {"$A$1+A$1+$A1+A1", 1, 1, L"$A$1+B$1+$A2+B2"},
-      {"SUM(A1:A3)", 1, 0, L"SUM(A2:A4)"},
-      {"LOG10(A1)", 1, 0, L"LOG10(A2)"},
-      {"\"A1\"&a1&A1", 1, 0, L"\"A1\"&a1&A2"},
-      {"Sheet2!A1", 1, 0, L"Sheet2!A2"},
-      {"SHEET2!A1+Q1!B1", 1, 0, L"SHEET2!A2+Q1!B2"},
-      {"'Q1 Data'!A1", 1, 0, L"'Q1 Data'!A2"},
-      {"'It''s B2'!B2", 1, 1, L"'It''s B2'!C3"},
-      {"TAXES2020+Rate_A1+my.B2+A1B2", 1, 0, L"TAXES2020+Rate_A1+my.B2+A1B2"},
-      {"TAX2020", 1, 0, L"TAX2021"},  // a cell of the grid (column 13570), not a name
-      {"A:A+1:1", 5, 5, L"F:F+6:6"},
-      {"SUM($A:$A)+$B:C+$3:4", 2, 1, L"SUM($A:$A)+$B:D+$3:6"},
-      {"{1,2;3,4}+A1", 1, 0, L"{1,2;3,4}+A2"},
-      {"Table1[[#This Row],[B2]]+[1]Data!A1", 1, 0, L"Table1[[#This Row],[B2]]+[1]Data!A2"},
-      {"#REF!+IF(TRUE,A1)", 1, 0, L"#REF!+IF(TRUE,A2)"},
-      {"A2", -1, 0, L"A1"},
-      {"1.5E+3*A1", 1, 0, L"1.5E+3*A2"},
-  };
-  for (const auto& c : cases) {
-    std::wstring text(c.text, c.text + strlen(c.text));
-    EXPECT_EQ(S::shiftFormula(text, c.dr, c.dc), c.out) << c.text;
-  }
-  const struct {
-    const char* text;
-    int dr, dc;
-    const char* message;
-  } failures[] = {
-      {"A1", -2, 0, "row must be in range 0-1048575"},
-      {"A1", -1, 0, "row must be in range 0-1048575"},
-      {"A1048576", 1, 0, "row must be in range 0-1048575"},
-      {"XFD1", 0, 1, "col must be in range 0-16383"},
-      {"XFD:XFD", 0, 1, "col must be in range 0-16383"},
-  };
-  for (const auto& c : failures) {
-    std::wstring text(c.text, c.text + strlen(c.text));
-    try {
-      S::shiftFormula(text, c.dr, c.dc);
-      ADD_FAILURE() << c.text;
-    } catch (const kverror& e) {
-      EXPECT_STREQ(e.what(), c.message) << c.text;
-    }
-  }
 }
 
 }  // namespace

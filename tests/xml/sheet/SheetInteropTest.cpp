@@ -32,7 +32,7 @@ int checkFormulas(const fs::path& dir, const std::string& name) {
     for (size_t at; (at = text.find(from)) != std::string::npos;)
       text.replace(at, from.size(), SmlNamespace<excelStrict_tag>::uri);
   }
-  FakeBook<char> book;
+  FakeBook<char, Tag> book;
   TestSheet<char, Tag> sheet(text.data(), text.size(), -1, -1);
   sheet.setBook(&book);
   std::ifstream expected(dir / (name + ".expected"));
@@ -99,7 +99,7 @@ TYPED_TEST(SheetSchema, WrittenPartsValidate) {
       "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
       "<extLst><ext uri=\"{X}\"><x14ac:a/></ext></extLst>",
       " xmlns:x14ac=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac\"");
-  FakeBook<char> book;
+  FakeBook<char, TypeParam> book;
   TestSheet<char, TypeParam> sheet(text.data(), text.size(), -1, -1);
   sheet.setBook(&book);
   ASSERT_TRUE(sheet.writeNum(3, 0, 1.5, book.format(2)));

@@ -15,7 +15,7 @@ template <class Tag>
 class SheetLoad : public testing::Test {
 public:
   using Sheet = TestSheet<char, Tag>;
-  FakeBook<char> book;
+  FakeBook<char, Tag> book;
 
   std::unique_ptr<Sheet> load(const std::string& body, int first = -1, int last = -1) {
     std::string text = sheetXml<Tag>(body);

@@ -14,7 +14,7 @@ public:
   using C = typename P::C;
   using Tag = typename P::Tag;
   using Sheet = TestSheet<C, Tag>;
-  FakeBook<C> book;
+  FakeBook<C, Tag> book;
   std::unique_ptr<Sheet> sheet;
 
   // One row of cells A1, B1, ... from the given `c` elements (their r attributes are added).
@@ -30,7 +30,7 @@ public:
     sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
     sheet->setBook(&book);
     if (withStrings) {
-      book.sharedStrings()->items = {L"zero", L"_x0041_b", L"x"};
+      book.setSharedStrings({"zero", "_x0041_b", "x"});
     }
   }
   std::basic_string<C> str(int col) {
@@ -163,7 +163,7 @@ TYPED_TEST(SheetRead, WritesAndTheirEncodings) {
   ASSERT_TRUE(s.writeStr(2, 2, T<C>("same").c_str()));
   EXPECT_EQ(s.findCell(2, 1)->v, s.findCell(2, 2)->v);
   ASSERT_TRUE(s.writeStr(2, 3, nullptr));
-  EXPECT_EQ(this->book.sst->items.at(std::stoul(s.findCell(2, 3)->v)), L"");
+  EXPECT_EQ(this->book.sst->stringByIndex(std::stoul(s.findCell(2, 3)->v)), L"");
   ASSERT_TRUE(s.writeStr(2, 4, T<C>("abc").c_str(), nullptr, CELLTYPE_NUMBER));
   EXPECT_EQ(s.findCell(2, 4)->typeCode(), 0u);
   EXPECT_EQ(s.findCell(2, 4)->v, L"abc");
@@ -176,7 +176,7 @@ TYPED_TEST(SheetRead, WritesAndTheirEncodings) {
   EXPECT_EQ(this->book.msg, "col must be in range 0-16383");
   EXPECT_FALSE(s.writeNum(-1, 0, 1));
   EXPECT_EQ(this->book.msg, "row must be in range 0-1048575");
-  FakeBook<C> other;
+  FakeBook<C, typename TestFixture::Tag> other;
   EXPECT_FALSE(s.writeNum(2, 0, 1, other.format(1)));
   EXPECT_EQ(this->book.msg, "unknown format");
   // Writing over a styled inline string with metadata keeps the style only.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SheetFakes.h"
+#include "api/ExcelUnitsConverter.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -13,7 +14,7 @@ template <class Tag>
 class SheetRowsCols : public testing::Test {
 public:
   using Sheet = TestSheet<char, Tag>;
-  FakeBook<char> book;
+  FakeBook<char, Tag> book;
   std::unique_ptr<Sheet> sheet{new Sheet};
   SheetRowsCols() { sheet->setBook(&book); }
 

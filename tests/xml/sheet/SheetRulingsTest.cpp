@@ -14,7 +14,7 @@ template <class Tag>
 class SheetRulings : public testing::Test {
 public:
   using Sheet = TestSheet<char, Tag>;
-  FakeBook<char> book;
+  FakeBook<char, Tag> book;
   std::unique_ptr<Sheet> sheet;
 
   void load(const std::string& body) {

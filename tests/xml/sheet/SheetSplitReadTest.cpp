@@ -39,7 +39,7 @@ template <class Tag>
 class SheetPieces : public testing::Test {
 public:
   using Sheet = TestSheet<char, Tag>;
-  FakeBook<char> book;
+  FakeBook<char, Tag> book;
 
   void TearDown() override { xml::pieceBytes = size_t(4) << 20; }
 

@@ -1,0 +1,226 @@
+// Formulas of an .xlsx worksheet: reading and writing them in the book's notation and separator,
+// and the shared formulas, whose members read as their master shifted and which hand the master's
+// role on when the master leaves.
+#include "xml/sheet/XMLSheetImplT.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/CellLimits.h"
+#include "api/Converter.h"
+#include "api/Guard.h"
+#include "api/kverror.h"
+#include "formula/FormulaShape.h"
+#include "formula/FormulaShift.h"
+#include "formula/XMLFormula.h"
+
+namespace korvo {
+
+template <class C, class Tag>
+const C* XMLSheetImplT<C, Tag>::readFormula(int row, int col, IFormatT<C>** format) {
+  return guarded(msg(), static_cast<const C*>(nullptr), [&]() -> const C* {
+    if (format) *format = nullptr;
+    const Cell* c = findCell(row, col);
+    if (!c) return failWith("cell is not found", static_cast<const C*>(nullptr));
+    if (!c->f) return failWith("this cell doesn't contain a formula", static_cast<const C*>(nullptr));
+    handFormat(c, format);
+    std::wstring text;
+    const Formula& f = *c->f;
+    if (f.isset_t() && f.get().empty() && f.get_t() == L"shared") text = sharedFormula(row, col, f.get_si());
+    else text = f.get();
+    if (r1c1()) XMLFormula::toRefR1C1(text, row, col);
+    if (listSep() == L';') replaceOutsideQuotes(text, L',', L';');
+    return tc(text, formulaText_);
+  });
+}
+
+template <class C, class Tag>
+bool XMLSheetImplT<C, Tag>::writeFormula(int row, int col, const C* expr, IFormatT<C>* format) {
+  return guarded(msg(), false, [&] { return writeFormulaCom(row, col, expr, format, nullptr); });
+}
+
+template <class C, class Tag>
+bool XMLSheetImplT<C, Tag>::writeFormulaNum(int row, int col, const C* expr, double value, IFormatT<C>* format) {
+  return guarded(msg(), false, [&] {
+    checkCellNumber(value);
+    Cell* c = nullptr;
+    writeFormulaCom(row, col, expr, format, &c);
+    c->unset_t();
+    c->setAsciiValue(formatDouble17(value));
+    return true;
+  });
+}
+
+template <class C, class Tag>
+bool XMLSheetImplT<C, Tag>::writeFormulaStr(int row, int col, const C* expr, const C* value, IFormatT<C>* format) {
+  return guarded(msg(), false, [&] {
+    const std::wstring text = wide(value);
+    checkCellTextLength(utf16Units(text));
+    Cell* c = nullptr;
+    writeFormulaCom(row, col, expr, format, &c);
+    c->setTypeCode(Cell::typeStr);
+    c->setValue(text);
+    return true;
+  });
+}
+
+template <class C, class Tag>
+bool XMLSheetImplT<C, Tag>::writeFormulaBool(int row, int col, const C* expr, bool value, IFormatT<C>* format) {
+  return guarded(msg(), false, [&] {
+    Cell* c = nullptr;
+    writeFormulaCom(row, col, expr, format, &c);
+    c->setTypeCode(Cell::typeB);
+    c->setValue(value ? L"1" : L"0");
+    return true;
+  });
+}
+
+template <class C, class Tag>
+std::wstring XMLSheetImplT<C, Tag>::sharedFormula(int row, int col, uint32_t si) {
+  if (!sfIndexed_) {
+    sfCache_.clear();
+    for (const auto& r : data_.rows)
+      for (const auto& c : r->cells)
+        if (c.f && c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si() && !c.f->get().empty())
+          sfCache_.emplace(c.f->get_si(), const_cast<Cell*>(&c));
+    sfIndexed_ = true;
+  }
+  auto it = sfCache_.find(si);
+  if (it == sfCache_.end()) return std::wstring();
+  const Cell* master = it->second;
+  return shiftFormula(master->f->get(), int64_t(row) - master->row(), int64_t(col) - master->col);
+}
+
+template <class C, class Tag>
+bool XMLSheetImplT<C, Tag>::holdsIndexedMaster(const Row& r) const {
+  if (!sfIndexed_ || r.cells.empty()) return false;
+  const Cell* first = r.cells.data();
+  const Cell* last = first + r.cells.size();
+  for (const auto& entry : sfCache_)
+    if (entry.second >= first && entry.second < last) return true;
+  return false;
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::delSharedFormula(Cell& cell, int row, int col) {
+  if (!cell.f || !cell.f->isset_ref() || !cell.f->isset_t() || cell.f->get_t() != L"shared" || !cell.f->isset_si())
+    return;
+  int rf, cf, rl, cl;
+  parseRef(cell.f->get_ref(), &rf, &cf, &rl, &cl);
+  if (rf > rl) return;
+  uint32_t si = cell.f->get_si();
+  // Only rows and cells that exist in the range are visited.
+  std::vector<int> rowNos = rowNumbers();
+  for (size_t i = 0; i < data_.rows.size(); ++i) {
+    int rn = rowNos[i];
+    if (rn < rf || rn > rl) continue;
+    Row& r = *data_.rows[i];
+    std::vector<int> colNos = cellColumns(r);
+    for (size_t k = 0; k < r.cells.size(); ++k) {
+      int cn = colNos[k];
+      if (cn < cf || cn > cl) continue;
+      Cell& c = r.cells[k];
+      if (&c == &cell || !c.f || !c.f->isset_t() || c.f->get_t() != L"shared" || !c.f->isset_si() ||
+          c.f->get_si() != si)
+        continue;
+      std::wstring text = shiftFormula(cell.f->get(), int64_t(rn) - row, int64_t(cn) - col);
+      c.f->set_ref(cell.f->get_ref());
+      c.f->set(text);
+      dropSharedIndex();
+      return;
+    }
+  }
+}
+
+template <class C, class Tag>
+template <class Leaving>
+void XMLSheetImplT<C, Tag>::moveMasterFormula(int row, int col, Cell& master, Leaving leaving) {
+  uint32_t si = master.f->get_si();
+  std::vector<int> rowNos = rowNumbers();
+  for (size_t i = 0; i < data_.rows.size(); ++i) {
+    Row& r = *data_.rows[i];
+    std::vector<int> colNos;
+    for (size_t k = 0; k < r.cells.size(); ++k) {
+      Cell& c = r.cells[k];
+      if (&c == &master || !c.f || !c.f->isset_si() || c.f->get_si() != si) continue;
+      if (colNos.empty()) colNos = cellColumns(r);
+      int rn = rowNos[i], cn = colNos[k];
+      if (leaving(rn, cn)) continue;
+      std::wstring text = shiftFormula(master.f->get(), int64_t(rn) - row, int64_t(cn) - col);
+      Formula copy(*master.f);
+      copy.set(text);
+      *c.f = copy;
+      dropSharedIndex();
+      return;
+    }
+  }
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::moveMasterFormula(int row, int col, Cell& master) {
+  moveMasterFormula(row, col, master, [](int, int) { return false; });
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::handOnLeavingMasters(bool rows, int first, int last) {
+  auto leaving = [&](int rn, int cn) {
+    int v = rows ? rn : cn;
+    return v >= first && v <= last;
+  };
+  std::vector<int> rowNos = rowNumbers();
+  for (size_t i = 0; i < data_.rows.size(); ++i) {
+    if (rows && !leaving(rowNos[i], 0)) continue;
+    Row& r = *data_.rows[i];
+    std::vector<int> colNos = cellColumns(r);
+    for (size_t k = 0; k < r.cells.size(); ++k)
+      if (isSharedMaster(r.cells[k]) && leaving(rowNos[i], colNos[k]))
+        moveMasterFormula(rowNos[i], colNos[k], r.cells[k], leaving);
+  }
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::editSharedRanges(bool rows, int first, int last) {
+  for (auto& r : data_.rows)
+    for (auto& c : r->cells) {
+      if (!isSharedMaster(c) || !c.f->isset_ref()) continue;
+      int rf, cf, rl, cl;
+      parseRef(c.f->get_ref(), &rf, &cf, &rl, &cl);
+      int64_t of, ol;
+      if (!subtractRange(rows ? rf : cf, rows ? rl : cl, first, last, of, ol)) continue;
+      if (rows) c.f->set_ref(makeRef(int(of), cf, int(ol), cl));
+      else c.f->set_ref(makeRef(rf, int(of), rl, int(ol)));
+    }
+}
+
+template <class C, class Tag>
+bool XMLSheetImplT<C, Tag>::writeFormulaCom(int row, int col, const C* expr, IFormatT<C>* format, Cell** cellOut) {
+  // The text, the range and the format are checked before anything changes: a failed write
+  // leaves the cell as it was.
+  checkFormulaGiven(expr);
+  checkCol(col);
+  checkRow(row);
+  if (format) styleId(format);
+  std::wstring text = wide(expr);
+  if (!text.empty() && text[0] == L'=') text.erase(0, 1);
+  replaceOutsideQuotes(text, L';', L',');
+  if (!formulaShapeIsSound(text)) throw kverror("error in formula");
+  if (r1c1()) XMLFormula::toRefA1(text, row, col, false);
+  std::unique_ptr<Formula> formula(new Formula);
+  formula->set(text);
+  Cell* existing = findCell(row, col);
+  if (existing && isSharedMaster(*existing)) moveMasterFormula(row, col, *existing);
+  Cell* c = write(row, col, format, true);
+  c->f = std::move(formula);
+  dropSharedIndex();
+  if (cellOut) *cellOut = c;
+  return true;
+}
+
+template class XMLSheetImplT<char, excelNormal_tag>;
+template class XMLSheetImplT<wchar_t, excelNormal_tag>;
+template class XMLSheetImplT<char, excelStrict_tag>;
+template class XMLSheetImplT<wchar_t, excelStrict_tag>;
+
+}  // namespace korvo
