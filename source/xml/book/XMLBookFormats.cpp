@@ -184,6 +184,16 @@ bool XMLBookImplT<C, Tag>::rgbMode() {
 }
 
 template <class C, class Tag>
+IFormatT<C>* XMLBookImplT<C, Tag>::xfFormat(int index) {
+  return styles()->format(index);
+}
+
+template <class C, class Tag>
+int XMLBookImplT<C, Tag>::maxDigitWidth() {
+  return styles()->maxDigWidth();
+}
+
+template <class C, class Tag>
 void XMLBookImplT<C, Tag>::setRgbMode(bool rgbMode) {
   guardedVoid(message_, [&] { styles()->setRgbMode(rgbMode); });
 }

@@ -140,8 +140,8 @@ public:
   // The cellXfs index of a format of this book; kverror "unknown format" otherwise.
   int getStyleID(IFormatT<C>* format) override;
   // The rest of what the sheets use (XMLSheetBookT).
-  IFormatT<C>* xfFormat(int index) override { return styles()->format(index); }
-  int maxDigitWidth() override { return styles()->maxDigWidth(); }
+  IFormatT<C>* xfFormat(int index) override;
+  int maxDigitWidth() override;
   double autoFitWidth(ISheetT<C>* sheet, int col) override {
     return autoFit_.calcMinWidth(sheet, col, -1, -1, utf8_, this);
   }

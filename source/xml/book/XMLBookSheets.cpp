@@ -8,6 +8,7 @@
 #include "api/StrUtil.h"
 #include "xml/book/DefinedNameRefs.h"
 #include "xml/book/XMLBookParts.h"
+#include "xml/objects/Drawing.h"
 #include "xml/book/XMLChartSheet.h"
 #include "xml/sheet/XMLSheetImplT.h"
 
