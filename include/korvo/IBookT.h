@@ -128,9 +128,10 @@ public:
   // Splits a serial into its fields, rounded to the millisecond: a fraction that rounds up
   // carries into the seconds, minutes, hours and the day, never giving second 60
   // (45000.9999999999 gives 2023-03-16 00:00:00.000). A time alone gives year, month and day 0.
-  // `year`, `month` and `day` must not be null; `hour`, `min`, `sec` and `msec` may be. False,
-  // with a message, for a null date field and for a value outside the dates the formats can
-  // hold (NaN included).
+  // `year`, `month` and `day` must not be null; `hour`, `min`, `sec` and `msec` may be. False
+  // for a null date field ("year, month and day must not be null") and for a value outside
+  // the dates the formats can hold, 0100-01-01 to 9999-12-31, NaN included ("serial number is
+  // outside the range of dates").
   virtual bool dateUnpack(double value, int* year, int* month, int* day, int* hour = 0,
                           int* min = 0, int* sec = 0, int* msec = 0) = 0;
 

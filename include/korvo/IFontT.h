@@ -1,7 +1,8 @@
 // A font of a book, for IFormatT::setFont. The book owns it (IBookT::addFont, IBookT::font);
 // never delete it. Its operations write their messages into the book's (IBookT::errorMessage).
-// Changing a font changes every format that uses it. The getters and the setters without a
-// result cannot fail; the setters take any value of their enumeration and store it.
+// Changing a font changes every format that uses it. The getters cannot fail. The setters
+// without a result cannot fail either: they take any value of their enumeration, store it and
+// leave "ok" as the book's message.
 //
 //   korvo::IFontT<char>* bold = book->addFont();
 //   bold->setBold(true);
@@ -36,8 +37,10 @@ public:
   // The font's name, such as "Arial" (a returned text: valid until the next text-returning call
   // on the font; on an .xls book of wchar_t until the book is released). Null on failure.
   virtual const C* name() const = 0;
-  // A null name is the empty name. False when the name cannot be stored: .xls "string is too
-  // long" beyond 255 characters; .xlsx a character that XML cannot carry.
+  // A null name is the empty name. "ok" on success; false, the name unchanged, when it cannot
+  // be stored: a name of more than 255 characters, on both formats ("string is too long"); on
+  // .xlsx books also a character that XML cannot carry, such as a control character ("text
+  // holds a character that XML can't carry").
   virtual bool setName(const C* name) = 0;
 
   virtual ~IFontT() {}

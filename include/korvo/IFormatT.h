@@ -12,9 +12,9 @@
 // mode (IBookT::setRgbMode) they are 0xRRGGBB, and a colour getter gives -1 for a theme or
 // automatic colour of a loaded file. IBookT::colorPack makes either kind.
 //
-// The getters cannot fail. A setter with a bool result returns false on failure and leaves the
-// reason as the book's message ("ok" on success); the other setters take any value of their
-// enumeration and store it.
+// The getters cannot fail. A setter with a bool result returns false on failure, leaves the
+// reason as the book's message and changes nothing; on success it leaves "ok". The other setters
+// cannot fail: they take any value of their enumeration, store it and leave "ok".
 #pragma once
 
 #include "korvo/IFontT.h"
@@ -29,7 +29,7 @@ public:
   // The format's font; null on failure (.xls "incorrect font" for a damaged file).
   virtual IFontT<C>* font() const = 0;
   // Uses a font of the same book (IBookT::addFont, IBookT::font). A null font or one of another
-  // book fails and changes nothing (.xls "specified font not found").
+  // book fails and changes nothing ("specified font not found").
   virtual bool setFont(IFontT<C>* font) = 0;
   // Identifiers below 164 are the built-in number formats of the file formats: 0 General, 1 "0",
   // 2 "0.00", 3 "#,##0", 4 "#,##0.00", 9 "0%", 10 "0.00%", 11 "0.00E+00", 14 the short date,
@@ -45,8 +45,8 @@ public:
   virtual void setAlignV(AlignV align) = 0;
   virtual bool wrap() const = 0;
   virtual void setWrap(bool wrap) = 0;
-  // 0-90 degrees up, 91-180 down (90 + angle), 255 vertical text. The .xls book refuses other
-  // values: false, "rotation must be in range 0-180 or 255".
+  // 0-90 degrees up, 91-180 down (90 + angle), 255 vertical text. Other values are refused on
+  // both formats: false, "rotation must be in range 0-180 or 255", the rotation unchanged.
   virtual int rotation() const = 0;
   virtual bool setRotation(int rotation) = 0;
   // Indent level of the text.

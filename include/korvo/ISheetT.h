@@ -16,7 +16,13 @@
 // Text: C is char (UTF-8) or wchar_t (UTF-32). A null text argument is read as the empty text
 // unless an operation says otherwise. A returned text belongs to the library and stays valid
 // until the next text-returning call on the same sheet (on an .xls book of wchar_t: until the
-// book is released); copy it to keep it.
+// book is released); copy it to keep it. On .xlsx sheets name() and readFormula each keep a
+// buffer of their own, so a name or formula also outlives the sheet's other text-returning
+// calls (until the next call of the same operation).
+//
+// Texts over 32,767 characters: a cell refuses them when written (false, "string is too long",
+// the cell unchanged); characters count in UTF-16 units, so one beyond U+FFFF counts two. A
+// longer text loaded from a file is kept.
 //
 // Formats: a cell read stores the cell's format through `format` when it is not null (null on
 // failure); a cell write takes a format of the same book, or null to keep the format the cell,
@@ -61,7 +67,8 @@ public:
   // failure: "this cell doesn't contain a string" (.xlsx also "cell is not found").
   virtual const C* readStr(int row, int col, IFormatT<C>** format = 0) = 0;
   // Writes a string cell; null `value` writes the empty text. A text of more than 32,767
-  // characters is refused: false, "string is too long". `type` matters only on .xlsx books:
+  // characters is refused: false, "string is too long" (see the top of this file). `type`
+  // matters only on .xlsx books:
   // CELLTYPE_STRING (the default) stores a shared string, CELLTYPE_NUMBER stores `value` as the
   // cell's number text as given (e.g. "1.50"), unchecked; pass one of these two. The .xls book
   // always stores a string.
@@ -71,8 +78,9 @@ public:
   // doesn't contain a number" (.xlsx also "cell is not found"); test errorMessage() to tell a
   // stored 0 from a failure, or check cellType() first.
   virtual double readNum(int row, int col, IFormatT<C>** format = 0) const = 0;
-  // Writes a number cell. NaN and the infinities are refused (false, with a message), the cell
-  // unchanged: no reader accepts them in a file. Dates are numbers: see IBookT::datePack.
+  // Writes a number cell. NaN and the infinities are refused (false, "a cell can't hold NaN or
+  // an infinite number"), the cell unchanged: no reader accepts them in a file. Dates are
+  // numbers: see IBookT::datePack.
   //   sheet->writeNum(0, 0, book->datePack(2024, 5, 17), dateFormat);
   virtual bool writeNum(int row, int col, double value, IFormatT<C>* format = 0) = 0;
   // The value of a boolean cell or the cached boolean of a formula. False on failure: "this
@@ -92,15 +100,21 @@ public:
   // ---- Cells: formulas -----------------------------------------------------------------------
   // Formula text is written without the leading "=", with "," between arguments (";" when the
   // book's locale says so: IBookT::setLocale), and in R1C1 notation when IBookT::refR1C1().
+  // A sheet name in a reference is written in apostrophes unless it is a plain word: names with
+  // a space or punctuation ('My Sheet'!A1), starting with a digit ('1st'!A1), or reading as a
+  // cell reference or a boolean ('R1C1'!A1, 'TRUE'!A1); an apostrophe inside is doubled
+  // ('Bob''s'!A1). The .xls book gives its formulas back in this form.
   //
   // The formula text of the cell. Null on failure: .xls "cell doesn't contain a formula",
   // .xlsx "this cell doesn't contain a formula" or "cell is not found".
   virtual const C* readFormula(int row, int col, IFormatT<C>** format = 0) = 0;
   // Writes a formula cell without a cached result.
   //   sheet->writeFormula(9, 1, "SUM(B1:B9)", 0);
-  // A null or empty `expr` is refused on both formats. The .xls book compiles the text and
-  // refuses what it cannot compile ("error in formula", "incorrect token in formula", "sheet
-  // is not found", "formula is too long", ...). The .xlsx book stores the text and refuses only
+  // A null or empty `expr`, or a lone "=", is refused on both formats ("formula is empty"). The
+  // .xls book compiles the text and refuses what it cannot compile with its compiler's reason
+  // ("error in formula", "error: function parentheses not found", "incorrect token in
+  // formula", "sheet is not found", "formula is too long", ...). The .xlsx book stores the text
+  // and refuses only
   // text that is plainly no formula (unbalanced parentheses, brackets or quotes, a dangling
   // operator or range colon) with "error in formula"; structured references ("Table1[Col]"),
   // "_xlfn." names and unknown functions are kept (other programs show #NAME? for unknown

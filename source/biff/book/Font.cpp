@@ -19,8 +19,8 @@ FontImplT<C>::FontImplT(BookContextT<C>* book)
 
 template <class C>
 void FontImplT<C>::setSize(int size) {
-  long long twips = static_cast<long long>(size) * 20;
-  dyHeight_ = static_cast<uint16_t>((twips < 0 || twips > 8191) ? 8191 : twips);
+  const long long twips = static_cast<long long>(size) * 20;
+  store(dyHeight_, (twips < 0 || twips > 8191) ? 8191 : twips);
 }
 
 template <class C>

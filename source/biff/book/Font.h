@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "api/Guard.h"
 #include "api/IFontPrivate.h"
 #include "api/XString.h"
 #include "biff/book/BookContext.h"
@@ -28,13 +29,13 @@ public:
   bool strikeOut() const override { return grbit_ & 0x0008; }
   void setStrikeOut(bool strikeOut) override { setBit(0x0008, strikeOut); }
   Color color() const override { return Color(icv_); }
-  void setColor(Color color) override { icv_ = static_cast<uint16_t>(color); }
+  void setColor(Color color) override { store(icv_, color); }
   bool bold() const override { return bls_ >= 700; }
-  void setBold(bool bold) override { bls_ = bold ? 700 : 400; }
+  void setBold(bool bold) override { store(bls_, bold ? 700 : 400); }
   Script script() const override { return Script(sss_); }
-  void setScript(Script script) override { sss_ = static_cast<uint16_t>(script); }
+  void setScript(Script script) override { store(sss_, script); }
   Underline underline() const override { return Underline(uls_); }
-  void setUnderline(Underline underline) override { uls_ = static_cast<uint8_t>(underline); }
+  void setUnderline(Underline underline) override { store(uls_, underline); }
   // The name in the caller's character type, valid until the next name() on this font; null
   // when there is none or it cannot be converted (the book's message says why).
   const C* name() const override;
@@ -69,7 +70,13 @@ public:
   uint16_t weight() const { return bls_; }
 
 private:
-  void setBit(uint16_t bit, bool on) { grbit_ = on ? (grbit_ | bit) : (grbit_ & ~bit); }
+  void setBit(uint16_t bit, bool on) { store(grbit_, on ? (grbit_ | bit) : (grbit_ & ~bit)); }
+  // What the public setters write through: the field, and the book's message "ok" after it, as
+  // every operation of the interface leaves on success.
+  template <class F, class V>
+  void store(F& field, V value) {
+    guardedVoid(book_->message(), [&] { field = static_cast<F>(value); });
+  }
 
   uint16_t dyHeight_ = 200;
   uint16_t grbit_ = 0;

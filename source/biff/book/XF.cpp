@@ -48,29 +48,32 @@ bool FormatImplT<C>::setFont(IFontT<C>* font) {
 
 template <class C>
 bool FormatImplT<C>::setRotation(int rotation) {
-  if (rotation < 0 || (rotation > 180 && rotation != 255)) {
-    book_->message() = "rotation must be in range 0-180 or 255";
-    return false;
-  }
-  set(alignment_, 8, 8, static_cast<uint32_t>(rotation));
-  book_->message() = "ok";
-  return true;
+  return guarded(book_->message(), false, [&] {
+    if (rotation < 0 || (rotation > 180 && rotation != 255))
+      throw kverror("rotation must be in range 0-180 or 255");
+    set(alignment_, 8, 8, static_cast<uint32_t>(rotation));
+    return true;
+  });
 }
 
 template <class C>
 void FormatImplT<C>::setBorder(BorderStyle style) {
-  setBorderLeft(style);
-  setBorderRight(style);
-  setBorderTop(style);
-  setBorderBottom(style);
+  guardedVoid(book_->message(), [&] {
+    setBorderLeft(style);
+    setBorderRight(style);
+    setBorderTop(style);
+    setBorderBottom(style);
+  });
 }
 
 template <class C>
 void FormatImplT<C>::setBorderColor(Color color) {
-  setBorderLeftColor(color);
-  setBorderRightColor(color);
-  setBorderTopColor(color);
-  setBorderBottomColor(color);
+  guardedVoid(book_->message(), [&] {
+    setBorderLeftColor(color);
+    setBorderRightColor(color);
+    setBorderTopColor(color);
+    setBorderBottomColor(color);
+  });
 }
 
 template <class C>

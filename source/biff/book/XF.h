@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "api/Guard.h"
 #include "api/IFormatPrivate.h"
 #include "biff/book/BookContext.h"
 
@@ -26,54 +27,54 @@ public:
   // found", false, and the format is unchanged.
   bool setFont(IFontT<C>* font) override;
   int numFormat() const override { return ifmt_; }
-  void setNumFormat(int numFormat) override { ifmt_ = static_cast<uint16_t>(numFormat); }
+  void setNumFormat(int numFormat) override { store(ifmt_, 0, 16, static_cast<uint32_t>(numFormat)); }
   AlignH alignH() const override { return AlignH(get(alignment_, 0, 3)); }
-  void setAlignH(AlignH align) override { set(alignment_, 0, 3, align); }
+  void setAlignH(AlignH align) override { store(alignment_, 0, 3, align); }
   AlignV alignV() const override { return AlignV(get(alignment_, 4, 3)); }
-  void setAlignV(AlignV align) override { set(alignment_, 4, 3, align); }
+  void setAlignV(AlignV align) override { store(alignment_, 4, 3, align); }
   bool wrap() const override { return get(alignment_, 3, 1); }
-  void setWrap(bool wrap) override { set(alignment_, 3, 1, wrap); }
+  void setWrap(bool wrap) override { store(alignment_, 3, 1, wrap); }
   int rotation() const override { return static_cast<int>(get(alignment_, 8, 8)); }
   // 0-180 or 255; anything else is refused with "rotation must be in range 0-180 or 255".
   bool setRotation(int rotation) override;
   int indent() const override { return static_cast<int>(get(alignment_, 16, 4)); }
-  void setIndent(int indent) override { set(alignment_, 16, 4, indent); }
+  void setIndent(int indent) override { store(alignment_, 16, 4, indent); }
   bool shrinkToFit() const override { return get(alignment_, 20, 1); }
-  void setShrinkToFit(bool shrink) override { set(alignment_, 20, 1, shrink); }
+  void setShrinkToFit(bool shrink) override { store(alignment_, 20, 1, shrink); }
   void setBorder(BorderStyle style = BORDERSTYLE_THIN) override;
   void setBorderColor(Color color) override;
   BorderStyle borderLeft() const override { return BorderStyle(get(border1_, 0, 4)); }
-  void setBorderLeft(BorderStyle style = BORDERSTYLE_THIN) override { set(border1_, 0, 4, style); }
+  void setBorderLeft(BorderStyle style = BORDERSTYLE_THIN) override { store(border1_, 0, 4, style); }
   BorderStyle borderRight() const override { return BorderStyle(get(border1_, 4, 4)); }
-  void setBorderRight(BorderStyle style = BORDERSTYLE_THIN) override { set(border1_, 4, 4, style); }
+  void setBorderRight(BorderStyle style = BORDERSTYLE_THIN) override { store(border1_, 4, 4, style); }
   BorderStyle borderTop() const override { return BorderStyle(get(border1_, 8, 4)); }
-  void setBorderTop(BorderStyle style = BORDERSTYLE_THIN) override { set(border1_, 8, 4, style); }
+  void setBorderTop(BorderStyle style = BORDERSTYLE_THIN) override { store(border1_, 8, 4, style); }
   BorderStyle borderBottom() const override { return BorderStyle(get(border1_, 12, 4)); }
-  void setBorderBottom(BorderStyle style = BORDERSTYLE_THIN) override { set(border1_, 12, 4, style); }
+  void setBorderBottom(BorderStyle style = BORDERSTYLE_THIN) override { store(border1_, 12, 4, style); }
   Color borderLeftColor() const override { return Color(get(border1_, 16, 7)); }
-  void setBorderLeftColor(Color color) override { set(border1_, 16, 7, color); }
+  void setBorderLeftColor(Color color) override { store(border1_, 16, 7, color); }
   Color borderRightColor() const override { return Color(get(border1_, 23, 7)); }
-  void setBorderRightColor(Color color) override { set(border1_, 23, 7, color); }
+  void setBorderRightColor(Color color) override { store(border1_, 23, 7, color); }
   Color borderTopColor() const override { return Color(get(border2_, 0, 7)); }
-  void setBorderTopColor(Color color) override { set(border2_, 0, 7, color); }
+  void setBorderTopColor(Color color) override { store(border2_, 0, 7, color); }
   Color borderBottomColor() const override { return Color(get(border2_, 7, 7)); }
-  void setBorderBottomColor(Color color) override { set(border2_, 7, 7, color); }
+  void setBorderBottomColor(Color color) override { store(border2_, 7, 7, color); }
   BorderDiagonal borderDiagonal() const override { return BorderDiagonal(get(border1_, 30, 2)); }
-  void setBorderDiagonal(BorderDiagonal border) override { set(border1_, 30, 2, border); }
+  void setBorderDiagonal(BorderDiagonal border) override { store(border1_, 30, 2, border); }
   BorderStyle borderDiagonalStyle() const override { return BorderStyle(get(border2_, 21, 4)); }
-  void setBorderDiagonalStyle(BorderStyle style) override { set(border2_, 21, 4, style); }
+  void setBorderDiagonalStyle(BorderStyle style) override { store(border2_, 21, 4, style); }
   Color borderDiagonalColor() const override { return Color(get(border2_, 14, 7)); }
-  void setBorderDiagonalColor(Color color) override { set(border2_, 14, 7, color); }
+  void setBorderDiagonalColor(Color color) override { store(border2_, 14, 7, color); }
   FillPattern fillPattern() const override { return FillPattern(get(border2_, 26, 6)); }
-  void setFillPattern(FillPattern pattern) override { set(border2_, 26, 6, pattern); }
+  void setFillPattern(FillPattern pattern) override { store(border2_, 26, 6, pattern); }
   Color patternForegroundColor() const override { return Color(get(fill_, 0, 7)); }
-  void setPatternForegroundColor(Color color) override { set(fill_, 0, 7, color); }
+  void setPatternForegroundColor(Color color) override { store(fill_, 0, 7, color); }
   Color patternBackgroundColor() const override { return Color(get(fill_, 7, 7)); }
-  void setPatternBackgroundColor(Color color) override { set(fill_, 7, 7, color); }
+  void setPatternBackgroundColor(Color color) override { store(fill_, 7, 7, color); }
   bool locked() const override { return get(protection_, 0, 1); }
-  void setLocked(bool locked) override { set(protection_, 0, 1, locked); }
+  void setLocked(bool locked) override { store(protection_, 0, 1, locked); }
   bool hidden() const override { return get(protection_, 1, 1); }
-  void setHidden(bool hidden) override { set(protection_, 1, 1, hidden); }
+  void setHidden(bool hidden) override { store(protection_, 1, 1, hidden); }
 
   bool rgbMode() override { return book_->rgbMode(); }
   void setRgbMode(bool rgbMode) override { book_->setRgbMode(rgbMode); }
@@ -113,6 +114,12 @@ private:
   static void set(W& word, int shift, int width, uint32_t value) {
     const uint32_t mask = ((1u << width) - 1) << shift;
     word = static_cast<W>((word & ~mask) | ((value << shift) & mask));
+  }
+  // What the public setters write through: the same store, and the book's message "ok" after it,
+  // as every operation of the interface leaves on success.
+  template <class W>
+  void store(W& word, int shift, int width, uint32_t value) {
+    guardedVoid(book_->message(), [&] { set(word, shift, width, value); });
   }
 
   uint16_t ifnt_ = 0;
