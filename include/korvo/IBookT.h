@@ -118,8 +118,9 @@ public:
   // the integer part counts days, the fraction is the time of day (0.5 is noon).
   //   1900 system: 1900-01-01 is 1, 1900-02-28 is 59, 60 is the fictitious 1900-02-29 that
   //                spreadsheet programs count, 1900-03-01 is 61, 2024-01-01 is 45292.
-  //   1904 system: 1904-01-01 is 0, every date 1,462 lower than in the 1900 system.
-  // A serial below 1 (1900 system) is a time alone.
+  //   1904 system: 1904-01-01 is 0, every date from 1900-03-01 on 1,462 lower than in the
+  //                1900 system (it has no fictitious day: 1900-01-01 is -1460).
+  // A serial below 1 (1904 system: below -1460) is a time alone.
   //
   // The serial of a date and time; year, month and day all 0 give the time alone.
   //   book->datePack(2024, 1, 1, 12) is 45292.5
@@ -129,9 +130,9 @@ public:
   // carries into the seconds, minutes, hours and the day, never giving second 60
   // (45000.9999999999 gives 2023-03-16 00:00:00.000). A time alone gives year, month and day 0.
   // `year`, `month` and `day` must not be null; `hour`, `min`, `sec` and `msec` may be. False
-  // for a null date field ("year, month and day must not be null") and for a value outside
-  // the dates the formats can hold, 0100-01-01 to 9999-12-31, NaN included ("serial number is
-  // outside the range of dates").
+  // for a null date field ("year, month and day must not be null") and for a serial of
+  // 2958466 (10000-01-01) or more, of -657435 or less, or NaN ("serial number is outside the
+  // range of dates").
   virtual bool dateUnpack(double value, int* year, int* month, int* day, int* hour = 0,
                           int* min = 0, int* sec = 0, int* msec = 0) = 0;
 

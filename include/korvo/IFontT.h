@@ -38,9 +38,10 @@ public:
   // on the font; on an .xls book of wchar_t until the book is released). Null on failure.
   virtual const C* name() const = 0;
   // A null name is the empty name. "ok" on success; false, the name unchanged, when it cannot
-  // be stored: a name of more than 255 characters, on both formats ("string is too long"); on
-  // .xlsx books also a character that XML cannot carry, such as a control character ("text
-  // holds a character that XML can't carry").
+  // be stored: narrow text that is not UTF-8 ("Invalid UTF-8"); a name of more than 255
+  // characters ("string is too long"; .xls books of char count the UTF-8 bytes, so there "é"
+  // counts two); on .xlsx books also a character that XML cannot carry, such as a control
+  // character ("text holds a character that XML can't carry").
   virtual bool setName(const C* name) = 0;
 
   virtual ~IFontT() {}
