@@ -130,9 +130,9 @@ public:
   // carries into the seconds, minutes, hours and the day, never giving second 60
   // (45000.9999999999 gives 2023-03-16 00:00:00.000). A time alone gives year, month and day 0.
   // `year`, `month` and `day` must not be null; `hour`, `min`, `sec` and `msec` may be. False
-  // for a null date field ("year, month and day must not be null") and for a serial of
-  // 2958466 (10000-01-01) or more, of -657435 or less, or NaN ("serial number is outside the
-  // range of dates").
+  // for a serial of 2958466 (10000-01-01 in the 1900 system) or more, of -657435 or less, or
+  // NaN ("serial number is outside the range of dates"), and for a null date field ("year,
+  // month and day must not be null").
   virtual bool dateUnpack(double value, int* year, int* month, int* day, int* hour = 0,
                           int* min = 0, int* sec = 0, int* msec = 0) = 0;
 
