@@ -27,7 +27,8 @@
  *   the value named at the operation) and kvBookErrorMessageA/W of the owning book gives the
  *   reason; "ok" after a success.
  * - Returned texts belong to the library: valid until the next text-returning call on the same
- *   handle (W functions on an .xls book: until the book is released). kvBookErrorMessage is
+ *   handle (W functions on an .xls book: until the book is released; on an .xlsx sheet
+ *   kvSheetName and kvSheetReadFormula each keep their own). kvBookErrorMessage is
  *   narrow (UTF-8) in both forms.
  * - Handles taken from a book die when the book loads a file (whatever the result) and when it
  *   is released; a sheet handle also when kvBookDelSheet removes it.

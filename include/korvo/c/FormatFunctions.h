@@ -1,7 +1,8 @@
 /* The kvFormat functions, for one character type. Read only through korvo.h, which includes this
  * file once per character type (hence no include guard). Each calls the IFormatT operation of
  * its name; the contract is documented there (korvo/IFormatT.h). The getters cannot fail; the
- * int setters return 1 or 0 and leave the reason in kvBookErrorMessage of the owning book. */
+ * int setters return 1 or 0 and leave the reason in kvBookErrorMessage of the owning book; the
+ * void setters cannot fail and leave "ok" there. */
 
 /* NULL on failure. kvFormatSetFont takes a font handle of the same book. */
 KORVO_API KORVO_HANDLE(Font) KORVO_FN(kvFormatFont)(KORVO_HANDLE(Format) format);
@@ -15,7 +16,8 @@ KORVO_API KORVO_ENUM(AlignV) KORVO_FN(kvFormatAlignV)(KORVO_HANDLE(Format) forma
 KORVO_API void KORVO_FN(kvFormatSetAlignV)(KORVO_HANDLE(Format) format, KORVO_ENUM(AlignV) align);
 KORVO_API int KORVO_FN(kvFormatWrap)(KORVO_HANDLE(Format) format);
 KORVO_API void KORVO_FN(kvFormatSetWrap)(KORVO_HANDLE(Format) format, int wrap);
-/* 0-90 up, 91-180 down, 255 vertical; .xls refuses other values (0). */
+/* 0-90 up, 91-180 down, 255 vertical; other values are refused (0, "rotation must be in range
+ * 0-180 or 255"). */
 KORVO_API int KORVO_FN(kvFormatRotation)(KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvFormatSetRotation)(KORVO_HANDLE(Format) format, int rotation);
 KORVO_API int KORVO_FN(kvFormatIndent)(KORVO_HANDLE(Format) format);

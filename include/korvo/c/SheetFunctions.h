@@ -23,7 +23,7 @@ KORVO_API int KORVO_FN(kvSheetWriteStr)(KORVO_HANDLE(Sheet) sheet, int row, int 
 /* 0 on failure: tell a stored 0 from a failure by kvBookErrorMessage or kvSheetCellType. */
 KORVO_API double KORVO_FN(kvSheetReadNum)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                           KORVO_HANDLE(Format)* format);
-/* NaN and the infinities are refused (0). */
+/* NaN and the infinities are refused (0, "a cell can't hold NaN or an infinite number"). */
 KORVO_API int KORVO_FN(kvSheetWriteNum)(KORVO_HANDLE(Sheet) sheet, int row, int col, double value,
                                         KORVO_HANDLE(Format) format);
 KORVO_API int KORVO_FN(kvSheetReadBool)(KORVO_HANDLE(Sheet) sheet, int row, int col,
