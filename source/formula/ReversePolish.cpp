@@ -1,6 +1,7 @@
 #include "formula/ReversePolish.h"
 
 #include <cwctype>
+#include <initializer_list>
 
 #include "api/ErrorValues.h"
 #include "api/kverror.h"
@@ -295,53 +296,29 @@ private:
     out_.push_back(t);
   }
 
+  // One left-associative level of binary operators: operands parsed by `operand`, joined by any
+  // of `ops`, each operator emitted after its right operand.
+  void binaryLevel(void (Parser::*operand)(bool), std::initializer_list<const wchar_t*> ops,
+                   bool unionOk) {
+    (this->*operand)(unionOk);
+    for (;;) {
+      bool matched = false;
+      for (const wchar_t* op : ops) matched = matched || isOp(op);
+      if (!matched) return;
+      std::wstring op = cur_.text;
+      next();
+      (this->*operand)(unionOk);
+      emitOp(op);
+    }
+  }
+
   void compare(bool unionOk) {
-    concat(unionOk);
-    while (isOp(L"=") || isOp(L"<>") || isOp(L"<") || isOp(L">") || isOp(L"<=") || isOp(L">=")) {
-      std::wstring op = cur_.text;
-      next();
-      concat(unionOk);
-      emitOp(op);
-    }
+    binaryLevel(&Parser::concat, {L"=", L"<>", L"<", L">", L"<=", L">="}, unionOk);
   }
-
-  void concat(bool unionOk) {
-    additive(unionOk);
-    while (isOp(L"&")) {
-      next();
-      additive(unionOk);
-      emitOp(L"&");
-    }
-  }
-
-  void additive(bool unionOk) {
-    multiplicative(unionOk);
-    while (isOp(L"+") || isOp(L"-")) {
-      std::wstring op = cur_.text;
-      next();
-      multiplicative(unionOk);
-      emitOp(op);
-    }
-  }
-
-  void multiplicative(bool unionOk) {
-    power(unionOk);
-    while (isOp(L"*") || isOp(L"/")) {
-      std::wstring op = cur_.text;
-      next();
-      power(unionOk);
-      emitOp(op);
-    }
-  }
-
-  void power(bool unionOk) {
-    percent(unionOk);
-    while (isOp(L"^")) {
-      next();
-      percent(unionOk);
-      emitOp(L"^");
-    }
-  }
+  void concat(bool unionOk) { binaryLevel(&Parser::additive, {L"&"}, unionOk); }
+  void additive(bool unionOk) { binaryLevel(&Parser::multiplicative, {L"+", L"-"}, unionOk); }
+  void multiplicative(bool unionOk) { binaryLevel(&Parser::power, {L"*", L"/"}, unionOk); }
+  void power(bool unionOk) { binaryLevel(&Parser::percent, {L"^"}, unionOk); }
 
   void percent(bool unionOk) {
     prefix(unionOk);
