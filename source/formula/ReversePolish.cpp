@@ -138,29 +138,26 @@ private:
     return p - i;
   }
 
+  // One sheet name of a sheet part at s[i], quoted or a plain word: its length, with the name
+  // in name; 0 when there is none.
+  size_t sheetWord(size_t i, std::wstring& name) const {
+    if (i < s_.size() && s_[i] == L'\'') return quoted(i, name);
+    size_t n = wordLength(i);
+    if (n) name = s_.substr(i, n);
+    return n;
+  }
+
   // A sheet part "Name!", "'Name'!", "First:Last!" or "'First:Last'!" at s[i]: its length, the
   // '!' included, with the sheet text in sheet; 0 when there is none.
   size_t sheetPart(size_t i, std::wstring& sheet) const {
-    size_t p = i;
     std::wstring first, last;
-    if (p < s_.size() && s_[p] == L'\'') {
-      p += quoted(p, first);
-    } else {
-      size_t n = wordLength(p);
-      if (!n) return 0;
-      first = s_.substr(p, n);
-      p += n;
-    }
+    size_t n = sheetWord(i, first);
+    if (!n) return 0;
+    size_t p = i + n;
     if (p < s_.size() && s_[p] == L':') {
-      size_t q = p + 1;
-      if (q < s_.size() && s_[q] == L'\'') {
-        q += quoted(q, last);
-      } else {
-        size_t n = wordLength(q);
-        if (!n) return 0;
-        last = s_.substr(q, n);
-        q += n;
-      }
+      n = sheetWord(p + 1, last);
+      if (!n) return 0;
+      size_t q = p + 1 + n;
       if (q < s_.size() && s_[q] == L'!') {
         sheet = first + L":" + last;
         return q + 1 - i;
