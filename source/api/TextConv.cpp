@@ -1,10 +1,12 @@
 #include "api/TextConv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cwctype>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <utf8.h>
 
 namespace korvo {
@@ -33,13 +35,25 @@ std::wstring toWide(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// A copy of `text` with its terminator in the pool, valid as long as the pool keeps it.
+template <class Ch>
+const Ch* poolCopy(MemPool* pool, const std::basic_string<Ch>& text) {
+  const unsigned n = static_cast<unsigned>(text.size() + 1);
+  Ch* out;
+  if constexpr (std::is_same_v<Ch, char>) out = pool->allocA(n);
+  else out = pool->allocW(n);
+  std::copy(text.c_str(), text.c_str() + n, out);
+  return out;
+}
+
+}  // namespace
+
 template <>
 const char* tc<char>(const wchar_t* text, MemPool* pool, bool, char*) {
   if (!text) return nullptr;
-  std::string utf8 = toUtf8(text);
-  char* out = pool->allocA(static_cast<unsigned>(utf8.size() + 1));
-  std::memcpy(out, utf8.c_str(), utf8.size() + 1);
-  return out;
+  return poolCopy(pool, toUtf8(text));
 }
 
 template <>
@@ -50,10 +64,7 @@ const wchar_t* tc<wchar_t>(const wchar_t* text, MemPool*, bool, wchar_t*) {
 template <>
 const wchar_t* wc<char>(const char* text, MemPool* pool, bool) {
   if (!text) return nullptr;
-  std::wstring wide = toWide(text);
-  wchar_t* out = pool->allocW(static_cast<unsigned>(wide.size() + 1));
-  std::wmemcpy(out, wide.c_str(), wide.size() + 1);
-  return out;
+  return poolCopy(pool, toWide(text));
 }
 
 template <>

@@ -144,6 +144,17 @@ private:
     }
   }
 
+  // A 3-D reference (PtgRef3d, PtgArea3d): the XTI index, then `place`, written by `text(lost)`;
+  // a sheet the book does not have shows as "#REF!" before the place.
+  template <class Place, class Text>
+  RpnToken ref3d(Place& place, Text text) {
+    uint16_t xti = in_.popInt16();
+    place.read(in_);
+    std::wstring sheet;
+    if (sheetOf(xti, sheet)) return ref(sheet, text(false));
+    return marker(L"#REF!" + text(true));
+  }
+
   // Decodes the token in in_ into t; false when the token prints nothing (attributes, PtgMem*).
   bool token(RpnToken& t) {
     uint8_t ptg = in_.popInt8();
@@ -266,21 +277,13 @@ private:
       case 0x2B: t = marker(L"ERR"); return true;
       case 0x39: t = marker(L"?"); return true;
       case 0x3A: {
-        uint16_t xti = in_.popInt16();
         RgceLoc loc;
-        loc.read(in_);
-        std::wstring sheet;
-        if (sheetOf(xti, sheet)) t = ref(sheet, cell(loc, false));
-        else t = marker(L"#REF!" + cell(loc, false));
+        t = ref3d(loc, [&](bool) { return cell(loc, false); });
         return true;
       }
       case 0x3B: {
-        uint16_t xti = in_.popInt16();
         RgceArea a;
-        a.read(in_);
-        std::wstring sheet;
-        if (sheetOf(xti, sheet)) t = ref(sheet, area(a, false));
-        else t = marker(L"#REF!" + area(a, false, true));
+        t = ref3d(a, [&](bool lost) { return area(a, false, lost); });
         return true;
       }
       case 0x3C: case 0x3D: t = marker(L"ERR"); return true;

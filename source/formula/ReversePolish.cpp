@@ -1,6 +1,7 @@
 #include "formula/ReversePolish.h"
 
 #include <cwctype>
+#include <initializer_list>
 
 #include "api/ErrorValues.h"
 #include "api/kverror.h"
@@ -137,29 +138,26 @@ private:
     return p - i;
   }
 
+  // One sheet name of a sheet part at s[i], quoted or a plain word: its length, with the name
+  // in name; 0 when there is none.
+  size_t sheetWord(size_t i, std::wstring& name) const {
+    if (i < s_.size() && s_[i] == L'\'') return quoted(i, name);
+    size_t n = wordLength(i);
+    if (n) name = s_.substr(i, n);
+    return n;
+  }
+
   // A sheet part "Name!", "'Name'!", "First:Last!" or "'First:Last'!" at s[i]: its length, the
   // '!' included, with the sheet text in sheet; 0 when there is none.
   size_t sheetPart(size_t i, std::wstring& sheet) const {
-    size_t p = i;
     std::wstring first, last;
-    if (p < s_.size() && s_[p] == L'\'') {
-      p += quoted(p, first);
-    } else {
-      size_t n = wordLength(p);
-      if (!n) return 0;
-      first = s_.substr(p, n);
-      p += n;
-    }
+    size_t n = sheetWord(i, first);
+    if (!n) return 0;
+    size_t p = i + n;
     if (p < s_.size() && s_[p] == L':') {
-      size_t q = p + 1;
-      if (q < s_.size() && s_[q] == L'\'') {
-        q += quoted(q, last);
-      } else {
-        size_t n = wordLength(q);
-        if (!n) return 0;
-        last = s_.substr(q, n);
-        q += n;
-      }
+      n = sheetWord(p + 1, last);
+      if (!n) return 0;
+      size_t q = p + 1 + n;
       if (q < s_.size() && s_[q] == L'!') {
         sheet = first + L":" + last;
         return q + 1 - i;
@@ -295,53 +293,29 @@ private:
     out_.push_back(t);
   }
 
+  // One left-associative level of binary operators: operands parsed by `operand`, joined by any
+  // of `ops`, each operator emitted after its right operand.
+  void binaryLevel(void (Parser::*operand)(bool), std::initializer_list<const wchar_t*> ops,
+                   bool unionOk) {
+    (this->*operand)(unionOk);
+    for (;;) {
+      bool matched = false;
+      for (const wchar_t* op : ops) matched = matched || isOp(op);
+      if (!matched) return;
+      std::wstring op = cur_.text;
+      next();
+      (this->*operand)(unionOk);
+      emitOp(op);
+    }
+  }
+
   void compare(bool unionOk) {
-    concat(unionOk);
-    while (isOp(L"=") || isOp(L"<>") || isOp(L"<") || isOp(L">") || isOp(L"<=") || isOp(L">=")) {
-      std::wstring op = cur_.text;
-      next();
-      concat(unionOk);
-      emitOp(op);
-    }
+    binaryLevel(&Parser::concat, {L"=", L"<>", L"<", L">", L"<=", L">="}, unionOk);
   }
-
-  void concat(bool unionOk) {
-    additive(unionOk);
-    while (isOp(L"&")) {
-      next();
-      additive(unionOk);
-      emitOp(L"&");
-    }
-  }
-
-  void additive(bool unionOk) {
-    multiplicative(unionOk);
-    while (isOp(L"+") || isOp(L"-")) {
-      std::wstring op = cur_.text;
-      next();
-      multiplicative(unionOk);
-      emitOp(op);
-    }
-  }
-
-  void multiplicative(bool unionOk) {
-    power(unionOk);
-    while (isOp(L"*") || isOp(L"/")) {
-      std::wstring op = cur_.text;
-      next();
-      power(unionOk);
-      emitOp(op);
-    }
-  }
-
-  void power(bool unionOk) {
-    percent(unionOk);
-    while (isOp(L"^")) {
-      next();
-      percent(unionOk);
-      emitOp(L"^");
-    }
-  }
+  void concat(bool unionOk) { binaryLevel(&Parser::additive, {L"&"}, unionOk); }
+  void additive(bool unionOk) { binaryLevel(&Parser::multiplicative, {L"+", L"-"}, unionOk); }
+  void multiplicative(bool unionOk) { binaryLevel(&Parser::power, {L"*", L"/"}, unionOk); }
+  void power(bool unionOk) { binaryLevel(&Parser::percent, {L"^"}, unionOk); }
 
   void percent(bool unionOk) {
     prefix(unionOk);

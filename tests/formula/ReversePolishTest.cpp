@@ -66,6 +66,10 @@ TEST(ReversePolish, TextBecomesTokensInEvaluationOrder) {
       {L"Tax:A1", L"Tax A1R ptgRange"},
       {L"SUM(\"a,b\";'My Sheet'!A1)", L"\"a,b\" 'My Sheet'!A1 SUM2F"},
       {L"uMinus+1", L"uMinus 1 +"},  // a defined name that reads like an operator stays a name
+      // a sheet range whose names are quoted, plain or one of each
+      {L"Sheet1:Sheet3!A1", L"Sheet1:Sheet3!A1"},
+      {L"'My Sheet':Other!A1+1", L"'My Sheet:Other'!A1 1 +"},
+      {L"Sheet1:'B c'!B2:C3", L"'Sheet1:B c'!B2:C3"},
   };
   for (const RpnCase& c : cases) {
     try {
@@ -111,6 +115,8 @@ TEST(ReversePolish, BadTextIsRefusedWithAMessage) {
       {L"'My Sheet!A1", "error in formula"},
       {L"Sheet1!", "incorrect token in formula"},
       {L"Sheet1!Tax", "incorrect token in formula"},
+      {L"Sheet1:!A1", "incorrect token in formula"},
+      {L"Sheet1:'B c!A1", "error in formula"},
       {L"foo(1)", "incorrect token in formula"},
       {L"A1B(1)", "incorrect token in formula"},
       {L"1E", "error in formula"},

@@ -40,28 +40,39 @@ std::wstring ContentTypes::contentType(std::wstring path) const {
   return std::wstring();
 }
 
-void ContentTypes::addOverride(const std::wstring& partName, const std::wstring& contentType) {
-  auto it = overrides_.find(partName);
-  if (it != overrides_.end()) {
+namespace {
+
+// Gives the entry `index` holds under `key` the content type, or appends a new entry (made by
+// `append`, which names it) with that type; overrides and defaults differ only in their key.
+template <class Entry, class Append>
+void setContentType(std::map<std::wstring, Entry*, CaseInsensitiveLess>& index,
+                    const std::wstring& key, const std::wstring& contentType, Append append) {
+  auto it = index.find(key);
+  if (it != index.end()) {
     it->second->set_ContentType(contentType);
     return;
   }
-  c_CT_Override& o = root.append_Override();
-  o.set_PartName(partName);
-  o.set_ContentType(contentType);
-  overrides_[partName] = &o;
+  Entry& entry = append();
+  entry.set_ContentType(contentType);
+  index[key] = &entry;
+}
+
+}  // namespace
+
+void ContentTypes::addOverride(const std::wstring& partName, const std::wstring& contentType) {
+  setContentType(overrides_, partName, contentType, [&]() -> c_CT_Override& {
+    c_CT_Override& o = root.append_Override();
+    o.set_PartName(partName);
+    return o;
+  });
 }
 
 void ContentTypes::addDefault(const std::wstring& extension, const std::wstring& contentType) {
-  auto it = defaults_.find(extension);
-  if (it != defaults_.end()) {
-    it->second->set_ContentType(contentType);
-    return;
-  }
-  c_CT_Default& d = root.append_Default();
-  d.set_Extension(extension);
-  d.set_ContentType(contentType);
-  defaults_[extension] = &d;
+  setContentType(defaults_, extension, contentType, [&]() -> c_CT_Default& {
+    c_CT_Default& d = root.append_Default();
+    d.set_Extension(extension);
+    return d;
+  });
 }
 
 void ContentTypes::delOverride(const std::wstring& partName) {

@@ -153,24 +153,29 @@ std::wstring Relationships::addRelationIfNotExist(const std::wstring& type,
   return addRelation(type, target);
 }
 
-void Relationships::delRelation(const std::wstring& id) {
+namespace {
+
+// Removes the first relationship whose `field` equals `value`; false when none does.
+bool deleteFirst(relationships::c_CT_Relationships& root,
+                 const std::wstring& (c_CT_Relationship::*field)() const,
+                 const std::wstring& value) {
   for (size_t j = 0; j < root.size_Relationship(); ++j) {
-    if (root.get_Relationship(j).get_Id() == id) {
+    if ((root.get_Relationship(j).*field)() == value) {
       root.delete_Relationship(j);
-      fillMap();
-      return;
+      return true;
     }
   }
+  return false;
+}
+
+}  // namespace
+
+void Relationships::delRelation(const std::wstring& id) {
+  if (deleteFirst(root, &c_CT_Relationship::get_Id, id)) fillMap();
 }
 
 void Relationships::delRelationByTarget(const std::wstring& target) {
-  for (size_t j = 0; j < root.size_Relationship(); ++j) {
-    if (root.get_Relationship(j).get_Target() == target) {
-      root.delete_Relationship(j);
-      fillMap();
-      return;
-    }
-  }
+  if (deleteFirst(root, &c_CT_Relationship::get_Target, target)) fillMap();
 }
 
 }  // namespace korvo

@@ -19,13 +19,10 @@ namespace korvo {
 template <class C, class Tag>
 Styles<C, Tag>* XMLBookImplT<C, Tag>::styles() {
   if (styles_) return styles_;
-  if (!contentTypes_ || !workbookRels_) throw kverror("workbook is not loaded");
   auto part = std::make_unique<Styles<C, Tag>>(utf8_);
   part->setMessage(&message_);
-  addFile(part.get(), kStylesPath);
-  styles_ = part.release();
-  contentTypes_->addOverride(kStylesPath, ctype::styles);
-  workbookRels_->addRelation(reltype::styles, L"styles.xml");
+  styles_ = addWorkbookPart(std::move(part), kStylesPath, ctype::styles, reltype::styles,
+                            L"styles.xml");
   return styles_;
 }
 
@@ -136,12 +133,23 @@ const C* XMLBookImplT<C, Tag>::customNumFormat(int fmt) {
   });
 }
 
+namespace {
+
+// The format or font `at` gives for a style index, inside the caller's error protocol; a negative
+// index is refused before the styles part is made.
+template <class T, class At>
+T* styleAt(std::string& message, int index, At at) {
+  return guarded(message, static_cast<T*>(nullptr), [&]() -> T* {
+    if (index < 0) throw kverror("index is out of range");
+    return at();
+  });
+}
+
+}  // namespace
+
 template <class C, class Tag>
 IFormatT<C>* XMLBookImplT<C, Tag>::format(int index) {
-  return guarded(message_, static_cast<IFormatT<C>*>(nullptr), [&]() -> IFormatT<C>* {
-    if (index < 0) throw kverror("index is out of range");
-    return styles()->format(index);
-  });
+  return styleAt<IFormatT<C>>(message_, index, [&] { return styles()->format(index); });
 }
 
 template <class C, class Tag>
@@ -151,10 +159,7 @@ int XMLBookImplT<C, Tag>::formatSize() {
 
 template <class C, class Tag>
 IFontT<C>* XMLBookImplT<C, Tag>::font(int index) {
-  return guarded(message_, static_cast<IFontT<C>*>(nullptr), [&]() -> IFontT<C>* {
-    if (index < 0) throw kverror("index is out of range");
-    return styles()->font(index);
-  });
+  return styleAt<IFontT<C>>(message_, index, [&] { return styles()->font(index); });
 }
 
 template <class C, class Tag>

@@ -9,11 +9,13 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/AutoFit.h"
 #include "api/CaseInsensitiveLess.h"
+#include "api/kverror.h"
 #include "korvo/IBookT.h"
 #include "xml/book/ContentTypes.h"
 #include "xml/book/Relationships.h"
@@ -149,6 +151,20 @@ public:
 
   // Part map. addFile stores `file` under `path` (replacing what the key held); the map owns it.
   void addFile(XFile* file, const std::wstring& path);
+  // Stores `part` under `path` as a part the workbook refers to, with its content type and the
+  // workbook's relationship of `relType` to `target`; the map owns it. kverror "workbook is not
+  // loaded" (and `part` is freed) before a book is made or loaded.
+  template <class T>
+  T* addWorkbookPart(std::unique_ptr<T> part, const std::wstring& path,
+                     const std::wstring& contentType, const std::wstring& relType,
+                     const std::wstring& target) {
+    if (!contentTypes_ || !workbookRels_) throw kverror("workbook is not loaded");
+    addFile(part.get(), path);
+    T* added = part.release();
+    contentTypes_->addOverride(path, contentType);
+    workbookRels_->addRelation(relType, target);
+    return added;
+  }
   // Stores `file` under the first free prefix + N + "." + ext (N from 1) and returns that path.
   std::wstring addFile(XFile* file, const std::wstring& prefix, const std::wstring& ext);
   // The path of `file` in the map, "" when it is not there.

@@ -137,12 +137,9 @@ std::wstring XMLBookImplT<C, Tag>::makeSheetPath() const {
 template <class C, class Tag>
 SharedStrings<Tag>* XMLBookImplT<C, Tag>::sharedStrings() {
   if (sharedStrings_) return sharedStrings_;
-  if (!contentTypes_ || !workbookRels_) throw kverror("workbook is not loaded");
-  auto part = std::make_unique<SharedStrings<Tag>>();
-  addFile(part.get(), kSharedStringsPath);
-  sharedStrings_ = part.release();
-  contentTypes_->addOverride(kSharedStringsPath, ctype::sharedStrings);
-  workbookRels_->addRelation(reltype::sharedStrings, L"sharedStrings.xml");
+  sharedStrings_ = addWorkbookPart(std::make_unique<SharedStrings<Tag>>(), kSharedStringsPath,
+                                   ctype::sharedStrings, reltype::sharedStrings,
+                                   L"sharedStrings.xml");
   return sharedStrings_;
 }
 

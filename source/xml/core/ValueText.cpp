@@ -126,6 +126,15 @@ int enumIndex(const EnumInfo& info, const std::wstring& text) {
   return 0;
 }
 
+namespace {
+
+// True when an integer attribute's value lies outside the schema's inclusive bounds.
+inline bool outsideBounds(const AttrInfo& attr, double v) {
+  return (attr.hasMin && v < attr.minValue) || (attr.hasMax && v > attr.maxValue);
+}
+
+}  // namespace
+
 bool parseAttrValue(const AttrInfo& attr, std::string_view text, Value& value) {
   switch (attr.kind) {
     case Kind::String:
@@ -153,9 +162,7 @@ bool parseAttrValue(const AttrInfo& attr, std::string_view text, Value& value) {
       int64_t v;
       if (!parseInt64(text, v)) return false;
       if (attr.kind == Kind::Int && (v < INT32_MIN || v > INT32_MAX)) return false;
-      if ((attr.hasMin && static_cast<double>(v) < attr.minValue) ||
-          (attr.hasMax && static_cast<double>(v) > attr.maxValue))
-        return false;
+      if (outsideBounds(attr, static_cast<double>(v))) return false;
       value.i = v;
       return true;
     }
@@ -164,9 +171,7 @@ bool parseAttrValue(const AttrInfo& attr, std::string_view text, Value& value) {
       uint64_t v;
       if (!parseUInt64(text, v)) return false;
       if (attr.kind == Kind::UInt && v > UINT32_MAX) return false;
-      if ((attr.hasMin && static_cast<double>(v) < attr.minValue) ||
-          (attr.hasMax && static_cast<double>(v) > attr.maxValue))
-        return false;
+      if (outsideBounds(attr, static_cast<double>(v))) return false;
       value.u = v;
       return true;
     }

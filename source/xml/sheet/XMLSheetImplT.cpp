@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -115,15 +116,29 @@ void XMLSheetImplT<C, Tag>::recalcDimensions() const {
   dims_ = d;
 }
 
+namespace {
+
+// Rows written with r="0" at the front of the sheet data do not give their number; their cells'
+// own addresses do. Folds key(cell) of each addressed cell there into `m` where better(key, m)
+// (or `have` is still false) and returns the index of the first row after them.
+template <class Rows, class Key, class Better>
+size_t scanLeadingRows(const Rows& rows, Key key, Better better, bool& have, int& m) {
+  size_t i = 0;
+  for (; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
+    for (const auto& c : rows[i]->cells)
+      if (c.hasAddress() && (!have || better(key(c), m))) m = key(c), have = true;
+  return i;
+}
+
+}  // namespace
+
 template <class C, class Tag>
 int XMLSheetImplT<C, Tag>::calcFirstRow() const {
   const auto& rows = data_.rows;
   bool haveM = false;
   int m = 0;
-  size_t i = 0;
-  for (; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
-    for (const auto& c : rows[i]->cells)
-      if (c.hasAddress() && (!haveM || int(c.row()) < m)) m = int(c.row()), haveM = true;
+  size_t i = scanLeadingRows(
+      rows, [](const auto& c) { return int(c.row()); }, std::less<int>(), haveM, m);
   if (i == rows.size()) return haveM ? m : 0;
   if (!rows[i]->row.isset_r()) return offset_;
   int r = int(rows[i]->row.get_r() - 1);
@@ -135,9 +150,8 @@ int XMLSheetImplT<C, Tag>::calcLastRow() const {
   const auto& rows = data_.rows;
   bool haveM = false;
   int m = 0;
-  for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
-    for (const auto& c : rows[i]->cells)
-      if (c.hasAddress() && (!haveM || int(c.row()) + 1 > m)) m = int(c.row()) + 1, haveM = true;
+  scanLeadingRows(
+      rows, [](const auto& c) { return int(c.row()) + 1; }, std::greater<int>(), haveM, m);
   if (rows.empty()) return haveM ? m : 0;
   int64_t result;
   if (rows.back()->row.isset_r()) {
@@ -157,9 +171,7 @@ int XMLSheetImplT<C, Tag>::calcFirstCol() const {
   const auto& rows = data_.rows;
   bool haveM = false;
   int m = 0;
-  for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
-    for (const auto& c : rows[i]->cells)
-      if (c.hasAddress() && (!haveM || c.col < m)) m = c.col, haveM = true;
+  scanLeadingRows(rows, [](const auto& c) { return int(c.col); }, std::less<int>(), haveM, m);
   for (const auto& r : rows)
     if (!r->cells.empty()) {
       int c = r->cells.front().hasAddress() ? r->cells.front().col : 0;
@@ -173,9 +185,7 @@ int XMLSheetImplT<C, Tag>::calcLastCol() const {
   const auto& rows = data_.rows;
   bool haveM = false;
   int m = 0;
-  for (size_t i = 0; i < rows.size() && rows[i]->row.isset_r() && rows[i]->row.get_r() == 0; ++i)
-    for (const auto& c : rows[i]->cells)
-      if (c.hasAddress() && (!haveM || c.col > m)) m = c.col, haveM = true;
+  scanLeadingRows(rows, [](const auto& c) { return int(c.col); }, std::greater<int>(), haveM, m);
   for (const auto& r : rows) {
     if (r->cells.empty()) continue;
     size_t n = r->cells.size(), k = n;

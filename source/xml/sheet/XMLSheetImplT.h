@@ -545,6 +545,9 @@ private:
   DefinedName* printTitlesParse(std::wstring& rows, std::wstring& cols) const;
   // Replaces the rows (part 0) or columns (part 1) of the print titles, creating them.
   void setRepeat(int part, const std::wstring& text);
+  // printRepeatRows (rowsPart) or printRepeatCols: the first and last of that part of the print
+  // titles; "not found" when the sheet's titles have no such part.
+  bool readRepeat(bool rowsPart, int* first, int* last);
   // getNamedRange and setNamedRange on wide text, inside the caller's error protocol.
   bool readName(const std::wstring& name, int* rowFirst, int* rowLast, int* colFirst,
                 int* colLast, int scopeId, bool* hidden) const;

@@ -417,33 +417,29 @@ void XMLSheetImplT<C, Tag>::setRepeat(int part, const std::wstring& text) {
 }
 
 template <class C, class Tag>
-bool XMLSheetImplT<C, Tag>::printRepeatRows(int* rowFirst, int* rowLast) {
+bool XMLSheetImplT<C, Tag>::readRepeat(bool rowsPart, int* first, int* last) {
   return guarded(message(), false, [&] {
     entry();
     std::wstring rows, cols;
     printTitlesParse(rows, cols);
-    if (rows.empty()) {
+    const std::wstring& part = rowsPart ? rows : cols;
+    if (part.empty()) {
       message() = "not found";
       return false;
     }
-    readTitles(rows, true, rowFirst, rowLast);
+    readTitles(part, rowsPart, first, last);
     return true;
   });
 }
 
 template <class C, class Tag>
+bool XMLSheetImplT<C, Tag>::printRepeatRows(int* rowFirst, int* rowLast) {
+  return readRepeat(true, rowFirst, rowLast);
+}
+
+template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::printRepeatCols(int* colFirst, int* colLast) {
-  return guarded(message(), false, [&] {
-    entry();
-    std::wstring rows, cols;
-    printTitlesParse(rows, cols);
-    if (cols.empty()) {
-      message() = "not found";
-      return false;
-    }
-    readTitles(cols, false, colFirst, colLast);
-    return true;
-  });
+  return readRepeat(false, colFirst, colLast);
 }
 
 template <class C, class Tag>

@@ -93,6 +93,29 @@ bool XMLSheetImplT<C, Tag>::setColHidden(int col, bool hidden) {
   return setCol(col, col, width, nullptr, hidden);
 }
 
+namespace {
+
+// The outline level a grouped range moves to: every row or column in it must come to the same
+// one ("detect overlap"), at most the deepest level ("exceeded outline level").
+class GroupLevel {
+public:
+  explicit GroupLevel(unsigned deepest) : deepest_(deepest) {}
+  void take(unsigned level) {
+    if (have_ && level != level_) throw kverror("detect overlap");
+    if (level > deepest_) throw kverror("exceeded outline level");
+    level_ = level;
+    have_ = true;
+  }
+  unsigned level() const { return level_; }
+
+private:
+  unsigned deepest_;
+  bool have_ = false;
+  unsigned level_ = 0;
+};
+
+}  // namespace
+
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::groupRows(int rowFirst, int rowLast, bool collapsed) {
   return guarded(msg(), false, [&] {
@@ -102,19 +125,15 @@ bool XMLSheetImplT<C, Tag>::groupRows(int rowFirst, int rowLast, bool collapsed)
     // The levels are checked before any row changes; a row without a level takes the one of
     // the row before it in the range.
     unsigned level = 1;
-    bool havePrevious = false;
-    unsigned previous = 0;
+    GroupLevel group(kMaxOutlineLevel);
     for (int r = rowFirst; r <= rowLast; ++r) {
       const Row* row = findRow(r);
       if (row && row->row.isset_outlineLevel()) level = row->row.get_outlineLevel() + 1;
-      if (havePrevious && level != previous) throw kverror("detect overlap");
-      if (level > kMaxOutlineLevel) throw kverror("exceeded outline level");
-      previous = level;
-      havePrevious = true;
+      group.take(level);
     }
     for (int r = rowFirst; r <= rowLast; ++r) {
       Row& row = overwriteRow(r);
-      row.row.set_outlineLevel(level);
+      row.row.set_outlineLevel(group.level());
       if (collapsed) row.row.set_hidden(true);
     }
     if (collapsed) overwriteRow(rowLast + 1).row.set_collapsed(true);
@@ -128,18 +147,11 @@ bool XMLSheetImplT<C, Tag>::groupCols(int colFirst, int colLast, bool collapsed)
     if (colFirst > colLast) return failWith("must be colFirst <= colLast", false);
     checkCol(colFirst);
     checkCol(colLast);
-    bool havePrevious = false;
-    unsigned previous = 0;
+    GroupLevel group(kMaxOutlineLevel);
     std::vector<Col*> cols = overwriteCols(colFirst, colLast);
+    for (Col* c : cols) group.take(c->isset_outlineLevel() ? c->get_outlineLevel() + 1 : 1);
     for (Col* c : cols) {
-      unsigned level = c->isset_outlineLevel() ? c->get_outlineLevel() + 1 : 1;
-      if (havePrevious && level != previous) throw kverror("detect overlap");
-      if (level > kMaxOutlineLevel) throw kverror("exceeded outline level");
-      previous = level;
-      havePrevious = true;
-    }
-    for (Col* c : cols) {
-      c->set_outlineLevel(previous);
+      c->set_outlineLevel(group.level());
       if (collapsed) c->set_hidden(true);
     }
     if (collapsed && colLast + 1 <= ExcelUtil::kMaxCol) overwriteCol(colLast + 1, colLast + 1).set_collapsed(true);

@@ -96,14 +96,18 @@ void Styles<C, Tag>::makeDefaultContent() {
   fills.append_fill().get_patternFill().set_patternType(L"gray125");
   fills.set_count(2);
 
-  auto& cellXfs = root.get_cellXfs();
-  auto& xf = cellXfs.append_xf();
-  xf.set_numFmtId(0);
-  xf.set_fontId(0);
-  xf.set_fillId(0);
-  xf.set_borderId(0);
+  // Both lists start with one xf on the first number format, font, fill and border.
+  auto appendFirstXf = [](auto& xfs) -> auto& {
+    auto& first = xfs.append_xf();
+    first.set_numFmtId(0);
+    first.set_fontId(0);
+    first.set_fillId(0);
+    first.set_borderId(0);
+    xfs.set_count(1);
+    return first;
+  };
+  auto& xf = appendFirstXf(root.get_cellXfs());
   xf.set_xfId(0);
-  cellXfs.set_count(1);
   formats_.push_back(std::make_unique<Format>(&xf, this));
 
   auto& fonts = root.get_fonts();
@@ -113,13 +117,7 @@ void Styles<C, Tag>::makeDefaultContent() {
   fonts.set_count(1);
   fonts_.push_back(std::make_unique<Font>(&font, this, utf8_));
 
-  auto& styleXfs = root.get_cellStyleXfs();
-  auto& styleXf = styleXfs.append_xf();
-  styleXf.set_numFmtId(0);
-  styleXf.set_fontId(0);
-  styleXf.set_fillId(0);
-  styleXf.set_borderId(0);
-  styleXfs.set_count(1);
+  appendFirstXf(root.get_cellStyleXfs());
 
   auto& cellStyles = root.get_cellStyles();
   auto& normal = cellStyles.append_cellStyle();

@@ -196,36 +196,50 @@ const C* XMLFormatImplT<C, Tag>::customNumFormat() const {
 
 // ---- alignment ----
 
+namespace {
+
+// An enumerated attribute of the xf's alignment (horizontal, vertical): `absent` when the xf has
+// no alignment or the alignment has no such attribute.
+template <class Value, class Xf, class Alignment>
+Value alignmentValue(const Xf& xf, Value absent, bool (Alignment::*isset)() const,
+                     std::wstring (Alignment::*get)() const) {
+  if (!xf.isset_alignment() || !(xf.get_alignment().*isset)()) return absent;
+  return enumValue<Value>(std::wstring_view((xf.get_alignment().*get)()));
+}
+
+// Stores `word` in an alignment attribute (an empty word, for a code without one, stores
+// nothing) and marks the xf as applying its alignment.
+template <class Xf, class Alignment>
+void setAlignmentWord(Xf& xf, const std::wstring& word,
+                      void (Alignment::*set)(const std::wstring&)) {
+  auto& alignment = xf.get_alignment();
+  if (!word.empty()) (alignment.*set)(word);
+  xf.set_applyAlignment(true);
+}
+
+}  // namespace
+
 template <class C, class Tag>
 AlignH XMLFormatImplT<C, Tag>::alignH() const {
-  if (!xf_->isset_alignment() || !xf_->get_alignment().isset_horizontal()) return ALIGNH_GENERAL;
-  return enumValue<AlignH>(std::wstring_view(xf_->get_alignment().get_horizontal()));
+  return alignmentValue(*xf_, ALIGNH_GENERAL, &Alignment::isset_horizontal,
+                        &Alignment::get_horizontal);
 }
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setAlignH(AlignH align) {
-  guardedVoid(styles_->message(), [&] {
-    auto& alignment = xf_->get_alignment();
-    const std::wstring word = wordOf(align);
-    if (!word.empty()) alignment.set_horizontal(word);
-    xf_->set_applyAlignment(true);
-  });
+  guardedVoid(styles_->message(),
+              [&] { setAlignmentWord(*xf_, wordOf(align), &Alignment::set_horizontal); });
 }
 
 template <class C, class Tag>
 AlignV XMLFormatImplT<C, Tag>::alignV() const {
-  if (!xf_->isset_alignment() || !xf_->get_alignment().isset_vertical()) return ALIGNV_BOTTOM;
-  return enumValue<AlignV>(std::wstring_view(xf_->get_alignment().get_vertical()));
+  return alignmentValue(*xf_, ALIGNV_BOTTOM, &Alignment::isset_vertical, &Alignment::get_vertical);
 }
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setAlignV(AlignV align) {
-  guardedVoid(styles_->message(), [&] {
-    auto& alignment = xf_->get_alignment();
-    const std::wstring word = wordOf(align);
-    if (!word.empty()) alignment.set_vertical(word);
-    xf_->set_applyAlignment(true);
-  });
+  guardedVoid(styles_->message(),
+              [&] { setAlignmentWord(*xf_, wordOf(align), &Alignment::set_vertical); });
 }
 
 template <class C, class Tag>

@@ -21,6 +21,7 @@ template <class C, class Tag>
 class XMLFormatImplT : public IFormatPrivate<C> {
 public:
   using Xf = typename Sml<Tag>::c_CT_Xf;
+  using Alignment = typename Sml<Tag>::c_CT_CellAlignment;
   using Border = typename Sml<Tag>::c_CT_Border;
   using BorderPr = typename Sml<Tag>::c_CT_BorderPr;
   using Fill = typename Sml<Tag>::c_CT_Fill;
