@@ -636,10 +636,17 @@ void CompoundFile::readSections() {
   u64 total = 0;
   // Streams never share a sector, nor pass one twice: a sector met again is a loop.
   std::vector<bool> seen(sectorsInFile(), false);
-  // The root's mini stream, read once when the first small stream needs it. It is not kept: a
-  // save builds a new one from the small streams.
+  // The root's mini stream, read (and so checked) whether or not a small stream needs it. It
+  // is not kept: a save builds a new one from the small streams.
   std::string miniStream;
-  bool miniStreamRead = false;
+  if (!dir_.empty()) {
+    const DirEntry& root = dir_[0];
+    if (root.startingSectorLocation != ENDOFCHAIN && root.startingSectorLocation != FREESECT && root.streamSize > 0) {
+      total += root.streamSize;
+      if (total > fileSize_) throw kverror(kSectionsCorrupt);
+      miniStream = readWholeStream(root.startingSectorLocation, static_cast<u32>(root.streamSize), seen);
+    }
+  }
   for (size_t i = 1; i < dir_.size(); ++i) {
     if (i == workbookEntry_) continue;
     const DirEntry& e = dir_[i];
@@ -647,20 +654,15 @@ void CompoundFile::readSections() {
     if (e.startingSectorLocation == ENDOFCHAIN || e.startingSectorLocation == FREESECT) continue;
     const u32 size = static_cast<u32>(e.streamSize);
     if (size == 0) continue;
+    if (size < header_.miniStreamCutoff) {
+      // Bounded by the mini stream, counted above.
+      kept_[static_cast<u32>(i)] = readMiniStream(miniStream, e.startingSectorLocation, size);
+      continue;
+    }
     // Streams never share sectors, so together they cannot exceed the file.
     total += size;
     if (total > fileSize_) throw kverror(kSectionsCorrupt);
-    if (size < header_.miniStreamCutoff) {
-      if (!miniStreamRead) {
-        const DirEntry& root = dir_[0];
-        if (root.startingSectorLocation != ENDOFCHAIN && root.streamSize > 0)
-          miniStream = readWholeStream(root.startingSectorLocation, static_cast<u32>(root.streamSize), seen);
-        miniStreamRead = true;
-      }
-      kept_[static_cast<u32>(i)] = readMiniStream(miniStream, e.startingSectorLocation, size);
-    } else {
-      kept_[static_cast<u32>(i)] = readWholeStream(e.startingSectorLocation, size, seen);
-    }
+    kept_[static_cast<u32>(i)] = readWholeStream(e.startingSectorLocation, size, seen);
   }
 }
 

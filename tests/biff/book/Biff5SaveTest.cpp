@@ -6,8 +6,7 @@
 
 #include <sstream>
 
-#include "BookTestUtil.h"
-#include "XlsTestSupport.h"
+#include "FixtureScripts.h"
 
 namespace korvo_test {
 namespace {
@@ -22,44 +21,29 @@ TEST(Biff5Save, ReadersAgreeOnTheSavedBook) {
   if (!pythonHas("olefile") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-olefile or xlrd is not installed";
   if (!haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
   const std::filesystem::path dir = scratchDir("biff5-save");
-  const std::string python = std::string(KORVO_PYTHON) + " ";
-  CommandResult made = runCommand(python + shellQuote(sourcePath("biff/book/fixtures/biff5_books.py").string()) + " " +
-                                  shellQuote((dir / "in").string()));
-  ASSERT_EQ(made.status, 0) << made.output;
-  std::istringstream names(made.output);
-  std::string name;
-  int checked = 0;
-  while (names >> name) {
+  const std::vector<std::string> names = makeFixtures("biff5_books.py", dir / "in");
+  EXPECT_EQ(names.size(), 2u);
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string in = (dir / "in" / name).string(), out = (dir / name).string();
-    auto book = newBook();
-    ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
-    ASSERT_TRUE(book->save(out.c_str())) << book->errorMessage();
+    if (!loadAndSave(in, out)) continue;
     // Long labels over Continue records: LibreOffice reads them whole, but xlrd reads only the
     // first record of a Label and gnumeric takes the Continue pieces' option bytes for text;
     // their check is the round trip below.
     if (name != "biff5-long-labels.xls") {
-      CommandResult readers = runCommand(python + shellQuote(sourcePath("biff/book/fixtures/readers_agree.py").string()) +
-                                         " " + shellQuote(out) + " " + shellQuote(in + ".json") + " " +
-                                         shellQuote((dir / ("work-" + name)).string()));
+      CommandResult readers = runFixtureScript("readers_agree.py", {out, in + ".json", (dir / ("work-" + name)).string()});
       EXPECT_EQ(readers.status, 0) << readers.output;
     }
-    CommandResult chains = runCommand(python + shellQuote(sourcePath("biff/book/fixtures/check_compound.py").string()) +
-                                      " " + shellQuote(in) + " " + shellQuote(out) + " --streams-only");
+    CommandResult chains = runFixtureScript("check_compound.py", {in, out, "--streams-only"});
     EXPECT_EQ(chains.status, 0) << chains.output;
-    ++checked;
   }
-  EXPECT_EQ(checked, 2);
 }
 
 // Labels too long for one BIFF8 record go out over Continue records and load again whole.
 TEST(Biff5Save, LongLabelsComeBackWhole) {
   if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
   const std::filesystem::path dir = scratchDir("biff5-long-labels");
-  CommandResult made = runCommand(std::string(KORVO_PYTHON) + " " +
-                                  shellQuote(sourcePath("biff/book/fixtures/biff5_books.py").string()) + " " +
-                                  shellQuote(dir.string()));
-  ASSERT_EQ(made.status, 0) << made.output;
+  makeFixtures("biff5_books.py", dir);
   const std::string in = (dir / "biff5-long-labels.xls").string(), out = (dir / "saved.xls").string();
   auto book = newBook();
   ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();

@@ -4,11 +4,8 @@
 // but the workbook comes back byte for byte, and xlrd reads the same cells.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "BookTestUtil.h"
 #include "CompoundFileBuilder.h"
-#include "XlsTestSupport.h"
+#include "FixtureScripts.h"
 
 namespace korvo_test {
 namespace {
@@ -16,34 +13,21 @@ namespace {
 TEST(CompoundFileLayout, UnusualLayoutsSaveWithDisjointChains) {
   if (!pythonHas("olefile") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-olefile or xlrd is not installed";
   const std::filesystem::path dir = scratchDir("unusual-compound");
-  const std::string python = std::string(KORVO_PYTHON) + " ";
-  CommandResult made = runCommand(python + shellQuote(sourcePath("biff/book/fixtures/unusual_compound.py").string()) +
-                                  " " + shellQuote((dir / "in").string()));
-  ASSERT_EQ(made.status, 0) << made.output;
-  std::istringstream names(made.output);
-  std::string name;
-  int checked = 0;
-  while (names >> name) {
+  const std::vector<std::string> names = makeFixtures("unusual_compound.py", dir / "in");
+  // xlwt always makes the BIFF8 layouts; ssconvert, when present, the BIFF5 ones.
+  EXPECT_GE(names.size(), pythonHas("xlwt") ? 6u : 0u);
+  for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string in = (dir / "in" / name).string(), out = (dir / name).string();
-    auto book = newBook();
-    ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
-    ASSERT_TRUE(book->save(out.c_str())) << book->errorMessage();
-    CommandResult check = runCommand(python + shellQuote(sourcePath("biff/book/fixtures/check_compound.py").string()) +
-                                     " " + shellQuote(in) + " " + shellQuote(out));
+    if (!loadAndSave(in, out)) continue;
+    CommandResult check = runFixtureScript("check_compound.py", {in, out});
     EXPECT_EQ(check.status, 0) << check.output;
     // Saved again from the saved file: still disjoint and complete.
-    auto again = newBook();
-    ASSERT_TRUE(again->load(out.c_str())) << again->errorMessage();
     const std::string twice = (dir / ("again-" + name)).string();
-    ASSERT_TRUE(again->save(twice.c_str())) << again->errorMessage();
-    check = runCommand(python + shellQuote(sourcePath("biff/book/fixtures/check_compound.py").string()) + " " +
-                       shellQuote(in) + " " + shellQuote(twice));
+    if (!loadAndSave(out, twice)) continue;
+    check = runFixtureScript("check_compound.py", {in, twice});
     EXPECT_EQ(check.status, 0) << check.output;
-    ++checked;
   }
-  // xlwt always makes the BIFF8 layouts; ssconvert, when present, the BIFF5 ones.
-  EXPECT_GE(checked, pythonHas("xlwt") ? 5 : 0);
 }
 
 // The library's own reader sees the same: every kept stream is read back from the fresh layout,
