@@ -32,6 +32,9 @@ MODELLED = REWRITTEN | {
     0x089A, 0x08A3, 0x0896, 0x089B, 0x088C, 0x0086, 0x005B, 0x01C0, 0x0060,
 }
 
+# Records that belong to the globals and are not kept when a file has them in a sheet: Country.
+SHEET_DROPPED = {0x008C}
+
 # Records the book and the sheets write with their default values when a file had none.
 DEFAULTED = {
     0x000C, 0x000D, 0x000F, 0x0010, 0x0011, 0x005F, 0x0055, 0x0225, 0x023E, 0x0080, 0x0081,
@@ -81,6 +84,8 @@ def compare(orig, back):
         print("substreams: %d, written back %d" % (len(a), len(b)))
         return
     for i, (x, y) in enumerate(zip(a, b)):
+        if i > 0:
+            x = [(r, d) for r, d in x if r not in SHEET_DROPPED]
         kept_x = collections.Counter((r, d) for r, d in x if r not in skip)
         kept_y = collections.Counter((r, d) for r, d in y if r not in skip)
         for (r, d), n in sorted((kept_x - kept_y).items()):

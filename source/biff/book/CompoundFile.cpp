@@ -19,6 +19,7 @@ const char* const kReadCorrupt = "Xls::read(): file is corrupt";
 const char* const kSectionsCorrupt = "readSections: file is corrupt";
 constexpr u32 kWriteSectorSize = 512;
 constexpr u32 kWriteEntriesPerSector = kWriteSectorSize / 4;
+constexpr u32 kWriteMiniSectorSize = 64;
 
 // Writes bytes and fails with the write error when the stream is no longer good.
 void checkedWrite(std::iostream& stream, const char* data, size_t n) {
@@ -616,20 +617,47 @@ std::string CompoundFile::readWholeStream(u32 start, u32 size, std::vector<bool>
   return out;
 }
 
+std::string CompoundFile::readMiniStream(const std::string& miniStream, u32 start, u32 size) const {
+  if (size > miniStream.size()) throw kverror(kSectionsCorrupt);
+  std::string out;
+  out.reserve(size);
+  // The chain is followed only as far as the size needs, so a loop ends with the size.
+  for (u32 m = start; out.size() < size;) {
+    if (m >= miniFat_.size() || (u64(m) + 1) * miniSectorSize_ > miniStream.size())
+      throw kverror(kSectionsCorrupt);
+    out.append(miniStream, size_t(m) * miniSectorSize_, std::min<size_t>(size - out.size(), miniSectorSize_));
+    m = miniFat_[m];
+  }
+  return out;
+}
+
 void CompoundFile::readSections() {
   kept_.clear();
   u64 total = 0;
   // Streams never share a sector, nor pass one twice: a sector met again is a loop.
   std::vector<bool> seen(sectorsInFile(), false);
-  for (size_t i = 0; i < dir_.size(); ++i) {
+  // The root's mini stream, read (and so checked) whether or not a small stream needs it. It
+  // is not kept: a save builds a new one from the small streams.
+  std::string miniStream;
+  if (!dir_.empty()) {
+    const DirEntry& root = dir_[0];
+    if (root.startingSectorLocation != ENDOFCHAIN && root.startingSectorLocation != FREESECT && root.streamSize > 0) {
+      total += root.streamSize;
+      if (total > fileSize_) throw kverror(kSectionsCorrupt);
+      miniStream = readWholeStream(root.startingSectorLocation, static_cast<u32>(root.streamSize), seen);
+    }
+  }
+  for (size_t i = 1; i < dir_.size(); ++i) {
     if (i == workbookEntry_) continue;
     const DirEntry& e = dir_[i];
+    if (e.type < 2 || e.type == 5) continue;
     if (e.startingSectorLocation == ENDOFCHAIN || e.startingSectorLocation == FREESECT) continue;
-    if (e.type < 2) continue;
     const u32 size = static_cast<u32>(e.streamSize);
+    if (size == 0) continue;
     if (size < header_.miniStreamCutoff) {
-      if (size == 0) continue;
-      if (!sicmp(e.nameText(), std::wstring(L"Root Entry"))) continue;
+      // Bounded by the mini stream, counted above.
+      kept_[static_cast<u32>(i)] = readMiniStream(miniStream, e.startingSectorLocation, size);
+      continue;
     }
     // Streams never share sectors, so together they cannot exceed the file.
     total += size;
@@ -650,7 +678,19 @@ void CompoundFile::layOut(u32 workbookBytes) {
   if (!stream_) throw kverror(kWriteError);
   std::iostream& out = *stream_;
   const u32 ss = kWriteSectorSize;
+  const u32 ms = kWriteMiniSectorSize;
+  // Every chain is allocated afresh, one contiguous run each, so that no two can share a sector
+  // whatever the loaded file's layout was: (first sector, sector count).
+  std::vector<std::pair<u32, u32>> chains;
   u32 dataSectors = 0;
+  auto place = [&](DirEntry& e, const std::string& bytes) {
+    e.startingSectorLocation = dataSectors;
+    e.streamSize = bytes.size();
+    checkedWrite(out, bytes.data(), bytes.size());
+    const u32 n = writeTail(static_cast<u32>(bytes.size()), 0);
+    chains.emplace_back(dataSectors, n);
+    dataSectors += n;
+  };
 
   // 1. The workbook stream, never small enough for the mini stream.
   DirEntry& wb = dir_.at(workbookEntry_);
@@ -658,29 +698,56 @@ void CompoundFile::layOut(u32 workbookBytes) {
     wb.startingSectorLocation = 0;
     wb.streamSize = workbookBytes;
     dataSectors = writeTail(workbookBytes, 0);
+    chains.emplace_back(0, dataSectors);
   } else {
     wb.startingSectorLocation = ENDOFCHAIN;
     wb.streamSize = 0;
   }
 
-  // 2. Kept streams in directory order, each one contiguous run of sectors.
-  std::vector<u32> starts;
+  // 2. Small kept streams go into a new mini stream, in directory order; a stream entry
+  // without kept bytes (empty, or without a chain in the file read) is written empty.
+  for (size_t i = 0; i < dir_.size(); ++i) {
+    DirEntry& e = dir_[i];
+    if (i == 0 || i == workbookEntry_ || e.type < 2 || e.type == 5 || kept_.count(u32(i))) continue;
+    e.startingSectorLocation = ENDOFCHAIN;
+    e.streamSize = 0;
+  }
+  std::string miniStream;
+  std::vector<u32> miniFat;
   for (auto& [index, bytes] : kept_) {
+    if (bytes.size() >= kMiniStreamLimit) continue;
     DirEntry& e = dir_.at(index);
-    e.startingSectorLocation = dataSectors;
+    const u32 first = static_cast<u32>(miniFat.size());
+    const u32 n = ceilDiv(bytes.size(), ms);
+    e.startingSectorLocation = first;
     e.streamSize = bytes.size();
-    starts.push_back(dataSectors);
-    checkedWrite(out, bytes.data(), bytes.size());
-    dataSectors += writeTail(static_cast<u32>(bytes.size()), 0);
+    for (u32 k = 0; k < n; ++k) miniFat.push_back(k + 1 < n ? first + k + 1 : ENDOFCHAIN);
+    miniStream += bytes;
+    miniStream.resize(size_t(first + n) * ms, '\0');
+  }
+  DirEntry& root = dir_.at(0);
+  if (miniStream.empty()) {
+    root.startingSectorLocation = ENDOFCHAIN;
+    root.streamSize = 0;
+  } else {
+    place(root, miniStream);
   }
 
-  // 3. The miniFAT (the mini stream itself travels as the root entry's kept stream).
-  if (!miniFat_.empty()) {
+  // 3. Big kept streams in directory order.
+  for (auto& [index, bytes] : kept_)
+    if (bytes.size() >= kMiniStreamLimit) place(dir_.at(index), bytes);
+
+  // The miniFAT, its unused entries free.
+  if (!miniFat.empty()) {
     header_.miniFatSectorLocation = dataSectors;
-    for (u32 v : miniFat_) writeLE(out, v);
-    u32 n = writeTail(static_cast<u32>(miniFat_.size() * 4), 0);
+    for (u32 v : miniFat) writeLE(out, v);
+    const u32 n = writeTail(static_cast<u32>(miniFat.size() * 4), 0xFF);
     header_.numMiniFatSectors = n;
+    chains.emplace_back(dataSectors, n);
     dataSectors += n;
+  } else {
+    header_.miniFatSectorLocation = ENDOFCHAIN;
+    header_.numMiniFatSectors = 0;
   }
 
   // 4. Table sizes. The count below is the customary one; it is enlarged when it falls short of
@@ -704,22 +771,13 @@ void CompoundFile::layOut(u32 workbookBytes) {
 
   // 5. The FAT.
   std::vector<u32> fat(size_t(numFat) * kWriteEntriesPerSector, FREESECT);
-  for (u32 i = 0; i < dataSectors; ++i) fat[i] = i + 1;
-  if (dataSectors > 0) fat[dataSectors - 1] = ENDOFCHAIN;
+  for (const auto& [first, count] : chains)
+    for (u32 i = 0; i < count; ++i) fat[first + i] = i + 1 < count ? first + i + 1 : ENDOFCHAIN;
   for (u32 i = 0; i < numDifat; ++i) fat[dataSectors + i] = DIFSECT;
   const u32 firstFat = dataSectors + numDifat;
   for (u32 i = 0; i < numFat; ++i) fat[firstFat + i] = FATSECT;
   const u32 firstDir = firstFat + numFat;
   for (u32 i = 0; i < dirSectors; ++i) fat[firstDir + i] = i + 1 < dirSectors ? firstDir + i + 1 : ENDOFCHAIN;
-  if (!miniFat_.empty() && header_.miniFatSectorLocation > 0) {
-    if (header_.miniFatSectorLocation - 1 >= fat.size()) throw kverror("miniFatSectorLocation is out of range");
-    fat[header_.miniFatSectorLocation - 1] = ENDOFCHAIN;
-  }
-  for (u32 start : starts) {
-    if (start == 0) continue;
-    if (start - 1 >= fat.size()) throw kverror("startingSectorLocation is out of range");
-    fat[start - 1] = ENDOFCHAIN;
-  }
 
   // 6, 7. Header DIFAT and DIFAT sectors, right after the data.
   for (u32 i = 0; i < u32(CompoundFileHeader::kHeaderDifatEntries); ++i)

@@ -5,7 +5,8 @@
 // workbook stream's chain in runs of sectors to the record stream (`Xls`), which owns this
 // object; every other stream is kept as bytes for writing back. Saving takes the workbook
 // stream as written by the record stream right after a one-sector placeholder of the header,
-// and `layOut` puts a complete compound file around it (version 3, 512-byte sectors).
+// and `layOut` puts a complete compound file around it (version 3, 512-byte sectors), laid out
+// afresh: nothing of the loaded file's sector placement is reused.
 //
 // Every count, sector number and size taken from a file is checked against the bytes the file
 // really has before it is used to allocate, index or loop; damage ends in `kverror`.
@@ -118,7 +119,7 @@ public:
   CompoundFile& operator=(const CompoundFile&) = delete;
 
   // Starts over. With `newFile` the directory becomes "Root Entry" + "Workbook" and nothing is
-  // kept; without it (saving a loaded book again) the directory, kept streams and miniFAT stay.
+  // kept; without it (saving a loaded book again) the directory and kept streams stay.
   void reset(bool newFile);
   // The byte stream worked on; not owned.
   void setStream(std::iostream* stream) { stream_ = stream; }
@@ -140,8 +141,9 @@ public:
   // the chain ends it quietly. Once the chain has ended, `chainDone` is true.
   void readChain(Window& in, size_t& end, size_t want);
   bool chainDone() const { return chainDone_; }
-  // Copies every stream other than the workbook (small ones travel inside the root's mini
-  // stream) into the kept-stream map, for writing back.
+  // Copies every stream other than the workbook into the kept-stream map, for writing back:
+  // big ones from their sectors, small ones out of the root's mini stream. A stream that is
+  // empty or has no chain is not kept; a chain that breaks or loops throws.
   void readSections();
   // A workbook stream read from a BIFF5 file's "Book" entry is named "Workbook", as its BIFF8
   // content requires; the storage's tree of entries is rebuilt for the new name's order.
@@ -156,7 +158,9 @@ public:
   u32 workbookOffset() const { return sectorSize_; }
   // Lays out the file around a workbook stream of `workbookBytes` bytes already written at
   // `workbookOffset`, with the output positioned after its last byte: pads it to whole sectors,
-  // then writes the kept streams, miniFAT, DIFAT, FAT and directory, and the header at offset 0.
+  // then writes a new mini stream holding the small kept streams, the big kept streams, the
+  // miniFAT, DIFAT, FAT and directory, and the header at offset 0. Every chain is one new
+  // contiguous run; stream entries without kept bytes are written empty.
   void layOut(u32 workbookBytes);
   // Pads the stream just written (byteCount bytes) to whole sectors; returns its sector count.
   u32 writeTail(u32 byteCount, int fill = 0);
@@ -173,7 +177,7 @@ public:
   const std::vector<DirEntry>& directory() const { return dir_; }
   // Index of the workbook stream's directory entry.
   u32 workbookEntry() const { return workbookEntry_; }
-  // Kept streams by directory index.
+  // Kept streams (every stream but the workbook) by directory index.
   const std::map<u32, std::string>& keptStreams() const { return kept_; }
 
 private:
@@ -195,6 +199,8 @@ private:
   long rawRead(char* buf, long n);
   // Reads the whole chain of a kept stream, marking its sectors in `seen`.
   std::string readWholeStream(u32 start, u32 size, std::vector<bool>& seen) const;
+  // Reads a small stream's miniFAT chain out of the mini stream's bytes.
+  std::string readMiniStream(const std::string& miniStream, u32 start, u32 size) const;
 
   std::iostream* stream_ = nullptr;
   u32 fileSize_ = 0;

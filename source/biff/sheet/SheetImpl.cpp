@@ -18,6 +18,7 @@ constexpr u16 kBofId = 0x0809;
 constexpr u16 kWindow2Id = 0x023E;
 constexpr u16 kDefaultXf = 15;
 constexpr u32 kNoXf = 0xFFFFFFFFu;
+constexpr u16 kCountryId = 0x008C;
 
 // The optional records kept as bytes, one of each; a later one replaces an earlier one.
 constexpr u16 kHeaderFooter = 0x089C, kSort = 0x0090, kDropDownObjIds = 0x0874,
@@ -713,6 +714,13 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
       lastWasRaw = false;
       continue;
     }
+    // Country belongs to the book's globals; one inside a sheet (some BIFF5 writers put one
+    // there) makes other readers stop when it disagrees with the book's, so it is not kept.
+    if (id == kCountryId) {
+      skipBytes(xls, size);
+      lastWasRaw = false;
+      continue;
+    }
     place = placeOf<C>(id, lastWasRaw ? place : u8(PlaceOther));
     readRaw(xls, id, size, place);
     lastWasRaw = true;
@@ -762,24 +770,36 @@ void SheetImplT<C>::writeRaw(Xls& xls, u8 place) const {
 }
 
 // A Label read from a BIFF5 file holds a byte string; the output is BIFF8, so the text goes
-// out as 16-bit characters. Texts too long for one record are refused rather than cut.
+// out as 16-bit characters. A text too long for one record (some writers store labels of up to
+// 32,767 characters over Continue records) runs on into Continue records, each beginning with
+// its option byte, with whole characters in every record.
 template <class C>
 void SheetImplT<C>::writeLabel(Xls& xls, const Label<C>& label) const {
-  if (!label.biff5()) {
+  if (!label.biff5() && label.size() <= long(kMaxRecordData)) {
     label.write(xls);
     return;
   }
   std::string units;
   bifftext::encode(label.text(), true, units);
-  const long size = 6 + 3 + long(units.size());
-  writeHeader(xls, Label<C>::kId, size, Label<C>::kName);
+  constexpr size_t kHead = 6 + 3;
+  const size_t evenRoom = (kMaxRecordData - kHead) & ~size_t(1);
+  size_t piece = std::min(units.size(), evenRoom);
+  writeHeader(xls, Label<C>::kId, long(kHead + piece), Label<C>::kName);
   xls.writeInt16(label.row());
   xls.writeInt16(label.col());
   xls.writeInt16(label.xf());
   xls.writeInt16(u16(units.size() / 2));
   const char option = 1;
   xls.write(&option, 1);
-  if (!units.empty()) xls.write(units.data(), long(units.size()));
+  for (size_t done = 0; done < units.size();) {
+    if (done > 0) {
+      piece = std::min(units.size() - done, size_t(kMaxRecordData - 1) & ~size_t(1));
+      xls.write(kContinueId, u16(piece + 1));
+      xls.write(&option, 1);
+    }
+    xls.write(units.data() + done, long(piece));
+    done += piece;
+  }
 }
 
 template <class C>
@@ -863,7 +883,15 @@ void SheetImplT<C>::write(Xls& xls) {
     unsigned width = 0;
     const u32* slots = index_.rowSlots(r, width);
     for (unsigned c = 0; c < width; ++c)
-      if (SheetIndex::isCell(slots[c])) writeCell(xls, slots[c]);
+      if (SheetIndex::isCell(slots[c])) {
+        try {
+          writeCell(xls, slots[c]);
+        } catch (const kverror& e) {
+          // A cell the save refuses is named, so that the book can be mended.
+          throw kverror(std::string(e.what()) + " (cell " + toUtf8(ExcelUtil::rowColToAddr(int(r), int(c), true, true)) +
+                        ")");
+        }
+      }
   }
 
   if (optionalRaw(kEntExU2)->present) optionalRaw(kEntExU2)->record.write(xls);

@@ -81,8 +81,7 @@ TEST(CompoundFileWrite, MiniStreamWorkbookSavedIntoRegularSectors) {
   EXPECT_EQ(streams[1], workbook);
   EXPECT_EQ(streams[2], summary);
   EXPECT_EQ(streams[3], big);
-  const std::string miniStream = reader.xls.file().keptStreams().at(0);
-  ASSERT_EQ(reader.xls.file().keptStreams().size(), 2u);  // the root's mini stream and "Big"
+  ASSERT_EQ(reader.xls.file().keptStreams().size(), 2u);  // the summary and "Big"
 
   const std::string saved = saveWith(reader.xls, false, workbook);
   XlsReader again(saved);
@@ -90,10 +89,10 @@ TEST(CompoundFileWrite, MiniStreamWorkbookSavedIntoRegularSectors) {
   const auto& dir = again.xls.file().directory();
   EXPECT_EQ(dir[1].startingSectorLocation, 0u);
   EXPECT_EQ(dir[1].streamSize, 4096u);
-  // The small stream stays at its mini sectors inside the unchanged mini stream.
-  EXPECT_EQ(dir[2].startingSectorLocation, built.starts[1]);
+  // The new mini stream holds the small stream alone: the workbook's old mini sectors are gone.
+  EXPECT_EQ(dir[2].startingSectorLocation, 0u);
+  EXPECT_EQ(dir[0].streamSize, 4u * 64);
   auto reread = libraryStreams(again.xls);
-  EXPECT_EQ(again.xls.file().keptStreams().at(0), miniStream);
   EXPECT_EQ(reread[2], summary);
   EXPECT_EQ(reread[3], big);
   std::string padded = workbook;
@@ -104,7 +103,7 @@ TEST(CompoundFileWrite, MiniStreamWorkbookSavedIntoRegularSectors) {
   const u32 rootStart = dir[0].startingSectorLocation;
   const u32 bigStart = dir[3].startingSectorLocation;
   EXPECT_EQ(rootStart, 8u);
-  EXPECT_EQ(bigStart, rootStart + u32((miniStream.size() + 511) / 512));
+  EXPECT_EQ(bigStart, rootStart + 1);
   EXPECT_EQ(again.xls.file().header().miniFatSectorLocation, bigStart + 10);
   const auto& fat = again.xls.file().fat();
   for (u32 s = bigStart; s < bigStart + 9; ++s) EXPECT_EQ(fat[s], s + 1);

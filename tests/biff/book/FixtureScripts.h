@@ -1,0 +1,45 @@
+// Running the fixture scripts of tests/biff/book/fixtures (python3) and taking their books
+// through a load and a save with the public interface.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BookTestUtil.h"
+#include "XlsTestSupport.h"
+
+namespace korvo_test {
+
+// Runs fixtures/<script> with the arguments (each quoted) and returns its result.
+inline CommandResult runFixtureScript(const std::string& script, const std::vector<std::string>& args) {
+  std::string command = std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("biff/book/fixtures/" + script).string());
+  for (const std::string& a : args) command += " " + shellQuote(a);
+  return runCommand(command);
+}
+
+// Runs a script that makes books in `outdir` and prints their names; returns the names (none,
+// with a failure recorded, when the script fails).
+inline std::vector<std::string> makeFixtures(const std::string& script, const std::filesystem::path& outdir) {
+  CommandResult made = runFixtureScript(script, {outdir.string()});
+  EXPECT_EQ(made.status, 0) << made.output;
+  std::vector<std::string> names;
+  std::istringstream lines(made.status == 0 ? made.output : std::string());
+  for (std::string name; lines >> name;) names.push_back(name);
+  return names;
+}
+
+// Loads `in` and saves it as `out` through the public interface; false, with the book's message
+// recorded as a failure, when either refuses.
+inline bool loadAndSave(const std::string& in, const std::string& out) {
+  auto book = newBook();
+  if (!book->load(in.c_str()) || !book->save(out.c_str())) {
+    ADD_FAILURE() << in << ": " << book->errorMessage();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace korvo_test
