@@ -139,6 +139,10 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
       bytes = reinterpret_cast<const unsigned char*>(scratch.data());
     }
     sink.chars(bytes, piece, wide);  // an odd last byte is lost
+    // The width may change at a Continue record: a string whose header says 8-bit characters
+    // can go on in 16-bit ones. It is written back in one width, which must then be 16-bit,
+    // or each character above U+00FF would keep only its low byte.
+    if (wide && !(flags & fHighByte) && bifftext::needsWide16(bytes, piece)) flags |= fHighByte;
     got += wide ? piece / 2 : piece;
     remaining -= piece;
     consumed += static_cast<long>(piece);

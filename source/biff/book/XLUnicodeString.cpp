@@ -67,6 +67,17 @@ long readUnits(Xls& xls, size_t count, bool noOptionByte, bool firstHasOption, b
   return consumed;
 }
 
+// The option byte a string read in pieces keeps: the width may change at a Continue record, so
+// the first piece may be 8-bit while a later one holds a character above U+00FF. The string is
+// written back in one width, which must then be 16-bit, or that character would lose its high
+// byte.
+uint8_t keptOption(uint8_t option, const std::u16string& units) {
+  if (option & 1) return option;
+  for (char16_t u : units)
+    if (u > 0xFF) return static_cast<uint8_t>(option | 1);
+  return option;
+}
+
 }  // namespace
 
 // ---- XLUnicodeString ----
@@ -98,7 +109,7 @@ long XLUnicodeString<C>::read(Xls& xls, bool noOptionByte, bool shortCount, MemP
   }
   text_ = bifftext::toPool(units, pool);
   count_ = count;
-  option_ = option;
+  option_ = noOptionByte ? option : keptOption(option, units);
   noOptionByte_ = noOptionByte;
   shortCount_ = shortCount;
   return consumed;
@@ -152,7 +163,7 @@ long XLUnicodeStringNoCch<C>::read(Xls& xls, uint32_t count, MemPool* pool, bool
   text_ = bifftext::toPool(units, pool);
   count_ = count;
   // Kept so that the name is written back in the form it was read (16-bit characters stay so).
-  option_ = option;
+  option_ = noOptionByte ? option : keptOption(option, units);
   noOptionByte_ = noOptionByte;
   return consumed;
 }

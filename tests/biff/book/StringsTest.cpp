@@ -68,6 +68,15 @@ TEST(XLUnicodeStringTest, ReadsBothFormsAcrossContinueRecords) {
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(s)), c.text);
     EXPECT_EQ(consumed, c.consumed);
     EXPECT_EQ(remaining, 0);
+
+    // Written back in one piece, the text survives whatever widths its pieces had.
+    RecordOutput<> out;
+    EXPECT_EQ(s.write(out.xls), s.size());
+    RecordInput<> again(out.bytes());
+    XLUnicodeString<char> back;
+    uint16_t whole = static_cast<uint16_t>(s.size());
+    back.read(again.xls, c.noOptionByte, c.shortCount, &pool, whole);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(back)), c.text);
   }
 }
 
@@ -147,6 +156,11 @@ TEST(XLUnicodeStringNoCchTest, ReadsPiecesEachWithItsOptionByte) {
   s.read(input.xls, 4, &pool, false, remaining);
   EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(s)), L"abc\u4E2D");
   EXPECT_EQ(remaining, 0);
+  // The 8-bit first piece does not make the whole text 8-bit when it is written back.
+  RecordOutput<> out;
+  uint16_t room = 100;
+  s.write(out.xls, room);
+  EXPECT_EQ(hex(out.bytes()), hex(Bytes().u8(1).text16(u"abc\u4E2D")));
 
   // A count from the record that the input does not hold fails without allocating for it.
   RecordInput<> shortInput(Bytes().u8(0).text8("ab"));
