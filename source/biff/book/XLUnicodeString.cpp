@@ -169,32 +169,13 @@ long XLUnicodeStringNoCch<C>::read(Xls& xls, uint32_t count, MemPool* pool, bool
 }
 
 template <class C>
-long XLUnicodeStringNoCch<C>::write(Xls& xls, uint16_t& remaining) const {
-  long written = 0;
-  const char option = static_cast<char>(noOptionByte_ ? 0 : option_);
-  if (!noOptionByte_) {
-    written += xls.write(&option, 1);
-    if (remaining > 0) --remaining;
-  }
+void XLUnicodeStringNoCch<C>::write(ContinueWriter& out) const {
+  const uint8_t option = noOptionByte_ ? 0 : option_;
+  if (!noOptionByte_) out.put8(option);
   std::string bytes;
   bifftext::encode(text_, wide16(), bytes);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    size_t left = bytes.size() - done;
-    size_t piece;
-    if (remaining == 0) {
-      piece = std::min<size_t>(left, noOptionByte_ ? 8223 : 8222);
-      written += xls.write(kContinueId, static_cast<uint16_t>(noOptionByte_ ? piece : piece + 1));
-      if (!noOptionByte_) written += xls.write(&option, 1);
-      remaining = static_cast<uint16_t>(piece);
-    } else {
-      piece = std::min<size_t>(left, remaining);
-    }
-    written += xls.write(bytes.data() + done, static_cast<long>(piece));
-    remaining = static_cast<uint16_t>(remaining - piece);
-    done += piece;
-  }
-  return written;
+  out.putSplit(bytes.data(), bytes.size(), wide16() ? 2 : 1, kContinuedStringRoom,
+               noOptionByte_ ? nullptr : &option);
 }
 
 template <class C>
