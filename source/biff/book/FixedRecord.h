@@ -176,7 +176,7 @@ public:
   }
 };
 
-// Base of the setting records that hold one value (CalcCount, WsBool, ...).
+// Base of the records that hold one value (CodePage, Protect, CalcCount, WsBool, ...).
 template <class R, class T>
 class ValueRecord : public FixedRecord<R> {
 public:
@@ -192,5 +192,17 @@ protected:
 private:
   T value_;
 };
+
+// A record that is one value and nothing else: the class `Name` of identifier `Id`, its value
+// of type `Type` named `Field` in dumps, `Fresh` in a new book or sheet. Reading refuses any
+// body but exactly the value's size with "<Name> size is incorrect".
+#define KORVO_VALUE_RECORD(Name, Type, Id, Field, Fresh) \
+  class Name : public ValueRecord<Name, Type> {           \
+  public:                                                 \
+    static constexpr u16 kId = Id;                        \
+    static constexpr const char* kName = #Name;           \
+    static constexpr const char* kField = #Field;         \
+    Name() : ValueRecord<Name, Type>(Fresh) {}            \
+  };
 
 }  // namespace korvo
