@@ -224,27 +224,9 @@ public:
   // Record header with `length`, then the data when length >= 1.
   long write(u16 id, const char* data, long length);
   // Plain little-endian writes; return 2, 4 and 8.
-  KORVO_XLS_INLINE long writeInt16(u16 value) {
-    checkOutput();
-    char b[2];
-    le::put<u16>(b, value);
-    output(b, 2);
-    return 2;
-  }
-  KORVO_XLS_INLINE long writeInt32(u32 value) {
-    checkOutput();
-    char b[4];
-    le::put<u32>(b, value);
-    output(b, 4);
-    return 4;
-  }
-  KORVO_XLS_INLINE long writeDouble(double value) {
-    checkOutput();
-    char b[8];
-    le::put<double>(b, value);
-    output(b, 8);
-    return 8;
-  }
+  KORVO_XLS_INLINE long writeInt16(u16 value) { return writeValue(value); }
+  KORVO_XLS_INLINE long writeInt32(u32 value) { return writeValue(value); }
+  KORVO_XLS_INLINE long writeDouble(double value) { return writeValue(value); }
   // Continue-aware writes: before each byte, a `remaining` of 0 closes the record (declared
   // with 8224 bytes) and opens a Continue record through `writeContinue`. Return 2 and 4.
   long writeInt16(u16 value, u16& remaining);
@@ -280,6 +262,14 @@ private:
   KORVO_XLS_INLINE void output(const char* bytes, size_t n) {
     if (n > out_.room()) makeRoom(n);
     out_.put(bytes, n);
+  }
+  template <class T>
+  KORVO_XLS_INLINE long writeValue(T value) {
+    checkOutput();
+    char b[sizeof(T)];
+    le::put<T>(b, value);
+    output(b, sizeof(T));
+    return sizeof(T);
   }
   // Writes the buffered bytes out once the buffer has reached its working size, else grows it.
   void makeRoom(size_t n);
