@@ -11,6 +11,12 @@ bool needsWide(const wchar_t* text) {
   return false;
 }
 
+bool needsWide16(const unsigned char* bytes, size_t n) {
+  for (size_t i = 1; i < n; i += 2)
+    if (bytes[i] != 0) return true;
+  return false;
+}
+
 size_t units16(const wchar_t* text) {
   size_t n = 0;
   if (!text) return 0;

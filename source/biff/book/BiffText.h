@@ -17,6 +17,8 @@ namespace bifftext {
 size_t units16(const wchar_t* text);
 // True when a character of the text does not fit 8 bits (null: false).
 bool needsWide(const wchar_t* text);
+// True when one of the 16-bit little-endian units in the bytes does not fit 8 bits.
+bool needsWide16(const unsigned char* bytes, size_t n);
 
 // Appends the text's units: 16-bit little-endian when wide16, else the low 8 bits of each code
 // point (only used for texts that were read as 8-bit units).

@@ -245,12 +245,12 @@ int BookImplT<C>::biffVersion() const {
 
 template <class C>
 bool BookImplT<C>::isDate1904() const {
-  return date1904_.value != 0;
+  return date1904_.value() != 0;
 }
 
 template <class C>
 void BookImplT<C>::setDate1904(bool date1904) {
-  date1904_.value = date1904 ? 1 : 0;
+  date1904_.setValue(date1904 ? 1 : 0);
 }
 
 template <class C>

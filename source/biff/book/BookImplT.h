@@ -34,7 +34,6 @@
 #include "biff/book/XF.h"
 #include "biff/book/Xls.h"
 #include "biff/drawing/MsoDrawingGroup.h"
-#include "biff/sheet/Password.h"
 #include "biff/sheet/Protect.h"
 #include "biff/sheet/SheetBook.h"
 #include "formula/FuncMap.h"

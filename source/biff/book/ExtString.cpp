@@ -139,6 +139,10 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
       bytes = reinterpret_cast<const unsigned char*>(scratch.data());
     }
     sink.chars(bytes, piece, wide);  // an odd last byte is lost
+    // The width may change at a Continue record: a string whose header says 8-bit characters
+    // can go on in 16-bit ones. It is written back in one width, which must then be 16-bit,
+    // or each character above U+00FF would keep only its low byte.
+    if (wide && !(flags & fHighByte) && bifftext::needsWide16(bytes, piece)) flags |= fHighByte;
     got += wide ? piece / 2 : piece;
     remaining -= piece;
     consumed += static_cast<long>(piece);
@@ -177,100 +181,47 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
 }
 
 template <class C>
-long ExtString<C>::write(Xls& xls, uint32_t& remaining,
-                         std::vector<std::pair<uint32_t, uint16_t>>& records) const {
+void ExtString<C>::write(ContinueWriter& out) const {
   std::string chars;
   bifftext::encode(text_, flags_ & fHighByte, chars);
-  return writeParts(xls, remaining, records, flags_, format_, chars.data(), chars.size());
+  writeParts(out, flags_, format_, chars.data(), chars.size());
 }
 
 template <class C>
-long ExtString<C>::writeParts(Xls& xls, uint32_t& remaining,
-                              std::vector<std::pair<uint32_t, uint16_t>>& records, uint8_t flags_,
-                              const ExtStringFormat* format_, const char* chars, size_t size) {
-  long written = 0;
-  auto emit = [&](const char* data, size_t n) {
-    if (n == 0) return;
-    written += xls.write(data, static_cast<long>(n));
-    if (!records.empty()) records.back().second = static_cast<uint16_t>(records.back().second + n);
-  };
-  auto startRecord = [&](uint32_t room) {
-    written += xls.writeInt16(kContinueId);
-    records.emplace_back(xls.writePos(), 0);
-    written += xls.writeInt16(0);
-    remaining = room;
-  };
-
-  const bool rich = flags_ & fRichSt;
-  const bool ext = flags_ & fExtSt;
-  const bool wide = flags_ & fHighByte;
-  const uint16_t cRun = (rich && format_) ? static_cast<uint16_t>(format_->runs.size()) : 0;
-  const ExtStringPhonetic* phonetic = (ext && format_) ? format_->phonetic : nullptr;
+void ExtString<C>::writeParts(ContinueWriter& out, uint8_t flags, const ExtStringFormat* format,
+                              const char* chars, size_t size) {
+  const bool rich = flags & fRichSt;
+  const bool ext = flags & fExtSt;
+  const bool wide = flags & fHighByte;
+  const uint16_t cRun = (rich && format) ? static_cast<uint16_t>(format->runs.size()) : 0;
+  const ExtStringPhonetic* phonetic = (ext && format) ? format->phonetic : nullptr;
   const int32_t cbExtRst = phonetic ? phonetic->cb : 0;
 
   size_t cch = wide ? size / 2 : size;
   if (cch > 0xFFFF) throw kverror("string is too long");
 
-  // 1-2. The header (at most 9 bytes) never starts in the last 9 bytes of a record.
-  if (remaining <= 9) startRecord(kMaxRecordData);
-  char header[9];
-  size_t headerSize = 0;
-  header[headerSize++] = static_cast<char>(cch & 0xFF);
-  header[headerSize++] = static_cast<char>(cch >> 8);
-  header[headerSize++] = static_cast<char>(flags_);
-  if (rich) {
-    header[headerSize++] = static_cast<char>(cRun & 0xFF);
-    header[headerSize++] = static_cast<char>(cRun >> 8);
-  }
-  if (ext) {
-    for (int i = 0; i < 4; ++i) header[headerSize++] = static_cast<char>((uint32_t(cbExtRst) >> (8 * i)) & 0xFF);
-  }
-  emit(header, headerSize);
-  remaining -= static_cast<uint32_t>(headerSize);
+  // The header (at most 9 bytes) never starts in the last 9 bytes of a record.
+  if (out.room() <= 9) out.next();
+  out.put16(static_cast<uint16_t>(cch));
+  out.put8(flags);
+  if (rich) out.put16(cRun);
+  if (ext) out.put32(static_cast<uint32_t>(cbExtRst));
 
-  // 3. Characters; a continued piece starts a record with its own option byte.
-  if (size <= remaining) {
-    emit(chars, size);
-    remaining -= static_cast<uint32_t>(size);
-  } else {
-    if (remaining & 1) --remaining;  // never split a 16-bit character
-    const char option = static_cast<char>(flags_ & fHighByte);
-    size_t done = 0;
-    while (done < size) {
-      if (remaining == 0) {
-        startRecord(8222);
-        emit(&option, 1);
-      }
-      size_t piece = std::min<size_t>(size - done, remaining);
-      emit(chars + done, piece);
-      remaining -= static_cast<uint32_t>(piece);
-      done += piece;
-    }
-  }
+  // Characters; a continued piece starts its record with the option byte. A piece is split at
+  // an even byte even in 8-bit characters, as other writers do.
+  const uint8_t option = flags & fHighByte;
+  out.putSplit(chars, size, 2, kContinuedStringRoom, &option);
 
-  // 4. Runs, each whole in one record.
+  // Runs, each whole in one record.
   for (uint16_t i = 0; i < cRun; ++i) {
-    if (remaining < 4) startRecord(kMaxRecordData);
-    std::string run;
-    put16(run, format_->runs[i].ich);
-    put16(run, format_->runs[i].ifnt);
-    emit(run.data(), run.size());
-    remaining -= 4;
+    if (out.room() < 4) out.next();
+    out.put16(format->runs[i].ich);
+    out.put16(format->runs[i].ifnt);
   }
 
-  // 5. The phonetic block may split at any byte.
-  if (phonetic && cbExtRst >= 1 && phonetic->data) {
-    size_t left = static_cast<size_t>(cbExtRst), done = 0;
-    while (left > 0) {
-      if (remaining == 0) startRecord(kMaxRecordData);
-      size_t piece = std::min<size_t>(left, remaining);
-      emit(phonetic->data + done, piece);
-      remaining -= static_cast<uint32_t>(piece);
-      left -= piece;
-      done += piece;
-    }
-  }
-  return written;
+  // The phonetic block may split at any byte.
+  if (phonetic && cbExtRst >= 1 && phonetic->data)
+    out.putSplit(phonetic->data, static_cast<size_t>(cbExtRst), 1, kMaxRecordData, nullptr);
 }
 
 template class ExtString<char>;

@@ -14,6 +14,7 @@
 namespace korvo {
 
 class Xls;
+class ContinueWriter;
 
 struct FormatRun {
   uint16_t ich = 0;   // first character the run formats
@@ -49,11 +50,10 @@ public:
   // that is not a Continue record, "ExtString: file is corrupt" when a header does not fit its
   // record or the stream ends.
   long read(Xls& xls, uint32_t& remaining, MemPool* pool);
-  // Writes one shared string, opening Continue records itself (a header, a 16-bit character
-  // and a run are never split) and listing each record it opens as (position of its length
-  // field, length) for the table writer's patch. Throws "string is too long" for a text of
-  // more than 65,535 units.
-  long write(Xls& xls, uint32_t& remaining, std::vector<std::pair<uint32_t, uint16_t>>& records) const;
+  // Writes one shared string into the table's records, opening Continue records where it runs
+  // on (a header, a 16-bit character and a run are never split). Throws "string is too long"
+  // for a text of more than 65,535 units.
+  void write(ContinueWriter& out) const;
 
   // The two halves of `read` and `write` for a table that keeps its texts in another form:
   // `readParts` reads one string into its option flags, its 16-bit units (replacing the
@@ -76,9 +76,8 @@ public:
   };
   static long readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8_t& flags,
                         CharSink& sink, ExtStringFormat*& format, std::string& scratch);
-  static long writeParts(Xls& xls, uint32_t& remaining,
-                         std::vector<std::pair<uint32_t, uint16_t>>& records, uint8_t flags,
-                         const ExtStringFormat* format, const char* chars, size_t size);
+  static void writeParts(ContinueWriter& out, uint8_t flags, const ExtStringFormat* format,
+                         const char* chars, size_t size);
 
   // A string of the given parts over a text it does not copy.
   static ExtString of(uint8_t flags, const wchar_t* text, ExtStringFormat* format) {

@@ -28,13 +28,9 @@ KORVO_XLS_INLINE long write(Xls& xls, u16 v) { return xls.writeInt16(v); }
 KORVO_XLS_INLINE long write(Xls& xls, u32 v) { return xls.writeInt32(v); }
 KORVO_XLS_INLINE long write(Xls& xls, double v) { return xls.writeDouble(v); }
 
-// The same values decoded from bytes already known to be there (little-endian, as the host).
-KORVO_XLS_INLINE void decode(const unsigned char* p, u8& v) { v = p[0]; }
-KORVO_XLS_INLINE void decode(const unsigned char* p, u16& v) { v = static_cast<u16>(p[0] | (p[1] << 8)); }
-KORVO_XLS_INLINE void decode(const unsigned char* p, u32& v) {
-  v = u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16 | u32(p[3]) << 24;
-}
-KORVO_XLS_INLINE void decode(const unsigned char* p, double& v) { std::memcpy(&v, p, sizeof v); }
+// The same values decoded from bytes already known to be there.
+template <class T>
+KORVO_XLS_INLINE void decode(const unsigned char* p, T& v) { v = le::get<T>(p); }
 
 // Continue-aware reads, lowering `remaining` and entering a Continue record when it runs out.
 KORVO_XLS_INLINE long read(Xls& xls, u16& v, u16& remaining) { return xls.readInt16(&v, remaining); }
@@ -176,7 +172,7 @@ public:
   }
 };
 
-// Base of the setting records that hold one value (CalcCount, WsBool, ...).
+// Base of the records that hold one value (CodePage, Protect, CalcCount, WsBool, ...).
 template <class R, class T>
 class ValueRecord : public FixedRecord<R> {
 public:
@@ -192,5 +188,17 @@ protected:
 private:
   T value_;
 };
+
+// A record that is one value and nothing else: the class `Name` of identifier `Id`, its value
+// of type `Type` named `Field` in dumps, `Fresh` in a new book or sheet. Reading refuses any
+// body but exactly the value's size with "<Name> size is incorrect".
+#define KORVO_VALUE_RECORD(Name, Type, Id, Field, Fresh) \
+  class Name : public ValueRecord<Name, Type> {           \
+  public:                                                 \
+    static constexpr u16 kId = Id;                        \
+    static constexpr const char* kName = #Name;           \
+    static constexpr const char* kField = #Field;         \
+    Name() : ValueRecord<Name, Type>(Fresh) {}            \
+  };
 
 }  // namespace korvo

@@ -8,35 +8,23 @@
 #include "api/MemPool.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/FixedRecord.h"
-#include "biff/book/Value16Record.h"
 #include "biff/book/XLUnicodeString.h"
 
 namespace korvo {
 
-#define KORVO_VALUE16_RECORD(Name, Id, Field, Fresh)                 \
-  struct Name##Traits {                                              \
-    static constexpr uint16_t id = Id;                               \
-    static constexpr uint16_t value = Fresh;                         \
-    static constexpr const char* name = #Name;                       \
-    static constexpr const char* field = #Field;                         \
-  };                                                                 \
-  using Name = Value16Record<Name##Traits>;
-
-KORVO_VALUE16_RECORD(CodePage, 0x0042, cv, 1200)
-KORVO_VALUE16_RECORD(DSF, 0x0161, reserved, 0)
-KORVO_VALUE16_RECORD(BuiltInFnGroupCount, 0x009C, count, 14)
-KORVO_VALUE16_RECORD(Backup, 0x0040, fBackup, 0)
-KORVO_VALUE16_RECORD(HideObj, 0x008D, hideObj, 0)
-KORVO_VALUE16_RECORD(Date1904, 0x0022, f1904DateSystem, 0)
-KORVO_VALUE16_RECORD(CalcPrecision, 0x000E, fFullPrec, 1)
-KORVO_VALUE16_RECORD(RefreshAll, 0x01B7, refreshAll, 0)
-KORVO_VALUE16_RECORD(BookBool, 0x00DA, flags, 0)
-KORVO_VALUE16_RECORD(UsesELFs, 0x0160, useselfs, 0)
-KORVO_VALUE16_RECORD(WinProtect, 0x0019, fLockWn, 0)
-KORVO_VALUE16_RECORD(Prot4Rev, 0x01AF, fRevLock, 0)
-KORVO_VALUE16_RECORD(Prot4RevPass, 0x01BC, protPwdRev, 0)
-
-#undef KORVO_VALUE16_RECORD
+KORVO_VALUE_RECORD(CodePage, u16, 0x0042, cv, 1200)
+KORVO_VALUE_RECORD(DSF, u16, 0x0161, reserved, 0)
+KORVO_VALUE_RECORD(BuiltInFnGroupCount, u16, 0x009C, count, 14)
+KORVO_VALUE_RECORD(Backup, u16, 0x0040, fBackup, 0)
+KORVO_VALUE_RECORD(HideObj, u16, 0x008D, hideObj, 0)
+KORVO_VALUE_RECORD(Date1904, u16, 0x0022, f1904DateSystem, 0)
+KORVO_VALUE_RECORD(CalcPrecision, u16, 0x000E, fFullPrec, 1)
+KORVO_VALUE_RECORD(RefreshAll, u16, 0x01B7, refreshAll, 0)
+KORVO_VALUE_RECORD(BookBool, u16, 0x00DA, flags, 0)
+KORVO_VALUE_RECORD(UsesELFs, u16, 0x0160, useselfs, 0)
+KORVO_VALUE_RECORD(WinProtect, u16, 0x0019, fLockWn, 0)
+KORVO_VALUE_RECORD(Prot4Rev, u16, 0x01AF, fRevLock, 0)
+KORVO_VALUE_RECORD(Prot4RevPass, u16, 0x01BC, protPwdRev, 0)
 
 // The field list of a record of a few fixed 16-bit fields, kept in a table of their names so the
 // record can keep them in a public array (`fields[Field]`).

@@ -57,20 +57,18 @@ template <class C>
 long Lbl<C>::write(Xls& xls) const {
   const long body = size();
   if (body > kMaxBody) throw kverror("Lbl size is incorrect");
-  u16 remaining = static_cast<u16>(body);
-  long n = xls.write(kId, remaining);
+  ContinueWriter out(xls, kId, static_cast<u16>(body));
   const uint8_t fixed1[2] = {chKey, static_cast<uint8_t>(name.count())};
-  n += xls.writeInt16(grbit);
-  n += xls.write(reinterpret_cast<const char*>(fixed1), 2);
-  n += xls.writeInt16(static_cast<u16>(formula.rgceSize()));
-  n += xls.writeInt16(reserved3);
-  n += xls.writeInt16(itab);
+  out.put16(grbit);
+  out.put(fixed1, 2);
+  out.put16(static_cast<u16>(formula.rgceSize()));
+  out.put16(reserved3);
+  out.put16(itab);
   const uint8_t fixed2[4] = {reserved4, reserved5, reserved6, reserved7};
-  n += xls.write(reinterpret_cast<const char*>(fixed2), 4);
-  remaining = static_cast<u16>(remaining - 14);
-  n += name.write(xls, remaining);
-  n += formula.write(xls);
-  return n;
+  out.put(fixed2, 4);
+  name.write(out);
+  formula.write(xls);
+  return out.close();
 }
 
 template <class C>

@@ -29,18 +29,17 @@ inline uint8_t readU8(Xls& xls, const char* failure) {
 }
 
 inline uint16_t readU16(Xls& xls, const char* failure) {
-  if (const unsigned char* p = xls.eof() ? nullptr : xls.take(2)) return static_cast<uint16_t>(p[0] | (p[1] << 8));
-  unsigned char b[2] = {0, 0};
-  readExact(xls, reinterpret_cast<char*>(b), 2, failure);
-  return static_cast<uint16_t>(b[0] | (b[1] << 8));
+  if (const unsigned char* p = xls.eof() ? nullptr : xls.take(2)) return le::get<uint16_t>(p);
+  char b[2] = {0, 0};
+  readExact(xls, b, 2, failure);
+  return le::get<uint16_t>(b);
 }
 
 inline uint32_t readU32(Xls& xls, const char* failure) {
-  if (const unsigned char* p = xls.eof() ? nullptr : xls.take(4))
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  unsigned char b[4] = {0, 0, 0, 0};
-  readExact(xls, reinterpret_cast<char*>(b), 4, failure);
-  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+  if (const unsigned char* p = xls.eof() ? nullptr : xls.take(4)) return le::get<uint32_t>(p);
+  char b[4] = {0, 0, 0, 0};
+  readExact(xls, b, 4, failure);
+  return le::get<uint32_t>(b);
 }
 
 // Appends n bytes read with the plain read, in chunks, to out.
@@ -64,14 +63,9 @@ inline uint16_t readContinueHeader(Xls& xls, const char* failure, const char* no
   return length;
 }
 
-inline void put8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
-inline void put16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-inline void put32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+inline void put8(std::string& out, uint8_t v) { le::append(out, v); }
+inline void put16(std::string& out, uint16_t v) { le::append(out, v); }
+inline void put32(std::string& out, uint32_t v) { le::append(out, v); }
 
 inline long writeBytes(Xls& xls, const std::string& bytes) {
   if (bytes.empty()) return 0;

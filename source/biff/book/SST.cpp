@@ -698,22 +698,16 @@ void SST<C>::read(Xls& xls, uint16_t length, MemPool* pool) {
 template <class C>
 void SST<C>::write(Xls& xls) {
   cstUnique_ = static_cast<int32_t>(strings_.count());
-  std::vector<std::pair<uint32_t, uint16_t>> records;
-  xls.writeInt16(0x00FC);
-  records.emplace_back(xls.writePos(), 8);
-  xls.writeInt16(8);
-  xls.writeInt32(static_cast<uint32_t>(cstTotal_));
-  xls.writeInt32(static_cast<uint32_t>(cstUnique_));
-  uint32_t remaining = kMaxRecordData - 8;
+  ContinueWriter out(xls, 0x00FC, kMaxRecordData);
+  out.put32(static_cast<uint32_t>(cstTotal_));
+  out.put32(static_cast<uint32_t>(cstUnique_));
   std::string chars;
   for (uint32_t i = 0; i < strings_.count(); ++i) {
     const typename StrMap<C>::Entry& e = strings_.at(i);
     storedToChars(strings_.text(e), e.size(), e.flags() & ExtString<C>::fHighByte, chars);
-    ExtString<C>::writeParts(xls, remaining, records, e.flags(), strings_.format(i), chars.data(), chars.size());
+    ExtString<C>::writeParts(out, e.flags(), strings_.format(i), chars.data(), chars.size());
   }
-
-  // The lengths are known only now: patch each record's length field in place.
-  for (const auto& record : records) xls.patch16(record.first, record.second);
+  out.close();
 }
 
 template <class C>

@@ -232,7 +232,7 @@ public:
   // keeps its file position as index. "SST size is incorrect" below 8 bytes, "SST: file is
   // corrupt" when the table ends before the count of strings it claims.
   void read(Xls& xls, uint16_t length, MemPool* pool);
-  // Writes the SST record and its Continue records in one pass, then patches their lengths.
+  // Writes the SST record and its Continue records in one pass.
   void write(Xls& xls);
   void dump() const;
 

@@ -18,9 +18,10 @@ long XTI::read(Xls& xls, u16& remaining) {
   return 6;
 }
 
-long XTI::write(Xls& xls) const {
-  return xls.writeInt16(iSupBook) + xls.writeInt16(static_cast<u16>(itabFirst)) +
-         xls.writeInt16(static_cast<u16>(itabLast));
+void XTI::write(ContinueWriter& out) const {
+  out.put16(iSupBook);
+  out.put16(static_cast<u16>(itabFirst));
+  out.put16(static_cast<u16>(itabLast));
 }
 
 long ExternSheet::read(Xls& xls, u16& remaining) {
@@ -40,25 +41,13 @@ long ExternSheet::read(Xls& xls, u16& remaining) {
 }
 
 long ExternSheet::write(Xls& xls) const {
-  const long data = 2 + 6 * static_cast<long>(xtis.size());
-  const u16 declared = static_cast<u16>(data < kMaxRecordData ? data : kMaxRecordData);
-  long n = xls.write(kId, declared);
-  n += xls.writeInt16(static_cast<u16>(xtis.size()));
-  u16 remaining = static_cast<u16>(declared - 2);
-  bool continued = false;
+  ContinueWriter out(xls, kId, kMaxRecordData);
+  out.put16(static_cast<u16>(xtis.size()));
   for (const XTI& entry : xtis) {
-    if (remaining < 6) {
-      // Entries never straddle two records: close this one at the bytes it holds.
-      finishContinue(xls, remaining);
-      n += xls.write(kContinueId, kMaxRecordData);
-      remaining = kMaxRecordData;
-      continued = true;
-    }
-    n += entry.write(xls);
-    remaining = static_cast<u16>(remaining - 6);
+    if (out.room() < 6) out.next();  // entries never straddle two records
+    entry.write(out);
   }
-  if (continued) finishContinue(xls, remaining);
-  return n;
+  return out.close();
 }
 
 long SupBookBlock::read(Xls& xls, u16 length) {

@@ -18,7 +18,7 @@ public:
   XTI(uint16_t supBook, short first, short last) : iSupBook(supBook), itabFirst(first), itabLast(last) {}
   // Each field may start in a following Continue record; a field cut short: "error in XTI".
   long read(Xls& xls, u16& remaining);
-  long write(Xls& xls) const;
+  void write(ContinueWriter& out) const;
   bool operator==(const XTI& o) const {
     return iSupBook == o.iSupBook && itabFirst == o.itabFirst && itabLast == o.itabLast;
   }

@@ -67,6 +67,17 @@ long readUnits(Xls& xls, size_t count, bool noOptionByte, bool firstHasOption, b
   return consumed;
 }
 
+// The option byte a string read in pieces keeps: the width may change at a Continue record, so
+// the first piece may be 8-bit while a later one holds a character above U+00FF. The string is
+// written back in one width, which must then be 16-bit, or that character would lose its high
+// byte.
+uint8_t keptOption(uint8_t option, const std::u16string& units) {
+  if (option & 1) return option;
+  for (char16_t u : units)
+    if (u > 0xFF) return static_cast<uint8_t>(option | 1);
+  return option;
+}
+
 }  // namespace
 
 // ---- XLUnicodeString ----
@@ -98,7 +109,7 @@ long XLUnicodeString<C>::read(Xls& xls, bool noOptionByte, bool shortCount, MemP
   }
   text_ = bifftext::toPool(units, pool);
   count_ = count;
-  option_ = option;
+  option_ = noOptionByte ? option : keptOption(option, units);
   noOptionByte_ = noOptionByte;
   shortCount_ = shortCount;
   return consumed;
@@ -152,38 +163,19 @@ long XLUnicodeStringNoCch<C>::read(Xls& xls, uint32_t count, MemPool* pool, bool
   text_ = bifftext::toPool(units, pool);
   count_ = count;
   // Kept so that the name is written back in the form it was read (16-bit characters stay so).
-  option_ = option;
+  option_ = noOptionByte ? option : keptOption(option, units);
   noOptionByte_ = noOptionByte;
   return consumed;
 }
 
 template <class C>
-long XLUnicodeStringNoCch<C>::write(Xls& xls, uint16_t& remaining) const {
-  long written = 0;
-  const char option = static_cast<char>(noOptionByte_ ? 0 : option_);
-  if (!noOptionByte_) {
-    written += xls.write(&option, 1);
-    if (remaining > 0) --remaining;
-  }
+void XLUnicodeStringNoCch<C>::write(ContinueWriter& out) const {
+  const uint8_t option = noOptionByte_ ? 0 : option_;
+  if (!noOptionByte_) out.put8(option);
   std::string bytes;
   bifftext::encode(text_, wide16(), bytes);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    size_t left = bytes.size() - done;
-    size_t piece;
-    if (remaining == 0) {
-      piece = std::min<size_t>(left, noOptionByte_ ? 8223 : 8222);
-      written += xls.write(kContinueId, static_cast<uint16_t>(noOptionByte_ ? piece : piece + 1));
-      if (!noOptionByte_) written += xls.write(&option, 1);
-      remaining = static_cast<uint16_t>(piece);
-    } else {
-      piece = std::min<size_t>(left, remaining);
-    }
-    written += xls.write(bytes.data() + done, static_cast<long>(piece));
-    remaining = static_cast<uint16_t>(remaining - piece);
-    done += piece;
-  }
-  return written;
+  out.putSplit(bytes.data(), bytes.size(), wide16() ? 2 : 1, kContinuedStringRoom,
+               noOptionByte_ ? nullptr : &option);
 }
 
 template <class C>

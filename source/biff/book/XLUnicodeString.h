@@ -15,6 +15,7 @@
 namespace korvo {
 
 class Xls;
+class ContinueWriter;
 
 template <class C>
 class XLUnicodeString {
@@ -57,9 +58,9 @@ public:
   // Reads count characters; every piece, the first included, starts with an option byte
   // (unless noOptionByte). Errors as XLUnicodeString.
   long read(Xls& xls, uint32_t count, MemPool* pool, bool noOptionByte, uint16_t& remaining);
-  // Writes the option byte and characters into the caller's record (remaining is what it may
-  // still take) and opens Continue records of at most 8223 data bytes for the rest.
-  long write(Xls& xls, uint16_t& remaining) const;
+  // Writes the option byte and characters into the caller's record and opens Continue records
+  // of at most 8223 data bytes for the rest, each starting with the option byte.
+  void write(ContinueWriter& out) const;
   long size() const;
   // Sets the caller's text as 16-bit characters; null changes nothing.
   void setString(const C* text, BookContextT<C>* book);

@@ -501,6 +501,72 @@ void writeContinue(Xls& xls, u16& remaining) {
   remaining = kMaxRecordData;
 }
 
+ContinueWriter::ContinueWriter(Xls& xls, u16 id, u16 room) : xls_(xls), start_(xls.continuesOpened()) {
+  begin_ = xls_.writePos();
+  open(id, room);
+}
+
+void ContinueWriter::open(u16 id, u16 room) {
+  xls_.write(id, room);
+  lengthAt_ = xls_.writePos() - 2;
+  declared_ = room;
+  room_ = room;
+}
+
+void ContinueWriter::closeRecord() {
+  const u32 length = xls_.writePos() - (lengthAt_ + 2);
+  if (length > kMaxRecordData) throw kverror("error in record Continue");
+  if (length != declared_) xls_.patch16(lengthAt_, static_cast<u16>(length));
+}
+
+void ContinueWriter::put(const void* bytes, size_t n) {
+  if (n > room_) throw kverror("error in record Continue");
+  xls_.write(static_cast<const char*>(bytes), static_cast<long>(n));
+  room_ = static_cast<u16>(room_ - n);
+}
+
+void ContinueWriter::put16(u16 value) {
+  char b[2];
+  le::put<u16>(b, value);
+  put(b, 2);
+}
+
+void ContinueWriter::put32(u32 value) {
+  char b[4];
+  le::put<u32>(b, value);
+  put(b, 4);
+}
+
+void ContinueWriter::next(u16 room, const uint8_t* first) {
+  closeRecord();
+  open(kContinueId, room);
+  opened_ = true;
+  if (first) put(first, 1);
+}
+
+void ContinueWriter::putSplit(const char* bytes, size_t n, size_t unit, u16 continueRoom,
+                              const uint8_t* first) {
+  bool fresh = false;  // a Continue record just opened, which must take a piece
+  while (n > 0) {
+    const size_t piece = n <= room_ ? n : room_ - room_ % unit;
+    if (piece == 0) {
+      if (fresh) throw kverror("error in record Continue");
+      next(continueRoom, first);
+      fresh = true;
+      continue;
+    }
+    fresh = false;
+    put(bytes, piece);
+    bytes += piece;
+    n -= piece;
+  }
+}
+
+long ContinueWriter::close() {
+  closeRecord();
+  return static_cast<long>(xls_.writePos() - begin_);
+}
+
 void ContinueWriter::writeContinue(u16& remaining) {
   korvo::writeContinue(xls_, remaining);
   opened_ = true;

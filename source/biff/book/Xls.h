@@ -26,6 +26,9 @@ namespace korvo {
 // BIFF record framing.
 inline constexpr u16 kMaxRecordData = 8224;  // data bytes one record (or Continue record) holds
 inline constexpr u16 kContinueId = 0x003C;
+// Data bytes of a Continue record that carries on a string's characters, its option byte
+// included (one short of the full size, as other writers leave it).
+inline constexpr u16 kContinuedStringRoom = kMaxRecordData - 1;
 
 // The growing byte buffer of the workbook stream being saved. It grows with realloc, which
 // moves large blocks by remapping their pages rather than copying them.
@@ -221,27 +224,9 @@ public:
   // Record header with `length`, then the data when length >= 1.
   long write(u16 id, const char* data, long length);
   // Plain little-endian writes; return 2, 4 and 8.
-  KORVO_XLS_INLINE long writeInt16(u16 value) {
-    checkOutput();
-    char b[2];
-    le::put<u16>(b, value);
-    output(b, 2);
-    return 2;
-  }
-  KORVO_XLS_INLINE long writeInt32(u32 value) {
-    checkOutput();
-    char b[4];
-    le::put<u32>(b, value);
-    output(b, 4);
-    return 4;
-  }
-  KORVO_XLS_INLINE long writeDouble(double value) {
-    checkOutput();
-    char b[8];
-    le::put<double>(b, value);
-    output(b, 8);
-    return 8;
-  }
+  KORVO_XLS_INLINE long writeInt16(u16 value) { return writeValue(value); }
+  KORVO_XLS_INLINE long writeInt32(u32 value) { return writeValue(value); }
+  KORVO_XLS_INLINE long writeDouble(double value) { return writeValue(value); }
   // Continue-aware writes: before each byte, a `remaining` of 0 closes the record (declared
   // with 8224 bytes) and opens a Continue record through `writeContinue`. Return 2 and 4.
   long writeInt16(u16 value, u16& remaining);
@@ -277,6 +262,14 @@ private:
   KORVO_XLS_INLINE void output(const char* bytes, size_t n) {
     if (n > out_.room()) makeRoom(n);
     out_.put(bytes, n);
+  }
+  template <class T>
+  KORVO_XLS_INLINE long writeValue(T value) {
+    checkOutput();
+    char b[sizeof(T)];
+    le::put<T>(b, value);
+    output(b, sizeof(T));
+    return sizeof(T);
   }
   // Writes the buffered bytes out once the buffer has reached its working size, else grows it.
   void makeRoom(size_t n);
@@ -338,12 +331,39 @@ void writeContinue(Xls& xls, u16& remaining);
 // record's data byte count.
 void finishContinue(Xls& xls, u16& remaining);
 
-// Tracks whether writing one record opened Continue records, so that the last one can be
-// closed at its real length.
+// The one way to write a record that may run on into Continue records. It either opens the
+// record itself (`ContinueWriter(xls, id, room)`) and sets the length of every record it
+// closes from the bytes really written, or follows a record the caller declared with 8224
+// bytes and wrote through the Continue-aware writes with its own `remaining` count (the
+// drawing records), closing the last record at its real length (`finish`).
 class ContinueWriter {
 public:
-  explicit ContinueWriter(Xls& xls) : xls_(xls), opened_(false), start_(xls.continuesOpened()) {}
-  // Closes the current record and opens a Continue record (`writeContinue`).
+  explicit ContinueWriter(Xls& xls) : xls_(xls), start_(xls.continuesOpened()) {}
+  // Opens record `id`; `room` data bytes fit in it before a Continue record must follow.
+  ContinueWriter(Xls& xls, u16 id, u16 room);
+
+  // Data bytes the current record still takes.
+  u16 room() const { return room_; }
+  // Writes n bytes into the current record, which must have room for them (else "error in
+  // record Continue").
+  void put(const void* bytes, size_t n);
+  void put8(uint8_t value) { put(&value, 1); }
+  void put16(u16 value);
+  void put32(u32 value);
+  // Closes the current record at the bytes it holds and opens a Continue record of `room` data
+  // bytes, the first of which is `*first` when given (the option flags that start every
+  // continued piece of a string's characters).
+  void next(u16 room = kMaxRecordData, const uint8_t* first = nullptr);
+  // Writes n bytes: all in the current record when they fit, else in pieces of whole `unit`s
+  // (a 16-bit character is never split), each later piece in a Continue record opened as
+  // `next(continueRoom, first)` does.
+  void putSplit(const char* bytes, size_t n, size_t unit, u16 continueRoom, const uint8_t* first);
+  // Closes the last record at the bytes it holds (bytes the caller wrote to the stream
+  // directly, after the last Continue record, count too); returns the bytes written since the
+  // record opened, headers included.
+  long close();
+
+  // For a record the caller opened: closes it and opens a Continue record (`writeContinue`).
   void writeContinue(u16& remaining);
   // True when a Continue record was opened since construction.
   bool opened() const { return opened_ || xls_.continuesOpened() != start_; }
@@ -351,9 +371,19 @@ public:
   void finish(u16& remaining);
 
 private:
+  // Starts a record of `room` data bytes whose length is set when it closes.
+  void open(u16 id, u16 room);
+  // Sets the current record's length from the output position, when it differs from the
+  // declared one.
+  void closeRecord();
+
   Xls& xls_;
-  bool opened_;
-  u32 start_;
+  bool opened_ = false;
+  u32 start_ = 0;
+  u32 begin_ = 0;      // where the record opened
+  u32 lengthAt_ = 0;   // the current record's length field
+  u16 declared_ = 0;   // its declared length
+  u16 room_ = 0;
 };
 
 // Reads an optional record: when the next identifier is the record's own, reads it with its

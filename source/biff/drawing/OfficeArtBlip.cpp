@@ -18,7 +18,7 @@ constexpr const char* kBlip = "OfficeArtBlip";
 
 u32 le32(const std::vector<char>& d, size_t at) {
   if (d.size() < at + 4) return 0;
-  return u32(u8(d[at])) | u32(u8(d[at + 1])) << 8 | u32(u8(d[at + 2])) << 16 | u32(u8(d[at + 3])) << 24;
+  return le::get<u32>(d.data() + at);
 }
 
 u32 be32(const std::vector<char>& d, size_t at) {

@@ -19,7 +19,7 @@ u8 readByte(Xls& xls, u16& remaining) {
 
 void writeWhole(Xls& xls, u16& remaining, u32 value, size_t bytes) {
   char b[4];
-  for (size_t i = 0; i < bytes; ++i) b[i] = static_cast<char>(value >> (8 * i));
+  le::put<u32>(b, value);  // the low `bytes` bytes come first
   writeIndivisible(xls, remaining, b, bytes, kFbse);
 }
 
@@ -66,7 +66,7 @@ u64 OfficeArtFBSE::read(Xls& xls, u16& remaining) {
     // A one-byte name has no room for its null and holds no character.
     const size_t units = cbName >= 2 ? cbName / 2 - 1 : 0;
     for (size_t i = 0; i < units; ++i)
-      name.push_back(static_cast<wchar_t>(u8(bytes[2 * i]) | u8(bytes[2 * i + 1]) << 8));
+      name.push_back(static_cast<wchar_t>(le::get<u16>(bytes + 2 * i)));
   }
   checkNotEnded(xls, kFbse);
   return 8 + 36 + u64(cbName);
@@ -88,10 +88,8 @@ u64 OfficeArtFBSE::write(Xls& xls, u16& remaining) {
   writeWhole(xls, remaining, unused3, 1);
   if (cbName != 0) {
     char bytes[255] = {};
-    for (size_t i = 0; i < name.size() && 2 * i + 1 < cbName; ++i) {
-      bytes[2 * i] = static_cast<char>(name[i] & 0xFF);
-      bytes[2 * i + 1] = static_cast<char>((name[i] >> 8) & 0xFF);
-    }
+    for (size_t i = 0; i < name.size() && 2 * i + 1 < cbName; ++i)
+      le::put<u16>(bytes + 2 * i, static_cast<u16>(name[i]));
     writeIndivisible(xls, remaining, bytes, cbName, kFbse);
   }
   return n + 36 + cbName;

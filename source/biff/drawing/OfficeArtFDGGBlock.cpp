@@ -52,9 +52,7 @@ u64 OfficeArtFDGGBlock::write(Xls& xls, u16& remaining) {
   if (this->absent) return 0;
   u64 n = OfficeArtRecordBase::write(xls, remaining);
   char b[16];
-  auto put = [&](size_t at, u32 v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
-  };
+  auto put = [&](size_t at, u32 v) { le::put<u32>(b + at, v); };
   put(0, fdgg.spidMax);
   put(4, fdgg.cidcl);
   put(8, fdgg.cspSaved);

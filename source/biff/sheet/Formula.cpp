@@ -216,22 +216,12 @@ long writeStringRecord(Xls& xls, const wchar_t* text) {
   bifftext::encode(text, true, units);
   // The first record holds the count, the option byte and as many whole characters as fit;
   // each Continue record starts with its own option byte.
-  const size_t firstRoom = (kMaxRecordData - 3) & ~size_t(1);
-  size_t piece = std::min(units.size(), firstRoom);
-  long n = xls.write(kStringId, u16(3 + piece));
-  n += xls.writeInt16(u16(units.size() / 2));
-  const char option = 1;
-  n += xls.write(&option, 1);
-  if (piece) n += xls.write(units.data(), long(piece));
-  size_t at = piece;
-  while (at < units.size()) {
-    piece = std::min(units.size() - at, size_t(kMaxRecordData - 1) & ~size_t(1));
-    n += xls.write(kContinueId, u16(1 + piece));
-    n += xls.write(&option, 1);
-    n += xls.write(units.data() + at, long(piece));
-    at += piece;
-  }
-  return n;
+  ContinueWriter out(xls, kStringId, kContinuedStringRoom);
+  const uint8_t option = 1;
+  out.put16(u16(units.size() / 2));
+  out.put8(option);
+  out.putSplit(units.data(), units.size(), 2, kContinuedStringRoom, &option);
+  return out.close();
 }
 
 // ---- FormulaBlock ----

@@ -10,7 +10,7 @@
 #include "api/MemPool.h"
 #include "biff/book/Biff.h"
 #include "biff/book/XLUnicodeString.h"
-#include "biff/sheet/FixedRecord.h"
+#include "biff/book/FixedRecord.h"
 #include "biff/sheet/RefU.h"
 #include "formula/ParsedFormula.h"
 #include "korvo/enum.h"

@@ -1,17 +1,12 @@
-// Protect (0x0012): the protection flag of a sheet or, at workbook level, of the structure.
+// The protection records of a sheet or, at workbook level, of the structure: Protect (0x0012),
+// the protection flag, and Password (0x0013), the legacy 16-bit password verifier.
 #pragma once
 
-#include "biff/book/Value16Record.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 
-struct ProtectTraits {
-  static constexpr uint16_t id = 0x0012;
-  static constexpr uint16_t value = 0;
-  static constexpr const char* name = "Protect";
-  static constexpr const char* field = "fLock";
-};
-
-using Protect = Value16Record<ProtectTraits>;
+KORVO_VALUE_RECORD(Protect, u16, 0x0012, fLock, 0)
+KORVO_VALUE_RECORD(Password, u16, 0x0013, wPassword, 0)
 
 }  // namespace korvo

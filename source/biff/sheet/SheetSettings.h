@@ -18,70 +18,15 @@ public:
   CalcMode() : ValueRecord<CalcMode, u16>(1) {}
 };
 
-class CalcCount : public ValueRecord<CalcCount, u16> {
-public:
-  static constexpr u16 kId = 0x000C;
-  static constexpr const char* kName = "CalcCount";
-  static constexpr const char* kField = "cCalc";
-  CalcCount() : ValueRecord<CalcCount, u16>(100) {}
-};
-
+KORVO_VALUE_RECORD(CalcCount, u16, 0x000C, cCalc, 100)
 // CalcRefMode (0x000F): 1 for A1 references, 0 for R1C1.
-class CalcRefMode : public ValueRecord<CalcRefMode, u16> {
-public:
-  static constexpr u16 kId = 0x000F;
-  static constexpr const char* kName = "CalcRefMode";
-  static constexpr const char* kField = "fRefA1";
-  CalcRefMode() : ValueRecord<CalcRefMode, u16>(1) {}
-};
-
-class CalcIter : public ValueRecord<CalcIter, u16> {
-public:
-  static constexpr u16 kId = 0x0011;
-  static constexpr const char* kName = "CalcIter";
-  static constexpr const char* kField = "vfIter";
-  CalcIter() : ValueRecord<CalcIter, u16>(0) {}
-};
-
-class CalcDelta : public ValueRecord<CalcDelta, double> {
-public:
-  static constexpr u16 kId = 0x0010;
-  static constexpr const char* kName = "CalcDelta";
-  static constexpr const char* kField = "numDelta";
-  CalcDelta() : ValueRecord<CalcDelta, double>(0.001) {}
-};
-
-class CalcSaveRecalc : public ValueRecord<CalcSaveRecalc, u16> {
-public:
-  static constexpr u16 kId = 0x005F;
-  static constexpr const char* kName = "CalcSaveRecalc";
-  static constexpr const char* kField = "fSaveRecalc";
-  CalcSaveRecalc() : ValueRecord<CalcSaveRecalc, u16>(1) {}
-};
-
-class PrintRowCol : public ValueRecord<PrintRowCol, u16> {
-public:
-  static constexpr u16 kId = 0x002A;
-  static constexpr const char* kName = "PrintRowCol";
-  static constexpr const char* kField = "printRwCol";
-  PrintRowCol() : ValueRecord<PrintRowCol, u16>(0) {}
-};
-
-class PrintGrid : public ValueRecord<PrintGrid, u16> {
-public:
-  static constexpr u16 kId = 0x002B;
-  static constexpr const char* kName = "PrintGrid";
-  static constexpr const char* kField = "fPrintGrid";
-  PrintGrid() : ValueRecord<PrintGrid, u16>(0) {}
-};
-
-class GridSet : public ValueRecord<GridSet, u16> {
-public:
-  static constexpr u16 kId = 0x0082;
-  static constexpr const char* kName = "GridSet";
-  static constexpr const char* kField = "reserved";
-  GridSet() : ValueRecord<GridSet, u16>(1) {}
-};
+KORVO_VALUE_RECORD(CalcRefMode, u16, 0x000F, fRefA1, 1)
+KORVO_VALUE_RECORD(CalcIter, u16, 0x0011, vfIter, 0)
+KORVO_VALUE_RECORD(CalcDelta, double, 0x0010, numDelta, 0.001)
+KORVO_VALUE_RECORD(CalcSaveRecalc, u16, 0x005F, fSaveRecalc, 1)
+KORVO_VALUE_RECORD(PrintRowCol, u16, 0x002A, printRwCol, 0)
+KORVO_VALUE_RECORD(PrintGrid, u16, 0x002B, fPrintGrid, 0)
+KORVO_VALUE_RECORD(GridSet, u16, 0x0082, reserved, 1)
 
 // WsBool (0x0081): sheet flags; 0x0040 summary rows below, 0x0080 summary columns right,
 // 0x0100 fit to pages. The other bits are kept as read.
@@ -109,13 +54,7 @@ public:
 
 // Uncalced (0x005E): marks a sheet saved without recalculation. The sheet writes it back only
 // when the file held one; the flag of its presence belongs to the sheet.
-class Uncalced : public ValueRecord<Uncalced, u16> {
-public:
-  static constexpr u16 kId = 0x005E;
-  static constexpr const char* kName = "Uncalced";
-  static constexpr const char* kField = "reserved";
-  Uncalced() : ValueRecord<Uncalced, u16>(0) {}
-};
+KORVO_VALUE_RECORD(Uncalced, u16, 0x005E, reserved, 0)
 
 // Guts (0x0080): outline gutter sizes and the number of outline levels in use.
 class Guts : public FixedRecord<Guts> {

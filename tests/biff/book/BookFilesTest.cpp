@@ -206,44 +206,6 @@ TEST(BookFilesTest, LoadsOneSheetOrARowRange) {
   EXPECT_EQ(back->formatSize(), 21);
 }
 
-namespace {
-
-// A workbook image whose globals are the given records (after a BIFF8 BOF unless they start
-// with one), written by the library's compound-file writer.
-std::string imageOf(const std::string& globals) {
-  std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
-  Xls xls;
-  xls.reset(true);
-  xls.setStreamPtr(&out);
-  xls.writeHeader();
-  std::string stream = globals;
-  stream.resize(std::max<size_t>(stream.size(), 1));
-  xls.write(stream.data(), long(stream.size()));
-  xls.close();
-  return out.str();
-}
-
-std::string record(uint16_t id, const std::string& body) {
-  std::string r;
-  r.push_back(char(id & 0xFF));
-  r.push_back(char(id >> 8));
-  r.push_back(char(body.size() & 0xFF));
-  r.push_back(char(body.size() >> 8));
-  return r + body;
-}
-
-std::string bof(uint16_t version, uint16_t dt = 5) {
-  std::string body;
-  for (uint16_t v : {version, dt, uint16_t(0x209A), uint16_t(0x07CD)}) {
-    body.push_back(char(v & 0xFF));
-    body.push_back(char(v >> 8));
-  }
-  if (version == 0x0600) body += std::string("\xC9\xC0\0\0\x06\x03\0\0", 8);
-  return record(0x0809, body);
-}
-
-}  // namespace
-
 TEST(BookFilesTest, DamagedFilesFailAndLeaveANewBook) {
   struct Case {
     const char* what;

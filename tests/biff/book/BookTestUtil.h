@@ -2,6 +2,7 @@
 // stream written by the book (read back through the library's own compound-file reader).
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -73,6 +74,42 @@ inline uint16_t u16At(const std::string& s, size_t i) {
 }
 inline uint32_t u32At(const std::string& s, size_t i) {
   return u16At(s, i) | (static_cast<uint32_t>(u16At(s, i + 2)) << 16);
+}
+
+// A workbook image whose globals are the given records (after a BIFF8 BOF unless they start
+// with one), written by the library's compound-file writer.
+inline std::string imageOf(const std::string& globals) {
+  std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+  korvo::Xls xls;
+  xls.reset(true);
+  xls.setStreamPtr(&out);
+  xls.writeHeader();
+  std::string stream = globals;
+  stream.resize(std::max<size_t>(stream.size(), 1));
+  xls.write(stream.data(), long(stream.size()));
+  xls.close();
+  return out.str();
+}
+
+// A record: its header (id, length) and body.
+inline std::string record(uint16_t id, const std::string& body) {
+  std::string r;
+  r.push_back(char(id & 0xFF));
+  r.push_back(char(id >> 8));
+  r.push_back(char(body.size() & 0xFF));
+  r.push_back(char(body.size() >> 8));
+  return r + body;
+}
+
+// A BOF record of the given version and substream type (5 the globals, 0x10 a sheet).
+inline std::string bof(uint16_t version, uint16_t dt = 5) {
+  std::string body;
+  for (uint16_t v : {version, dt, uint16_t(0x209A), uint16_t(0x07CD)}) {
+    body.push_back(char(v & 0xFF));
+    body.push_back(char(v >> 8));
+  }
+  if (version == 0x0600) body += std::string("\xC9\xC0\0\0\x06\x03\0\0", 8);
+  return record(0x0809, body);
 }
 
 }  // namespace korvo_test

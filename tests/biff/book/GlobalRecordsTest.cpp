@@ -30,17 +30,17 @@ template <class R>
 void checkValue16(const char* name, unsigned id, uint16_t fresh) {
   SCOPED_TRACE(name);
   R fresh16;
-  EXPECT_EQ(fresh16.value, fresh);
+  EXPECT_EQ(fresh16.value(), fresh);
   EXPECT_TRUE(fresh16.checkBegin(static_cast<uint16_t>(id)));
   EXPECT_FALSE(fresh16.checkBegin(static_cast<uint16_t>(id + 1)));
   Roundtrip<R> good(Bytes().u16(0x04E4), 2);
   EXPECT_EQ(good.error, "");
-  EXPECT_EQ(good.record.value, 0x04E4);
+  EXPECT_EQ(good.record.value(), 0x04E4);
   EXPECT_EQ(good.written, hex(Bytes().u16(id).u16(2).u16(0x04E4)));
   for (uint16_t size : {0, 1, 3}) {
     Roundtrip<R> bad(Bytes().u16(7).u16(7), size);
     EXPECT_EQ(bad.error, std::string(name) + " size is incorrect");
-    EXPECT_EQ(bad.record.value, fresh);  // refused before anything was read
+    EXPECT_EQ(bad.record.value(), fresh);  // refused before anything was read
   }
   // The whole-record read checks the identifier.
   R whole;
@@ -48,9 +48,9 @@ void checkValue16(const char* name, unsigned id, uint16_t fresh) {
   EXPECT_EQ(errorOf([&] { whole.read(other.xls); }), std::string(name) + ": unexpected record");
   RecordInput<> own(Bytes().u16(id).u16(2).u16(5));
   EXPECT_EQ(whole.read(own.xls), 6);
-  EXPECT_EQ(whole.value, 5);
+  EXPECT_EQ(whole.value(), 5);
   whole.reset();
-  EXPECT_EQ(whole.value, fresh);
+  EXPECT_EQ(whole.value(), fresh);
 }
 
 TEST(GlobalRecordsTest, SingleValueRecords) {
@@ -78,7 +78,7 @@ TEST(GlobalRecordsTest, OptionalRecordsArePeekedAt) {
   EXPECT_FALSE(present);
   EXPECT_EQ(optRead(input.xls, win, present), 6);
   EXPECT_TRUE(present);
-  EXPECT_EQ(win.value, 1);
+  EXPECT_EQ(win.value(), 1);
 }
 
 TEST(GlobalRecordsTest, EmptyBodiesOfMmsAndInterfaceHdr) {

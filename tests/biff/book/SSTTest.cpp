@@ -262,45 +262,32 @@ TEST(SSTTest, PhoneticBlockAtRecordEndStartsRecordWithoutOptionByte) {
   uint32_t remaining = static_cast<uint32_t>(phonetic.size());
   s.read(input.xls, remaining, &book.pool_);
 
-  RecordOutput<> out;
-  std::vector<std::pair<uint32_t, uint16_t>> records = {{0, 0}};
-  remaining = 10;  // header (7) and characters (3) fill it exactly
-  s.write(out.xls, remaining, records);
-  EXPECT_EQ(hex(out.bytes()), hex(Bytes().u16(3).u8(0x04).u32(5).text8("abc").u16(0x3C).u16(0).text8("12345")));
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].second, 10);
-  EXPECT_EQ(records[1].second, 5);  // the placeholder is patched by the table writer
-  EXPECT_EQ(remaining, 8224u - 5);
+  // Written into a record with `room` data bytes, closed after the string.
+  auto written = [](const ExtString<char>& string, u16 room) {
+    RecordOutput<> out;
+    ContinueWriter record(out.xls, 0x00FC, room);
+    string.write(record);
+    record.close();
+    return hex(out.bytes());
+  };
+  // Header (7) and characters (3) fill the record exactly.
+  EXPECT_EQ(written(s, 10), hex(Bytes().record(0x00FC, Bytes().u16(3).u8(0x04).u32(5).text8("abc"))
+                                    .record(0x3C, Bytes().text8("12345"))));
 
   // A 16-bit string whose characters do not fit gives up an odd byte and continues in a record
   // that starts with an option byte.
   ExtString<char> wide("\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", &book);
-  RecordOutput<> out2;
-  std::vector<std::pair<uint32_t, uint16_t>> records2 = {{0, 0}};
-  remaining = 12;  // 9 after the header: odd, so 8 bytes (4 characters) stay here
-  wide.write(out2.xls, remaining, records2);
-  EXPECT_EQ(hex(out2.bytes()), hex(Bytes().u16(5).u8(1).text16(u"\u4e2d\u4e2d\u4e2d\u4e2d")
-                                       .u16(0x3C).u16(0).u8(1).u16(0x4e2d)));
-  ASSERT_EQ(records2.size(), 2u);
-  EXPECT_EQ(records2[0].second, 11);
-  EXPECT_EQ(records2[1].second, 3);
-  EXPECT_EQ(remaining, 8220u);
+  // 9 bytes after the header: odd, so 8 bytes (4 characters) stay here.
+  EXPECT_EQ(written(wide, 12), hex(Bytes().record(0x00FC, Bytes().u16(5).u8(1).text16(u"\u4e2d\u4e2d\u4e2d\u4e2d"))
+                                       .record(0x3C, Bytes().u8(1).u16(0x4e2d))));
 
   // The count field holds at most 65,535 units: a longer text is refused, not cut.
   ExtString<char> huge(std::string(70000, 'h').c_str(), &book);
-  RecordOutput<> out4;
-  std::vector<std::pair<uint32_t, uint16_t>> records4 = {{0, 0}};
-  remaining = 100;
-  EXPECT_EQ(errorOf([&] { huge.write(out4.xls, remaining, records4); }), "string is too long");
+  EXPECT_EQ(errorOf([&] { written(huge, 100); }), "string is too long");
 
   // A header is never started in the last 9 bytes of a record.
-  RecordOutput<> out3;
-  std::vector<std::pair<uint32_t, uint16_t>> records3 = {{0, 0}};
-  remaining = 9;
-  wide.write(out3.xls, remaining, records3);
-  EXPECT_EQ(hex(out3.bytes()).substr(0, 8), "3c000000");
-  EXPECT_EQ(records3.size(), 2u);
-  EXPECT_EQ(records3[1].second, 13);
+  EXPECT_EQ(written(wide, 9), hex(Bytes().record(0x00FC, "").record(0x3C, Bytes().u16(5).u8(1).text16(
+                                                                     u"\u4e2d\u4e2d\u4e2d\u4e2d\u4e2d"))));
 }
 
 struct HostileCase {

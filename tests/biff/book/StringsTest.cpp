@@ -68,6 +68,15 @@ TEST(XLUnicodeStringTest, ReadsBothFormsAcrossContinueRecords) {
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(s)), c.text);
     EXPECT_EQ(consumed, c.consumed);
     EXPECT_EQ(remaining, 0);
+
+    // Written back in one piece, the text survives whatever widths its pieces had.
+    RecordOutput<> out;
+    EXPECT_EQ(s.write(out.xls), s.size());
+    RecordInput<> again(out.bytes());
+    XLUnicodeString<char> back;
+    uint16_t whole = static_cast<uint16_t>(s.size());
+    back.read(again.xls, c.noOptionByte, c.shortCount, &pool, whole);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(back)), c.text);
   }
 }
 
@@ -124,9 +133,10 @@ TEST(XLUnicodeStringNoCchTest, WriteSplitsIntoContinueRecordsWithOptionBytes) {
   EXPECT_EQ(s.size(), 1 + 20000);
 
   RecordOutput<wchar_t> out;
-  uint16_t remaining = 8223;
-  s.write(out.xls, remaining);
-  std::string bytes = out.bytes();
+  ContinueWriter record(out.xls, 0x0018, 8223);
+  s.write(record);
+  record.close();
+  std::string bytes = out.bytes().substr(4);
   ASSERT_GE(bytes.size(), 8223u);
   EXPECT_EQ(bytes[0], 1);  // option byte, then 8222 character bytes fill the caller's record
   auto records = splitRecords(bytes.substr(8223));
@@ -136,7 +146,6 @@ TEST(XLUnicodeStringNoCchTest, WriteSplitsIntoContinueRecordsWithOptionBytes) {
   EXPECT_EQ(records[1].second.size(), 3557u);
   EXPECT_EQ(records[0].second[0], 1);
   EXPECT_EQ(records[1].second[0], 1);
-  EXPECT_EQ(remaining, 0);
 }
 
 TEST(XLUnicodeStringNoCchTest, ReadsPiecesEachWithItsOptionByte) {
@@ -147,6 +156,12 @@ TEST(XLUnicodeStringNoCchTest, ReadsPiecesEachWithItsOptionByte) {
   s.read(input.xls, 4, &pool, false, remaining);
   EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(s)), L"abc\u4E2D");
   EXPECT_EQ(remaining, 0);
+  // The 8-bit first piece does not make the whole text 8-bit when it is written back.
+  RecordOutput<> out;
+  ContinueWriter record(out.xls, 0x0018, 100);
+  s.write(record);
+  record.close();
+  EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x0018, Bytes().u8(1).text16(u"abc\u4E2D"))));
 
   // A count from the record that the input does not hold fails without allocating for it.
   RecordInput<> shortInput(Bytes().u8(0).text8("ab"));
@@ -166,9 +181,10 @@ TEST(XLUnicodeStringNoCchTest, Biff5FormHasNoOptionBytes) {
 
   // Written back as single bytes; a Continue record it opens carries no option byte.
   RecordOutput<> out;
-  remaining = 2;
-  s.write(out.xls, remaining);
-  EXPECT_EQ(hex(out.bytes()), hex(Bytes().text8("ab").record(0x3C, Bytes().text8("cde"))));
+  ContinueWriter record(out.xls, 0x0018, 2);
+  s.write(record);
+  record.close();
+  EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x0018, Bytes().text8("ab")).record(0x3C, Bytes().text8("cde"))));
 }
 
 TEST(XLUnicodeStringNoCchTest, NarrowCountIsCharactersNotBytes) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "../book/GlobalsTestUtil.h"
-#include "biff/sheet/Password.h"
 #include "biff/sheet/Protect.h"
 #include "biff/sheet/Ref8.h"
 
@@ -15,14 +14,14 @@ template <class R>
 void checkProtection(const char* name, unsigned id) {
   SCOPED_TRACE(name);
   R record;
-  EXPECT_EQ(record.value, 0);
+  EXPECT_EQ(record.value(), 0);
   RecordInput<> input(Bytes().u16(0xABCD));
   record.read(input.xls, 2);
   RecordOutput<> out;
   EXPECT_EQ(record.write(out.xls), 6);
   EXPECT_EQ(hex(out.bytes()), hex(Bytes().u16(id).u16(2).u16(0xABCD)));
   record.reset();
-  EXPECT_EQ(record.value, 0);
+  EXPECT_EQ(record.value(), 0);
   RecordOutput<> fresh;
   record.write(fresh.xls);  // always written, also with 0
   EXPECT_EQ(hex(fresh.bytes()), hex(Bytes().u16(id).u16(2).u16(0)));
