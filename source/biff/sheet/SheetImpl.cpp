@@ -781,25 +781,15 @@ void SheetImplT<C>::writeLabel(Xls& xls, const Label<C>& label) const {
   }
   std::string units;
   bifftext::encode(label.text(), true, units);
-  constexpr size_t kHead = 6 + 3;
-  const size_t evenRoom = (kMaxRecordData - kHead) & ~size_t(1);
-  size_t piece = std::min(units.size(), evenRoom);
-  writeHeader(xls, Label<C>::kId, long(kHead + piece), Label<C>::kName);
-  xls.writeInt16(label.row());
-  xls.writeInt16(label.col());
-  xls.writeInt16(label.xf());
-  xls.writeInt16(u16(units.size() / 2));
-  const char option = 1;
-  xls.write(&option, 1);
-  for (size_t done = 0; done < units.size();) {
-    if (done > 0) {
-      piece = std::min(units.size() - done, size_t(kMaxRecordData - 1) & ~size_t(1));
-      xls.write(kContinueId, u16(piece + 1));
-      xls.write(&option, 1);
-    }
-    xls.write(units.data() + done, long(piece));
-    done += piece;
-  }
+  const uint8_t option = 1;
+  ContinueWriter out(xls, Label<C>::kId, kMaxRecordData);
+  out.put16(label.row());
+  out.put16(label.col());
+  out.put16(label.xf());
+  out.put16(u16(units.size() / 2));
+  out.put8(option);
+  out.putSplit(units.data(), units.size(), 2, kMaxRecordData, &option);
+  out.close();
 }
 
 template <class C>
