@@ -78,6 +78,12 @@ std::wstring lowerCase(std::wstring text) {
 
 std::string formatDouble17(double value) { return toChars(value, std::chars_format::general, 17); }
 
+std::string formatShortest(double value) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return res.ec == std::errc() ? std::string(buf, res.ptr) : std::string();
+}
+
 std::string formatGeneral(double value, int precision) {
   return toChars(value, std::chars_format::general, precision);
 }

@@ -52,6 +52,8 @@ public:
 
 // Locale-independent number text used across the library (the printf forms named).
 std::string formatDouble17(double value);   // "%.17g"
+// The shortest text that reads back as exactly `value` ("0.1", "1e+20"), in the "C" conventions.
+std::string formatShortest(double value);
 std::string formatGeneral(double value, int precision);   // "%.<precision>g"
 std::string formatFixed(double value, int precision);     // "%.<precision>f"
 std::string formatScientific(double value, int precision);  // "%.<precision>E"

@@ -33,7 +33,7 @@ bool dropPlus(std::string_view& text) {
 std::string formatDouble(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  return formatDouble17(value);
+  return formatShortest(value);
 }
 
 std::string formatInt(int64_t value) {

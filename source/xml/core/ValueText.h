@@ -13,8 +13,8 @@
 namespace korvo {
 namespace xml {
 
-// "%.17g" of the value in the "C" locale ("INF", "-INF" and "NaN" for the special values, as
-// xsd:double spells them).
+// The shortest text in the "C" conventions that reads back as exactly the value ("0.1", not
+// "0.10000000000000001"), "INF", "-INF" and "NaN" for the special values, as xsd:double spells them.
 std::string formatDouble(double value);
 // Decimal text of integers.
 std::string formatInt(int64_t value);

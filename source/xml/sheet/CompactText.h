@@ -1,5 +1,5 @@
 // The `v` text of a compact cell record in 20 bytes. Nearly every value text of a sheet is short
-// ASCII (numbers in "%.17g", shared-string indexes, booleans, error values), and those sit
+// ASCII (numbers in their shortest exact text, shared-string indexes, booleans, error values), and those sit
 // inline as bytes; any other text (non-ASCII, longer than 19 characters) goes to a wide string
 // on the heap. Both forms hold exactly the text stored, so the record hands back what it read.
 #pragma once

@@ -177,7 +177,7 @@ bool XMLSheetImplT<C, Tag>::writeNum(int row, int col, double value, IFormatT<C>
     checkCellNumber(value);
     Cell* c = write(row, col, format, true);
     c->unset_t();
-    c->setAsciiValue(formatDouble17(value));
+    c->setAsciiValue(formatShortest(value));
     return true;
   });
 }

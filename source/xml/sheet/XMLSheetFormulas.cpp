@@ -48,7 +48,7 @@ bool XMLSheetImplT<C, Tag>::writeFormulaNum(int row, int col, const C* expr, dou
     Cell* c = nullptr;
     writeFormulaCom(row, col, expr, format, &c);
     c->unset_t();
-    c->setAsciiValue(formatDouble17(value));
+    c->setAsciiValue(formatShortest(value));
     return true;
   });
 }

@@ -1,4 +1,4 @@
-// Number and boolean texts of XML parts: "%.17g" in the "C" conventions, exact read-back, strict
+// Number and boolean texts of XML parts: the shortest text that reads back exactly, in the "C" conventions, exact read-back, strict
 // parsing, and no dependence on the process locale.
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 using namespace korvo::xml;
 
-TEST(XmlValueText, DoublesUse17SignificantDigitsAndReadBackExactly) {
+TEST(XmlValueText, DoublesUseTheShortestTextThatReadsBackExactly) {
   struct Case {
     double value;
     const char* text;
@@ -19,10 +19,11 @@ TEST(XmlValueText, DoublesUse17SignificantDigitsAndReadBackExactly) {
                {1.0, "1"},
                {-2.5, "-2.5"},
                {15.0, "15"},
-               {0.1, "0.10000000000000001"},
-               {8.43, "8.4299999999999997"},
-               {1e-7, "9.9999999999999995e-08"},
-               {123456789012345678.0, "1.2345678901234568e+17"},
+               {0.1, "0.1"},
+               {8.43, "8.43"},
+               {1e-7, "1e-07"},
+               {123456789012345678.0, "123456789012345680"},
+               {1e300, "1e+300"},
                {std::numeric_limits<double>::infinity(), "INF"},
                {-std::numeric_limits<double>::infinity(), "-INF"}};
   for (const Case& c : cases) {

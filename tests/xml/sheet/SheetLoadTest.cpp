@@ -115,7 +115,7 @@ TYPED_TEST(SheetLoad, SavingDropsStaleSpansAndKeepsForeignContent) {
   EXPECT_EQ(out.find("spans"), std::string::npos) << out;
   EXPECT_NE(out.find("<sheetFormatPr defaultRowHeight=\"15\" x14ac:dyDescent=\"0.25\"/>"), std::string::npos) << out;
   EXPECT_NE(out.find("<extLst><ext uri=\"{X}\"><x14ac:foo/></ext></extLst>"), std::string::npos) << out;
-  EXPECT_NE(out.find("<pageMargins left=\"0.69999999999999996\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<pageMargins left=\"0.7\""), std::string::npos) << out;
   EXPECT_NE(out.find("<row r=\"1\" x14ac:dyDescent=\"0.25\"><c r=\"A1\"><v>1</v></c></row>"), std::string::npos) << out;
 }
 

@@ -154,7 +154,7 @@ TYPED_TEST(SheetRead, WritesAndTheirEncodings) {
   const struct {
     double v;
     const wchar_t* text;
-  } numbers[] = {{0.1, L"0.10000000000000001"}, {1, L"1"}, {1e20, L"1e+20"}, {-0.0, L"-0"}};
+  } numbers[] = {{0.1, L"0.1"}, {1, L"1"}, {1e20, L"1e+20"}, {-0.0, L"-0"}, {1.0 / 3, L"0.3333333333333333"}};
   for (const auto& n : numbers) {
     ASSERT_TRUE(s.writeNum(2, 0, n.v));
     EXPECT_EQ(s.findCell(2, 0)->v, n.text);
