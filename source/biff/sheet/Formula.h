@@ -86,6 +86,9 @@ public:
   // PtgExp: the cell belongs to the shared or array formula whose master is (row, col).
   bool isExp(u16& row, u16& col) const { return parsed_.isExp(row, col); }
   void setExp(u16 row, u16 col) { parsed_.setExp(row, col); }
+  // Compiles the text into the cell's own tokens; the cached result stays. For a member of a
+  // shared or array formula that leaves its group.
+  void setOwnTokens(const std::wstring& text, FormulaBook& book) { parsed_.set(text, book); }
   const CellParsedFormula& parsed() const { return parsed_; }
 
 private:
@@ -113,6 +116,7 @@ public:
   std::wstring get(const FormulaBook& book, bool biff5, u16 row, u16 col) const;
 
   const RefU& range() const { return ref_; }
+  void setRange(const RefU& range) { ref_ = range; }
   // As Formula::toBiff8.
   void toBiff8(FormulaBook& book);
   bool renumberNames(const NameRemoval& removal) { return parsed_.renumberNames(removal); }
@@ -167,6 +171,35 @@ public:
   // The text of the String record that followed the block's ShrFmla or array record.
   const wchar_t* blockString() const { return hasString_ ? static_cast<const wchar_t*>(string_) : nullptr; }
   const Biff& arrayOrTable() const { return arrayOrTable_; }
+  // True when the block is the master of an array or table formula (its record holds a range).
+  bool hasArrayOrTable() const {
+    return (arrayOrTable_.id() == 0x0221 || arrayOrTable_.id() == 0x0236) && arrayOrTable_.data().size() >= 6;
+  }
+  // The range of the group the block is master of (shared, array or table); false when none.
+  bool groupRange(RefU& range) const {
+    if (hasShr_) {
+      range = shr_.range();
+      return true;
+    }
+    if (!hasArrayOrTable()) return false;
+    const std::vector<char>& d = arrayOrTable_.data();
+    auto at = [&](size_t i) { return u8(d[i]); };
+    range = RefU(u16(at(0) | (at(1) << 8)), u16(at(2) | (at(3) << 8)), at(4), at(5));
+    return true;
+  }
+  // Moves the group's range with its master (the ShrFmla range, or the range that opens the
+  // Array or Table record).
+  void setGroupRange(const RefU& range) {
+    if (hasShr_) shr_.setRange(range);
+    if (!hasArrayOrTable()) return;
+    std::vector<char>& d = arrayOrTable_.data();
+    d[0] = char(range.rowFirst() & 0xFF);
+    d[1] = char(range.rowFirst() >> 8);
+    d[2] = char(range.rowLast() & 0xFF);
+    d[3] = char(range.rowLast() >> 8);
+    d[4] = char(range.colFirst());
+    d[5] = char(range.colLast());
+  }
 
 private:
   bool hasShr_ = false;

@@ -348,18 +348,12 @@ void SheetImplT<C>::recalcDimensions() {
   }
   for (const Row& row : rows_)
     if (u32(row.row()) + 1 > rowEnd) rowEnd = u32(row.row()) + 1;
-  // Merged ranges count too. MergeCells records are kept as bytes: a count, then ranges of
-  // first row, last row, first column, last column; only ranges the record really holds count.
-  for (const RawRecord& r : raw_) {
-    if (r.record.id() != 0x00E5) continue;
-    const std::vector<char>& d = r.record.data();
-    auto at = [&](size_t i) { return u16(u8(d[i]) | (u8(d[i + 1]) << 8)); };
-    if (d.size() < 2) continue;
-    const size_t count = at(0);
-    for (size_t i = 0; i < count && 2 + 8 * (i + 1) <= d.size(); ++i) {
-      const size_t p = 2 + 8 * i;
-      const u32 rf = at(p), rl = at(p + 2);
-      const u16 cf = at(p + 4), cl = at(p + 6);
+  // Merged ranges count too.
+  for (const MergeCells& m : merges_) {
+    for (const MergeCells::Range& range : m.ranges()) {
+      if (range.removed) continue;
+      const u32 rf = range.rwFirst, rl = range.rwLast;
+      const u16 cf = range.colFirst, cl = range.colLast;
       if (rowFirst > rf || rowFirst == rowEnd) rowFirst = rf;
       if (rl + 1 > rowEnd) rowEnd = rl + 1;
       if (colFirst > cf || colFirst == colEnd) colFirst = cf;
@@ -431,6 +425,7 @@ void SheetImplT<C>::resetForRead() {
   boolErrs_.clear();
   formulas_.clear();
   colInfos_.clear();
+  merges_.clear();
   index_.clear();
   std::fill(std::begin(colXf_), std::end(colXf_), kNoXf);
   dxGCol_.reset();
@@ -545,6 +540,12 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
         if (run.colFirst() + i >= SheetIndex::kCols) throw recordError("MulBlank");
         fileCell(blanks_, run.cell(i), CellKind::Blank, firstRow, endRow);
       }
+      return true;
+    }
+    case MergeCells::kId: {
+      MergeCells merge;
+      merge.read(xls, size);
+      merges_.push_back(std::move(merge));
       return true;
     }
     case 0x00D7: {
@@ -861,9 +862,7 @@ void SheetImplT<C>::write(Xls& xls) {
   for (const Row& r : rows_) rowsHeld[r.row()] = true;
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
     if (!index_(r) || rowsHeld[r]) continue;
-    Row row;
-    row.setRow(u16(r));
-    rows_.push_back(row);
+    rows_.push_back(freshRow(u16(r)));
   }
   for (Row& r : rows_) {
     r.setCols(u16(index_.firstCol(r.row())), u16(index_.lastCol(r.row())));
@@ -895,6 +894,7 @@ void SheetImplT<C>::write(Xls& xls) {
   writeRaw(xls, PlaceSelection);
   dxGCol_.write(xls);
   writeRaw(xls, PlaceMerge);
+  for (const MergeCells& merge : merges_) merge.write(xls);
   writeRaw(xls, PlacePhonetic);
   writeRaw(xls, PlaceHLink);
   if (optionalRaw(kCodeName)->present) optionalRaw(kCodeName)->record.write(xls);

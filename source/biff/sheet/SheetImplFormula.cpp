@@ -50,30 +50,29 @@ const C* SheetImplT<C>::readFormula(int row, int col, IFormatT<C>** format) {
     const FormulaBlock<C>& block = formulas_.at(SheetIndex::positionOf(slot));
     IFormatT<C>* f = formatOf(block.formula().XFIndex());
     if (format) *format = f;
-    const FormulaBook& resolver = book_->formulaBook(this);
-    u16 mr = 0, mc = 0;
-    if (block.formula().isExp(mr, mc)) {
-      const u32 masterSlot = index_(mr, mc);
-      if (SheetIndex::isCell(masterSlot) && SheetIndex::kindOf(masterSlot) == CellKind::Formula) {
-        const FormulaBlock<C>& master = formulas_.at(SheetIndex::positionOf(masterSlot));
-        CellParsedFormula array;
-        if (master.hasShrFmla()) {
-          formulaText_ = master.shrFmla().get(resolver, false, r, c);
-        } else if (arrayFormula(master.arrayOrTable(), array)) {
-          // Every cell of an array formula shows the one formula of the group.
-          DecodeContext ctx;
-          formulaText_ = array.get(resolver, ctx);
-        }
-      }
-    } else {
-      formulaText_ = block.formula().get(resolver, false);
-    }
+    formulaText_ = formulaTextOf(block, r, c);
     setOk(message());
     if (book_->refR1C1()) XMLFormula::toRefR1C1(formulaText_, row, col, true);
     setOk(message());
     if constexpr (std::is_same_v<C, char>) return keep(formulaText_.c_str());
     else return formulaText_.c_str();
   });
+}
+
+template <class C>
+std::wstring SheetImplT<C>::formulaTextOf(const FormulaBlock<C>& block, u16 r, u16 c) const {
+  const FormulaBook& resolver = book_->formulaBook(this);
+  u16 mr = 0, mc = 0;
+  if (!block.formula().isExp(mr, mc)) return block.formula().get(resolver, false);
+  const u32 masterSlot = index_(mr, mc);
+  if (SheetIndex::isCell(masterSlot) && SheetIndex::kindOf(masterSlot) == CellKind::Formula) {
+    const FormulaBlock<C>& master = formulas_.at(SheetIndex::positionOf(masterSlot));
+    CellParsedFormula array;
+    if (master.hasShrFmla()) return master.shrFmla().get(resolver, false, r, c);
+    // Every cell of an array formula shows the one formula of the group.
+    if (arrayFormula(master.arrayOrTable(), array)) return array.get(resolver, DecodeContext());
+  }
+  return L"?";
 }
 
 template <class C>

@@ -35,76 +35,6 @@ void SheetImplT<C>::removeComment(int, int) {
 }
 
 template <class C>
-double SheetImplT<C>::colWidth(int) const {
-  return notYet<double>(message(), -1.0);
-}
-
-template <class C>
-double SheetImplT<C>::rowHeight(int) const {
-  return notYet<double>(message(), -1.0);
-}
-
-template <class C>
-bool SheetImplT<C>::setCol(int, int, double, IFormatT<C>*, bool) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::setRow(int, double, IFormatT<C>*, bool) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::rowHidden(int) const {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::setRowHidden(int, bool) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::colHidden(int) const {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::setColHidden(int, bool) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::getMerge(int, int, int*, int*, int*, int*) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::setMerge(int, int, int, int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::delMerge(int, int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-int SheetImplT<C>::mergeSize() const {
-  return notYet<int>(message(), 0);
-}
-
-template <class C>
-bool SheetImplT<C>::merge(int, int*, int*, int*, int*) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::delMergeByIndex(int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
 int SheetImplT<C>::pictureSize() const {
   return notYet<int>(message(), -1);
 }
@@ -161,46 +91,6 @@ void SheetImplT<C>::split(int, int) {
 
 template <class C>
 bool SheetImplT<C>::splitInfo(int*, int*) const {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::groupRows(int, int, bool) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::groupCols(int, int, bool) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::clear(int, int, int, int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::insertCol(int, int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::insertRow(int, int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::removeCol(int, int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::removeRow(int, int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-bool SheetImplT<C>::copyCell(int, int, int, int) {
   return notYet<bool>(message(), false);
 }
 
@@ -416,11 +306,6 @@ bool SheetImplT<C>::rightToLeft() const {
 
 template <class C>
 void SheetImplT<C>::setRightToLeft(bool) {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-void SheetImplT<C>::setAutoFitArea(int, int, int, int) {
   guardedVoid(message(), [] { notSupportedYet(); });
 }
 

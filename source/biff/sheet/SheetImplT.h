@@ -11,6 +11,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/NotSupported.h"
 #include "biff/sheet/CellArena.h"
+#include "biff/sheet/CellEdit.h"
 #include "biff/sheet/CellRecords.h"
 #include "biff/sheet/ColInfo.h"
 #include "biff/sheet/DBCell.h"
@@ -27,6 +29,8 @@
 #include "biff/sheet/Formula.h"
 #include "biff/sheet/Index.h"
 #include "biff/sheet/Label.h"
+#include "biff/sheet/MergeCells.h"
+#include "biff/sheet/OfficeArtCoord.h"
 #include "biff/sheet/Row.h"
 #include "biff/sheet/SheetBook.h"
 #include "biff/sheet/SheetIndex.h"
@@ -113,6 +117,49 @@ public:
   void delSharedFormula(u16 row, u16 col);
   const SheetIndex& cellIndex() const { return index_; }
   const Dimensions& dimensions() const { return dims_; }
+
+  // ---- rows and columns: the one source of pixel sizes (pictures and comments use it) ----
+
+  // The column's width in pixels: 0 when hidden, else from its ColInfo record or the default.
+  int colWidthPx(int col) const;
+  // The row's height in pixels (twips / 15, truncated), from its Row record or the default.
+  unsigned rowHeightInt(u16 row) const;
+  // The body of setCol; the trailing flag has no effect. Throws on failure.
+  bool setCol2(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool);
+  // The cell anchor of a box width x height pixels whose top-left corner lies dx, dy pixels
+  // into the cell (row, col). A width or height of -1 reaches to the end of the cell, or of the
+  // merged range that holds it. The walks stop at the last column and row; a start cell of 0
+  // pixels gives offset 0. Sizes below -1 and negative offsets are refused.
+  OfficeArtCoord calcCoord(u16 row, u16 col, int width, int height, int dx, int dy);
+  // The anchor of a picture placed at (row, col): the offsets are clamped to the cell, and
+  // `warning` becomes the message the placing leaves ("ok" or a "warning: ..." text).
+  OfficeArtCoord pictureAnchor(int row, int col, int width, int height, int offsetX, int offsetY,
+                               std::string& warning);
+  // The anchor flags of a picture position (0, 2 or 3); an unknown position is refused.
+  static u16 anchorFlags(Position position);
+  // A picture's size in pixels at a scale; a scale not above 0 (or NaN) is refused.
+  static unsigned scaledSize(unsigned px, double scale);
+  // Turns an anchor back into cells and pixels; each pointer may be null.
+  void extractPictureCoordAndSize(const OfficeArtCoord& anchor, int* rowTop, int* colLeft,
+                                  int* rowBottom, int* colRight, int* width, int* height,
+                                  int* offsetX, int* offsetY) const;
+
+  // ---- merged ranges and structure edits ----
+
+  // True when some merged range shares a cell with the area.
+  bool isOverlap(int rowFirst, int rowLast, int colFirst, int colLast) const;
+  const std::vector<MergeCells>& mergeCellsRecords() const { return merges_; }
+  const std::vector<Row>& rowRecords() const { return rows_; }
+  const std::vector<ColInfo>& colInfoRecords() const { return colInfos_; }
+  const Guts& guts() const { return guts_; }
+  DefaultRowHeight& defaultRowHeight() { return defaultRowHeight_; }
+  // Moves or drops the sheet's notes: `place` gets each note's row and column and returns false
+  // for a note that goes. The one place where an edit reaches the notes (and, with them, the
+  // drawing objects behind them).
+  void relocateNotes(const std::function<bool(unsigned& row, unsigned& col)>& place);
+  // Where a structure edit moves the sheet's hyperlinks: each link's range moves as
+  // CellEdit::moveRange says and a link with nothing left goes.
+  void moveHyperlinks(const CellEdit& edit);
 
   // ---- ISheetT: cells ----
   CellType cellType(int row, int col) const override;
@@ -473,6 +520,43 @@ private:
   mutable bool dimsStale_ = false;
   u32 colXf_[257];
   SstCopyMark sstMark_;
+
+  // Rows, columns, merges and structure edits.
+  std::vector<MergeCells> merges_;
+  // A Row record for a row that has none: the sheet's default height and flags.
+  Row freshRow(u16 row) const;
+  // The row's record, a fresh one appended when it has none.
+  Row& rowRecord(u16 row);
+  // Splits the ColInfo records that cross colFirst or colLast, so that each lies wholly inside
+  // or wholly outside colFirst..colLast.
+  void splitColInfos(unsigned colFirst, unsigned colLast);
+  // The runs of colFirst..colLast that no ColInfo record covers.
+  std::vector<std::pair<unsigned, unsigned>> uncoveredCols(unsigned colFirst, unsigned colLast) const;
+  // Whether a Row record without cells still says something (height, format, hidden, outline).
+  bool rowCarriesProperties(const Row& row) const;
+  // Erases the Row records of rows without cells that carry nothing but defaults.
+  void removeUnusedRows();
+  // Empties the slots of the area (only the Blank ones with blanksOnly) and frees empty rows.
+  void clearIndexes(unsigned rowFirst, unsigned rowLast, unsigned colFirst, unsigned colLast,
+                    bool blanksOnly);
+  // Gives the cell record of a slot its new row and column.
+  void setCellPos(u32 slot, u16 row, u16 col);
+  // The structure edit itself, after the checks: cells, shared formulas, Row and ColInfo
+  // records, merges, notes, links and names.
+  void applyEdit(const CellEdit& edit);
+  void moveCells(const CellEdit& edit);
+  void moveMerges(const CellEdit& edit);
+  void moveRowRecords(const CellEdit& edit);
+  void moveColInfos(const CellEdit& edit);
+  // Shifts this sheet's 3-D references in the book's defined names.
+  void moveNames(const CellEdit& edit);
+  // Keeps the members of shared and array formulas resolvable across an edit (or a copy):
+  // `before` runs before the cells move, `after` once they have.
+  struct FormulaGroupFix;
+  std::vector<FormulaGroupFix> prepareFormulaGroups(const CellEdit& edit);
+  void finishFormulaGroups(const CellEdit& edit, const std::vector<FormulaGroupFix>& fixes);
+  // The formula text of a cell as readFormula gives it (A1), for a member that gets own tokens.
+  std::wstring formulaTextOf(const FormulaBlock<C>& block, u16 row, u16 col) const;
 };
 
 }  // namespace korvo

@@ -91,6 +91,18 @@ public:
   // unused tail. A row that has a block keeps it.
   void reserveRow(unsigned row, unsigned width);
 
+  // Gives row `to` the block of row `from`, which is left without one; a block `to` had is
+  // dropped. Constant time: structure edits move whole rows this way.
+  void moveRow(unsigned from, unsigned to) {
+    if (from >= kRows || to >= kRows || from == to || !rows_) return;
+    rows_[to] = rows_[from];
+    rows_[from] = nullptr;
+  }
+  // Leaves the row without a block (its cells are gone).
+  void dropRow(unsigned row) {
+    if (row < kRows && rows_) rows_[row] = nullptr;
+  }
+
   // Drops the block of every row whose slots are all 0 (the directory is then copied afresh,
   // so that their memory goes).
   void optimize();

@@ -258,9 +258,10 @@ TEST(SheetRead, SheetStateRefAndNameServices) {
 TEST(SheetRead, OperationsWithoutRecordsYetFailCleanly) {
   SheetTestBook<char> book;
   SheetImplT<char>* s = book.addSheet(L"A");
-  EXPECT_FALSE(s->setMerge(0, 1, 0, 1));
-  EXPECT_EQ(book.msg, "not supported yet");
+  EXPECT_TRUE(s->setMerge(0, 1, 0, 1));  // merged ranges are modelled now
+  EXPECT_EQ(book.msg, "ok");
   EXPECT_EQ(s->pictureSize(), -1);
+  EXPECT_EQ(book.msg, "not supported yet");
   EXPECT_EQ(s->readComment(0, 0), nullptr);
   book.msg = "x";
   s->setZoom(50);

@@ -1,0 +1,52 @@
+#include "biff/sheet/MergeCells.h"
+
+#include <algorithm>
+
+#include "biff/book/RecordIo.h"
+
+namespace korvo {
+
+long MergeCells::read(Xls& xls, u16 size) {
+  if (size < 2) throw sizeError(kName);
+  ranges_.clear();
+  u16 remaining = size;
+  u16 count = 0;
+  long n = xls.readInt16(&count, remaining);
+  for (u16 i = 0; i < count; ++i) {
+    // Writers split at range bounds, so a range is read from this record, or from a Continue
+    // record when this one is used up. A count the records do not hold is taken as the ranges
+    // they do hold (the count is recomputed when the record is written).
+    if (remaining == 0 ? xls.peekInt16() != kContinueId : remaining < 8) break;
+    Range range;
+    n += range.read(xls, remaining);
+    ranges_.push_back(range);
+  }
+  return n + skipBytes(xls, remaining);
+}
+
+long MergeCells::write(Xls& xls) const {
+  std::vector<const Range*> kept;
+  kept.reserve(ranges_.size());
+  for (const Range& r : ranges_)
+    if (!r.removed) kept.push_back(&r);
+  long n = 0;
+  size_t at = 0;
+  do {
+    const size_t count = std::min(kMaxRanges, kept.size() - at);
+    n += writeHeader(xls, kId, long(2 + 8 * count), kName);
+    n += xls.writeInt16(u16(count));
+    for (size_t i = 0; i < count; ++i) n += kept[at + i]->write(xls);
+    at += count;
+  } while (at < kept.size());
+  return n;
+}
+
+void MergeCells::dropRemoved() {
+  ranges_.erase(std::remove_if(ranges_.begin(), ranges_.end(),
+                               [](const Range& r) {
+                                 return r.removed || r.rwFirst > r.rwLast || r.colFirst > r.colLast;
+                               }),
+                ranges_.end());
+}
+
+}  // namespace korvo

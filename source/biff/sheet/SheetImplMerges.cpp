@@ -1,0 +1,164 @@
+// Merged ranges of an .xls sheet, kept in its MergeCells records: adding (with Blank records for
+// the empty cells of the area), finding, counting, listing and removing.
+#include <algorithm>
+
+#include "api/Guard.h"
+#include "biff/sheet/SheetImplT.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr u16 kDefaultXf = 15;
+
+template <class T>
+void give(T* out, T value) {
+  if (out) *out = value;
+}
+
+// Calls `visit(record, position)` for each range in numbering order (the first record's ranges,
+// then the second's, ...) until it returns true; true when one did.
+template <class Merges, class Visit>
+bool eachRange(Merges& merges, Visit&& visit) {
+  for (auto& m : merges)
+    for (size_t i = 0; i < m.ranges().size(); ++i)
+      if (visit(m, i)) return true;
+  return false;
+}
+
+}  // namespace
+
+template <class C>
+bool SheetImplT<C>::isOverlap(int rowFirst, int rowLast, int colFirst, int colLast) const {
+  return eachRange(merges_, [&](const MergeCells& m, size_t i) {
+    const MergeCells::Range& r = m.ranges()[i];
+    return !r.removed && r.intersects(unsigned(rowFirst), unsigned(rowLast), unsigned(colFirst), unsigned(colLast));
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
+  return guarded(message(), false, [&] {
+    if (unsigned(colFirst) >= SheetIndex::kCols || unsigned(colLast) >= SheetIndex::kCols)
+      throw kverror("col must be in range 0-255");
+    if (unsigned(rowFirst) >= SheetIndex::kRows || unsigned(rowLast) >= SheetIndex::kRows)
+      throw kverror("row must be in range 0-65535");
+    if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
+    if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+    if (isOverlap(rowFirst, rowLast, colFirst, colLast))
+      throw kverror("specified area overlaps with existing area");
+
+    if (merges_.empty() || merges_.back().ranges().size() >= MergeCells::kMaxRanges)
+      merges_.emplace_back();
+    MergeCells::Range range;
+    range.rwFirst = u16(rowFirst);
+    range.rwLast = u16(rowLast);
+    range.colFirst = u16(colFirst);
+    range.colLast = u16(colLast);
+    merges_.back().ranges().push_back(range);
+
+    // The covered cells show the top-left cell's format; a formula or boolean there gives the
+    // default.
+    u16 xf = kDefaultXf;
+    const u32 topLeft = slotOf(u16(rowFirst), u16(colFirst));
+    if (SheetIndex::isCell(topLeft)) {
+      const CellKind kind = SheetIndex::kindOf(topLeft);
+      if (kind == CellKind::RK || kind == CellKind::Number || kind == CellKind::LabelSst || kind == CellKind::Blank)
+        xf = xfOf(topLeft);
+    }
+    for (int r = rowFirst; r <= rowLast; ++r)
+      for (int c = colFirst; c <= colLast; ++c) {
+        if (SheetIndex::isCell(slotOf(u16(r), u16(c)))) continue;
+        Blank blank;
+        blank.setRowCol(u16(r), u16(c));
+        blank.setFormat(xf);
+        appendCell(blanks_, blank, CellKind::Blank);
+      }
+    dims_.update(u32(rowFirst), u16(colFirst));
+    dims_.update(u32(rowLast), u16(colLast));
+    return true;
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+  return guarded(message(), false, [&] {
+    checkRanges(row, col);
+    const bool found = eachRange(merges_, [&](const MergeCells& m, size_t i) {
+      const MergeCells::Range& r = m.ranges()[i];
+      if (r.removed || !r.holds(unsigned(row), unsigned(col))) return false;
+      give(rowFirst, int(r.rwFirst));
+      give(rowLast, int(r.rwLast));
+      give(colFirst, int(r.colFirst));
+      give(colLast, int(r.colLast));
+      return true;
+    });
+    if (!found) throw kverror("this cell isn't in merging block");
+    return true;
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::delMerge(int row, int col) {
+  const std::string before = message();
+  bool removed = false;
+  const bool checked = guarded(message(), false, [&] {
+    checkRanges(row, col);
+    for (MergeCells& m : merges_) {
+      auto& ranges = m.ranges();
+      const size_t was = ranges.size();
+      ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                                  [&](const MergeCells::Range& r) { return r.holds(unsigned(row), unsigned(col)); }),
+                   ranges.end());
+      removed = removed || ranges.size() != was;
+    }
+    return true;
+  });
+  if (checked) message() = before;
+  return removed;
+}
+
+template <class C>
+int SheetImplT<C>::mergeSize() const {
+  setOk(message());
+  size_t n = 0;
+  for (const MergeCells& m : merges_) n += m.ranges().size();
+  return int(n);
+}
+
+template <class C>
+bool SheetImplT<C>::merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+  return guarded(message(), false, [&] {
+    int k = index;
+    const bool found = k >= 0 && eachRange(merges_, [&](const MergeCells& m, size_t i) {
+      if (k-- != 0) return false;
+      const MergeCells::Range& r = m.ranges()[i];
+      give(rowFirst, int(r.rwFirst));
+      give(rowLast, int(r.rwLast));
+      give(colFirst, int(r.colFirst));
+      give(colLast, int(r.colLast));
+      return true;
+    });
+    if (!found) throw kverror("index is out of range");
+    return true;
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::delMergeByIndex(int index) {
+  return guarded(message(), false, [&] {
+    int k = index;
+    const bool found = k >= 0 && eachRange(merges_, [&](MergeCells& m, size_t i) {
+      if (k-- != 0) return false;
+      m.ranges().erase(m.ranges().begin() + long(i));
+      return true;
+    });
+    if (!found) throw kverror("index is out of range");
+    return true;
+  });
+}
+
+template class SheetImplT<char>;
+template class SheetImplT<wchar_t>;
+
+}  // namespace korvo
