@@ -865,7 +865,11 @@ void SheetImplT<C>::write(Xls& xls) {
     rows_.push_back(freshRow(u16(r)));
   }
   for (Row& r : rows_) {
-    r.setCols(u16(index_.firstCol(r.row())), u16(index_.lastCol(r.row())));
+    // The row's column range is a hint for readers: one read from a file stays as it was
+    // while it still covers the row's cells (writers differ in how tight they make it).
+    const unsigned first = index_.firstCol(r.row()), end = index_.lastCol(r.row());
+    if (end > first && (first < r.colMic() || end > r.colMac())) r.setCols(u16(first), u16(end));
+    else if (end == first && r.colMac() > SheetIndex::kCols) r.setCols(0, 0);
     r.write(xls);
   }
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {

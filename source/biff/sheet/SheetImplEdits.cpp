@@ -216,9 +216,10 @@ std::vector<typename SheetImplT<C>::FormulaGroupFix> SheetImplT<C>::prepareFormu
         fixes.push_back(FormulaGroupFix{pos, false, u16(nmr), u16(nmc)});
         continue;
       }
-      // An array or table computes its cells together: the edit may not part them.
+      // An array or table computes its cells together: the edit may not part them. A shared
+      // formula's member keeps the formula it would show as a member at its new place.
       if (!master.hasShrFmla()) throw kverror("can't change part of an array");
-      parted.push_back(OwnTokens{pos, formulaTextOf(block, u16(r), u16(c))});
+      parted.push_back(OwnTokens{pos, formulaTextOf(block, u16(nr), u16(nc))});
     }
   }
   FormulaBook& resolver = book_->formulaBook(this);

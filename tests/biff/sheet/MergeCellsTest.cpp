@@ -29,13 +29,13 @@ std::vector<std::vector<int>> mergesOf(SheetImplT<char>* s) {
   return out;
 }
 
-class Merges : public ::testing::Test {
+class XlsMerges : public ::testing::Test {
 protected:
   SheetTestBook<char> book;
   SheetImplT<char>* sheet = book.addSheet(L"Sheet1");
 };
 
-TEST_F(Merges, RecordBytesAndSplitAt1026Ranges) {
+TEST_F(XlsMerges, RecordBytesAndSplitAt1026Ranges) {
   for (int i = 0; i < 1027; ++i) ASSERT_TRUE(sheet->setMerge(2 * i, 2 * i, 0, 1)) << i;
   EXPECT_EQ(sheet->mergeSize(), 1027);
   int r0 = 0;
@@ -56,7 +56,7 @@ TEST_F(Merges, RecordBytesAndSplitAt1026Ranges) {
   }
 }
 
-TEST_F(Merges, ReadingKeepsRecordsAndFollowsContinues) {
+TEST_F(XlsMerges, ReadingKeepsRecordsAndFollowsContinues) {
   // A record of 2 bytes with no range, then one whose ranges run on into a Continue record.
   std::string second = mergeRecord({{1, 2, 3, 4}}, 2);
   std::string stream = worksheetBof() + mergeRecord({}, 0) + second +
@@ -74,7 +74,7 @@ TEST_F(Merges, ReadingKeepsRecordsAndFollowsContinues) {
   EXPECT_EQ(s->lastRow(), 9);
 }
 
-TEST_F(Merges, HostileCountsReadOnlyWhatTheRecordHolds) {
+TEST_F(XlsMerges, HostileCountsReadOnlyWhatTheRecordHolds) {
   EXPECT_EQ(readSheet(book, worksheetBof() + Rec().record(0x00E5, Rec().u8(1)) + eofRecord()),
             "MergeCells size is incorrect");
   struct Case {
@@ -99,7 +99,7 @@ TEST_F(Merges, HostileCountsReadOnlyWhatTheRecordHolds) {
   }
 }
 
-TEST_F(Merges, SetMergeFillsTheEmptyCells) {
+TEST_F(XlsMerges, SetMergeFillsTheEmptyCells) {
   ASSERT_TRUE(sheet->writeNum(0, 0, 5.0, book.formats[20]));
   ASSERT_TRUE(sheet->setMerge(0, 1, 0, 1));
   EXPECT_EQ(sheet->readNum(0, 0), 5.0);
@@ -116,7 +116,7 @@ TEST_F(Merges, SetMergeFillsTheEmptyCells) {
   EXPECT_EQ(sheet->lastCol(), 7);
 }
 
-TEST_F(Merges, RefusalsAndLookups) {
+TEST_F(XlsMerges, RefusalsAndLookups) {
   ASSERT_TRUE(sheet->setMerge(0, 1, 0, 1));
   struct Case {
     int r0, r1, c0, c1;

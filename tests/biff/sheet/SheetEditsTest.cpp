@@ -18,7 +18,7 @@ using namespace korvo_test;
 
 namespace {
 
-class SheetEdits : public ::testing::Test {
+class XlsEdits : public ::testing::Test {
 protected:
   SheetTestBook<char> book;
   SheetImplT<char>* sheet = book.addSheet(L"Sheet1");
@@ -72,7 +72,7 @@ std::string tooltip(unsigned r0, unsigned r1, unsigned c0, unsigned c1) {
   return Rec().record(0x0800, Rec().u16(0x0800).u16(r0).u16(r1).u16(c0).u16(c1).u16('t').u16(0));
 }
 
-TEST_F(SheetEdits, InsertRowMovesCellsRowsAndFormulaPositions) {
+TEST_F(XlsEdits, InsertRowMovesCellsRowsAndFormulaPositions) {
   for (int r = 0; r <= 5; ++r) ASSERT_TRUE(sheet->writeNum(r, 1, r));
   ASSERT_TRUE(sheet->writeFormula(5, 0, "B1+1"));
   ASSERT_TRUE(sheet->setRow(5, 30, book.formats[20]));
@@ -100,7 +100,7 @@ TEST_F(SheetEdits, InsertRowMovesCellsRowsAndFormulaPositions) {
   EXPECT_EQ(back->readNum(6, 1), 4.0);
 }
 
-TEST_F(SheetEdits, InsertedRowsPushCellsOffTheSheet) {
+TEST_F(XlsEdits, InsertedRowsPushCellsOffTheSheet) {
   ASSERT_TRUE(sheet->writeNum(65534, 0, 1));
   ASSERT_TRUE(sheet->writeNum(65535, 0, 2));
   ASSERT_TRUE(sheet->setMerge(65530, 65535, 3, 4));
@@ -113,7 +113,7 @@ TEST_F(SheetEdits, InsertedRowsPushCellsOffTheSheet) {
   EXPECT_EQ(merges(sheet), (std::vector<std::vector<int>>{{65533, 65535, 3, 4}}));
 }
 
-TEST_F(SheetEdits, InsertSplitsAMergedRangeAroundTheNewRows) {
+TEST_F(XlsEdits, InsertSplitsAMergedRangeAroundTheNewRows) {
   ASSERT_TRUE(sheet->setMerge(1, 4, 0, 2));
   ASSERT_TRUE(sheet->setMerge(6, 7, 0, 0));
   ASSERT_TRUE(sheet->insertRow(3, 4));
@@ -122,7 +122,7 @@ TEST_F(SheetEdits, InsertSplitsAMergedRangeAroundTheNewRows) {
   EXPECT_EQ(merges(sheet), (std::vector<std::vector<int>>{{1, 2, 0, 0}, {8, 9, 0, 0}, {5, 6, 0, 0}, {1, 2, 2, 3}, {5, 6, 2, 3}}));
 }
 
-TEST_F(SheetEdits, RemoveRowCutsMergesAndMovesNotes) {
+TEST_F(XlsEdits, RemoveRowCutsMergesAndMovesNotes) {
   SheetImplT<char>* s = loaded(note(11, 0, 1) + note(20, 1, 2) + note(5, 2, 3));
   ASSERT_TRUE(s->setMerge(10, 11, 0, 0));
   ASSERT_TRUE(s->setMerge(8, 20, 2, 2));
@@ -135,7 +135,7 @@ TEST_F(SheetEdits, RemoveRowCutsMergesAndMovesNotes) {
   EXPECT_EQ(s->readNum(22, 5), 7.0);
 }
 
-TEST_F(SheetEdits, RemoveRowCutsFromTheTop) {
+TEST_F(XlsEdits, RemoveRowCutsFromTheTop) {
   ASSERT_TRUE(sheet->setMerge(0, 5, 0, 0));
   ASSERT_TRUE(sheet->removeRow(0, 1));
   EXPECT_EQ(merges(sheet), (std::vector<std::vector<int>>{{0, 3, 0, 0}}));
@@ -143,7 +143,7 @@ TEST_F(SheetEdits, RemoveRowCutsFromTheTop) {
   EXPECT_EQ(sheet->mergeSize(), 0);
 }
 
-TEST_F(SheetEdits, ColumnsMoveCellsAndColInfoRecordsWhole) {
+TEST_F(XlsEdits, ColumnsMoveCellsAndColInfoRecordsWhole) {
   ASSERT_TRUE(sheet->setCol(0, 4, 15, book.formats[20]));
   ASSERT_TRUE(sheet->setCol(6, 6, 30));
   ASSERT_TRUE(sheet->writeNum(0, 6, 6));
@@ -170,7 +170,7 @@ TEST_F(SheetEdits, ColumnsMoveCellsAndColInfoRecordsWhole) {
   EXPECT_EQ(sheet->colWidth(4), 30.0);
 }
 
-TEST_F(SheetEdits, HyperlinksAndTheirTooltipsMoveWithTheirCells) {
+TEST_F(XlsEdits, HyperlinksAndTheirTooltipsMoveWithTheirCells) {
   SheetImplT<char>* s = loaded(hlink(5, 6, 1, 1) + tooltip(5, 6, 1, 1) + hlink(11, 11, 0, 0) +
                                tooltip(11, 11, 0, 0) + hlink(2, 20, 3, 3));
   ASSERT_TRUE(s->removeRow(10, 12));
@@ -181,7 +181,7 @@ TEST_F(SheetEdits, HyperlinksAndTheirTooltipsMoveWithTheirCells) {
   EXPECT_EQ(links(s, 0x0800, 2), (std::vector<std::vector<int>>{{5, 6, 2, 2}}));
 }
 
-TEST_F(SheetEdits, RefusalsChangeNothing) {
+TEST_F(XlsEdits, RefusalsChangeNothing) {
   ASSERT_TRUE(sheet->writeNum(3, 3, 1));
   struct Case {
     bool (SheetImplT<char>::*op)(int, int);
@@ -201,7 +201,7 @@ TEST_F(SheetEdits, RefusalsChangeNothing) {
   EXPECT_EQ(book.msg, "rowLast must be greater than or equal to rowFirst");
 }
 
-TEST_F(SheetEdits, ClearKeepsRowsThatCarryPropertiesAndDropsMerges) {
+TEST_F(XlsEdits, ClearKeepsRowsThatCarryPropertiesAndDropsMerges) {
   ASSERT_TRUE(sheet->setRow(50, 20));
   ASSERT_TRUE(sheet->setRowHidden(51, true));
   ASSERT_TRUE(sheet->setRowHidden(52, true));
@@ -224,13 +224,13 @@ TEST_F(SheetEdits, ClearKeepsRowsThatCarryPropertiesAndDropsMerges) {
   EXPECT_EQ(sheet->lastRow(), 52);
 }
 
-TEST_F(SheetEdits, ClearRemovesNotesInTheArea) {
+TEST_F(XlsEdits, ClearRemovesNotesInTheArea) {
   SheetImplT<char>* s = loaded(note(1, 1, 1) + note(5, 5, 2));
   ASSERT_TRUE(s->clear(0, 2, 0, 2));
   EXPECT_EQ(notes(s), (std::vector<std::pair<int, int>>{{5, 5}}));
 }
 
-TEST_F(SheetEdits, CopyCell) {
+TEST_F(XlsEdits, CopyCell) {
   ASSERT_TRUE(sheet->writeNum(0, 0, 2.5, book.formats[20]));
   ASSERT_TRUE(sheet->writeStr(1, 1, "text"));
   ASSERT_TRUE(sheet->copyCell(0, 0, 1, 1));
@@ -277,7 +277,7 @@ std::wstring nameFormula(IBookT<char>* b, const char* name) {
   return L"";
 }
 
-TEST(SheetEditNames, NamesOnThisSheetShiftWithRowsAndColumns) {
+TEST(XlsEditNames, NamesOnThisSheetShiftWithRowsAndColumns) {
   Book b(kvCreateBookA());
   ISheetT<char>* s1 = b->addSheet("S1");
   ISheetT<char>* s2 = b->addSheet("S2");
@@ -304,7 +304,7 @@ TEST(SheetEditNames, NamesOnThisSheetShiftWithRowsAndColumns) {
   EXPECT_EQ(area(s2, "other"), (std::vector<int>{9, 9, 0, 0}));
 }
 
-TEST(SheetEditNames, UnionsShiftEveryPart) {
+TEST(XlsEditNames, UnionsShiftEveryPart) {
   Book b(kvCreateBookA());
   ISheetT<char>* s1 = b->addSheet("S1");
   b->addSheet("S2");

@@ -17,7 +17,7 @@ using namespace korvo_test;
 
 namespace {
 
-class SheetRowsCols : public ::testing::Test {
+class XlsRowsCols : public ::testing::Test {
 protected:
   SheetTestBook<char> book;
   SheetImplT<char>* sheet = book.addSheet(L"Sheet1");
@@ -40,7 +40,7 @@ protected:
   }
 };
 
-TEST_F(SheetRowsCols, NewSheetSizes) {
+TEST_F(XlsRowsCols, NewSheetSizes) {
   EXPECT_EQ(sheet->rowHeight(7), 12.75);
   EXPECT_EQ(sheet->rowHeightInt(7), 17u);
   EXPECT_EQ(sheet->colWidth(3), 8.43);
@@ -49,7 +49,7 @@ TEST_F(SheetRowsCols, NewSheetSizes) {
   EXPECT_FALSE(sheet->colHidden(3));
 }
 
-TEST_F(SheetRowsCols, SetRowHeightLimitsAndKeepsOutline) {
+TEST_F(XlsRowsCols, SetRowHeightLimitsAndKeepsOutline) {
   ASSERT_TRUE(sheet->setRow(5, 409.6));
   EXPECT_EQ(row(sheet, 5)->height(), 8192);
   EXPECT_EQ(book.msg, "ok");
@@ -76,7 +76,7 @@ TEST_F(SheetRowsCols, SetRowHeightLimitsAndKeepsOutline) {
   EXPECT_EQ(sheet->rowHeightInt(5), 40u);
 }
 
-TEST_F(SheetRowsCols, RowHiddenFlipsOnlyTheBitAndKeepsTheMessage) {
+TEST_F(XlsRowsCols, RowHiddenFlipsOnlyTheBitAndKeepsTheMessage) {
   ASSERT_TRUE(sheet->setRow(2, 20));
   book.msg = "before";
   EXPECT_TRUE(sheet->setRowHidden(2, true));
@@ -94,7 +94,7 @@ TEST_F(SheetRowsCols, RowHiddenFlipsOnlyTheBitAndKeepsTheMessage) {
 
 // A Row record made for a row with cells, or by a row operation, looks like the rows without
 // one: the sheet's DefaultRowHeight, not a fixed 255 twips.
-TEST_F(SheetRowsCols, NewRowRecordsTakeTheDefaultRowHeight) {
+TEST_F(XlsRowsCols, NewRowRecordsTakeTheDefaultRowHeight) {
   std::string stream = worksheetBof() + Rec().record(0x0225, Rec().u16(0x0001).u16(300)) + eofRecord();
   SheetImplT<char>* loaded = nullptr;
   ASSERT_EQ(readSheet(book, stream, -1, -1, &loaded), "");
@@ -108,7 +108,7 @@ TEST_F(SheetRowsCols, NewRowRecordsTakeTheDefaultRowHeight) {
   EXPECT_EQ(back->rowHeight(20), 15.0);
 }
 
-TEST_F(SheetRowsCols, ColInfoWidthUnits) {
+TEST_F(XlsRowsCols, ColInfoWidthUnits) {
   ASSERT_TRUE(sheet->setCol(0, 0, 8.43));
   EXPECT_EQ(sheet->colInfoRecords().at(0).width(), 2341);
   EXPECT_EQ(sheet->colWidthPx(0), 64);
@@ -125,7 +125,7 @@ TEST_F(SheetRowsCols, ColInfoWidthUnits) {
   EXPECT_EQ(book.msg, "colLast must be greater than or equal to colFirst");
 }
 
-TEST_F(SheetRowsCols, SetColSplitsRecordsAcrossItsBounds) {
+TEST_F(XlsRowsCols, SetColSplitsRecordsAcrossItsBounds) {
   ASSERT_TRUE(sheet->setCol(0, 9, 12));
   ASSERT_TRUE(sheet->setCol(2, 4, 10));
   const u16 w12 = u16(int((7 * 12 + 5) * 256.0 / 7 + 0.5)), w10 = u16(int((7 * 10 + 5) * 256.0 / 7 + 0.5));
@@ -138,7 +138,7 @@ TEST_F(SheetRowsCols, SetColSplitsRecordsAcrossItsBounds) {
   EXPECT_FALSE(sheet->colHidden(7));
 }
 
-TEST_F(SheetRowsCols, SetColWithoutFormatKeepsColumnDefaults) {
+TEST_F(XlsRowsCols, SetColWithoutFormatKeepsColumnDefaults) {
   ASSERT_TRUE(sheet->setCol(3, 3, 10, book.formats[20]));
   ASSERT_TRUE(sheet->setCol(2, 4, 12));
   ASSERT_TRUE(sheet->writeNum(0, 3, 1.0));
@@ -158,7 +158,7 @@ TEST_F(SheetRowsCols, SetColWithoutFormatKeepsColumnDefaults) {
   EXPECT_EQ(f, book.formats[15]);
 }
 
-TEST_F(SheetRowsCols, HidingAColumnKeepsItsWidth) {
+TEST_F(XlsRowsCols, HidingAColumnKeepsItsWidth) {
   ASSERT_TRUE(sheet->setCol(2, 5, 20));
   ASSERT_TRUE(sheet->setColHidden(3, true));
   EXPECT_EQ(sheet->colWidth(3), 0.0);
@@ -174,7 +174,7 @@ TEST_F(SheetRowsCols, HidingAColumnKeepsItsWidth) {
   EXPECT_EQ(book.msg, "col must be in range 0-255");
 }
 
-TEST_F(SheetRowsCols, FittingMeasuresTheCellsAndStopsAtTheLastUsedColumn) {
+TEST_F(XlsRowsCols, FittingMeasuresTheCellsAndStopsAtTheLastUsedColumn) {
   ASSERT_TRUE(sheet->writeStr(0, 0, "a rather long text for one column"));
   ASSERT_TRUE(sheet->writeStr(1, 1, "x"));
   ASSERT_TRUE(sheet->setCol(2, 2, -1));  // nothing measured: the default width
@@ -187,7 +187,7 @@ TEST_F(SheetRowsCols, FittingMeasuresTheCellsAndStopsAtTheLastUsedColumn) {
   for (const ColInfo& ci : sheet->colInfoRecords()) EXPECT_LE(ci.colLast(), 2);
 }
 
-TEST_F(SheetRowsCols, GroupRowsLevelsGutsAndOverlap) {
+TEST_F(XlsRowsCols, GroupRowsLevelsGutsAndOverlap) {
   ASSERT_TRUE(sheet->setRow(6, 20));
   ASSERT_TRUE(sheet->groupRows(2, 5, false));
   ASSERT_TRUE(sheet->groupRows(2, 5, true));
@@ -215,7 +215,7 @@ TEST_F(SheetRowsCols, GroupRowsLevelsGutsAndOverlap) {
   EXPECT_FALSE(back->rowHidden(3));
 }
 
-TEST_F(SheetRowsCols, GroupColsOnANewSheet) {
+TEST_F(XlsRowsCols, GroupColsOnANewSheet) {
   book.msg = "before";
   ASSERT_TRUE(sheet->groupCols(0, 3, false));
   EXPECT_EQ(book.msg, "before");
@@ -229,7 +229,7 @@ TEST_F(SheetRowsCols, GroupColsOnANewSheet) {
   EXPECT_EQ(book.msg, "must be colFirst <= colLast");
 }
 
-TEST_F(SheetRowsCols, SummarySides) {
+TEST_F(XlsRowsCols, SummarySides) {
   EXPECT_TRUE(sheet->groupSummaryBelow());
   EXPECT_TRUE(sheet->groupSummaryRight());
   sheet->setGroupSummaryBelow(false);
@@ -241,7 +241,7 @@ TEST_F(SheetRowsCols, SummarySides) {
 
 // ---- anchors ----
 
-TEST_F(SheetRowsCols, CalcCoordWalksColumnsAndRows) {
+TEST_F(XlsRowsCols, CalcCoordWalksColumnsAndRows) {
   ASSERT_TRUE(sheet->setRow(0, 15));  // 20 pixels
   EXPECT_EQ(sheet->calcCoord(0, 0, 64, 20, 0, 0), (OfficeArtCoord{0, 0, 0, 0, 1, 0, 1, 0}));
   // Half a column in, 100 pixels wide: ends 36 pixels into column C.
@@ -256,7 +256,7 @@ TEST_F(SheetRowsCols, CalcCoordWalksColumnsAndRows) {
   sheet->extractPictureCoordAndSize(a, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-TEST_F(SheetRowsCols, CalcCoordReachesTheEndOfAMergedRange) {
+TEST_F(XlsRowsCols, CalcCoordReachesTheEndOfAMergedRange) {
   ASSERT_TRUE(sheet->setMerge(2, 4, 1, 3));
   book.msg = "before";
   const OfficeArtCoord a = sheet->calcCoord(3, 2, -1, -1, 0, 0);
@@ -269,7 +269,7 @@ TEST_F(SheetRowsCols, CalcCoordReachesTheEndOfAMergedRange) {
   EXPECT_EQ(own.rwB, 9);
 }
 
-TEST_F(SheetRowsCols, CalcCoordStopsAtTheEdgeAndRefusesBadSizes) {
+TEST_F(XlsRowsCols, CalcCoordStopsAtTheEdgeAndRefusesBadSizes) {
   // Every column hidden: the walk passes zero-width columns and stops at the last one.
   ASSERT_TRUE(sheet->setCol(0, 255, 10, nullptr, true));
   const OfficeArtCoord a = sheet->calcCoord(0, 0, 500, 10, 5, 0);
@@ -283,7 +283,7 @@ TEST_F(SheetRowsCols, CalcCoordStopsAtTheEdgeAndRefusesBadSizes) {
   EXPECT_THROW(sheet->calcCoord(0, 0, 10, 10, -1, 0), kverror);
 }
 
-TEST_F(SheetRowsCols, PictureAnchorClampsOffsetsAndWarns) {
+TEST_F(XlsRowsCols, PictureAnchorClampsOffsetsAndWarns) {
   struct Case {
     int ox, oy;
     std::string warning;
