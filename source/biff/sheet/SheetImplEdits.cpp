@@ -207,6 +207,14 @@ std::vector<typename SheetImplT<C>::FormulaGroupFix> SheetImplT<C>::prepareFormu
       if (!SheetIndex::isCell(masterSlot) || SheetIndex::kindOf(masterSlot) != CellKind::Formula) continue;
       const FormulaBlock<C>& master = formulas_.at(SheetIndex::positionOf(masterSlot));
       if (mr == r && mc == c) {
+        // An array or table keeps its shape: removing some of its cells parts it too.
+        RefU g;
+        if (master.hasArrayOrTable() && master.groupRange(g)) {
+          unsigned r0 = g.rowFirst(), r1 = g.rowLast(), c0 = g.colFirst(), c1 = g.colLast();
+          if (edit.moveRange(r0, r1, c0, c1) &&
+              (r1 - r0 != unsigned(g.rowLast() - g.rowFirst()) || c1 - c0 != unsigned(g.colLast() - g.colFirst())))
+            throw kverror("can't change part of an array");
+        }
         fixes.push_back(FormulaGroupFix{pos, true, u16(nr), u16(nc)});
         continue;
       }
@@ -479,9 +487,16 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
       const u32* slots = index_.rowSlots(r, width);
       for (unsigned c = c0; c <= c1 && c < width; ++c) {
         if (!SheetIndex::isCell(slots[c]) || SheetIndex::kindOf(slots[c]) != CellKind::Formula) continue;
-        const FormulaBlock<C>& block = formulas_.at(SheetIndex::positionOf(slots[c]));
+        // The group's master: the cell itself, or the one its PtgExp names.
+        const FormulaBlock<C>* master = &formulas_.at(SheetIndex::positionOf(slots[c]));
+        u16 mr = 0, mc = 0;
+        if (master->formula().isExp(mr, mc) && (mr != r || mc != c)) {
+          const u32 m = slotOf(mr, mc);
+          if (!SheetIndex::isCell(m) || SheetIndex::kindOf(m) != CellKind::Formula) continue;
+          master = &formulas_.at(SheetIndex::positionOf(m));
+        }
         RefU g;
-        if (block.hasArrayOrTable() && block.groupRange(g) &&
+        if (master->hasArrayOrTable() && master->groupRange(g) &&
             (g.rowFirst() < r0 || g.rowLast() > r1 || g.colFirst() < c0 || g.colLast() > c1))
           throw kverror("can't change part of an array");
       }

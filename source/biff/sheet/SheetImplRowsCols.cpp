@@ -47,6 +47,35 @@ u16 colInfoWidth(double chars) {
   return u16(unsigned(px * 256.0 / mdw() + 0.5));
 }
 
+// Row heights in pixels for walks over many rows: one pass over the Row records instead of a
+// scan of them per row (the first record of a row wins, as in every lookup).
+class RowPixels {
+public:
+  RowPixels(const std::vector<Row>& rows, int16_t defaultTwips, bool manyLookups = true)
+      : fallback_(px(defaultTwips)) {
+    if (!manyLookups || rows.size() < 64) {
+      rows_ = &rows;
+      return;
+    }
+    table_.assign(SheetIndex::kRows, -1);
+    for (const Row& r : rows)
+      if (table_[r.row()] < 0) table_[r.row()] = int(px(r.height()));
+  }
+  unsigned operator()(unsigned row) const {
+    if (row >= SheetIndex::kRows) return 0;
+    if (!table_.empty()) return table_[row] < 0 ? fallback_ : unsigned(table_[row]);
+    for (const Row& r : *rows_)
+      if (r.row() == row) return px(r.height());
+    return fallback_;
+  }
+
+private:
+  static unsigned px(int twips) { return twips > 0 ? unsigned(twips / 15.0) : 0u; }
+  const std::vector<Row>* rows_ = nullptr;
+  std::vector<int> table_;
+  unsigned fallback_;
+};
+
 }  // namespace
 
 // ---- records ----
@@ -137,9 +166,7 @@ double SheetImplT<C>::rowHeight(int row) const {
 
 template <class C>
 unsigned SheetImplT<C>::rowHeightInt(u16 row) const {
-  const Row* r = const_cast<SheetImplT*>(this)->findRow(row);
-  const int twips = r ? r->height() : int16_t(defaultRowHeight_.height());
-  return twips > 0 ? unsigned(twips / 15.0) : 0u;
+  return RowPixels(rows_, int16_t(defaultRowHeight_.height()), false)(row);
 }
 
 template <class C>
@@ -382,7 +409,7 @@ OfficeArtCoord SheetImplT<C>::calcCoord(u16 row, u16 col, int width, int height,
   a.colL = u16(startCol);
   a.rwT = u16(startRow);
 
-  auto walk = [](long long rem, unsigned at, unsigned edge, auto size, u16& cell, u16& offset,
+  auto walk = [](long long rem, unsigned at, unsigned edge, const auto& size, u16& cell, u16& offset,
                  unsigned unit) {
     if (rem < 0) {
       // Up to the end of the cell where the walk starts.
@@ -402,10 +429,10 @@ OfficeArtCoord SheetImplT<C>::calcCoord(u16 row, u16 col, int width, int height,
   };
   walk(toRight, walkCol, SheetIndex::kCols - 1, [&](unsigned c) { return unsigned(colWidthPx(int(c))); },
        a.colR, a.dxR, 1024);
-  walk(toBottom, walkRow, SheetIndex::kRows - 1, [&](unsigned r) { return rowHeightInt(u16(r)); }, a.rwB,
-       a.dyB, 256);
+  const RowPixels rowPx(rows_, int16_t(defaultRowHeight_.height()));
+  walk(toBottom, walkRow, SheetIndex::kRows - 1, rowPx, a.rwB, a.dyB, 256);
   // The start offsets: a start cell of 0 pixels gives 0.
-  const unsigned startW = unsigned(colWidthPx(int(startCol))), startH = rowHeightInt(u16(startRow));
+  const unsigned startW = unsigned(colWidthPx(int(startCol))), startH = rowPx(startRow);
   a.dxL = startW ? u16(unsigned(std::min(1.0, double(dx) / startW) * 1024)) : 0;
   a.dyT = startH ? u16(unsigned(std::min(1.0, double(dy) / startH) * 256)) : 0;
   return a;
@@ -449,7 +476,8 @@ void SheetImplT<C>::extractPictureCoordAndSize(const OfficeArtCoord& a, int* row
                                                int* rowBottom, int* colRight, int* width,
                                                int* height, int* offsetX, int* offsetY) const {
   auto W = [&](unsigned c) { return c < SheetIndex::kCols ? double(colWidthPx(int(c))) : 0.0; };
-  auto H = [&](unsigned r) { return r < SheetIndex::kRows ? double(rowHeightInt(u16(r))) : 0.0; };
+  const RowPixels rowPx(rows_, int16_t(defaultRowHeight_.height()));
+  auto H = [&](unsigned r) { return double(rowPx(r)); };
   const int ox = int(int16_t(a.dxL) * W(a.colL) / 1024 + 0.5);
   const int oy = int(int16_t(a.dyT) * H(a.rwT) / 256 + 0.5);
   // A damaged anchor may end before it starts or outside the sheet: the sums stop at the edge.

@@ -70,6 +70,9 @@ struct Fixtures {
   }
 };
 
+// A returned text, "(null)" for none.
+std::string text_(const char* text) { return text ? text : "(null)"; }
+
 std::string roundTrip(const std::string& in, const std::string& out) {
   Book b(kvCreateBookA());
   EXPECT_TRUE(b->load(in.c_str())) << b->errorMessage();
@@ -191,12 +194,43 @@ TEST(XlsRowsColsInterop, SharedFormulasMoveWithTheirCells) {
   std::vector<std::string> cells = read("formulas", out);
   for (int r = 2; r < 21; ++r) {
     const std::string expected = "A" + std::to_string(r + 1) + "*2";
-    EXPECT_EQ(s->readFormula(r, 1), expected) << r;
-    EXPECT_EQ(again->getSheet(0)->readFormula(r, 1), expected) << r;
+    EXPECT_EQ(text_(s->readFormula(r, 1)), expected) << r;
+    EXPECT_EQ(text_(again->getSheet(0)->readFormula(r, 1)), expected) << r;
     // xlrd finds the cell with its cached value, twice the number beside it.
     const double a = again->getSheet(0)->readNum(r, 0);
     std::ostringstream line;
     line << "Merges " << r << " 1 " << a * 2 << ".0";
     EXPECT_NE(std::find(cells.begin(), cells.end(), line.str()), cells.end()) << line.str();
   }
+}
+
+// An array formula computes its cells together: an edit that would part them is refused and
+// changes nothing; one that moves the whole group moves its range with it.
+TEST(XlsRowsColsInterop, ArrayFormulasMoveWholeOrNotAtAll) {
+  if (!haveReaders()) GTEST_SKIP() << "Debian's python3 with xlrd, olefile, xlwt and openpyxl is missing";
+  Fixtures fx("XlsRowsColsInterop_array");
+  if (fx.libreoffice.empty()) GTEST_SKIP() << "LibreOffice is missing";
+  Book b(kvCreateBookA());
+  ASSERT_TRUE(b->load(fx.libreoffice.c_str()));
+  ISheetT<char>* s = b->getSheet(0);
+  const std::string text = text_(s->readFormula(1, 12));
+  ASSERT_NE(text, "?");
+  EXPECT_FALSE(s->insertRow(1, 1));
+  EXPECT_STREQ(b->errorMessage(), "can't change part of an array");
+  EXPECT_FALSE(s->removeRow(2, 2));
+  EXPECT_FALSE(s->clear(1, 1, 12, 12));
+  EXPECT_STREQ(b->errorMessage(), "can't change part of an array");
+  EXPECT_EQ(s->readNum(2, 0), 3.0);  // nothing moved
+  ASSERT_TRUE(s->insertRow(0, 0));
+  ASSERT_TRUE(s->insertCol(0, 0));
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(text_(s->readFormula(r, 13)), text) << r;
+  const std::string out = (fx.dir / "array.xls").string();
+  ASSERT_TRUE(b->save(out.c_str()));
+  Book again(kvCreateBookA());
+  ASSERT_TRUE(again->load(out.c_str()));
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(text_(again->getSheet(0)->readFormula(r, 13)), text) << r;
+  std::vector<std::string> cells = read("formulas", out);
+  for (const char* line : {"Merges 1 13 2.0", "Merges 2 13 4.0", "Merges 3 13 6.0"})
+    EXPECT_NE(std::find(cells.begin(), cells.end(), line), cells.end()) << line;
+  ASSERT_TRUE(again->getSheet(0)->clear(0, 5, 13, 13));
 }

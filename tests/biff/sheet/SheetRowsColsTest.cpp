@@ -283,6 +283,24 @@ TEST_F(XlsRowsCols, CalcCoordStopsAtTheEdgeAndRefusesBadSizes) {
   EXPECT_THROW(sheet->calcCoord(0, 0, 10, 10, -1, 0), kverror);
 }
 
+// Every row of the sheet 0 pixels high (a Row record each): the row walk passes them all and
+// stops at the last row, in one pass over the records.
+TEST_F(XlsRowsCols, CalcCoordOverRowsOfNoHeight) {
+  std::string stream = worksheetBof();
+  for (unsigned r = 0; r < 65536; ++r)
+    stream += Rec().record(0x0208, Rec().u16(r).u16(0).u16(1).u16(0).u16(0).u16(0).u16(0x0120).u16(15));
+  stream += eofRecord();
+  SheetImplT<char>* s = nullptr;
+  ASSERT_EQ(readSheet(book, stream, -1, -1, &s), "");
+  const OfficeArtCoord a = s->calcCoord(0, 0, 10, 100, 0, 5);
+  EXPECT_EQ(a.rwB, 65535);
+  EXPECT_EQ(a.dyB, 0);
+  EXPECT_EQ(a.dyT, 0);
+  int h = -1;
+  s->extractPictureCoordAndSize(a, nullptr, nullptr, nullptr, nullptr, nullptr, &h, nullptr, nullptr);
+  EXPECT_EQ(h, 0);
+}
+
 TEST_F(XlsRowsCols, PictureAnchorClampsOffsetsAndWarns) {
   struct Case {
     int ox, oy;

@@ -1,8 +1,9 @@
 # Writes the workbooks of the row, column and merge interop test into a folder:
 #   xlwt.xls     an xlwt sheet with row heights, hidden rows and columns, row and column outline
 #                groups (a collapsed one), column widths and merged ranges
-#   source.xlsx  an openpyxl workbook with merged ranges, heights, widths, groups and a column
-#                of formulas that a spreadsheet program saves as a shared formula
+#   source.xlsx  an openpyxl workbook with merged ranges, heights, widths, groups, a column
+#                of formulas that a spreadsheet program saves as a shared formula, and an array
+#                formula over M1:M3
 # Usage: rowscols_fixtures.py DIR
 import os
 import sys
@@ -44,6 +45,8 @@ ws.merge_cells("D2:F3")
 ws.merge_cells("D6:D9")
 ws.merge_cells("H10:J10")
 ws["D2"] = "top"
+ws["M1"] = "=A1:A3*2"
+ws.formula_attributes["M1"] = {"t": "array", "ref": "M1:M3"}
 ws.row_dimensions[4].height = 30
 ws.column_dimensions["C"].width = 20
 ws.row_dimensions.group(12, 15, outline_level=1, hidden=False)
