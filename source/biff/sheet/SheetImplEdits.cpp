@@ -373,7 +373,9 @@ void SheetImplT<C>::moveNames(const CellEdit& edit) {
 }
 
 template <class C>
-void SheetImplT<C>::applyEdit(const CellEdit& edit) {
+bool SheetImplT<C>::applyEdit(CellEdit::Kind kind, int first, int last) {
+  const CellEdit edit{kind, unsigned(first), unsigned(last)};
+  checkEdit(edit, first, last);
   const std::vector<FormulaGroupFix> fixes = prepareFormulaGroups(edit);
   moveCells(edit);
   finishFormulaGroups(edit, fixes);
@@ -383,55 +385,35 @@ void SheetImplT<C>::applyEdit(const CellEdit& edit) {
   relocateNotes([&](unsigned& row, unsigned& col) { return edit.moveCell(row, col); });
   moveHyperlinks(edit);
   moveNames(edit);
+  if (kind == CellEdit::RemoveRows) {
+    index_.optimize();
+    removeUnusedRows();
+  }
   // Cells pushed off or removed may have been the last users of shared strings.
   book_->sst().forgetReferences();
   dimsStale_ = true;
+  setOk(message());
+  return true;
 }
 
 template <class C>
 bool SheetImplT<C>::insertRow(int rowFirst, int rowLast) {
-  return guarded(message(), false, [&] {
-    const CellEdit edit{CellEdit::InsertRows, unsigned(rowFirst), unsigned(rowLast)};
-    checkEdit(edit, rowFirst, rowLast);
-    applyEdit(edit);
-    setOk(message());
-    return true;
-  });
+  return guarded(message(), false, [&] { return applyEdit(CellEdit::InsertRows, rowFirst, rowLast); });
 }
 
 template <class C>
 bool SheetImplT<C>::insertCol(int colFirst, int colLast) {
-  return guarded(message(), false, [&] {
-    const CellEdit edit{CellEdit::InsertCols, unsigned(colFirst), unsigned(colLast)};
-    checkEdit(edit, colFirst, colLast);
-    applyEdit(edit);
-    setOk(message());
-    return true;
-  });
+  return guarded(message(), false, [&] { return applyEdit(CellEdit::InsertCols, colFirst, colLast); });
 }
 
 template <class C>
 bool SheetImplT<C>::removeRow(int rowFirst, int rowLast) {
-  return guarded(message(), false, [&] {
-    const CellEdit edit{CellEdit::RemoveRows, unsigned(rowFirst), unsigned(rowLast)};
-    checkEdit(edit, rowFirst, rowLast);
-    applyEdit(edit);
-    index_.optimize();
-    removeUnusedRows();
-    setOk(message());
-    return true;
-  });
+  return guarded(message(), false, [&] { return applyEdit(CellEdit::RemoveRows, rowFirst, rowLast); });
 }
 
 template <class C>
 bool SheetImplT<C>::removeCol(int colFirst, int colLast) {
-  return guarded(message(), false, [&] {
-    const CellEdit edit{CellEdit::RemoveCols, unsigned(colFirst), unsigned(colLast)};
-    checkEdit(edit, colFirst, colLast);
-    applyEdit(edit);
-    setOk(message());
-    return true;
-  });
+  return guarded(message(), false, [&] { return applyEdit(CellEdit::RemoveCols, colFirst, colLast); });
 }
 
 // ---- clearing ----

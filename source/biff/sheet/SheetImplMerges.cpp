@@ -11,9 +11,12 @@ namespace {
 
 constexpr u16 kDefaultXf = 15;
 
-template <class T>
-void give(T* out, T value) {
-  if (out) *out = value;
+// Hands a range out through the pointers given (null ones are skipped).
+void giveRange(const MergeCells::Range& r, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+  if (rowFirst) *rowFirst = r.rwFirst;
+  if (rowLast) *rowLast = r.rwLast;
+  if (colFirst) *colFirst = r.colFirst;
+  if (colLast) *colLast = r.colLast;
 }
 
 // Calls `visit(record, position)` for each range in numbering order (the first record's ranges,
@@ -24,6 +27,16 @@ bool eachRange(Merges& merges, Visit&& visit) {
     for (size_t i = 0; i < m.ranges().size(); ++i)
       if (visit(m, i)) return true;
   return false;
+}
+
+// The record that holds the index-th range in numbering order and the range's position in it;
+// "index is out of range" when there is none.
+std::pair<MergeCells*, size_t> rangeAt(std::vector<MergeCells>& merges, int index) {
+  for (MergeCells& m : merges) {
+    if (index >= 0 && size_t(index) < m.ranges().size()) return {&m, size_t(index)};
+    index -= int(m.ranges().size());
+  }
+  throw kverror("index is out of range");
 }
 
 }  // namespace
@@ -87,10 +100,7 @@ bool SheetImplT<C>::getMerge(int row, int col, int* rowFirst, int* rowLast, int*
     const bool found = eachRange(merges_, [&](const MergeCells& m, size_t i) {
       const MergeCells::Range& r = m.ranges()[i];
       if (r.removed || !r.holds(unsigned(row), unsigned(col))) return false;
-      give(rowFirst, int(r.rwFirst));
-      give(rowLast, int(r.rwLast));
-      give(colFirst, int(r.colFirst));
-      give(colLast, int(r.colLast));
+      giveRange(r, rowFirst, rowLast, colFirst, colLast);
       return true;
     });
     if (!found) throw kverror("this cell isn't in merging block");
@@ -129,17 +139,9 @@ int SheetImplT<C>::mergeSize() const {
 template <class C>
 bool SheetImplT<C>::merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   return guarded(message(), false, [&] {
-    int k = index;
-    const bool found = k >= 0 && eachRange(merges_, [&](const MergeCells& m, size_t i) {
-      if (k-- != 0) return false;
-      const MergeCells::Range& r = m.ranges()[i];
-      give(rowFirst, int(r.rwFirst));
-      give(rowLast, int(r.rwLast));
-      give(colFirst, int(r.colFirst));
-      give(colLast, int(r.colLast));
-      return true;
-    });
-    if (!found) throw kverror("index is out of range");
+    const auto at = rangeAt(merges_, index);
+    const MergeCells::Range& r = at.first->ranges()[at.second];
+    giveRange(r, rowFirst, rowLast, colFirst, colLast);
     return true;
   });
 }
@@ -147,13 +149,8 @@ bool SheetImplT<C>::merge(int index, int* rowFirst, int* rowLast, int* colFirst,
 template <class C>
 bool SheetImplT<C>::delMergeByIndex(int index) {
   return guarded(message(), false, [&] {
-    int k = index;
-    const bool found = k >= 0 && eachRange(merges_, [&](MergeCells& m, size_t i) {
-      if (k-- != 0) return false;
-      m.ranges().erase(m.ranges().begin() + long(i));
-      return true;
-    });
-    if (!found) throw kverror("index is out of range");
+    const auto at = rangeAt(merges_, index);
+    at.first->ranges().erase(at.first->ranges().begin() + long(at.second));
     return true;
   });
 }

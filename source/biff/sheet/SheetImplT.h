@@ -541,9 +541,9 @@ private:
                     bool blanksOnly);
   // Gives the cell record of a slot its new row and column.
   void setCellPos(u32 slot, u16 row, u16 col);
-  // The structure edit itself, after the checks: cells, shared formulas, Row and ColInfo
-  // records, merges, notes, links and names.
-  void applyEdit(const CellEdit& edit);
+  // The structure edit behind insertRow, insertCol, removeRow and removeCol: the checks, then
+  // cells, shared formulas, Row and ColInfo records, merges, notes, links and names.
+  bool applyEdit(CellEdit::Kind kind, int first, int last);
   void moveCells(const CellEdit& edit);
   void moveMerges(const CellEdit& edit);
   void moveRowRecords(const CellEdit& edit);

@@ -94,8 +94,8 @@ TEST_F(XlsEdits, InsertRowMovesCellsRowsAndFormulaPositions) {
   EXPECT_EQ(sheet->rowHeight(3), 12.75);
   EXPECT_EQ(sheet->lastRow(), 8);
   // The formula's record has its new position: the written file says so.
-  SheetImplT<char>* back = nullptr;
-  ASSERT_EQ(readSheet(book, sheetBytes(*sheet), -1, -1, &back), "");
+  SheetImplT<char>* back = reloadedSheet(book, *sheet);
+  ASSERT_NE(back, nullptr);
   EXPECT_STREQ(back->readFormula(7, 0), "B1+1");
   EXPECT_EQ(back->readNum(6, 1), 4.0);
 }
@@ -249,8 +249,8 @@ TEST_F(XlsEdits, CopyCell) {
   EXPECT_FALSE(sheet->copyCell(70000, 0, 0, 0));
   EXPECT_EQ(book.msg, "row must be in range 0-65535");
   // Written and read again: the copies are cells of their own.
-  SheetImplT<char>* back = nullptr;
-  ASSERT_EQ(readSheet(book, sheetBytes(*sheet), -1, -1, &back), "");
+  SheetImplT<char>* back = reloadedSheet(book, *sheet);
+  ASSERT_NE(back, nullptr);
   EXPECT_STREQ(back->readFormula(4, 4), "SUM(A1:B2)*2");
   EXPECT_EQ(back->readNum(9, 9), 2.5);
 }

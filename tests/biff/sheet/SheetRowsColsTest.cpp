@@ -23,8 +23,8 @@ protected:
   SheetImplT<char>* sheet = book.addSheet(L"Sheet1");
 
   SheetImplT<char>* reloaded() {
-    SheetImplT<char>* copy = nullptr;
-    EXPECT_EQ(readSheet(book, sheetBytes(*sheet), -1, -1, &copy), "");
+    SheetImplT<char>* copy = reloadedSheet(book, *sheet);
+    EXPECT_NE(copy, nullptr);
     return copy;
   }
   // The ColInfo records as (first, last, width, flags), in vector order.

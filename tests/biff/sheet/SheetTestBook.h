@@ -160,6 +160,13 @@ std::string readSheet(SheetTestBook<C>& book, const std::string& stream, int fir
   return "";
 }
 
+// The sheet saved and read again into a new sheet of the same book; null when the read failed.
+template <class C>
+korvo::SheetImplT<C>* reloadedSheet(SheetTestBook<C>& book, korvo::SheetImplT<C>& sheet) {
+  korvo::SheetImplT<C>* copy = nullptr;
+  return readSheet(book, sheetBytes(sheet), -1, -1, &copy).empty() ? copy : nullptr;
+}
+
 // The records of a stream as (id, body) pairs.
 inline std::vector<std::pair<unsigned, std::string>> records(const std::string& stream) {
   return splitRecords(stream);
