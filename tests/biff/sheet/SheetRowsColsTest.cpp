@@ -177,14 +177,16 @@ TEST_F(XlsRowsCols, HidingAColumnKeepsItsWidth) {
 TEST_F(XlsRowsCols, FittingMeasuresTheCellsAndStopsAtTheLastUsedColumn) {
   ASSERT_TRUE(sheet->writeStr(0, 0, "a rather long text for one column"));
   ASSERT_TRUE(sheet->writeStr(1, 1, "x"));
-  ASSERT_TRUE(sheet->setCol(2, 2, -1));  // nothing measured: the default width
+  ASSERT_TRUE(sheet->setCol(9, 9, -1));  // nothing measured: the default width
   EXPECT_EQ(sheet->colInfoRecords().back().width(), u16(int((7 * 8 + 5) * 256.0 / 7 + 0.5)));
+  ASSERT_TRUE(sheet->clear(0, 0, 9, 9));
   sheet->setAutoFitArea(0, 0, -1, -1);
   EXPECT_EQ(book.msg, "ok");
   EXPECT_GT(sheet->colWidth(0), 20.0);
   EXPECT_LT(sheet->colWidth(1), 5.0);
-  // Columns 0 and 1 fitted, column 2 had its own record already; nothing past the used ones.
-  for (const ColInfo& ci : sheet->colInfoRecords()) EXPECT_LE(ci.colLast(), 2);
+  // Columns 0 and 1 fitted; -1 stops at the last used column, so column 2 gets no record.
+  for (const ColInfo& ci : sheet->colInfoRecords()) EXPECT_TRUE(ci.colLast() <= 1 || ci.colFirst() == 9);
+  EXPECT_EQ(sheet->colInfoRecords().size(), 3u);
 }
 
 TEST_F(XlsRowsCols, GroupRowsLevelsGutsAndOverlap) {
