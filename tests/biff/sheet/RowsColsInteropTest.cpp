@@ -1,5 +1,5 @@
 // Rows, columns, outline groups and merged ranges of .xls books seen by independent readers:
-// xlrd 1.2 (formatting_info=True) reads what the operations wrote; files made by xlwt and by
+// xlrd 1.2 (formatting_info=True) and LibreOffice read what the operations wrote; files made by xlwt and by
 // LibreOffice keep their Row, ColInfo, Guts, DefaultRowHeight, WsBool, DefColWidth and
 // MergeCells records byte for byte through load -> save, and one edit shows only that edit.
 #include <gtest/gtest.h>
@@ -73,6 +73,13 @@ struct Fixtures {
 // A returned text, "(null)" for none.
 std::string text_(const char* text) { return text ? text : "(null)"; }
 
+// gnumeric's ssconvert opens the file (true where it is not installed).
+bool gnumericOpens(const std::string& file) {
+  if (!haveProgram("ssconvert")) return true;
+  return runCommand("ssconvert " + shellQuote(file) + " " + shellQuote(file + ".csv") + " >/dev/null 2>&1").status == 0 &&
+         fs::exists(file + ".csv");
+}
+
 std::string roundTrip(const std::string& in, const std::string& out) {
   Book b(kvCreateBookA());
   EXPECT_TRUE(b->load(in.c_str())) << b->errorMessage();
@@ -98,6 +105,7 @@ TEST(XlsRowsColsInterop, XlrdReadsWhatTheOperationsWrote) {
   ASSERT_TRUE(s->setMerge(13, 13, 3, 5));
   const std::string file = (dir / "ops.xls").string();
   ASSERT_TRUE(b->save(file.c_str())) << b->errorMessage();
+  EXPECT_TRUE(gnumericOpens(file));
   const int w20 = (int((7 * 20 + 5) * 256.0 / 7 + 0.5));
   EXPECT_EQ(read("xlrd", file), (std::vector<std::string>{
                                     "sheet Ops",
@@ -119,7 +127,19 @@ TEST(XlsRowsColsInterop, XlrdReadsWhatTheOperationsWrote) {
                                     "merged 10 12 0 3",
                                     "merged 13 14 3 6",
                                 }));
-  // Row 7 follows the collapsed group only when it has a record of its own: it had one here.
+  // LibreOffice reads the same: converted to .xlsx, openpyxl finds the merges, heights, hidden
+  // rows and columns and outline levels.
+  if (haveProgram("soffice")) {
+    runCommand("soffice --headless -env:UserInstallation=file://" + (dir / "lo-profile").string() +
+               " --convert-to xlsx --outdir " + shellQuote(dir.string()) + " " + shellQuote(file) +
+               " >/dev/null 2>&1");
+    EXPECT_EQ(read("openpyxl", (dir / "ops.xlsx").string()),
+              (std::vector<std::string>{"sheet Ops", "merged A11:C12", "merged D14:F14", "row 1 12.75 0 0",
+                                        "row 2 30.0 0 0", "row 3 12.75 1 0", "row 4 12.75 0 0", "row 5 12.75 1 1",
+                                        "row 6 12.75 1 1", "row 7 12.75 1 1", "row 8 12.75 0 0", "row 11 12.75 0 0",
+                                        "row 12 12.75 0 0", "row 14 12.75 0 0", "col 2 2 20.7 0 0", "col 3 3 9.14 1 0",
+                                        "col 4 5 9.14 0 1"}));
+  }
   Book again(kvCreateBookA());
   ASSERT_TRUE(again->load(file.c_str()));
   ISheetT<char>* t = again->getSheet(0);
@@ -189,6 +209,7 @@ TEST(XlsRowsColsInterop, SharedFormulasMoveWithTheirCells) {
   ASSERT_TRUE(s->removeRow(5, 5));
   const std::string out = (fx.dir / "shared.xls").string();
   ASSERT_TRUE(b->save(out.c_str()));
+  EXPECT_TRUE(gnumericOpens(out));
   Book again(kvCreateBookA());
   ASSERT_TRUE(again->load(out.c_str()));
   std::vector<std::string> cells = read("formulas", out);
@@ -226,6 +247,7 @@ TEST(XlsRowsColsInterop, ArrayFormulasMoveWholeOrNotAtAll) {
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(text_(s->readFormula(r, 13)), text) << r;
   const std::string out = (fx.dir / "array.xls").string();
   ASSERT_TRUE(b->save(out.c_str()));
+  EXPECT_TRUE(gnumericOpens(out));
   Book again(kvCreateBookA());
   ASSERT_TRUE(again->load(out.c_str()));
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(text_(again->getSheet(0)->readFormula(r, 13)), text) << r;

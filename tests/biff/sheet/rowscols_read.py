@@ -4,11 +4,15 @@
 #                                   merged_cells, one line each
 #   rowscols_read.py records FILE   per sheet, the bytes of its Row, ColInfo, Guts,
 #                                   DefaultRowHeight, WsBool, DefColWidth and MergeCells records
-#   rowscols_read.py formulas FILE  per sheet, every formula cell's text as xlrd decodes it
+#   rowscols_read.py formulas FILE  per sheet, every cell's value as xlrd reads it
+#   rowscols_read.py openpyxl FILE  an .xlsx file (a spreadsheet program's conversion of
+#                                   ours): merged ranges, and the rows and columns with a
+#                                   height, width, hidden mark or outline level of their own
 import struct
 import sys
 
 import olefile
+import openpyxl
 import xlrd
 
 mode, path = sys.argv[1], sys.argv[2]
@@ -49,3 +53,15 @@ elif mode == "formulas":
                 cell = sheet.cell(r, c)
                 if cell.ctype != xlrd.XL_CELL_EMPTY:
                     print(sheet.name, r, c, ascii(cell.value))
+elif mode == "openpyxl":
+    book = openpyxl.load_workbook(path)
+    for ws in book.worksheets:
+        print("sheet", ws.title)
+        for rng in sorted(str(r) for r in ws.merged_cells.ranges):
+            print("merged", rng)
+        for r, dim in sorted(ws.row_dimensions.items()):
+            if dim.hidden or dim.outlineLevel or dim.customHeight:
+                print("row", r, dim.height if dim.customHeight else "-", int(bool(dim.hidden)), dim.outlineLevel)
+        for key, dim in sorted(ws.column_dimensions.items()):
+            if dim.hidden or dim.outlineLevel or dim.customWidth:
+                print("col", dim.min, dim.max, round(dim.width, 2), int(bool(dim.hidden)), dim.outlineLevel)
