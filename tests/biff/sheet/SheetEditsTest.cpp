@@ -320,3 +320,35 @@ TEST(XlsEditNames, UnionsShiftEveryPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wide-text sheet runs the same code: a short walk through rows, columns, merges and edits.
+TEST(XlsEditsWide, WideSheetBehavesAsTheNarrowOne) {
+  SheetTestBook<wchar_t> book;
+  SheetImplT<wchar_t>* s = book.addSheet(L"Wide");
+  ASSERT_TRUE(s->writeStr(1, 1, L"\u00e9t\u00e9"));
+  ASSERT_TRUE(s->setMerge(1, 2, 1, 2));
+  ASSERT_TRUE(s->setRow(1, 20));
+  ASSERT_TRUE(s->setCol(1, 1, 12));
+  ASSERT_TRUE(s->groupRows(3, 4, true));
+  ASSERT_TRUE(s->insertRow(0, 0));
+  ASSERT_TRUE(s->insertCol(0, 0));
+  EXPECT_STREQ(s->readStr(2, 2), L"\u00e9t\u00e9");
+  int r0, r1, c0, c1;
+  ASSERT_TRUE(s->getMerge(3, 3, &r0, &r1, &c0, &c1));
+  EXPECT_EQ(std::vector<int>({r0, r1, c0, c1}), std::vector<int>({2, 3, 2, 3}));
+  EXPECT_EQ(s->rowHeight(2), 20.0);
+  EXPECT_EQ(s->colWidth(2), 12.0);
+  EXPECT_TRUE(s->rowHidden(5));
+  ASSERT_TRUE(s->copyCell(2, 2, 9, 9));
+  EXPECT_STREQ(s->readStr(9, 9), L"\u00e9t\u00e9");
+  ASSERT_TRUE(s->removeRow(0, 2));
+  EXPECT_EQ(s->mergeSize(), 1);
+  SheetImplT<wchar_t>* back = reloadedSheet(book, *s);
+  ASSERT_NE(back, nullptr);
+  EXPECT_STREQ(back->readStr(6, 9), L"\u00e9t\u00e9");
+  EXPECT_TRUE(back->rowHidden(2));
+}
+
+}  // namespace
