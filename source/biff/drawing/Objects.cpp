@@ -62,6 +62,9 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
   in.readFrom(bytes, fileSize);
   u16 remaining = static_cast<u16>(size);
   container.read(in, remaining);
+  // A fragment read keeps its lengths, also one whose own header was not there: only a
+  // drawing the library changes has them recomputed.
+  container.recomputeLength = false;
   // The fragment takes the records up to the one holding the last byte read; a record it only
   // looked into is not its own.
   const size_t consumed = static_cast<size_t>(in.readPos());
