@@ -49,31 +49,42 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
   const size_t size = records[first].data().size();
   if (records[first].id() == kMsoDrawingId && size < 8) throw kverror("MsoDrawing size is incorrect");
   // The fragment is read from its record's data and the Continue records after it, laid out as
-  // in the file; an EOF header after them keeps the reads from going further.
-  std::string bytes(records[first].data().begin(), records[first].data().end());
-  std::vector<size_t> dataEnd{bytes.size()};  // where each record's data ends in `bytes`
-  for (size_t i = first + 1; i < records.size(); ++i) {
-    appendHeader(bytes, records[i].id(), records[i].data().size());
-    bytes.append(records[i].data().begin(), records[i].data().end());
-    dataEnd.push_back(bytes.size());
+  // in the file, an EOF header after them keeping the reads from going further. Only a few of
+  // the records after it are offered at first, twice as many each time the fragment reads to
+  // their end: many small Continue records are then not copied once for each fragment.
+  size_t offered = 8;
+  for (;;) {
+    const size_t last = std::min(records.size(), first + 1 + offered);
+    std::string bytes(records[first].data().begin(), records[first].data().end());
+    std::vector<size_t> dataEnd{bytes.size()};  // where each record's data ends in `bytes`
+    for (size_t i = first + 1; i < last; ++i) {
+      appendHeader(bytes, records[i].id(), records[i].data().size());
+      bytes.append(records[i].data().begin(), records[i].data().end());
+      dataEnd.push_back(bytes.size());
+    }
+    appendHeader(bytes, kEofId, 0);
+    Xls in;
+    in.readFrom(bytes, fileSize);
+    u16 remaining = static_cast<u16>(size);
+    container = OfficeArtDgContainer();
+    container.read(in, remaining);
+    const size_t consumed = static_cast<size_t>(in.readPos());
+    if (consumed >= dataEnd.back() && last < records.size()) {
+      offered *= 2;
+      continue;
+    }
+    // A fragment read keeps its lengths, also one whose own header was not there: only a
+    // drawing the library changes has them recomputed.
+    container.recomputeLength = false;
+    // The fragment takes the records up to the one holding the last byte read; a record it only
+    // looked into is not its own.
+    size_t owned = 1;
+    while (owned < dataEnd.size() && consumed > dataEnd[owned - 1] + 4) ++owned;
+    raw.assign(records.begin() + long(first), records.begin() + long(first + owned));
+    whole = consumed == dataEnd[owned - 1];
+    changed = false;
+    return first + owned;
   }
-  appendHeader(bytes, kEofId, 0);
-  Xls in;
-  in.readFrom(bytes, fileSize);
-  u16 remaining = static_cast<u16>(size);
-  container.read(in, remaining);
-  // A fragment read keeps its lengths, also one whose own header was not there: only a
-  // drawing the library changes has them recomputed.
-  container.recomputeLength = false;
-  // The fragment takes the records up to the one holding the last byte read; a record it only
-  // looked into is not its own.
-  const size_t consumed = static_cast<size_t>(in.readPos());
-  size_t owned = 1;
-  while (owned < dataEnd.size() && consumed > dataEnd[owned - 1] + 4) ++owned;
-  raw.assign(records.begin() + long(first), records.begin() + long(first + owned));
-  whole = consumed == dataEnd[owned - 1];
-  changed = false;
-  return first + owned;
 }
 
 u64 MsoDrawing::write(Xls& xls) {

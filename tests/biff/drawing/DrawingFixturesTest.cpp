@@ -187,3 +187,33 @@ TEST(DrawingFixturesTest, EveryDamagedByteEndsInAResultOrAMessage) {
   EXPECT_GT(read, 0u);
   EXPECT_GT(failed, 0u);
 }
+
+// The pictures a book returns are those an independent reader finds in the file's picture store,
+// compressed metafiles inflated.
+TEST(DrawingFixturesTest, PicturesMatchAnIndependentReader) {
+  const std::vector<std::string> books = madeBooks();
+  if (books.empty()) GTEST_SKIP() << "no writer of .xls drawings is installed";
+  if (!pythonHas("olefile")) GTEST_SKIP() << "python3-olefile is missing";
+  const std::string reader = sourcePath("biff/drawing/fixtures/pictures.py").string();
+  size_t pictures = 0;
+  for (const std::string& name : books) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path file = drawingBooks() / name;
+    CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(reader) + " " + shellQuote(file.string()));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> expected;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) expected.push_back(line);
+    auto book = newBook();
+    ASSERT_TRUE(book->load(file.string().c_str())) << book->errorMessage();
+    ASSERT_EQ(book->pictureSize(), int(expected.size()));
+    for (int i = 0; i < book->pictureSize(); ++i) {
+      const char* data = nullptr;
+      unsigned size = 0;
+      EXPECT_NE(book->getPicture(i, &data, &size), PICTURETYPE_ERROR) << book->errorMessage();
+      EXPECT_EQ(hex(std::string(data, size)), expected[size_t(i)]) << i;
+      ++pictures;
+    }
+  }
+  EXPECT_GT(pictures, 0u);
+}

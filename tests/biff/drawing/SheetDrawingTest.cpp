@@ -375,3 +375,18 @@ TEST(SheetDrawingTest, HostileDrawingsEndInAMessage) {
     }
   }
 }
+
+// Many small Continue records after a drawing: each stands alone as a fragment, read once, not
+// copied again for every fragment before it.
+TEST(SheetDrawingTest, ManySmallContinueRecordsAreReadOnce) {
+  std::string stream = biff(0x00EC, drawingStart(0, 0));
+  for (int i = 0; i < 20000; ++i) stream += biff(0x003C, "c");
+  StreamReader r(stream + biff(0x000A, ""));
+  const u16 size = r.begin(0x00EC);
+  Objects objects;
+  EXPECT_EQ(objects.read(r.xls(), size), stream.size() - 4);
+  EXPECT_EQ(objects.fragments.size(), 20001u);
+  StreamWriter w;
+  objects.write(w.xls);
+  EXPECT_EQ(w.bytes(), stream);
+}
