@@ -42,11 +42,20 @@ std::vector<size_t> drawingStarts(const std::vector<Record>& records) {
   return starts;
 }
 
-// The books that the installed writers made; a missing writer skips its books.
+// The books that the installed writers made; a missing writer skips its books, an installed one
+// that made none fails.
 std::vector<std::string> madeBooks() {
   std::vector<std::string> made;
-  for (const char* name : kBooks)
-    if (std::filesystem::exists(drawingBooks() / name)) made.push_back(name);
+  for (const char* name : kBooks) {
+    const std::string book(name);
+    const bool writer = book.rfind("libreoffice", 0) == 0 ? haveProgram("soffice")
+                        : book.rfind("gnumeric", 0) == 0  ? haveProgram("ssconvert")
+                                                          : pythonHas("xlwt");
+    if (std::filesystem::exists(drawingBooks() / name))
+      made.push_back(name);
+    else
+      EXPECT_FALSE(writer && pythonHas("xlsxwriter")) << name << " was not made";
+  }
   return made;
 }
 

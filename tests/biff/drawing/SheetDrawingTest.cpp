@@ -350,7 +350,7 @@ TEST(SheetDrawingTest, HostileDrawingsEndInAMessage) {
   };
   const Case cases[] = {
       {"MsoDrawing under 8 bytes", biff(0x00EC, "1234567"), "MsoDrawing size is incorrect"},
-      {"100,000 nested groups", biff(0x00EC, oaHeader(15, 0, 0xF002, 0xFFFFFFF0u) + nested.substr(0, 8000)),
+      {"100,000 nested groups", biffContinued(0x00EC, oaHeader(15, 0, 0xF002, 0xFFFFFFF0u) + nested),
        "error in record OfficeArtSpgrContainer"},
       {"property table of 0xFFFFFFF0 bytes", biff(0x00EC, drawingStart(0, 0) + hugeOpt),
        "error in record OfficeArtFOPT"},
