@@ -194,6 +194,14 @@ Kind kindOf(const u8* b, size_t n) {
   return Kind::Unknown;
 }
 
+// A picture record of class Blip made from image bytes, with its identifier.
+template <class Blip>
+std::unique_ptr<OfficeArtRecordBase> makeBlip(const char* bytes, unsigned n, const u8*& uid) {
+  std::unique_ptr<Blip> blip(new Blip(bytes, n));
+  uid = blip->rgbUid1;
+  return std::unique_ptr<OfficeArtRecordBase>(blip.release());
+}
+
 }  // namespace
 
 template <class C>
@@ -201,33 +209,13 @@ int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) 
   if (!bytes || n < 5) throw kverror(kUnknownFormat);
   std::unique_ptr<OfficeArtRecordBase> blip;
   const u8* uid = nullptr;
-  u8 kind = 0;
+  u8 kind = 0;  // the entry's btWin32, btMacOS and instance
   switch (kindOf(reinterpret_cast<const u8*>(bytes), n)) {
-    case Kind::Png: {
-      auto p = new OfficeArtBlipPNG<C>(bytes, n);
-      blip.reset(p), uid = p->rgbUid1, kind = 6;
-      break;
-    }
-    case Kind::Jpeg: {
-      auto p = new OfficeArtBlipJPEG(bytes, n);
-      blip.reset(p), uid = p->rgbUid1, kind = 5;
-      break;
-    }
-    case Kind::Wmf: {
-      auto p = new OfficeArtBlipWMF(bytes, n);
-      blip.reset(p), uid = p->rgbUid1, kind = 3;
-      break;
-    }
-    case Kind::Emf: {
-      auto p = new OfficeArtBlipEMF(bytes, n);
-      blip.reset(p), uid = p->rgbUid1, kind = 2;
-      break;
-    }
-    case Kind::Dib: {
-      auto p = new OfficeArtBlipDIB<C>(bytes, n);
-      blip.reset(p), uid = p->rgbUid1, kind = 7;
-      break;
-    }
+    case Kind::Png: blip = makeBlip<OfficeArtBlipPNG<C>>(bytes, n, uid), kind = 6; break;
+    case Kind::Jpeg: blip = makeBlip<OfficeArtBlipJPEG>(bytes, n, uid), kind = 5; break;
+    case Kind::Wmf: blip = makeBlip<OfficeArtBlipWMF>(bytes, n, uid), kind = 3; break;
+    case Kind::Emf: blip = makeBlip<OfficeArtBlipEMF>(bytes, n, uid), kind = 2; break;
+    case Kind::Dib: blip = makeBlip<OfficeArtBlipDIB<C>>(bytes, n, uid), kind = 7; break;
     case Kind::Unknown: throw kverror(kUnknownFormat);
   }
   Uid id;

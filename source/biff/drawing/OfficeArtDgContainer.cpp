@@ -81,18 +81,35 @@ u64 OfficeArtFRITContainer::write(Xls& xls, u16& remaining) {
   return n + 4 * u64(entries.size());
 }
 
-OfficeArtSpgrContainer::OfficeArtSpgrContainer(const OfficeArtSpgrContainer& other)
-    : OfficeArtRecord(other), children(cloneAll(other.children)), depth(other.depth) {}
+template <u8 Mask, u8 Ver, u16 Type>
+OfficeArtListContainer<Mask, Ver, Type>::OfficeArtListContainer(const OfficeArtListContainer& other)
+    : OfficeArtRecord<Mask, Ver, 0, Type, 0>(other), children(cloneAll(other.children)) {}
 
-OfficeArtSpgrContainer& OfficeArtSpgrContainer::operator=(const OfficeArtSpgrContainer& other) {
+template <u8 Mask, u8 Ver, u16 Type>
+OfficeArtListContainer<Mask, Ver, Type>& OfficeArtListContainer<Mask, Ver, Type>::operator=(
+    const OfficeArtListContainer& other) {
   if (this != &other) {
-    OfficeArtSpgrContainer copy(other);
+    OfficeArtListContainer copy(other);
     OfficeArtRecordBase::operator=(copy);
     children.swap(copy.children);
-    depth = copy.depth;
   }
   return *this;
 }
+
+template <u8 Mask, u8 Ver, u16 Type>
+u64 OfficeArtListContainer<Mask, Ver, Type>::write(Xls& xls, u16& remaining) {
+  if (this->absent) return 0;
+  const u64 n = OfficeArtRecordBase::write(xls, remaining);
+  return n + writeAll(children, xls, remaining);
+}
+
+template <u8 Mask, u8 Ver, u16 Type>
+u64 OfficeArtListContainer<Mask, Ver, Type>::size() const {
+  return this->absent ? 0 : 8 + sizeOfAll(children);
+}
+
+template class OfficeArtListContainer<7, 15, 0xF003>;
+template class OfficeArtListContainer<3, 15, 0xF005>;
 
 u64 OfficeArtSpgrContainer::read(Xls& xls, u16& remaining) {
   children.clear();
@@ -113,33 +130,13 @@ u64 OfficeArtSpgrContainer::read(Xls& xls, u16& remaining) {
   return total;
 }
 
-u64 OfficeArtSpgrContainer::write(Xls& xls, u16& remaining) {
-  if (absent) return 0;
-  const u64 n = OfficeArtRecordBase::write(xls, remaining);
-  return n + writeAll(children, xls, remaining);
-}
-
-u64 OfficeArtSpgrContainer::size() const { return absent ? 0 : 8 + sizeOfAll(children); }
-
 void OfficeArtSpgrContainer::addShape(OfficeArtSpContainer* shape) {
   absent = false;
   children.emplace_back(shape);
 }
 
-OfficeArtSolverContainer::OfficeArtSolverContainer(const OfficeArtSolverContainer& other)
-    : OfficeArtRecord(other), rules(cloneAll(other.rules)) {}
-
-OfficeArtSolverContainer& OfficeArtSolverContainer::operator=(const OfficeArtSolverContainer& other) {
-  if (this != &other) {
-    OfficeArtSolverContainer copy(other);
-    OfficeArtRecordBase::operator=(copy);
-    rules.swap(copy.rules);
-  }
-  return *this;
-}
-
 u64 OfficeArtSolverContainer::read(Xls& xls, u16& remaining) {
-  rules.clear();
+  children.clear();
   if (OfficeArtRecordBase::read(xls, remaining) == 0) return 0;
   const u16 count = header.instance();
   u64 owed = header.len();
@@ -164,21 +161,13 @@ u64 OfficeArtSolverContainer::read(Xls& xls, u16& remaining) {
     }
     const u64 bytes = rule->read(xls, remaining);
     if (bytes == 0 || bytes > owed) throw kverror(recordError(kSolver));
-    rules.push_back(std::move(rule));
+    children.push_back(std::move(rule));
     total += bytes;
     owed -= bytes;
   }
   if (owed != 0) throw kverror(recordError(kSolver));
   return total;
 }
-
-u64 OfficeArtSolverContainer::write(Xls& xls, u16& remaining) {
-  if (absent) return 0;
-  const u64 n = OfficeArtRecordBase::write(xls, remaining);
-  return n + writeAll(rules, xls, remaining);
-}
-
-u64 OfficeArtSolverContainer::size() const { return absent ? 0 : 8 + sizeOfAll(rules); }
 
 u64 OfficeArtFDGSL::read(Xls& xls, u16& remaining) {
   shapes.clear();
@@ -254,7 +243,7 @@ void OfficeArtDgContainer::swap(OfficeArtDgContainer& other) {
   std::swap(solver.absent, other.solver.absent);
   std::swap(solver.recomputeLength, other.solver.recomputeLength);
   solver.header.swap(other.solver.header);
-  solver.rules.swap(other.solver.rules);
+  solver.children.swap(other.solver.children);
 }
 
 u64 OfficeArtDgContainer::read(Xls& xls, u16& remaining) {

@@ -47,28 +47,36 @@ public:
 // Shape and group containers owned by a group or a fragment.
 using OfficeArtShapeList = std::vector<std::unique_ptr<OfficeArtRecordBase>>;
 
+// A container that owns a list of records (shapes and groups, or rules): copies clone them,
+// and it writes its header and then each of them.
+template <u8 Mask, u8 Ver, u16 Type>
+class OfficeArtListContainer : public OfficeArtRecord<Mask, Ver, 0, Type, 0> {
+public:
+  OfficeArtListContainer() { this->absent = true; }
+  OfficeArtListContainer(const OfficeArtListContainer& other);
+  OfficeArtListContainer& operator=(const OfficeArtListContainer& other);
+  u64 write(Xls& xls, u16& remaining) override;
+  u64 size() const override;
+
+  OfficeArtShapeList children;
+};
+
 // A group of shapes; its children are shape containers and nested groups. A group whose
 // children go on in later MsoDrawing records holds those of its own record.
-class OfficeArtSpgrContainer : public OfficeArtRecord<7, 15, 0, 0xF003, 0> {
+class OfficeArtSpgrContainer : public OfficeArtListContainer<7, 15, 0xF003> {
 public:
   // Deeper nesting than this fails with "error in record OfficeArtSpgrContainer".
   static constexpr int kMaxDepth = 64;
 
-  OfficeArtSpgrContainer() { absent = true; }
-  OfficeArtSpgrContainer(const OfficeArtSpgrContainer& other);
-  OfficeArtSpgrContainer& operator=(const OfficeArtSpgrContainer& other);
   OfficeArtRecordBase* clone() const override { return new OfficeArtSpgrContainer(*this); }
   // Reads children until the header's length is used up or no further child is there; a child
   // longer than the bytes the group still owes fails with "error in record
   // OfficeArtSpgrContainer".
   u64 read(Xls& xls, u16& remaining) override;
-  u64 write(Xls& xls, u16& remaining) override;
-  u64 size() const override;
 
   // Appends a shape the group then owns; no length, count or id changes.
   void addShape(OfficeArtSpContainer* shape);
 
-  OfficeArtShapeList children;
   int depth = 0;  // nesting level of this group: 0 for a sheet's top group
 };
 
@@ -77,20 +85,13 @@ using OfficeArtFConnectorRule = OfficeArtFixed<15, 1, 0, 0xF012, 24>;
 using OfficeArtFArcRule = OfficeArtFixed<15, 0, 0, 0xF014, 8>;
 using OfficeArtFCalloutRule = OfficeArtFixed<15, 0, 0, 0xF017, 8>;
 
-// The rule container: `instance` rules, each a connector, arc or callout rule.
-class OfficeArtSolverContainer : public OfficeArtRecord<3, 15, 0, 0xF005, 0> {
+// The rule container: `instance` rules (its children), each a connector, arc or callout rule.
+class OfficeArtSolverContainer : public OfficeArtListContainer<3, 15, 0xF005> {
 public:
-  OfficeArtSolverContainer() { absent = true; }
-  OfficeArtSolverContainer(const OfficeArtSolverContainer& other);
-  OfficeArtSolverContainer& operator=(const OfficeArtSolverContainer& other);
   OfficeArtRecordBase* clone() const override { return new OfficeArtSolverContainer(*this); }
   // A rule of another type, a rule longer than the bytes still owed, or bytes left after the
   // last rule: "error in record OfficeArtSolverContainer".
   u64 read(Xls& xls, u16& remaining) override;
-  u64 write(Xls& xls, u16& remaining) override;
-  u64 size() const override;
-
-  OfficeArtShapeList rules;
 };
 
 // The drawing selection: three fields and the ids of the selected shapes, whose number follows

@@ -390,3 +390,39 @@ TEST(SheetDrawingTest, ManySmallContinueRecordsAreReadOnce) {
   objects.write(w.xls);
   EXPECT_EQ(w.bytes(), stream);
 }
+
+// Rule and regroup containers are carried entry for entry; a rule container of 0 rules or length
+// 0 is its header alone.
+TEST(SheetDrawingTest, RuleAndRegroupContainersComeBack) {
+  std::string connector = oaHeader(1, 0, 0xF012, 24);
+  for (u32 v : {1u, 1025u, 1026u, 1027u, 0u, 2u}) add32(connector, v);
+  std::string arc = oaHeader(0, 0, 0xF014, 8);
+  for (u32 v : {2u, 1028u}) add32(arc, v);
+  std::string regroup = oaHeader(0, 2, 0xF118, 8);
+  for (u16 v : {1, 2, 3, 4}) add16(regroup, v);
+  struct Case {
+    const char* what;
+    std::string data;
+    size_t rules;
+  };
+  const Case cases[] = {
+      {"connector and arc", oaHeader(15, 2, 0xF005, 48) + connector + arc, 2},
+      {"no rules", oaHeader(15, 0, 0xF005, 0), 0},
+  };
+  for (const Case& c : cases) {
+    const std::string data = drawingStart(0, 0).substr(0, 24) + regroup + c.data;
+    StreamReader r(biff(0x00EC, data) + biff(0x000A, ""));
+    u16 remaining = r.begin(0x00EC);
+    OfficeArtDgContainer dg;
+    EXPECT_EQ(dg.read(r.xls(), remaining), data.size()) << c.what;
+    EXPECT_EQ(dg.regroup.entries.size(), 2u) << c.what;
+    EXPECT_EQ(dg.solver.children.size(), c.rules) << c.what;
+    EXPECT_EQ(dg.solver.size(), c.data.size()) << c.what;
+    OfficeArtDgContainer copy(dg);
+    EXPECT_EQ(treeBytes(copy), biff(0x00EC, data)) << c.what;
+  }
+  StreamReader r(biff(0x00EC, oaHeader(15, 2, 0xF005, 48) + connector + arc.substr(0, 12)) + biff(0x000A, ""));
+  u16 remaining = r.begin(0x00EC);
+  OfficeArtSolverContainer solver;
+  EXPECT_NE(messageOf([&] { solver.read(r.xls(), remaining); }), "");
+}
