@@ -59,6 +59,14 @@ std::vector<std::string> madeBooks() {
   return made;
 }
 
+// What an independent reader (a script of fixtures/) prints for a file.
+std::string readerOutput(const std::string& script, const std::filesystem::path& file) {
+  const std::string path = sourcePath("biff/drawing/fixtures/" + script).string();
+  CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(path) + " " + shellQuote(file.string()));
+  EXPECT_EQ(r.status, 0) << r.output;
+  return r.status == 0 ? r.output : std::string();
+}
+
 }  // namespace
 
 TEST(DrawingFixturesTest, EverySheetDrawingParsesAndComesBackByteForByte) {
@@ -130,12 +138,7 @@ TEST(DrawingFixturesTest, BooksKeepTheirDrawingRecordsThroughASave) {
   const std::vector<std::string> books = madeBooks();
   if (books.empty()) GTEST_SKIP() << "no writer of .xls drawings is installed";
   if (!pythonHas("olefile")) GTEST_SKIP() << "python3-olefile is missing";
-  const std::string splitter = sourcePath("biff/drawing/fixtures/drawing_records.py").string();
-  auto drawingRecords = [&](const std::filesystem::path& file) {
-    CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(splitter) + " " + shellQuote(file.string()));
-    EXPECT_EQ(r.status, 0) << r.output;
-    return r.output;
-  };
+  auto drawingRecords = [](const std::filesystem::path& file) { return readerOutput("drawing_records.py", file); };
   const std::filesystem::path out = std::filesystem::path(KORVO_TEST_BINARY_DIR) / "drawing-fixtures-saved";
   std::filesystem::create_directories(out);
   for (const std::string& name : books) {
@@ -203,15 +206,12 @@ TEST(DrawingFixturesTest, PicturesMatchAnIndependentReader) {
   const std::vector<std::string> books = madeBooks();
   if (books.empty()) GTEST_SKIP() << "no writer of .xls drawings is installed";
   if (!pythonHas("olefile")) GTEST_SKIP() << "python3-olefile is missing";
-  const std::string reader = sourcePath("biff/drawing/fixtures/pictures.py").string();
   size_t pictures = 0;
   for (const std::string& name : books) {
     SCOPED_TRACE(name);
     const std::filesystem::path file = drawingBooks() / name;
-    CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(reader) + " " + shellQuote(file.string()));
-    ASSERT_EQ(r.status, 0) << r.output;
     std::vector<std::string> expected;
-    std::istringstream lines(r.output);
+    std::istringstream lines(readerOutput("pictures.py", file));
     for (std::string line; std::getline(lines, line);) expected.push_back(line);
     auto book = newBook();
     ASSERT_TRUE(book->load(file.string().c_str())) << book->errorMessage();
