@@ -4,6 +4,8 @@
 // and from the model; whole books keep their drawing records through load and save.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../book/BookTestUtil.h"
 #include "DrawingTestUtil.h"
 #include "biff/drawing/Objects.h"
@@ -76,6 +78,8 @@ TEST(DrawingFixturesTest, EverySheetDrawingParsesAndComesBackByteForByte) {
   for (const std::string& name : books) {
     SCOPED_TRACE(name);
     const std::vector<Record> records = workbookRecords(readFile(drawingBooks() / name));
+    size_t notes = 0;  // note objects of the book's drawings, and their texts
+    std::set<std::u16string> texts;
     for (size_t start : drawingStarts(records)) {
       ++layers;
       const std::string stream = bytesOf(records, start, records.size());
@@ -89,6 +93,12 @@ TEST(DrawingFixturesTest, EverySheetDrawingParsesAndComesBackByteForByte) {
       EXPECT_EQ(bytesOf(records, start, end).size(), n + 4);
       const u16 next = records[end].id;
       EXPECT_TRUE(next != 0x00EC && next != 0x005D && next != 0x01B6 && next != 0x003C) << std::hex << next;
+
+      for (const MsoDrawingWithObjects& f : objects.fragments)
+        for (const auto& o : f.objects) {
+          if (auto obj = dynamic_cast<const Obj*>(o.get())) notes += obj->ot == Obj::kNote;
+          if (auto txo = dynamic_cast<const TextObject*>(o.get())) texts.insert(txo->text);
+        }
 
       StreamWriter kept;
       objects.write(kept.xls);
@@ -115,6 +125,12 @@ TEST(DrawingFixturesTest, EverySheetDrawingParsesAndComesBackByteForByte) {
       StreamWriter fromModel;
       model.write(fromModel.xls);
       EXPECT_EQ(fromModel.bytes(), bytesOf(records, start, end));
+    }
+    // The 1,100 comments of one sheet: a note object and a text object each, texts intact.
+    if (name == "libreoffice-comments.xls") {
+      EXPECT_EQ(notes, 1100u);
+      EXPECT_EQ(texts.size(), 1100u);
+      EXPECT_EQ(texts.count(u"note 1099"), 1u);
     }
     // Notes, parsed and written from their fields, are the same records.
     for (const Record& rec : records) {
