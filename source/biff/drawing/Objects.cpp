@@ -43,6 +43,14 @@ u64 writeAll(const std::vector<Biff>& records, Xls& xls) {
   return n;
 }
 
+// Appends the shapes among `list` to `out`, those of nested groups too.
+void collectShapes(const OfficeArtShapeList& list, std::vector<const OfficeArtSpContainer*>& out) {
+  for (const auto& r : list) {
+    if (auto shape = dynamic_cast<const OfficeArtSpContainer*>(r.get())) out.push_back(shape);
+    if (auto group = dynamic_cast<const OfficeArtSpgrContainer*>(r.get())) collectShapes(group->children, out);
+  }
+}
+
 }  // namespace
 
 size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 fileSize) {
@@ -197,6 +205,25 @@ u64 Objects::read(Xls& xls, u16 size) {
   }
   absent = false;
   return xls.readPos() - start;
+}
+
+std::vector<const OfficeArtSpContainer*> Objects::shapes() const {
+  std::vector<const OfficeArtSpContainer*> out;
+  for (const MsoDrawingWithObjects& f : fragments) {
+    const OfficeArtDgContainer& dg = f.drawing.container;
+    collectShapes(dg.group.children, out);
+    if (dg.shape.size() > 0) out.push_back(&dg.shape);
+    collectShapes(dg.shapes, out);
+  }
+  return out;
+}
+
+u16 Objects::nextObjectId() const {
+  u16 last = 0;
+  for (const MsoDrawingWithObjects& f : fragments)
+    for (const auto& o : f.objects)
+      if (auto obj = dynamic_cast<const Obj*>(o.get())) last = std::max(last, obj->id);
+  return last == 0xFFFF ? last : u16(last + 1);
 }
 
 u64 Objects::write(Xls& xls) {

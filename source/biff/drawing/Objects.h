@@ -85,6 +85,14 @@ public:
   // set to cover every fragment.
   u64 write(Xls& xls);
 
+  // Every shape of the drawing in file order, the children of groups included (a shape split
+  // over two fragments counts as its two pieces); the pictures a sheet shows are those with a
+  // pib and an anchor.
+  std::vector<const OfficeArtSpContainer*> shapes() const;
+  // The identifier after the largest Obj identifier of the drawing (1 when there is none): a
+  // new object takes it, so that identifiers stay unique on the sheet.
+  u16 nextObjectId() const;
+
   std::list<MsoDrawingWithObjects> fragments;
   MsoDrawingSelection selection;
   bool absent = true;

@@ -78,7 +78,8 @@ TEST(DrawingFixturesTest, EverySheetDrawingParsesAndComesBackByteForByte) {
   for (const std::string& name : books) {
     SCOPED_TRACE(name);
     const std::vector<Record> records = workbookRecords(readFile(drawingBooks() / name));
-    size_t notes = 0;  // note objects of the book's drawings, and their texts
+    size_t pictures = 0;  // picture shapes of the book's drawings
+    size_t notes = 0;     // note objects of the book's drawings, and their texts
     std::set<std::u16string> texts;
     for (size_t start : drawingStarts(records)) {
       ++layers;
@@ -94,6 +95,9 @@ TEST(DrawingFixturesTest, EverySheetDrawingParsesAndComesBackByteForByte) {
       const u16 next = records[end].id;
       EXPECT_TRUE(next != 0x00EC && next != 0x005D && next != 0x01B6 && next != 0x003C) << std::hex << next;
 
+      for (const OfficeArtSpContainer* shape : objects.shapes())
+        if (shape->haveAnchor() && int32_t(shape->pib()) > 0) ++pictures;
+      EXPECT_GT(objects.nextObjectId(), 1);
       for (const MsoDrawingWithObjects& f : objects.fragments)
         for (const auto& o : f.objects) {
           if (auto obj = dynamic_cast<const Obj*>(o.get())) notes += obj->ot == Obj::kNote;
@@ -125,6 +129,12 @@ TEST(DrawingFixturesTest, EverySheetDrawingParsesAndComesBackByteForByte) {
       StreamWriter fromModel;
       model.write(fromModel.xls);
       EXPECT_EQ(fromModel.bytes(), bytesOf(records, start, end));
+    }
+    // Every picture the writer placed is a shape with its pib and anchor: LibreOffice's books
+    // have three on the first sheet and one on the second, and one on the comments' second sheet.
+    const size_t placed = name == "libreoffice-drawings.xls" ? 4 : name == "libreoffice-comments.xls" ? 1 : 0;
+    if (placed) {
+      EXPECT_EQ(pictures, placed);
     }
     // The 1,100 comments of one sheet: a note object and a text object each, texts intact.
     if (name == "libreoffice-comments.xls") {
