@@ -110,7 +110,11 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
       if (message_ != kOk) throw kverror(message_);
       // A sheet that cannot count its pictures (no drawing layer yet) has none to reference.
       const int pictures = source->pictureSize();
-      for (int k = 0; k < pictures; ++k) addPicRef(source->getPicture(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) + 1);
+      // The sheet reports picture indexes; the store counts references on entries (pibs).
+      for (int k = 0; k < pictures; ++k) {
+        const int index = source->getPicture(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        addPicRef(msoDrawingGroup_.container.store.indexToPib(index));
+      }
       sheet->setSelected(false);
     } else {
       sheet.reset(new SheetImplT<C>(cutName.c_str(), this));

@@ -110,7 +110,8 @@ public:
   // Reads the whole file and adds it as `addPicture2`; "can't open file" when it cannot be read.
   int addPicture(const C* filename) override;
   // Makes the drawing group present with its block and split-menu colours and adds the picture
-  // (kind told by the leading bytes; "unknown picture format" otherwise); returns its id.
+  // (kind told by a checked header; "unknown picture format" otherwise); returns its picture
+  // index, the number `getPicture` takes.
   int addPicture2(const char* data, unsigned size) override;
 
   const C* defaultFont(int* fontSize) override;

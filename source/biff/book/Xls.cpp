@@ -211,6 +211,15 @@ void Xls::handOff(u16 length, Xls& into) {
   into.file_.setFileSize(fileSize());
 }
 
+void Xls::readFrom(const std::string& bytes, u32 fileSize) {
+  clearInput();
+  in_.assign(bytes.data(), bytes.size());
+  inEnd_ = in_.size();
+  eof_ = false;
+  checkPoint_ = CheckPoint();
+  file_.setFileSize(fileSize);
+}
+
 u64 Xls::bytesLeft() const {
   if (!chainOpen_) return inEnd_ - inPos_;
   const u64 end = std::min<u64>(size(), fileSize());
@@ -342,7 +351,7 @@ static long continueRead(Xls& xls, char* buf, long n, u16& remaining, const char
       u16 id = 0, length = 0;
       xls.readInt16(&id);
       xls.readInt16(&length);
-      if (id != kContinueId) throw kverror(message);
+      if (!xls.isContinue(id)) throw kverror(message);
       remaining = length;
     }
     long chunk = std::min<long>(n - done, remaining);
@@ -375,7 +384,7 @@ long Xls::readWithContinueRecords(char* buf, long n, u16& remaining) {
 }
 
 void Xls::checkContinue(u16& remaining) {
-  if (remaining != 0 || peekInt16() != kContinueId) return;
+  if (remaining != 0 || !isContinue(peekInt16())) return;
   u16 id = 0, length = 0;
   readInt16(&id);
   readInt16(&length);

@@ -106,6 +106,9 @@ public:
   // them leaves `into` running out or breaking with the same message at the same byte (no
   // failure is thrown here; this stream throws it at its next read).
   void handOff(u16 length, Xls& into);
+  // Reads `bytes` as its whole stream from now on (records collected from another stream, to be
+  // decoded apart from it); `fileSize` bounds what one structure in them may claim.
+  void readFrom(const std::string& bytes, u32 fileSize);
   // Bytes of the stream not read yet: exact once the chain has been read to its end (a stream
   // handed off), else bounded by the stream's declared size and the file's.
   u64 bytesLeft() const;
@@ -190,6 +193,17 @@ public:
   long readWithContinueRecords(char* buf, long n, u16& remaining);
   // Enters a following Continue record when `remaining` is 0 and the next record is one.
   void checkContinue(u16& remaining);
+  // Whether a record of this identifier carries the data of the record before it on: Continue,
+  // and the identifier set by `setAlsoContinues` (some writers split the drawing group over
+  // several MsoDrawingGroup records rather than Continue records). The Continue-aware reads
+  // enter such records as they enter Continue records.
+  bool isContinue(u16 id) const { return id == kContinueId || (alsoContinues_ != 0 && id == alsoContinues_); }
+  // Sets that further identifier (0 for none) and returns the previous one.
+  u16 setAlsoContinues(u16 id) {
+    const u16 before = alsoContinues_;
+    alsoContinues_ = id;
+    return before;
+  }
   // The next two bytes, not consumed (0 when the stream has ended). Replaces the checkpoint.
   KORVO_XLS_INLINE u16 peekInt16() {
     if (inEnd_ - inPos_ >= 2) {
@@ -315,6 +329,7 @@ private:
   XlsOutBuffer out_;
   u64 flushed_ = 0;
   u32 continuesOpened_ = 0;
+  u16 alsoContinues_ = 0;
 
   struct CheckPoint {
     u64 pos = 0;  // stream offset

@@ -23,6 +23,9 @@ u64 MsoDrawingGroup<C>::read(Xls& xls) {
 template <class C>
 u64 MsoDrawingGroup<C>::readBody(Xls& xls, u16 length) {
   u16 remaining = length;
+  // Inside the drawing group a further MsoDrawingGroup record carries the data on wherever a
+  // Continue record could, even in the middle of a store entry or a field.
+  const DrawingGroupContinues also(xls);
   const u64 n = container.read(xls, remaining);
   absent = false;
   return n;

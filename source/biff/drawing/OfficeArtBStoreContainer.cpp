@@ -36,13 +36,13 @@ OfficeArtRecordBase* makeRecord(u16 type) {
 // The PictureType and the bytes of a picture record; -1 for a class outside the kinds.
 template <class C>
 int pictureOf(const OfficeArtRecordBase* r, const std::vector<char>** data) {
-  if (auto b = dynamic_cast<const OfficeArtBlipPNG<C>*>(r)) { *data = &b->data; return 0; }
-  if (auto b = dynamic_cast<const OfficeArtBlipJPEG*>(r)) { *data = &b->data; return 1; }
-  if (auto b = dynamic_cast<const OfficeArtBlipWMF*>(r)) { *data = &b->data; return 3; }
-  if (auto b = dynamic_cast<const OfficeArtBlipDIB<C>*>(r)) { *data = &b->data; return 4; }
-  if (auto b = dynamic_cast<const OfficeArtBlipEMF*>(r)) { *data = &b->data; return 5; }
-  if (auto b = dynamic_cast<const OfficeArtBlipPICT*>(r)) { *data = &b->data; return 6; }
-  if (auto b = dynamic_cast<const OfficeArtBlipTIFF*>(r)) { *data = &b->data; return 7; }
+  if (auto b = dynamic_cast<const OfficeArtBlipPNG<C>*>(r)) { *data = &b->picture(); return 0; }
+  if (auto b = dynamic_cast<const OfficeArtBlipJPEG*>(r)) { *data = &b->picture(); return 1; }
+  if (auto b = dynamic_cast<const OfficeArtBlipWMF*>(r)) { *data = &b->picture(); return 3; }
+  if (auto b = dynamic_cast<const OfficeArtBlipDIB<C>*>(r)) { *data = &b->picture(); return 4; }
+  if (auto b = dynamic_cast<const OfficeArtBlipEMF*>(r)) { *data = &b->picture(); return 5; }
+  if (auto b = dynamic_cast<const OfficeArtBlipPICT*>(r)) { *data = &b->picture(); return 6; }
+  if (auto b = dynamic_cast<const OfficeArtBlipTIFF*>(r)) { *data = &b->picture(); return 7; }
   return -1;
 }
 
@@ -98,7 +98,7 @@ u64 OfficeArtBStoreContainer<C>::read(Xls& xls, u16& remaining) {
   free1();
   u64 total = 0;
   hasHeader = false;
-  if (remaining == 0 && xls.peekInt16() != kContinueId) {
+  if (remaining == 0 && !xls.isContinue(xls.peekInt16())) {
     absent = true;
     return 0;
   }
@@ -122,7 +122,7 @@ u64 OfficeArtBStoreContainer<C>::read(Xls& xls, u16& remaining) {
     }
   }
   for (;;) {
-    if (remaining == 0 && xls.peekInt16() != kContinueId) break;
+    if (remaining == 0 && !xls.isContinue(xls.peekInt16())) break;
     // Look at the next header without consuming it.
     xls.setCheckPoint(remaining);
     u16 type = 0;
@@ -161,30 +161,62 @@ u64 OfficeArtBStoreContainer<C>::size() const {
   return n;
 }
 
+namespace {
+
+// The picture kinds the store adds, told by headers that are checked, not by a byte or two:
+// each test also makes sure the fields the record later reads (a PNG's IHDR, a bitmap header)
+// lie inside the bytes.
+enum class Kind { Unknown, Png, Jpeg, Wmf, Emf, Dib };
+
+bool isBitmapHeaderSize(u32 size) {
+  return size == 12 || size == 40 || size == 64 || size == 108 || size == 124;
+}
+
+// A plain (non-placeable) metafile header: type 1 (memory) or 2 (disk), a header of 9 words.
+bool isWmfHeader(const u8* b, size_t n) {
+  return n >= 18 && (b[0] == 1 || b[0] == 2) && b[1] == 0 && b[2] == 9 && b[3] == 0;
+}
+
+Kind kindOf(const u8* b, size_t n) {
+  static const u8 png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (n >= 24 && std::memcmp(b, png, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) return Kind::Png;
+  if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Kind::Jpeg;
+  if (n >= 22 && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A && isWmfHeader(b + 22, n - 22))
+    return Kind::Wmf;
+  if (isWmfHeader(b, n)) return Kind::Wmf;
+  if (n >= 44 && b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 0 && std::memcmp(b + 40, " EMF", 4) == 0)
+    return Kind::Emf;
+  const size_t at = (n >= 2 && b[0] == 'B' && b[1] == 'M') ? 14 : 0;
+  if (n >= at + 4) {
+    const u32 size = le::get<u32>(reinterpret_cast<const char*>(b) + at);
+    if (isBitmapHeaderSize(size) && n - at >= size) return Kind::Dib;
+  }
+  return Kind::Unknown;
+}
+
+// A picture record of class Blip made from image bytes, with its identifier.
+template <class Blip>
+std::unique_ptr<OfficeArtRecordBase> makeBlip(const char* bytes, unsigned n, const u8*& uid) {
+  std::unique_ptr<Blip> blip(new Blip(bytes, n));
+  uid = blip->rgbUid1;
+  return std::unique_ptr<OfficeArtRecordBase>(blip.release());
+}
+
+}  // namespace
+
 template <class C>
 int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) {
   if (!bytes || n < 5) throw kverror(kUnknownFormat);
-  const u8* b = reinterpret_cast<const u8*>(bytes);
   std::unique_ptr<OfficeArtRecordBase> blip;
   const u8* uid = nullptr;
-  u8 kind = 0;
-  if (b[0] == 0x89 && b[1] == 0x50 && b[2] == 0x4E && b[3] == 0x47) {
-    auto p = new OfficeArtBlipPNG<C>(bytes, n);
-    blip.reset(p), uid = p->rgbUid1, kind = 6;
-  } else if (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
-    auto p = new OfficeArtBlipJPEG(bytes, n);
-    blip.reset(p), uid = p->rgbUid1, kind = 5;
-  } else if (b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A) {
-    auto p = new OfficeArtBlipWMF(bytes, n);
-    blip.reset(p), uid = p->rgbUid1, kind = 3;
-  } else if (b[0] == 0x01 && b[1] == 0x00) {
-    auto p = new OfficeArtBlipEMF(bytes, n);
-    blip.reset(p), uid = p->rgbUid1, kind = 2;
-  } else if (b[0] == 12 || b[0] == 40 || b[0] == 64 || b[0] == 108 || b[0] == 124 || (b[0] == 0x42 && b[1] == 0x4D)) {
-    auto p = new OfficeArtBlipDIB<C>(bytes, n);
-    blip.reset(p), uid = p->rgbUid1, kind = 7;
-  } else {
-    throw kverror(kUnknownFormat);
+  u8 kind = 0;  // the entry's btWin32, btMacOS and instance
+  switch (kindOf(reinterpret_cast<const u8*>(bytes), n)) {
+    case Kind::Png: blip = makeBlip<OfficeArtBlipPNG<C>>(bytes, n, uid), kind = 6; break;
+    case Kind::Jpeg: blip = makeBlip<OfficeArtBlipJPEG>(bytes, n, uid), kind = 5; break;
+    case Kind::Wmf: blip = makeBlip<OfficeArtBlipWMF>(bytes, n, uid), kind = 3; break;
+    case Kind::Emf: blip = makeBlip<OfficeArtBlipEMF>(bytes, n, uid), kind = 2; break;
+    case Kind::Dib: blip = makeBlip<OfficeArtBlipDIB<C>>(bytes, n, uid), kind = 7; break;
+    case Kind::Unknown: throw kverror(kUnknownFormat);
   }
   Uid id;
   std::memcpy(id.bytes, uid, 16);
@@ -202,7 +234,9 @@ int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) 
   records.push_back(entry.release());
   records.push_back(blip.release());
   absent = false;
-  return calcId();
+  // The one picture number callers see is getPicture's index; in a store read from a file,
+  // entries without a picture record make it differ from the entry count.
+  return pictureSize() - 1;
 }
 
 template <class C>
@@ -251,6 +285,22 @@ template <class C>
 void OfficeArtBStoreContainer<C>::addPicRef(int pib) {
   const int p = picIdx(pib);
   if (auto entry = dynamic_cast<OfficeArtFBSE*>(records[size_t(p) - 1])) ++entry->cRef;
+}
+
+template <class C>
+int OfficeArtBStoreContainer<C>::indexToPib(int index) const {
+  int e = 0, b = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (isEntry(records[i])) {
+      ++e;
+      continue;
+    }
+    if (b++ != index) continue;
+    // Only a picture record right after its entry belongs to that entry.
+    if (i > 0 && isEntry(records[i - 1])) return e;
+    break;
+  }
+  throw kverror("index is out of range");
 }
 
 template <class C>

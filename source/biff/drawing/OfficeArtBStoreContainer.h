@@ -36,16 +36,19 @@ public:
   u64 write(Xls& xls, u16& remaining);
   u64 size() const;
 
-  // Adds a picture from the n bytes of an image file, its kind told by the leading bytes, and
-  // returns its picture id. Fewer than 5 bytes or an unknown kind throw "unknown picture
-  // format" and change nothing. Equal pictures are not merged.
+  // Adds a picture from the n bytes of an image file and returns its picture index (the number
+  // getPicture takes). The kind comes from a checked header: a PNG signature with its IHDR, a
+  // JPEG start FF D8 FF, a WMF header (01|02 00 09 00, after a placeable header or alone), an
+  // EMF record 1 with " EMF" at offset 40, a bitmap header of 12, 40, 64, 108 or 124 bytes that
+  // the bytes hold (after a BMP file header or alone). Anything else, or fewer than 5 bytes,
+  // throws "unknown picture format" and changes nothing. Equal pictures are not merged.
   int addPicture2(const char* bytes, unsigned int n);
   // Entries minus 1 (-1 for none).
   int calcId() const;
   // Number of picture records.
   int pictureSize() const;
-  // The index-th picture record's stored bytes (valid while the store holds the record) and its
-  // PictureType; "index is out of range" for no such record, "unknown picture format" for a
+  // The index-th picture record's bytes (valid while the store holds the record; a compressed
+  // metafile inflated, at most its cbSize bytes) and its PictureType; "index is out of range" for no such record, "unknown picture format" for a
   // record of another class.
   int getPicture(int index, const char** bytes, unsigned int* n) const;
   // Position in `records` of the record after the pib-th entry; "pictureId is out of range"
@@ -53,6 +56,9 @@ public:
   int picIdx(int pib) const;
   // One more reference on the pib-th entry (picIdx's failure for a bad pib).
   void addPicRef(int pib);
+  // The pib of the entry that the index-th picture record follows (the number a picture shape
+  // stores); "index is out of range" for no such picture or one without its entry.
+  int indexToPib(int index) const;
   // Picture index of the picture record following the pib-th entry; -1 when there is none.
   int pibToIndex(int pib) const;
 

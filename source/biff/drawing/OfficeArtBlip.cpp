@@ -1,6 +1,7 @@
 #include "biff/drawing/OfficeArtBlip.h"
 
 #include <md4.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +20,11 @@ constexpr const char* kBlip = "OfficeArtBlip";
 u32 le32(const std::vector<char>& d, size_t at) {
   if (d.size() < at + 4) return 0;
   return le::get<u32>(d.data() + at);
+}
+
+u16 le16(const std::vector<char>& d, size_t at) {
+  if (d.size() < at + 2) return 0;
+  return le::get<u16>(d.data() + at);
 }
 
 u32 be32(const std::vector<char>& d, size_t at) {
@@ -152,7 +158,7 @@ u64 OfficeArtBlip<Type, Metafile>::read(Xls& xls, u16& remaining) {
       xls.readInt16(&id);
       xls.readInt16(&size);
       checkNotEnded(xls, kBlip);
-      if (id != kContinueId && id != 0x00EB) throw kverror(recordError(kBlip));
+      if (!xls.isContinue(id) && id != 0x00EB) throw kverror(recordError(kBlip));
       remaining = size;
     }
     const long piece = static_cast<long>(std::min<u64>({missing, remaining, sizeof chunk}));
@@ -189,6 +195,34 @@ u64 OfficeArtBlip<Type, Metafile>::write(Xls& xls, u16& remaining) {
   return n + data.size();
 }
 
+template <u16 Type, bool Metafile>
+const std::vector<char>& OfficeArtBlip<Type, Metafile>::picture() const {
+  if (!Metafile || metafileHeader.compression != 0x00) return data;
+  if (haveInflated_) return inflated_;
+  // The output grows with what really inflates, never sized from cbSize up front: a damaged
+  // cbSize cannot make a large allocation, and a stream that inflates to more is cut at cbSize.
+  std::vector<char> out;
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw kverror(recordError(kBlip));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  char chunk[16384];
+  int rc = Z_OK;
+  const u64 limit = metafileHeader.cbSize;
+  while (rc == Z_OK && out.size() < limit) {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = static_cast<uInt>(std::min<u64>(sizeof chunk, limit - out.size()));
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.insert(out.end(), chunk, reinterpret_cast<char*>(z.next_out));
+    if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
+  }
+  inflateEnd(&z);
+  if (rc != Z_OK && rc != Z_STREAM_END) throw kverror(recordError(kBlip));
+  inflated_.swap(out);
+  haveInflated_ = true;
+  return inflated_;
+}
+
 u32 OfficeArtBlipEMF::width() const {
   return le32(this->data, 16);
 }
@@ -199,6 +233,7 @@ u32 OfficeArtBlipEMF::height() const {
 
 OfficeArtBlipJPEG::OfficeArtBlipJPEG(const char* bytes, unsigned n) : OfficeArtBlip<0xF01D, false>(bytes, n) {
   this->header.setInstance(kOneUid);
+  if (!startsWith(this->data, {0xFF, 0xD8})) throw kverror("invalid jpg file");
   init();
 }
 
@@ -210,7 +245,9 @@ u64 OfficeArtBlipJPEG::read(Xls& xls, u16& remaining) {
 
 void OfficeArtBlipJPEG::init() {
   const std::vector<char>& d = this->data;
-  if (!startsWith(d, {0xFF, 0xD8})) throw kverror("invalid jpg file");
+  // A record read from a file whose bytes are no JPEG still loads and is saved as it was read;
+  // it just has no size.
+  if (!startsWith(d, {0xFF, 0xD8})) return;
   auto be16 = [&](size_t at) { return u16(u8(d[at]) << 8 | u8(d[at + 1])); };
   size_t p = 2;
   while (p + 1 < d.size()) {
@@ -245,14 +282,19 @@ u32 OfficeArtBlipPNG<C>::height() const {
   return be32(this->data, 20);
 }
 
+// A core header (12 bytes) holds 16-bit width and height; the later headers hold 32-bit ones,
+// the height negative for a bitmap stored top-down.
 template <class C>
 u32 OfficeArtBlipDIB<C>::width() const {
+  if (le32(this->data, 0) == 12) return le16(this->data, 4);
   return le32(this->data, 4);
 }
 
 template <class C>
 u32 OfficeArtBlipDIB<C>::height() const {
-  return le32(this->data, 8);
+  if (le32(this->data, 0) == 12) return le16(this->data, 6);
+  const int64_t h = static_cast<int32_t>(le32(this->data, 8));
+  return static_cast<u32>(h < 0 ? -h : h);
 }
 
 template class OfficeArtBlip<0xF01A, true>;

@@ -4,7 +4,8 @@
 //
 // Records made from image bytes strip a placeable WMF header and a BMP file header and compute
 // the identifier; records read from a file keep every field as read and are written back byte
-// for byte. The bytes are never compressed or decompressed.
+// for byte. The stored bytes are never changed: a compressed metafile stays compressed in the
+// record, and only the picture handed to a caller (`picture`) is inflated.
 #pragma once
 
 #include <vector>
@@ -57,6 +58,10 @@ public:
   // True for the kind's one-identifier instance, false for its two-identifier instance; any
   // other instance throws "error in record " + the class name.
   virtual bool isOneUid() const = 0;
+  // The picture as a caller sees it: `data`, inflated for a metafile stored compressed (its
+  // `compression` 0x00), then at most `cbSize` bytes. Valid while the record lives. Compressed
+  // bytes that do not inflate throw "error in record OfficeArtBlip".
+  const std::vector<char>& picture() const;
 
   std::vector<char> data;
   u8 rgbUid1[16] = {};
@@ -70,6 +75,11 @@ protected:
   bool oneUid(u16 one, u16 two, u16 otherOne, u16 otherTwo, const char* className) const;
   // Fixed bytes between the header and the data.
   u64 fixedSize() const { return 16 + (isOneUid() ? 0 : 16) + (Metafile ? OfficeArtMetafileHeader::kSize : 1); }
+
+private:
+  // `picture` of a compressed metafile, made on first use.
+  mutable std::vector<char> inflated_;
+  mutable bool haveInflated_ = false;
 };
 
 class OfficeArtBlipEMF : public OfficeArtBlip<0xF01A, true> {
@@ -125,7 +135,8 @@ public:
   u32 width() const override { return width_; }
   u32 height() const override { return height_; }
   // Takes the width and height from the first start-of-frame marker (SOF0-SOF3) found by
-  // walking the segments; leaves them as they were when there is none.
+  // walking the segments; leaves them as they were when there is none or when the bytes do not
+  // begin FF D8 (such a record read from a file loads with size 0 x 0).
   void init();
 
 private:
@@ -160,7 +171,8 @@ public:
   }
   OfficeArtRecordBase* clone() const override { return new OfficeArtBlipDIB(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipDIB"); }
-  // Width and height fields of the bitmap header, as unsigned values.
+  // Width and height of the bitmap header: 16-bit fields in a 12-byte core header, else 32-bit
+  // ones, the height taken without the sign that marks a top-down bitmap.
   u32 width() const override;
   u32 height() const override;
 };

@@ -11,7 +11,7 @@ u64 OfficeArtDggContainer<C>::read(Xls& xls, u16& remaining) {
   n += block.read(xls, remaining);
   // The drawing group ends with its last BIFF record. A Continue record after the block carries
   // the members on, so they are read from it rather than left behind as a stray record.
-  if (remaining == 0 && xls.peekInt16() != kContinueId) return n;
+  if (remaining == 0 && !xls.isContinue(xls.peekInt16())) return n;
   n += store.read(xls, remaining);
   n += fopt.read(xls, remaining);
   n += tertiaryFopt.read(xls, remaining);
@@ -32,7 +32,7 @@ void OfficeArtDggContainer<C>::readTail(Xls& xls, u16& remaining) {
         throw kverror(recordError("OfficeArtDggContainer"));
       remaining = 0;
     }
-    if (xls.peekInt16() != kContinueId) return;
+    if (!xls.isContinue(xls.peekInt16())) return;
     u16 id = 0;
     xls.readInt16(&id);
     xls.readInt16(&remaining);
@@ -43,6 +43,7 @@ void OfficeArtDggContainer<C>::readTail(Xls& xls, u16& remaining) {
 template <class C>
 void OfficeArtDggContainer<C>::readMore(Xls& xls, u16 length) {
   u16 remaining = length;
+  const DrawingGroupContinues also(xls);
   readTail(xls, remaining);
 }
 

@@ -9,7 +9,7 @@ namespace korvo {
 u64 OfficeArtRecordBase::read(Xls& xls, u16& remaining) {
   absent = true;
   // A record that would begin after the end of the drawing's last BIFF record is not there.
-  if (remaining == 0 && xls.peekInt16() != kContinueId) return 0;
+  if (remaining == 0 && !xls.isContinue(xls.peekInt16())) return 0;
   xls.setCheckPoint(remaining);
   // A header of another record keeps this record's identity: it is put back when it fails.
   const OfficeArtRecordHeader before = header;

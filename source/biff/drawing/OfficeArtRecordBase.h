@@ -64,6 +64,21 @@ void readPieces(Xls& xls, u16& remaining, u64 n, std::vector<char>& out, const c
 // reads deliver what they can and leave the check to their caller.
 void checkNotEnded(const Xls& xls, const char* failure);
 
+// While it lives, the stream takes a further MsoDrawingGroup record (0x00EB) as carrying the
+// drawing group's data on wherever a Continue record could: some writers split the group over
+// several such records, even inside a store entry.
+class DrawingGroupContinues {
+public:
+  explicit DrawingGroupContinues(Xls& xls) : xls_(xls), before_(xls.setAlsoContinues(0x00EB)) {}
+  DrawingGroupContinues(const DrawingGroupContinues&) = delete;
+  DrawingGroupContinues& operator=(const DrawingGroupContinues&) = delete;
+  ~DrawingGroupContinues() { xls_.setAlsoContinues(before_); }
+
+private:
+  Xls& xls_;
+  u16 before_;
+};
+
 // "error in record " followed by the class name, the form of the drawing layer's failures.
 inline std::string recordError(const char* className) { return std::string("error in record ") + className; }
 

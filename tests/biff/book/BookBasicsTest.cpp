@@ -299,7 +299,10 @@ TEST(BookFormatsTest, CopiesFormatsAcrossBooksWithTheirFontAndNumberFormat) {
 TEST(BookPictureTest, ANewBookHasAnEmptyPictureStore) {
   auto book = newBook();
   EXPECT_EQ(book->pictureSize(), 0);
-  const char png[] = "\x89PNG\r\n\x1a\n0000";
+  // A PNG signature and its IHDR chunk: a signature alone is no picture.
+  const char png[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0";
+  EXPECT_EQ(book->addPicture2(png, 16), -1);
+  EXPECT_STREQ(book->errorMessage(), "unknown picture format");
   EXPECT_EQ(book->addPicture2(png, sizeof png), 0);
   EXPECT_EQ(book->pictureSize(), 1);
   EXPECT_EQ(book->addPicture("missing.png"), -1);

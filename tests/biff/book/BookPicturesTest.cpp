@@ -38,8 +38,12 @@ std::vector<Picture> pictures() {
   std::string info("\x28\0\0\0\x03\0\0\0\x02\0\0\0\x01\0\x18\0", 16);
   info += std::string(24, '\0') + std::string(24, '\x55');
   const std::string jpeg("\xFF\xD8\xFF\xE0\x00\x04JF\xFF\xC0\x00\x0B\x08\x00\x02\x00\x03\x01\xFF\xD9", 20);
-  const std::string emf = std::string("\x01\x00\x00\x00\x6C\0\0\0", 8) + std::string(100, 'e');
-  const std::string wmf = std::string("\xD7\xCD\xC6\x9A", 4) + std::string(18, 'h') + std::string(40, 'w');
+  // An EMF header record (type 1, " EMF" at 40) and a placeable WMF before a memory metafile's
+  // header (type 1, 9 header words): the kinds are told by checked headers.
+  const std::string emf = std::string("\x01\x00\x00\x00\x6C\0\0\0", 8) + std::string(32, 'e') + " EMF" +
+                          std::string(64, 'e');
+  const std::string wmf = std::string("\xD7\xCD\xC6\x9A", 4) + std::string(18, 'h') +
+                          std::string("\x01\x00\x09\x00\x00\x03", 6) + std::string(34, 'w');
   return {
       {"PNG", pngBytes(3, 2, 30), PICTURETYPE_PNG, pngBytes(3, 2, 30)},
       {"JPEG", jpeg, PICTURETYPE_JPEG, jpeg},

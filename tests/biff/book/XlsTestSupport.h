@@ -112,19 +112,24 @@ inline std::string newFile(const std::string& workbook) {
   return saveWith(xls, true, workbook);
 }
 
-// The fixtures made by LibreOffice, gnumeric and xlwt, generated once per build tree (under a
-// lock: the test cases of one program run as parallel processes).
-inline std::filesystem::path fixtureDir() {
-  std::filesystem::path d = std::filesystem::path(KORVO_TEST_BINARY_DIR) / "fixture-cache" / "compound";
+// The folder `name` of the build tree's fixture cache, filled once per build tree by the shell
+// script at `script` (relative to the tests' source folder), under a lock: the test cases of one
+// program run as parallel processes.
+inline std::filesystem::path cachedFixtures(const std::string& name, const std::string& script) {
+  std::filesystem::path d = std::filesystem::path(KORVO_TEST_BINARY_DIR) / "fixture-cache" / name;
   if (!std::filesystem::exists(d / "complete")) {
     std::filesystem::create_directories(d.parent_path());
-    std::string script = sourcePath("biff/book/fixtures/make_compound_fixtures.sh").string();
     std::string inner = "if [ ! -e " + shellQuote((d / "complete").string()) + " ]; then KORVO_PYTHON=" +
-                        shellQuote(KORVO_PYTHON) + " bash " + shellQuote(script) + " " + shellQuote(d.string()) +
-                        " && touch " + shellQuote((d / "complete").string()) + "; fi";
+                        shellQuote(KORVO_PYTHON) + " bash " + shellQuote(sourcePath(script).string()) + " " +
+                        shellQuote(d.string()) + " && touch " + shellQuote((d / "complete").string()) + "; fi";
     runCommand("flock " + shellQuote(d.string() + ".lock") + " bash -c " + shellQuote(inner) + " >/dev/null 2>&1");
   }
   return d;
+}
+
+// The fixtures made by LibreOffice, gnumeric and xlwt.
+inline std::filesystem::path fixtureDir() {
+  return cachedFixtures("compound", "biff/book/fixtures/make_compound_fixtures.sh");
 }
 
 // A fixture's image; skips the test when its writer is not installed, fails when it is but the

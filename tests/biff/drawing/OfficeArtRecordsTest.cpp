@@ -216,13 +216,13 @@ TEST(OfficeArtBlipTest, ImageBytesLoseTheirFileHeaders) {
   std::string info;
   add32(info, 40);
   add32(info, 33);
-  add32(info, 0xFFFFFFF0u);  // a top-down bitmap: reported as the field's bit pattern
+  add32(info, 0xFFFFFFF0u);  // a top-down bitmap: its height is the field without its sign
   info += std::string(28, '\0');
   const std::string bmp = "BM" + std::string(12, '\0') + info;
   OfficeArtBlipDIB<char> d(bmp.data(), unsigned(bmp.size()));
   EXPECT_EQ(std::string(d.data.begin(), d.data.end()), info);
   EXPECT_EQ(d.width(), 33u);
-  EXPECT_EQ(d.height(), 0xFFFFFFF0u);
+  EXPECT_EQ(d.height(), 16u);
   OfficeArtBlipDIB<char> bare(info.data(), unsigned(info.size()));
   EXPECT_EQ(bare.data.size(), info.size());
 

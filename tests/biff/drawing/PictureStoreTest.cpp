@@ -17,6 +17,27 @@ namespace {
 
 std::string bytesOf(const std::vector<char>& v) { return std::string(v.begin(), v.end()); }
 
+// The 18-byte header of a plain metafile of type 1 (memory) or 2 (disk).
+std::string wmfHeader(unsigned type) {
+  std::string s;
+  add16(s, type);
+  add16(s, 9);
+  add16(s, 0x0300);
+  s += std::string(12, '\0');
+  return s;
+}
+
+// The start of an EMF header record: type 1, size 88, bounds, frame and " EMF" at 40.
+std::string emfHeader(u32 right, u32 bottom) {
+  std::string s;
+  add32(s, 1);
+  add32(s, 88);
+  for (u32 v : {0u, 0u, right, bottom}) add32(s, v);
+  s += std::string(16, '\0');
+  s += " EMF";
+  return s + std::string(44, '\0');
+}
+
 // One picture of each kind the store adds, with what getPicture gives back.
 struct Kind {
   const char* what;
@@ -34,13 +55,15 @@ std::vector<Kind> kinds() {
   add32(info, 7);
   add32(info, 5);
   info += std::string(28, '\0');
-  const std::string wmfBody = "metafile";
+  const std::string wmfBody = wmfHeader(1) + "metafile";
   std::string wmf = std::string("\xD7\xCD\xC6\x9A", 4) + std::string(18, '\0') + wmfBody;
-  const std::string emf = std::string("\x01\x00\x00\x00", 4) + std::string(36, 'e');
+  const std::string emf = emfHeader(7, 5);
   return {
       {"PNG", png, 0, png, 6},
       {"JPEG", jpeg, 1, jpeg, 5},
       {"placeable WMF", wmf, 3, wmfBody, 3},
+      {"plain WMF in memory", wmfHeader(1) + "body", 3, wmfHeader(1) + "body", 3},
+      {"plain WMF on disk", wmfHeader(2) + "body", 3, wmfHeader(2) + "body", 3},
       {"BMP file", "BM" + std::string(12, '\0') + info, 4, info, 7},
       {"bare bitmap header", info, 4, info, 7},
       {"EMF", emf, 5, emf, 2},
@@ -75,7 +98,8 @@ TEST(PictureStoreTest, PicturesOfEveryKindComeBackWithTheirKind) {
   // Pixel sizes through the store, as a sheet asks for them.
   EXPECT_EQ(store.records[size_t(store.picIdx(1))]->width(), 7u);
   EXPECT_EQ(store.records[size_t(store.picIdx(2))]->height(), 5u);
-  EXPECT_EQ(store.records[size_t(store.picIdx(4))]->width(), 7u);
+  EXPECT_EQ(store.records[size_t(store.picIdx(6))]->width(), 7u);
+  EXPECT_EQ(store.records[size_t(store.picIdx(8))]->height(), 5u);
 }
 
 TEST(PictureStoreTest, UnknownBytesAndBadIndexesAreRefused) {
@@ -85,9 +109,20 @@ TEST(PictureStoreTest, UnknownBytesAndBadIndexesAreRefused) {
   EXPECT_EQ(store.calcId(), -1);
   EXPECT_EQ(messageOf([&] { store.getPicture(0, nullptr, nullptr); }), "index is out of range");
   EXPECT_EQ(messageOf([&] { store.picIdx(1); }), "pictureId is out of range");
-  const std::string refused[] = {std::string("\x89PNG", 4), "GIF89a....",
-                                 std::string("\x89\x50\x4E\x00\x01\x02", 6), std::string("\xFF\xD8\x00\x01\x02", 5),
-                                 std::string("\x00\x01\x02\x03\x04", 5)};
+  std::string shortInfo;  // a 40-byte bitmap header of which 20 bytes are there
+  add32(shortInfo, 40);
+  shortInfo += std::string(16, '\0');
+  const std::string refused[] = {
+      std::string("\x89PNG", 4), "GIF89a....", std::string("\x89\x50\x4E\x00\x01\x02", 6),
+      std::string("\xFF\xD8\x00\x01\x02", 5), std::string("\x00\x01\x02\x03\x04", 5),
+      // Leading bytes alone no longer decide: each kind's header is checked.
+      std::string("\x89PNG\r\n\x1a\n", 8) + std::string(16, '\0'),  // no IHDR
+      std::string("\x01\x00emf-data", 10),                              // neither EMF nor WMF
+      std::string("\x01\x00\x00\x00", 4) + std::string(60, 'e'),       // no " EMF" at 40
+      "(anything at all", shortInfo, "BM" + std::string(12, '\0') + shortInfo,
+      std::string("\xD7\xCD\xC6\x9A", 4) + std::string(40, '\0'),      // placeable, no metafile
+      std::string("\x03\x00\x09\x00", 4) + std::string(20, '\0'),      // metafile type 3
+  };
   for (const std::string& bytes : refused) {
     EXPECT_EQ(messageOf([&] { store.addPicture2(bytes.data(), unsigned(bytes.size())); }), "unknown picture format");
   }
@@ -274,19 +309,14 @@ TEST(DrawingGroupTest, ForeignLayoutsAreKeptAsRead) {
       {"one record", biff(0x00EB, data)},
       {"ends after the block", biff(0x00EB, data.substr(0, afterBlock)) + biff(0x003C, data.substr(afterBlock))},
       {"tail in a Continue record", biff(0x00EB, data.substr(0, data.size() - 5)) + biff(0x003C, data.substr(data.size() - 5))},
-      {"second MsoDrawingGroup", biff(0x00EB, data.substr(0, data.size() - 5)) + biff(0x00EB, data.substr(data.size() - 5))},
+        {"second MsoDrawingGroup", biff(0x00EB, data.substr(0, data.size() - 5)) + biff(0x00EB, data.substr(data.size() - 5))},
   };
   for (const Case& c : cases) {
     StreamReader r(c.stream + biff(0x000A, ""));
     MsoDrawingGroup<char> group;
     group.read(r.xls());
-    // The book hands a second MsoDrawingGroup record to the group it read first.
-    u16 length = r.begin();
-    if (std::string(c.what) == "second MsoDrawingGroup") {
-      group.container.readMore(r.xls(), length);
-      length = r.begin();
-    }
-    EXPECT_EQ(length, 0) << c.what;  // the EOF record follows
+    // A second MsoDrawingGroup record is taken as a Continue record would be.
+    EXPECT_EQ(r.begin(0x000A), 0) << c.what;  // the EOF record follows
     EXPECT_EQ(group.container.block.clusters.size(), 2u) << c.what;
     EXPECT_EQ(group.container.block.fdgg.spidMax, 2050u) << c.what;
     EXPECT_TRUE(group.container.store.absent) << c.what;

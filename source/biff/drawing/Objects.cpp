@@ -1,0 +1,253 @@
+#include "biff/drawing/Objects.h"
+
+#include <algorithm>
+
+#include "api/kverror.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr u16 kMsoDrawingId = 0x00EC;
+constexpr u16 kSelectionId = 0x00ED;
+constexpr u16 kObjId = 0x005D;
+constexpr u16 kTxOId = 0x01B6;
+constexpr u16 kBofId = 0x0809;
+constexpr u16 kEofId = 0x000A;
+constexpr const char* kCorrupt = "Objects: file is corrupt";
+
+// The data of a record whose header was read, all of it or a failure.
+Biff readBody(Xls& xls, u16 id, u16 size) {
+  Biff record(id);
+  if (record.read(xls, size) != size || xls.eof()) throw kverror(kCorrupt);
+  return record;
+}
+
+// Reads a record header; false at the end of the stream.
+bool readHeader(Xls& xls, u16& id, u16& size) {
+  xls.readInt16(&id);
+  xls.readInt16(&size);
+  return !xls.eof();
+}
+
+void appendHeader(std::string& s, u16 id, size_t size) {
+  char h[4];
+  le::put<u16>(h, id);
+  le::put<u16>(h + 2, static_cast<u16>(size));
+  s.append(h, 4);
+}
+
+u64 writeAll(const std::vector<Biff>& records, Xls& xls) {
+  u64 n = 0;
+  for (const Biff& r : records) n += static_cast<u64>(r.write(xls));
+  return n;
+}
+
+// Appends the shapes among `list` to `out`, those of nested groups too.
+void collectShapes(const OfficeArtShapeList& list, std::vector<const OfficeArtSpContainer*>& out) {
+  for (const auto& r : list) {
+    if (auto shape = dynamic_cast<const OfficeArtSpContainer*>(r.get())) out.push_back(shape);
+    if (auto group = dynamic_cast<const OfficeArtSpgrContainer*>(r.get())) collectShapes(group->children, out);
+  }
+}
+
+}  // namespace
+
+size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 fileSize) {
+  const size_t size = records[first].data().size();
+  if (records[first].id() == kMsoDrawingId && size < 8) throw kverror("MsoDrawing size is incorrect");
+  // The fragment is read from its record's data and the Continue records after it, laid out as
+  // in the file, an EOF header after them keeping the reads from going further. Only a few of
+  // the records after it are offered at first, twice as many each time the fragment reads to
+  // their end: many small Continue records are then not copied once for each fragment.
+  size_t offered = 8;
+  for (;;) {
+    const size_t last = std::min(records.size(), first + 1 + offered);
+    std::string bytes(records[first].data().begin(), records[first].data().end());
+    std::vector<size_t> dataEnd{bytes.size()};  // where each record's data ends in `bytes`
+    for (size_t i = first + 1; i < last; ++i) {
+      appendHeader(bytes, records[i].id(), records[i].data().size());
+      bytes.append(records[i].data().begin(), records[i].data().end());
+      dataEnd.push_back(bytes.size());
+    }
+    appendHeader(bytes, kEofId, 0);
+    Xls in;
+    in.readFrom(bytes, fileSize);
+    u16 remaining = static_cast<u16>(size);
+    container = OfficeArtDgContainer();
+    container.read(in, remaining);
+    const size_t consumed = static_cast<size_t>(in.readPos());
+    if (consumed >= dataEnd.back() && last < records.size()) {
+      offered *= 2;
+      continue;
+    }
+    // A fragment read keeps its lengths, also one whose own header was not there: only a
+    // drawing the library changes has them recomputed.
+    container.recomputeLength = false;
+    // The fragment takes the records up to the one holding the last byte read; a record it only
+    // looked into is not its own.
+    size_t owned = 1;
+    while (owned < dataEnd.size() && consumed > dataEnd[owned - 1] + 4) ++owned;
+    raw.assign(records.begin() + long(first), records.begin() + long(first + owned));
+    whole = consumed == dataEnd[owned - 1];
+    changed = false;
+    return first + owned;
+  }
+}
+
+u64 MsoDrawing::write(Xls& xls) {
+  if (!changed) return writeAll(raw, xls);
+  const u64 size = container.size();
+  u16 remaining = static_cast<u16>(std::min<u64>(size, kMaxRecordData));
+  xls.write(kMsoDrawingId, remaining);
+  ContinueWriter continues(xls);
+  const u64 n = container.write(xls, remaining);
+  continues.finish(remaining);
+  return 4 + n;
+}
+
+void MsoDrawingSelection::read(Xls& xls, u16 size) {
+  raw = readBody(xls, kSelectionId, size);
+  std::string bytes(raw.data().begin(), raw.data().end());
+  appendHeader(bytes, kEofId, 0);
+  Xls in;
+  in.readFrom(bytes, xls.fileSize());
+  selection.recordSize = size;
+  u16 remaining = size;
+  selection.read(in, remaining);
+  absent = false;
+}
+
+u64 MsoDrawingSelection::write(Xls& xls) {
+  if (absent) return 0;
+  return static_cast<u64>(raw.write(xls));
+}
+
+u64 ChartSheet::read(Xls& xls, u16 len) {
+  records.clear();
+  records.push_back(readBody(xls, kBofId, len));
+  u64 n = len;
+  int open = 1;  // substreams begun and not ended
+  while (open > 0) {
+    u16 id = 0, size = 0;
+    if (!readHeader(xls, id, size)) throw kverror(kCorrupt);
+    if (id == 0) throw kverror("read error: record id can't be 0");
+    records.push_back(readBody(xls, id, size));
+    n += 4 + u64(size);
+    if (n > xls.fileSize()) throw kverror(kCorrupt);
+    if (id == kBofId) ++open;
+    if (id == kEofId) --open;
+  }
+  return n;
+}
+
+u64 ChartSheet::write(Xls& xls) { return writeAll(records, xls); }
+
+MsoDrawingWithObjects::MsoDrawingWithObjects(const MsoDrawingWithObjects& other) : drawing(other.drawing) {
+  objects.reserve(other.objects.size());
+  for (const auto& o : other.objects) objects.emplace_back(o->clone());
+}
+
+MsoDrawingWithObjects& MsoDrawingWithObjects::operator=(MsoDrawingWithObjects other) {
+  swap(other);
+  return *this;
+}
+
+void MsoDrawingWithObjects::swap(MsoDrawingWithObjects& other) {
+  std::swap(drawing, other.drawing);
+  objects.swap(other.objects);
+}
+
+void Objects::readFragments(Xls& xls, u16 id, u16 size) {
+  std::vector<Biff> records{readBody(xls, id, size)};
+  while (xls.peekInt16() == kContinueId) {
+    u16 cid = 0, csize = 0;
+    if (!readHeader(xls, cid, csize)) throw kverror(kCorrupt);
+    records.push_back(readBody(xls, cid, csize));
+  }
+  for (size_t i = 0; i < records.size();) {
+    fragments.emplace_back();
+    i = fragments.back().drawing.read(records, i, xls.fileSize());
+  }
+}
+
+u64 Objects::read(Xls& xls, u16 size) {
+  fragments.clear();
+  // Counted from the stream's position: a TxO's and a chart's records count too.
+  const u64 start = xls.readPos();
+  readFragments(xls, kMsoDrawingId, size);
+  u16 ot = 0;  // type of the last Obj, which the next TxO needs
+  for (;;) {
+    if (xls.readPos() - start > xls.fileSize()) throw kverror(kCorrupt);
+    const u16 next = xls.peekInt16();
+    std::unique_ptr<ObjBase> object;
+    if (next == kObjId) {
+      object.reset(new Obj());
+    } else if (next == kTxOId) {
+      object.reset(new TextObject(ot));
+    } else if (next == kBofId) {
+      object.reset(new ChartSheet());
+    } else if (next != kMsoDrawingId && next != kContinueId && next != kSelectionId) {
+      break;
+    }
+    u16 id = 0, length = 0;
+    if (!readHeader(xls, id, length)) throw kverror(kCorrupt);
+    if (object) {
+      object->read(xls, length);
+      if (auto obj = dynamic_cast<Obj*>(object.get())) ot = obj->ot;
+      fragments.back().objects.push_back(std::move(object));
+    } else if (id == kSelectionId) {
+      selection.read(xls, length);
+      break;
+    } else {
+      readFragments(xls, id, length);
+    }
+  }
+  absent = false;
+  return xls.readPos() - start;
+}
+
+std::vector<const OfficeArtSpContainer*> Objects::shapes() const {
+  std::vector<const OfficeArtSpContainer*> out;
+  for (const MsoDrawingWithObjects& f : fragments) {
+    const OfficeArtDgContainer& dg = f.drawing.container;
+    collectShapes(dg.group.children, out);
+    if (dg.shape.size() > 0) out.push_back(&dg.shape);
+    collectShapes(dg.shapes, out);
+  }
+  return out;
+}
+
+u16 Objects::nextObjectId() const {
+  u16 last = 0;
+  for (const MsoDrawingWithObjects& f : fragments)
+    for (const auto& o : f.objects)
+      if (auto obj = dynamic_cast<const Obj*>(o.get())) last = std::max(last, obj->id);
+  return last == 0xFFFF ? last : u16(last + 1);
+}
+
+u64 Objects::write(Xls& xls) {
+  if (absent) return 0;
+  if (!fragments.empty() && fragments.front().drawing.container.recomputeLength) {
+    OfficeArtDgContainer& first = fragments.front().drawing.container;
+    u64 total = 0;
+    for (const MsoDrawingWithObjects& f : fragments) total += f.drawing.container.size();
+    // The container's and the top group's lengths cover every fragment; the group's never the
+    // rules, which follow it.
+    u64 rules = 0;
+    for (const MsoDrawingWithObjects& f : fragments) rules += f.drawing.container.solver.size();
+    first.recomputeLength = false;
+    first.header.setLen(static_cast<u32>(total - (first.absent ? 0 : 8)));
+    first.group.header.setLen(static_cast<u32>(total - first.skipGroupShape() - rules));
+    first.group.recomputeLength = false;
+    fragments.front().drawing.changed = true;
+  }
+  u64 n = 0;
+  for (MsoDrawingWithObjects& f : fragments) {
+    n += f.drawing.write(xls);
+    for (auto& o : f.objects) n += o->write(xls);
+  }
+  return n + selection.write(xls);
+}
+
+}  // namespace korvo

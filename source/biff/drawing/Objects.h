@@ -1,0 +1,106 @@
+// The drawing layer of a sheet: its MsoDrawing records (0x00EC), each read into a fragment of
+// the sheet's drawing container, with the object records after each (Obj, TxO, an embedded
+// chart substream), and the MsoDrawingSelection record (0x00ED) that may end the layer.
+//
+// Every record read is kept as its bytes: a fragment or object that nothing changed is written
+// back from them, so a drawing the library did not touch is saved exactly as it was read. Only
+// what the library built or changed is written from the model.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "biff/book/Biff.h"
+#include "biff/drawing/OfficeArtDgContainer.h"
+#include "biff/drawing/TextObject.h"
+
+namespace korvo {
+
+// One MsoDrawing record (or a Continue record standing alone) and the Continue records its
+// data runs into, read into a fragment of the drawing container.
+class MsoDrawing {
+public:
+  // Reads the fragment that starts at records[first] from the data of that record and of the
+  // Continue records after it; returns the index of the first record it does not take. Bytes
+  // of its records that no member takes stay in them, kept. An MsoDrawing record under 8 bytes
+  // fails with "MsoDrawing size is incorrect".
+  size_t read(const std::vector<Biff>& records, size_t first, u32 fileSize);
+  // The records as read while `changed` is false; else the fragment, Continue records and all.
+  u64 write(Xls& xls);
+
+  OfficeArtDgContainer container;
+  std::vector<Biff> raw;  // the records this fragment took, as read
+  bool whole = true;      // the container took every byte of them
+  bool changed = true;
+};
+
+// The selection record.
+class MsoDrawingSelection {
+public:
+  // Reads the body of a record whose header was read.
+  void read(Xls& xls, u16 size);
+  u64 write(Xls& xls);
+
+  OfficeArtFDGSL selection;
+  Biff raw{0x00ED};
+  bool absent = true;
+};
+
+// An embedded chart: its substream from BOF to EOF, kept as records.
+class ChartSheet : public ObjBase {
+public:
+  // Reads the BOF body and every record up to the chart's EOF (nested substreams included). A
+  // record id 0: "read error: record id can't be 0"; a stream ending first: "Objects: file is
+  // corrupt".
+  u64 read(Xls& xls, u16 len) override;
+  u64 write(Xls& xls) override;
+  ObjBase* clone() const override { return new ChartSheet(*this); }
+
+  std::vector<Biff> records;  // BOF to EOF
+};
+
+// A fragment with the object records that follow it.
+class MsoDrawingWithObjects {
+public:
+  MsoDrawingWithObjects() = default;
+  MsoDrawingWithObjects(const MsoDrawingWithObjects& other);
+  MsoDrawingWithObjects& operator=(MsoDrawingWithObjects other);
+  void swap(MsoDrawingWithObjects& other);
+
+  MsoDrawing drawing;
+  std::vector<std::unique_ptr<ObjBase>> objects;
+};
+
+// The sheet's drawing list.
+class Objects {
+public:
+  static bool checkBegin(u16 id) { return id == 0x00EC || id == 0x00ED; }
+  // Reads the drawing layer whose first MsoDrawing header (`size` its data) was just read, up to
+  // the first record that is not part of it, which is left for the sheet. Returns the bytes
+  // taken. More bytes than the file holds: "Objects: file is corrupt".
+  u64 read(Xls& xls, u16 size);
+  // Nothing when absent; else every fragment with its objects, then the selection. When the
+  // first fragment's container is to be recomputed, its own and its top group's lengths are
+  // set to cover every fragment.
+  u64 write(Xls& xls);
+
+  // Every shape of the drawing in file order, the children of groups included (a shape split
+  // over two fragments counts as its two pieces); the pictures a sheet shows are those with a
+  // pib and an anchor.
+  std::vector<const OfficeArtSpContainer*> shapes() const;
+  // The identifier after the largest Obj identifier of the drawing (1 when there is none): a
+  // new object takes it, so that identifiers stay unique on the sheet.
+  u16 nextObjectId() const;
+
+  std::list<MsoDrawingWithObjects> fragments;
+  MsoDrawingSelection selection;
+  bool absent = true;
+
+private:
+  // Reads the fragments of an MsoDrawing or stand-alone Continue record (header read) and the
+  // Continue records after it.
+  void readFragments(Xls& xls, u16 id, u16 size);
+};
+
+}  // namespace korvo

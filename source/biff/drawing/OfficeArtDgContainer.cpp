@@ -1,0 +1,288 @@
+#include "biff/drawing/OfficeArtDgContainer.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr const char* kGroup = "OfficeArtSpgrContainer";
+constexpr const char* kSolver = "OfficeArtSolverContainer";
+constexpr const char* kSelection = "OfficeArtFDGSL";
+constexpr const char* kRegroup = "OfficeArtFRITContainer";
+
+OfficeArtShapeList cloneAll(const OfficeArtShapeList& from) {
+  OfficeArtShapeList to;
+  to.reserve(from.size());
+  for (const auto& r : from) to.emplace_back(r->clone());
+  return to;
+}
+
+u64 writeAll(const OfficeArtShapeList& list, Xls& xls, u16& remaining) {
+  u64 n = 0;
+  for (const auto& r : list) n += r->write(xls, remaining);
+  return n;
+}
+
+u64 sizeOfAll(const OfficeArtShapeList& list) {
+  u64 n = 0;
+  for (const auto& r : list) n += r->size();
+  return n;
+}
+
+// The next shape or group at the stream's position, null when neither is there. A group one
+// level below `depth`.
+std::unique_ptr<OfficeArtRecordBase> readShapeOrGroup(Xls& xls, u16& remaining, int depth, u64& bytes) {
+  std::unique_ptr<OfficeArtSpContainer> shape(new OfficeArtSpContainer());
+  bytes = shape->read(xls, remaining);
+  if (bytes > 0) return shape;
+  std::unique_ptr<OfficeArtSpgrContainer> group(new OfficeArtSpgrContainer());
+  group->recomputeLength = true;
+  group->depth = depth + 1;
+  bytes = group->read(xls, remaining);
+  if (bytes > 0) return group;
+  return nullptr;
+}
+
+// An item of n bytes read whole from the current record ("error in record " + name when the
+// record holds fewer).
+void readWhole(Xls& xls, u16& remaining, char* to, u16 n, const char* name) {
+  if (remaining < n) throw kverror(recordError(name));
+  if (xls.read(to, n) != n || xls.eof()) throw kverror(recordError(name));
+  remaining = static_cast<u16>(remaining - n);
+}
+
+void writeWhole(Xls& xls, u16& remaining, const char* from, u16 n, const char* name) {
+  if (remaining < n) throw kverror(recordError(name));
+  xls.write(from, n);
+  remaining = static_cast<u16>(remaining - n);
+}
+
+}  // namespace
+
+u64 OfficeArtFRITContainer::read(Xls& xls, u16& remaining) {
+  entries.clear();
+  if (OfficeArtRecordBase::read(xls, remaining) == 0) return 0;
+  const u16 count = header.instance();
+  for (u16 i = 0; i < count; ++i) {
+    char b[4];
+    readWhole(xls, remaining, b, 4, kRegroup);
+    entries.push_back(le::get<u32>(b));
+  }
+  return 8 + 4 * u64(count);
+}
+
+u64 OfficeArtFRITContainer::write(Xls& xls, u16& remaining) {
+  if (absent) return 0;
+  u64 n = OfficeArtRecordBase::write(xls, remaining);
+  for (u32 e : entries) {
+    char b[4];
+    le::put<u32>(b, e);
+    writeWhole(xls, remaining, b, 4, kRegroup);
+  }
+  return n + 4 * u64(entries.size());
+}
+
+template <u8 Mask, u8 Ver, u16 Type>
+OfficeArtListContainer<Mask, Ver, Type>::OfficeArtListContainer(const OfficeArtListContainer& other)
+    : OfficeArtRecord<Mask, Ver, 0, Type, 0>(other), children(cloneAll(other.children)) {}
+
+template <u8 Mask, u8 Ver, u16 Type>
+OfficeArtListContainer<Mask, Ver, Type>& OfficeArtListContainer<Mask, Ver, Type>::operator=(
+    const OfficeArtListContainer& other) {
+  if (this != &other) {
+    OfficeArtListContainer copy(other);
+    OfficeArtRecordBase::operator=(copy);
+    children.swap(copy.children);
+  }
+  return *this;
+}
+
+template <u8 Mask, u8 Ver, u16 Type>
+u64 OfficeArtListContainer<Mask, Ver, Type>::write(Xls& xls, u16& remaining) {
+  if (this->absent) return 0;
+  const u64 n = OfficeArtRecordBase::write(xls, remaining);
+  return n + writeAll(children, xls, remaining);
+}
+
+template <u8 Mask, u8 Ver, u16 Type>
+u64 OfficeArtListContainer<Mask, Ver, Type>::size() const {
+  return this->absent ? 0 : 8 + sizeOfAll(children);
+}
+
+template class OfficeArtListContainer<7, 15, 0xF003>;
+template class OfficeArtListContainer<3, 15, 0xF005>;
+
+u64 OfficeArtSpgrContainer::read(Xls& xls, u16& remaining) {
+  children.clear();
+  if (depth > kMaxDepth) throw kverror(recordError(kGroup));
+  if (OfficeArtRecordBase::read(xls, remaining) == 0) return 0;
+  u64 total = 8;
+  u64 owed = header.len();
+  while (owed > 0) {
+    u64 bytes = 0;
+    std::unique_ptr<OfficeArtRecordBase> child = readShapeOrGroup(xls, remaining, depth, bytes);
+    if (!child) break;
+    children.push_back(std::move(child));
+    if (bytes > owed) throw kverror(recordError(kGroup));
+    total += bytes;
+    owed -= bytes;
+    if (total > xls.fileSize()) throw kverror("OfficeArtDgContainer: file is corrupt");
+  }
+  return total;
+}
+
+void OfficeArtSpgrContainer::addShape(OfficeArtSpContainer* shape) {
+  absent = false;
+  children.emplace_back(shape);
+}
+
+u64 OfficeArtSolverContainer::read(Xls& xls, u16& remaining) {
+  children.clear();
+  if (OfficeArtRecordBase::read(xls, remaining) == 0) return 0;
+  const u16 count = header.instance();
+  u64 owed = header.len();
+  if (count == 0 || owed == 0) return 8;
+  u64 total = 8;
+  for (u16 i = 0; i < count; ++i) {
+    xls.setCheckPoint(remaining);
+    OfficeArtRecordHeader next;
+    try {
+      next.read(xls, remaining);
+    } catch (const kverror&) {
+      throw kverror(recordError(kSolver));
+    }
+    const bool ended = xls.eof();
+    remaining = xls.restoreCheckPoint();
+    std::unique_ptr<OfficeArtRecordBase> rule;
+    switch (ended ? 0 : next.type()) {
+      case 0xF017: rule.reset(new OfficeArtFCalloutRule()); break;
+      case 0xF014: rule.reset(new OfficeArtFArcRule()); break;
+      case 0xF012: rule.reset(new OfficeArtFConnectorRule()); break;
+      default: throw kverror(recordError(kSolver));
+    }
+    const u64 bytes = rule->read(xls, remaining);
+    if (bytes == 0 || bytes > owed) throw kverror(recordError(kSolver));
+    children.push_back(std::move(rule));
+    total += bytes;
+    owed -= bytes;
+  }
+  if (owed != 0) throw kverror(recordError(kSolver));
+  return total;
+}
+
+u64 OfficeArtFDGSL::read(Xls& xls, u16& remaining) {
+  shapes.clear();
+  if (OfficeArtRecordBase::read(xls, remaining) == 0) throw kverror(recordError(kSelection));
+  if (recordSize < 20) throw kverror(recordError(kSelection));
+  char b[12];
+  readWhole(xls, remaining, b, 12, kSelection);
+  cpsp = le::get<u32>(b);
+  dgslk = le::get<u32>(b + 4);
+  spidFocus = le::get<u32>(b + 8);
+  const u32 count = (recordSize - 20) / 4;
+  for (u32 i = 0; i < count; ++i) {
+    readWhole(xls, remaining, b, 4, kSelection);
+    shapes.push_back(le::get<u32>(b));
+  }
+  return 20 + 4 * u64(count);
+}
+
+u64 OfficeArtFDGSL::write(Xls& xls, u16& remaining) {
+  if (absent) return 0;
+  const u64 n = OfficeArtRecordBase::write(xls, remaining);
+  char b[12];
+  le::put<u32>(b, cpsp);
+  le::put<u32>(b + 4, dgslk);
+  le::put<u32>(b + 8, spidFocus);
+  writeWhole(xls, remaining, b, 12, kSelection);
+  for (u32 id : shapes) {
+    le::put<u32>(b, id);
+    writeWhole(xls, remaining, b, 4, kSelection);
+  }
+  return n + 12 + 4 * u64(shapes.size());
+}
+
+OfficeArtDgContainer::OfficeArtDgContainer() {
+  absent = true;
+  group.recomputeLength = true;
+  regroup.recomputeLength = true;
+  solver.recomputeLength = true;
+}
+
+OfficeArtDgContainer::OfficeArtDgContainer(const OfficeArtDgContainer& other)
+    : OfficeArtRecord(other),
+      fdg(other.fdg),
+      regroup(other.regroup),
+      group(other.group),
+      shape(other.shape),
+      shapes(cloneAll(other.shapes)),
+      solver(other.solver) {}
+
+OfficeArtDgContainer& OfficeArtDgContainer::operator=(const OfficeArtDgContainer& other) {
+  if (this != &other) {
+    OfficeArtDgContainer copy(other);
+    swap(copy);
+  }
+  return *this;
+}
+
+void OfficeArtDgContainer::swap(OfficeArtDgContainer& other) {
+  std::swap(absent, other.absent);
+  std::swap(recomputeLength, other.recomputeLength);
+  header.swap(other.header);
+  std::swap(fdg, other.fdg);
+  std::swap(regroup.absent, other.regroup.absent);
+  std::swap(regroup.recomputeLength, other.regroup.recomputeLength);
+  regroup.header.swap(other.regroup.header);
+  regroup.entries.swap(other.regroup.entries);
+  std::swap(group.absent, other.group.absent);
+  std::swap(group.recomputeLength, other.group.recomputeLength);
+  group.header.swap(other.group.header);
+  group.children.swap(other.group.children);
+  std::swap(shape, other.shape);
+  shapes.swap(other.shapes);
+  std::swap(solver.absent, other.solver.absent);
+  std::swap(solver.recomputeLength, other.solver.recomputeLength);
+  solver.header.swap(other.solver.header);
+  solver.children.swap(other.solver.children);
+}
+
+u64 OfficeArtDgContainer::read(Xls& xls, u16& remaining) {
+  shapes.clear();
+  u64 total = OfficeArtRecordBase::read(xls, remaining);
+  total += fdg.read(xls, remaining);
+  total += regroup.read(xls, remaining);
+  total += group.read(xls, remaining);
+  total += shape.read(xls, remaining);
+  for (;;) {
+    u64 bytes = 0;
+    std::unique_ptr<OfficeArtRecordBase> next = readShapeOrGroup(xls, remaining, 0, bytes);
+    if (!next) break;
+    shapes.push_back(std::move(next));
+    total += bytes;
+    if (total > xls.fileSize()) throw kverror("OfficeArtDgContainer: file is corrupt");
+  }
+  total += solver.read(xls, remaining);
+  return total;
+}
+
+u64 OfficeArtDgContainer::write(Xls& xls, u16& remaining) {
+  u64 n = OfficeArtRecordBase::write(xls, remaining);
+  n += fdg.write(xls, remaining);
+  n += regroup.write(xls, remaining);
+  n += group.write(xls, remaining);
+  n += shape.write(xls, remaining);
+  n += writeAll(shapes, xls, remaining);
+  n += solver.write(xls, remaining);
+  return n;
+}
+
+u64 OfficeArtDgContainer::size() const {
+  return (absent ? 0 : 8) + fdg.size() + regroup.size() + group.size() + shape.size() + sizeOfAll(shapes) +
+         solver.size();
+}
+
+u64 OfficeArtDgContainer::skipGroupShape() const {
+  return (absent ? 0 : 8) + fdg.size() + regroup.size() + (group.absent ? 0 : 8);
+}
+
+}  // namespace korvo

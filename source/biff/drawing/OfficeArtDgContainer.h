@@ -1,0 +1,138 @@
+// The drawing of one sheet (drawing container 0xF002) with its drawing record, regroup
+// container, group container of shapes and rule container, and the drawing selection that the
+// MsoDrawingSelection record carries.
+//
+// A sheet's drawing is spread over several MsoDrawing records with object records between them;
+// each record's data is read into a drawing container of its own, a fragment. The first holds
+// the container header, the drawing record and the top group's header with the shapes of its
+// record; later ones hold the shapes (or the rest of one shape) of their record, the last
+// perhaps the rules. Every read is bounded: by the bytes of the records, by the file's size, and
+// nested groups by a fixed depth.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "biff/drawing/OfficeArtSpContainer.h"
+
+namespace korvo {
+
+// The drawing record: the shape count and the last shape id given out; the instance is the
+// drawing id.
+class OfficeArtFDG : public OfficeArtFixed<11, 0, 0, 0xF008, 8> {
+public:
+  OfficeArtFDG() {
+    set32(0, 1);
+    set32(4, 1024);
+  }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtFDG(*this); }
+  u32 csp() const { return get32(0); }
+  u32 spidCur() const { return get32(4); }
+  void setCsp(u32 v) { set32(0, v); }
+  void setSpidCur(u32 v) { set32(4, v); }
+};
+
+// The regroup container: `instance` entries of two u16, each never split over a Continue record.
+class OfficeArtFRITContainer : public OfficeArtRecord<3, 0, 0, 0xF118, 0> {
+public:
+  OfficeArtFRITContainer() { absent = true; }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtFRITContainer(*this); }
+  u64 read(Xls& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
+  u64 size() const override { return absent ? 0 : 8 + 4 * u64(entries.size()); }
+
+  std::vector<u32> entries;  // each the two u16 in file order
+};
+
+// Shape and group containers owned by a group or a fragment.
+using OfficeArtShapeList = std::vector<std::unique_ptr<OfficeArtRecordBase>>;
+
+// A container that owns a list of records (shapes and groups, or rules): copies clone them,
+// and it writes its header and then each of them.
+template <u8 Mask, u8 Ver, u16 Type>
+class OfficeArtListContainer : public OfficeArtRecord<Mask, Ver, 0, Type, 0> {
+public:
+  OfficeArtListContainer() { this->absent = true; }
+  OfficeArtListContainer(const OfficeArtListContainer& other);
+  OfficeArtListContainer& operator=(const OfficeArtListContainer& other);
+  u64 write(Xls& xls, u16& remaining) override;
+  u64 size() const override;
+
+  OfficeArtShapeList children;
+};
+
+// A group of shapes; its children are shape containers and nested groups. A group whose
+// children go on in later MsoDrawing records holds those of its own record.
+class OfficeArtSpgrContainer : public OfficeArtListContainer<7, 15, 0xF003> {
+public:
+  // Deeper nesting than this fails with "error in record OfficeArtSpgrContainer".
+  static constexpr int kMaxDepth = 64;
+
+  OfficeArtRecordBase* clone() const override { return new OfficeArtSpgrContainer(*this); }
+  // Reads children until the header's length is used up or no further child is there; a child
+  // longer than the bytes the group still owes fails with "error in record
+  // OfficeArtSpgrContainer".
+  u64 read(Xls& xls, u16& remaining) override;
+
+  // Appends a shape the group then owns; no length, count or id changes.
+  void addShape(OfficeArtSpContainer* shape);
+
+  int depth = 0;  // nesting level of this group: 0 for a sheet's top group
+};
+
+// Rule records, carried without being interpreted.
+using OfficeArtFConnectorRule = OfficeArtFixed<15, 1, 0, 0xF012, 24>;
+using OfficeArtFArcRule = OfficeArtFixed<15, 0, 0, 0xF014, 8>;
+using OfficeArtFCalloutRule = OfficeArtFixed<15, 0, 0, 0xF017, 8>;
+
+// The rule container: `instance` rules (its children), each a connector, arc or callout rule.
+class OfficeArtSolverContainer : public OfficeArtListContainer<3, 15, 0xF005> {
+public:
+  OfficeArtRecordBase* clone() const override { return new OfficeArtSolverContainer(*this); }
+  // A rule of another type, a rule longer than the bytes still owed, or bytes left after the
+  // last rule: "error in record OfficeArtSolverContainer".
+  u64 read(Xls& xls, u16& remaining) override;
+};
+
+// The drawing selection: three fields and the ids of the selected shapes, whose number follows
+// from the size of the BIFF record that carries it (`recordSize`, set before reading).
+class OfficeArtFDGSL : public OfficeArtRecord<7, 0, 0, 0xF119, 0> {
+public:
+  OfficeArtFDGSL() { absent = true; }
+  OfficeArtRecordBase* clone() const override { return new OfficeArtFDGSL(*this); }
+  // A missing header, a record under 20 bytes or ids past the record: "error in record
+  // OfficeArtFDGSL".
+  u64 read(Xls& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
+  u64 size() const override { return absent ? 0 : 20 + 4 * u64(shapes.size()); }
+
+  u32 cpsp = 0, dgslk = 0, spidFocus = 0;
+  std::vector<u32> shapes;
+  u32 recordSize = 0;
+};
+
+class OfficeArtDgContainer : public OfficeArtRecord<6, 15, 0, 0xF002, 0> {
+public:
+  OfficeArtDgContainer();
+  OfficeArtDgContainer(const OfficeArtDgContainer& other);
+  OfficeArtDgContainer& operator=(const OfficeArtDgContainer& other);
+  void swap(OfficeArtDgContainer& other);
+  OfficeArtRecordBase* clone() const override { return new OfficeArtDgContainer(*this); }
+  // Each member through the try-read, then further shapes and groups while there are any, then
+  // the rules. Stops at the end of the data or at the first header no member takes, leaving the
+  // stream there. More bytes than the file holds: "OfficeArtDgContainer: file is corrupt".
+  u64 read(Xls& xls, u16& remaining) override;
+  u64 write(Xls& xls, u16& remaining) override;
+  u64 size() const override;
+  // Bytes of this fragment before the top group's children.
+  u64 skipGroupShape() const;
+
+  OfficeArtFDG fdg;
+  OfficeArtFRITContainer regroup;
+  OfficeArtSpgrContainer group;
+  OfficeArtSpContainer shape;
+  OfficeArtShapeList shapes;
+  OfficeArtSolverContainer solver;
+};
+
+}  // namespace korvo

@@ -1,0 +1,182 @@
+#include "biff/drawing/TextObject.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "biff/drawing/ByteCursor.h"
+
+namespace korvo {
+
+namespace {
+
+constexpr u16 kTxOId = 0x01B6;
+constexpr u16 kNoteId = 0x001C;
+constexpr const char* kTextObject = "TextObject";
+
+// Reads the next record, which must be a Continue record, whole.
+Biff readContinue(Xls& xls) {
+  if (xls.peekInt16() != kContinueId) throw kverror(recordError(kTextObject));
+  u16 id = 0, length = 0;
+  xls.readInt16(&id);
+  xls.readInt16(&length);
+  Biff record(id);
+  if (record.read(xls, length) != length || xls.eof()) throw kverror(recordError(kTextObject));
+  return record;
+}
+
+}  // namespace
+
+u64 TextObject::read(Xls& xls, u16 len) {
+  raw.clear();
+  Biff txo(kTxOId);
+  if (txo.read(xls, len) != len || xls.eof()) throw kverror(recordError(kTextObject));
+  raw.push_back(txo);
+  const std::string body(txo.data().begin(), txo.data().end());
+  ByteCursor b{body};
+  grbit = b.take16(kTextObject);
+  rot = b.take16(kTextObject);
+  std::memcpy(controlInfo, b.take(6, kTextObject).data(), 6);
+  cchText = b.take16(kTextObject);
+  cbRuns = b.take16(kTextObject);
+  ifntEmpty = b.take16(kTextObject);
+  fmla = b.fmla();
+  text.clear();
+  runs.clear();
+  changed = false;
+  if (cchText == 0) return len;
+
+  // The text: each record's piece starts with its own option byte (bit 0: two-byte characters).
+  raw.push_back(readContinue(xls));
+  size_t at = 0;
+  bool firstWide = true;
+  while (text.size() < cchText) {
+    const std::vector<char>& d = raw.back().data();
+    if (at == d.size()) {
+      raw.push_back(readContinue(xls));
+      at = 0;
+      continue;
+    }
+    if (at == 0) {
+      wide = (d[0] & 1) != 0;
+      if (text.empty()) firstWide = wide;
+      at = 1;
+      continue;
+    }
+    if (!wide) {
+      text.push_back(char16_t(u8(d[at++])));
+    } else if (d.size() - at >= 2) {
+      text.push_back(char16_t(le::get<u16>(d.data() + at)));
+      at += 2;
+    } else {
+      throw kverror(recordError(kTextObject));
+    }
+  }
+  wide = firstWide;
+  // The runs, 8 bytes each, the last one the text's length; they may span records. A count under
+  // 8 bytes means no runs.
+  if (cbRuns < 8) return len;
+  std::string bytes;
+  while (bytes.size() < cbRuns) {
+    raw.push_back(readContinue(xls));
+    const std::vector<char>& d = raw.back().data();
+    bytes.append(d.data(), std::min<size_t>(d.size(), cbRuns - bytes.size()));
+  }
+  for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    const char* p = bytes.data() + i;
+    runs.push_back(Run{le::get<u16>(p), le::get<u16>(p + 2), le::get<u16>(p + 4), le::get<u16>(p + 6)});
+  }
+  return len;
+}
+
+u64 TextObject::write(Xls& xls) {
+  u64 n = 0;
+  if (!changed) {
+    for (const Biff& r : raw) n += static_cast<u64>(r.write(xls));
+    return n;
+  }
+  const std::string formula = fmla.empty() ? std::string(2, '\0') : fmla;
+  std::string body(16, '\0');
+  le::put<u16>(&body[0], grbit);
+  le::put<u16>(&body[2], rot);
+  std::memcpy(&body[4], controlInfo, 6);
+  le::put<u16>(&body[10], cchText);
+  le::put<u16>(&body[12], cbRuns);
+  le::put<u16>(&body[14], ifntEmpty);
+  body += formula;
+  n += static_cast<u64>(xls.write(kTxOId, body.data(), static_cast<long>(body.size())));
+  if (cchText == 0) return n;
+  // Each piece in a Continue record of at most 8223 bytes with its own option byte; one-byte
+  // characters only when the text was read so and still fits.
+  const bool two = wide || std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
+  const size_t perRecord = two ? (kContinuedStringRoom - 1) / 2 : kContinuedStringRoom - 1;
+  for (size_t at = 0; at < text.size(); at += perRecord) {
+    const size_t k = std::min(perRecord, text.size() - at);
+    std::string piece(1, two ? '\x01' : '\x00');
+    for (size_t i = 0; i < k; ++i) {
+      char c[2];
+      le::put<u16>(c, text[at + i]);
+      piece.append(c, two ? 2 : 1);
+    }
+    n += static_cast<u64>(xls.write(kContinueId, piece.data(), static_cast<long>(piece.size())));
+  }
+  std::string runBytes;
+  for (const Run& r : runs) {
+    char c[8];
+    le::put<u16>(c, r.ich);
+    le::put<u16>(c + 2, r.ifnt);
+    le::put<u16>(c + 4, r.unused1);
+    le::put<u16>(c + 6, r.unused2);
+    runBytes.append(c, 8);
+  }
+  n += static_cast<u64>(xls.write(kContinueId, runBytes.data(), static_cast<long>(runBytes.size())));
+  return n;
+}
+
+void TextObject::setText(const std::u16string& value) {
+  if (value.size() > 32767) throw kverror(recordError(kTextObject));
+  text = value;
+  wide = true;
+  cchText = static_cast<u16>(value.size());
+  cbRuns = 16;
+  runs = {Run{0, 5, 0, 0}, Run{cchText, 0, 0, 0}};
+  changed = true;
+}
+
+void NoteSh::read(Xls& xls, u16 size, bool biff5Form) {
+  raw.assign(size, '\0');
+  if (size > 0 && (xls.read(&raw[0], size) != size || xls.eof())) throw kverror(recordError("NoteSh"));
+  ByteCursor b{raw};
+  biff5 = biff5Form;
+  row = b.take16("NoteSh");
+  col = b.take16("NoteSh");
+  changed = biff5;
+  if (biff5) {
+    const u16 cch = b.take16("NoteSh");
+    biff5Text = b.take(cch, "NoteSh");
+    return;
+  }
+  grbit = b.take16("NoteSh");
+  idObj = b.take16("NoteSh");
+  const u16 cch = b.take16("NoteSh");
+  author.assign(2, '\0');
+  le::put<u16>(&author[0], cch);
+  if (cch > 0 || b.left() > 0) {
+    const std::string option = b.take(1, "NoteSh");
+    author += option + b.take(size_t(cch) * ((option[0] & 1) ? 2 : 1), "NoteSh");
+  }
+  while (b.left() > 0) trailing = u8(b.take(1, "NoteSh")[0]);
+}
+
+u64 NoteSh::write(Xls& xls) const {
+  if (!changed) return static_cast<u64>(xls.write(kNoteId, raw.data(), static_cast<long>(raw.size())));
+  std::string body(8, '\0');
+  le::put<u16>(&body[0], row);
+  le::put<u16>(&body[2], col);
+  le::put<u16>(&body[4], grbit);
+  le::put<u16>(&body[6], idObj);
+  body += author.empty() ? std::string(3, '\0') : author;
+  body.push_back(char(trailing));
+  return static_cast<u64>(xls.write(kNoteId, body.data(), static_cast<long>(body.size())));
+}
+
+}  // namespace korvo
