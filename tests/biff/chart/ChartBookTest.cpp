@@ -38,28 +38,12 @@ std::string saveChartBook(const std::filesystem::path& path, std::string* substr
   return korvo_test::readFile(path);
 }
 
-// The chart substreams of an .xls file, through olefile (make_charts.py's reader).
-std::vector<std::string> chartSubstreamsOf(const std::filesystem::path& xls, const std::filesystem::path& outdir) {
-  const std::string script =
-      "import sys; sys.path.insert(0, sys.argv[1]); import make_charts, os\n"
-      "for i, s in enumerate(make_charts.chart_substreams(sys.argv[2])):\n"
-      "    open(os.path.join(sys.argv[3], '%d.bin' % i), 'wb').write(s); print(i)\n";
-  const auto r = korvo_test::runPython(
-      script, korvo_test::shellQuote(korvo_test::sourcePath("biff/chart/fixtures").string()) + " " +
-                  korvo_test::shellQuote(xls.string()) + " " + korvo_test::shellQuote(outdir.string()));
-  EXPECT_EQ(r.status, 0);
-  std::vector<std::string> out;
-  std::istringstream lines(r.output);
-  for (std::string i; lines >> i;) out.push_back(korvo_test::readFile(outdir / (i + ".bin")));
-  return out;
-}
-
 TEST(ChartBook, DefaultChartSheetIsSavedLoadedAndSavedAgainUnchanged) {
   if (!korvo_test::pythonHas("olefile")) GTEST_SKIP() << "olefile missing";
   const auto dir = korvo_test::scratchDir("biff_chart_book");
   std::string substream;
   saveChartBook(dir / "chart.xls", &substream);
-  auto found = chartSubstreamsOf(dir / "chart.xls", dir);
+  auto found = korvo_test::chartSubstreamsOf(dir / "chart.xls", dir);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(korvo_test::toHex(found[0]), korvo_test::toHex(substream));
 
@@ -68,7 +52,7 @@ TEST(ChartBook, DefaultChartSheetIsSavedLoadedAndSavedAgainUnchanged) {
   ASSERT_EQ(book->sheetCount(), 2);
   EXPECT_EQ(book->sheetType(1), SHEETTYPE_CHART);
   ASSERT_TRUE(book->save((dir / "again.xls").string().c_str())) << book->errorMessage();
-  found = chartSubstreamsOf(dir / "again.xls", dir);
+  found = korvo_test::chartSubstreamsOf(dir / "again.xls", dir);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], substream);
   // And the model reads what the book wrote.

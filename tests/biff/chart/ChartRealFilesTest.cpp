@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "../book/BookTestUtil.h"
 #include "BiffRecords.h"
 #include "ChartTestUtil.h"
 #include "TestUtil.h"
@@ -29,6 +30,7 @@ class RealCharts : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     substreams_ = new std::vector<Substream>();
+    books_ = new std::vector<std::filesystem::path>();
     if (!korvo_test::haveProgram("soffice") || !korvo_test::pythonHas("openpyxl") ||
         !korvo_test::pythonHas("olefile"))
       return;
@@ -38,19 +40,29 @@ protected:
         korvo_test::shellQuote(korvo_test::sourcePath("biff/chart/fixtures/make_charts.py").string()) + " " +
         korvo_test::shellQuote(dir.string()));
     std::istringstream names(made.output);
-    for (std::string name; names >> name;) substreams_->push_back({name, korvo_test::readFile(dir / name)});
+    for (std::string name; names >> name;) {
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xls") == 0) {
+        books_->push_back(dir / name);
+      } else {
+        substreams_->push_back({name, korvo_test::readFile(dir / name)});
+      }
+    }
   }
   static void TearDownTestSuite() {
     delete substreams_;
     substreams_ = nullptr;
+    delete books_;
+    books_ = nullptr;
   }
   void SetUp() override {
     if (substreams_->empty()) GTEST_SKIP() << "LibreOffice, openpyxl or olefile missing";
   }
   static std::vector<Substream>* substreams_;
+  static std::vector<std::filesystem::path>* books_;
 };
 
 std::vector<Substream>* RealCharts::substreams_ = nullptr;
+std::vector<std::filesystem::path>* RealCharts::books_ = nullptr;
 
 // What reading a substream into the model gives: "identical" when it writes back the same
 // bytes, else the message.
@@ -158,6 +170,21 @@ void damageEveryRecord(const std::string& name, const std::string& bytes) {
       EXPECT_NE(readChart(content, damaged), "") << name << " id 0 at " << at;
     }
     at += size;
+  }
+}
+
+// The chart substreams the model refuses travel through a book as before: raw, unchanged.
+TEST_F(RealCharts, BooksKeepTheirChartSubstreamsThroughALoadAndASave) {
+  const auto dir = korvo_test::scratchDir("biff_chart_real_saved");
+  for (const auto& path : *books_) {
+    auto book = korvo_test::newBook();
+    const auto saved = dir / path.filename();
+    ASSERT_TRUE(book->load(path.string().c_str())) << path << ": " << book->errorMessage();
+    ASSERT_TRUE(book->save(saved.string().c_str())) << path << ": " << book->errorMessage();
+    const auto before = korvo_test::chartSubstreamsOf(path, dir);
+    const auto after = korvo_test::chartSubstreamsOf(saved, dir);
+    EXPECT_FALSE(before.empty()) << path;
+    EXPECT_TRUE(before == after) << path;
   }
 }
 
