@@ -262,3 +262,71 @@ TEST(ChartSheetGrammar, AnAxisGroupWithoutChartGroupsKeepsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chart sheet with every optional record of the substream, each in its place.
+std::string everyOptionalRecord(const std::string& chartAndData) {
+  std::string palette = Bytes().u16(56);
+  for (int i = 0; i < 56; ++i) palette += std::string(Bytes().u8(i).u8(2 * i).u8(3 * i).u8(0));
+  const std::string hfPicture(8224, '\x05');
+  std::string s;
+  s += rec(0x0086);                                                            // WriteProtect
+  s += rec(0x0862, Bytes().u16(0x0862).raw(std::string(10, '\0')).u32(20).u32(0x0000007F).raw(std::string(4, '\0')));
+  s += rec(0x0801, Bytes().u16(0x0801).raw(std::string(40, '\x02')));          // WebPub
+  s += rec(0x0866, hfPicture) + rec(0x0866, std::string(776, '\x06'));         // a chained HFPicture
+  s += rec(0x0014) + rec(0x0015) + rec(0x0083, std::string(2, '\0')) + rec(0x0084, std::string(2, '\0'));
+  s += rec(0x0026, std::string(8, '\x01')) + rec(0x004D, std::string(8224, '\x07')) + rec(0x003C, "more");
+  s += rec(0x00A1, std::string(34, '\0'));
+  s += rec(0x0033, Bytes().u16(3));                                             // PrintSize
+  s += rec(0x089C, Bytes().u16(0x089C).raw(std::string(10, '\0')).raw(std::string(16, '\x09')).u16(0).raw(std::string(8, '\0')));
+  s += rec(0x00E9, Bytes().u16(9).u16(1).u32(4).raw("BMP!"));                  // Background
+  s += rec(0x1060, Bytes().u16(7500).u16(5250).u16(200).u16(0).u16(5));
+  s += rec(0x1068, Bytes().u16(7500).u16(5250).u16(200).u16(1).u16(6));
+  s += rec(0x105C, Bytes().u16(1).u32(0x00112233));                            // ClrtClient
+  s += rec(0x0019, Bytes().u16(1)) + rec(0x0012, Bytes().u16(1)) + rec(0x0013, Bytes().u16(0xCE4B));
+  s += rec(0x0092, palette);
+  s += rec(0x0858, Bytes().u16(0x0858).u16(0).u16(0).u8(2).u8(0).text8("pt"));  // SxViewLink
+  s += rec(0x0859, Bytes().u16(0x0859).u16(0).u16(1).u16(0));                  // PivotChartBits
+  s += rec(0x1048, Bytes().u16(1).u16(9).u16(0).u16(3));                       // SBaseRef
+  s += rec(0x00EB, std::string(30, '\x0b'));                                    // MsoDrawingGroup
+  s += rec(0x00EC, std::string(50, '\x0c')) + rec(0x005D, std::string(26, '\x0d'));
+  s += rec(0x1001, Bytes().u16(0));                                             // Units
+  s += chartAndData;
+  // Window blocks: an 18-byte Window2 with Scl and a selection; a 10-byte one.
+  s += rec(0x023E, std::string(18, '\x01')) + rec(0x00A0, Bytes().u16(3).u16(4)) + rec(0x001D, std::string(15, '\0'));
+  s += rec(0x023E, Bytes().u16(0).u16(0).u16(0).u16(64).u16(0));
+  s += rec(0x01AA, std::string(64, '\x0a')) + rec(0x0014) + rec(0x01AB, Bytes().u16(1));  // a custom view
+  s += rec(0x01BA, Bytes().u16(6).u8(0).text8("Chart1"));                      // CodeName
+  return s + rec(0x000A);
+}
+
+TEST(ChartSheetGrammar, EveryOptionalRecordIsReadIntoItsPlaceAndWrittenBack) {
+  korvo_test::TestBook<char> book;
+  ChartSheetContent<char> content(&book);
+  const Records records = korvo_test::splitRecords(chartBytes(content));
+  const size_t chart = find(records, 0x1002), window = find(records, 0x023E);
+  const std::string bytes = everyOptionalRecord(join(Records(records.begin() + long(chart), records.begin() + long(window))));
+  ChartSheetContent<char> read(&book);
+  long n = 0;
+  ASSERT_EQ(readChart(read, bytes, &n), "");
+  EXPECT_EQ(n, long(bytes.size()));
+  EXPECT_EQ(toHex(chartBytes(read)), toHex(bytes));
+  EXPECT_TRUE(read.hasWriteProtect && read.hasSheetExt && read.hasWebPub && read.hasHeaderFooter &&
+              read.hasBackground && read.hasClrtClient && read.hasProtection && read.hasPalette &&
+              read.hasSxViewLink && read.hasPivotChartBits && read.hasSBaseRef && read.hasMsoDrawingGroup &&
+              read.hasObjects && read.hasCodeName);
+  EXPECT_EQ(read.hfPictures.size(), 2u);
+  EXPECT_EQ(read.fbis.size(), 1u);
+  EXPECT_EQ(read.fbi2s.size(), 1u);
+  EXPECT_TRUE(read.protection.hasWinProtect && read.protection.hasPassword);
+  ASSERT_EQ(read.windows.size(), 2u);
+  EXPECT_EQ(read.windows[0].records.size(), 3u);
+  EXPECT_EQ(read.windows[1].records[0].body.size(), 10u);
+  EXPECT_EQ(read.customViews.size(), 1u);
+  EXPECT_EQ(read.codeName.name.text, L"Chart1");
+  EXPECT_EQ(read.background.image, "BMP!");
+  EXPECT_EQ(read.headerFooter.size(), 38);
+}
+
+}  // namespace
