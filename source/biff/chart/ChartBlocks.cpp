@@ -3,97 +3,75 @@
 namespace korvo {
 namespace chart {
 
-namespace {
-
-// The last place of every block: whatever stands before its End.
-constexpr u16 kTail = 0xFFFF;
-
-long readEnd(Xls& xls, RawSlots& raw) {
-  long n = raw.takeUntil(xls, slot(kTail), End::kId);
-  return n + End::read(xls);
-}
-
-long writeEnd(Xls& xls, const RawSlots& raw) { return raw.put(xls, slot(kTail)) + End::write(xls); }
-
-}  // namespace
+// Reading and writing of a block are its grammar walked one way or the other.
+#define KORVO_CHART_BLOCK(Block)                                            \
+  long Block::read(Xls& xls) { return readBlock(xls, *this); }              \
+  long Block::write(Xls& xls) const { return writeBlock(xls, *this); }
 
 // ---- frames and fills ----
 
-long PicFBlock::read(Xls& xls) {
-  raw.clear();
-  u16 id = 0, size = 0;
-  xls.readInt16(&id);
-  if (id != Begin::kId) throw kverror("PicFBlock: unexpected record");
-  xls.readInt16(&size);
-  if (size != 0) throw sizeError("Begin");
-  long n = 4 + picF.read(xls);
-  return n + readEnd(xls, raw);
+template <class Self, class Walk>
+void PicFBlock::grammar(Self& self, Walk& walk) {
+  if constexpr (Walk::kReading) {
+    // The block is told by its Begin, which therefore carries the block's message.
+    if (readHeader(walk.xls(), Begin::kId, "PicFBlock") != 0) throw sizeError("Begin");
+    walk.add(4);
+  } else {
+    walk.begin();
+  }
+  walk.part(self.picF);
+  walk.end();
 }
 
-long PicFBlock::write(Xls& xls) const { return Begin::write(xls) + picF.write(xls) + writeEnd(xls, raw); }
-
-long GelFrameBlock::read(Xls& xls) {
-  raw.clear();
-  long n = first.read(xls);
-  n += raw.take(xls, slot(0));
-  n += optRead(xls, second, hasSecond);
-  n += raw.take(xls, slot(1));
-  return n + optRead(xls, picF, hasPicF);
+template <class Self, class Walk>
+void GelFrameBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.first);
+  walk.place(0);
+  walk.opt(self.second, self.hasSecond);
+  walk.place(1);
+  walk.opt(self.picF, self.hasPicF);
 }
 
-long GelFrameBlock::write(Xls& xls) const {
-  long n = first.write(xls);
-  n += raw.put(xls, slot(0));
-  n += optWrite(xls, second, hasSecond);
-  n += raw.put(xls, slot(1));
-  return n + optWrite(xls, picF, hasPicF);
+template <class Self, class Walk>
+void FrameBlock::grammar(Self& self, Walk& walk) {
+  if constexpr (Walk::kReading) {
+    const u16 size = readHeader(walk.xls(), Frame::kId, "FrameBlock");
+    walk.add(4 + self.frame.read(walk.xls(), size));
+  } else {
+    walk.part(self.frame);
+  }
+  walk.begin();
+  walk.place(0);
+  walk.part(self.lineFormat);
+  walk.place(1);
+  walk.part(self.areaFormat);
+  walk.place(2);
+  walk.opt(self.gelFrame, self.hasGelFrame);
+  walk.place(3);
+  walk.opt(self.shapeProps, self.hasShapeProps);
+  walk.end();
 }
 
-long FrameBlock::read(Xls& xls) {
-  raw.clear();
-  const u16 size = readHeader(xls, Frame::kId, "FrameBlock");
-  long n = 4 + frame.read(xls, size);
-  n += Begin::read(xls);
-  n += raw.take(xls, slot(0));
-  n += lineFormat.read(xls);
-  n += raw.take(xls, slot(1));
-  n += areaFormat.read(xls);
-  n += raw.take(xls, slot(2));
-  n += optRead(xls, gelFrame, hasGelFrame);
-  n += raw.take(xls, slot(3));
-  n += optRead(xls, shapeProps, hasShapeProps);
-  return n + readEnd(xls, raw);
-}
-
-long FrameBlock::write(Xls& xls) const {
-  long n = frame.write(xls) + Begin::write(xls);
-  n += raw.put(xls, slot(0));
-  n += lineFormat.write(xls);
-  n += raw.put(xls, slot(1));
-  n += areaFormat.write(xls);
-  n += raw.put(xls, slot(2));
-  n += optWrite(xls, gelFrame, hasGelFrame);
-  n += raw.put(xls, slot(3));
-  n += optWrite(xls, shapeProps, hasShapeProps);
-  return n + writeEnd(xls, raw);
-}
+KORVO_CHART_BLOCK(PicFBlock)
+KORVO_CHART_BLOCK(GelFrameBlock)
+KORVO_CHART_BLOCK(FrameBlock)
 
 // ---- data sources and labels ----
 
-long AI::read(Xls& xls) {
-  raw.clear();
-  u16 id = 0, size = 0;
-  xls.readInt16(&id);
-  if (id != BRAI::kId) throw kverror("AI: unexpected record");
-  xls.readInt16(&size);
-  long n = 4 + brai.read(xls, size);
-  n += raw.take(xls, slot(0));
-  return n + optRead(xls, seriesText, hasSeriesText);
-}
-
-long AI::write(Xls& xls) const {
-  long n = brai.write(xls) + raw.put(xls, slot(0));
-  return n + optWrite(xls, seriesText, hasSeriesText);
+template <class Self, class Walk>
+void AI::grammar(Self& self, Walk& walk) {
+  if constexpr (Walk::kReading) {
+    Xls& xls = walk.xls();
+    u16 id = 0, size = 0;
+    xls.readInt16(&id);
+    if (id != BRAI::kId) throw kverror("AI: unexpected record");
+    xls.readInt16(&size);
+    walk.add(4 + self.brai.read(xls, size));
+  } else {
+    walk.part(self.brai);
+  }
+  walk.place(0);
+  walk.opt(self.seriesText, self.hasSeriesText);
 }
 
 void AI::setText(const std::wstring& text) {
@@ -101,162 +79,103 @@ void AI::setText(const std::wstring& text) {
   hasSeriesText = true;
 }
 
-long AttachedLabel::read(Xls& xls) {
-  raw.clear();
-  long n = text.read(xls) + Begin::read(xls);
-  n += raw.take(xls, slot(0));
-  n += pos.read(xls);
-  n += raw.take(xls, slot(1));
-  n += optRead(xls, fontX, hasFontX);
-  n += raw.take(xls, slot(2));
-  n += optRead(xls, alRuns, hasAlRuns);
-  n += raw.take(xls, slot(3));
-  n += ai.read(xls);
-  n += raw.take(xls, slot(4));
-  n += optRead(xls, frame, hasFrame);
-  n += raw.take(xls, slot(5));
-  n += optRead(xls, objectLink, hasObjectLink);
-  n += raw.take(xls, slot(6));
-  n += optRead(xls, dataLabExtContents, hasDataLabExtContents);
-  n += raw.take(xls, slot(7));
-  n += optRead(xls, layout, hasLayout);
-  n += raw.take(xls, slot(8));
-  n += optRead(xls, textProps, hasTextProps);
-  return n + readEnd(xls, raw);
+template <class Self, class Walk>
+void AttachedLabel::grammar(Self& self, Walk& walk) {
+  walk.part(self.text);
+  walk.begin();
+  walk.place(0);
+  walk.part(self.pos);
+  walk.place(1);
+  walk.opt(self.fontX, self.hasFontX);
+  walk.place(2);
+  walk.opt(self.alRuns, self.hasAlRuns);
+  walk.place(3);
+  walk.part(self.ai);
+  walk.place(4);
+  walk.opt(self.frame, self.hasFrame);
+  walk.place(5);
+  walk.opt(self.objectLink, self.hasObjectLink);
+  walk.place(6);
+  walk.opt(self.dataLabExtContents, self.hasDataLabExtContents);
+  walk.place(7);
+  walk.opt(self.layout, self.hasLayout);
+  walk.place(8);
+  walk.opt(self.textProps, self.hasTextProps);
+  walk.end();
 }
 
-long AttachedLabel::write(Xls& xls) const {
-  long n = text.write(xls) + Begin::write(xls);
-  n += raw.put(xls, slot(0));
-  n += pos.write(xls);
-  n += raw.put(xls, slot(1));
-  n += optWrite(xls, fontX, hasFontX);
-  n += raw.put(xls, slot(2));
-  n += optWrite(xls, alRuns, hasAlRuns);
-  n += raw.put(xls, slot(3));
-  n += ai.write(xls);
-  n += raw.put(xls, slot(4));
-  n += optWrite(xls, frame, hasFrame);
-  n += raw.put(xls, slot(5));
-  n += optWrite(xls, objectLink, hasObjectLink);
-  n += raw.put(xls, slot(6));
-  n += optWrite(xls, dataLabExtContents, hasDataLabExtContents);
-  n += raw.put(xls, slot(7));
-  n += optWrite(xls, layout, hasLayout);
-  n += raw.put(xls, slot(8));
-  n += optWrite(xls, textProps, hasTextProps);
-  return n + writeEnd(xls, raw);
+template <class Self, class Walk>
+void DFTText::grammar(Self& self, Walk& walk) {
+  walk.fresh(self.label, [&] { return AttachedLabel(self.biff5); });
+  walk.opt(self.dataLabExt, self.hasDataLabExt);
+  walk.place(0, 0, false);
+  walk.opt(self.startObject, self.hasStartObject);
+  walk.place(1);
+  walk.part(self.defaultText);
+  walk.place(2);
+  walk.part(self.label);
+  walk.place(3, 0, false);
+  walk.opt(self.endObject, self.hasEndObject);
 }
 
-long DFTText::read(Xls& xls) {
-  raw.clear();
-  label = AttachedLabel(biff5);
-  long n = optRead(xls, dataLabExt, hasDataLabExt);
-  n += raw.take(xls, slot(0), false);
-  n += optRead(xls, startObject, hasStartObject);
-  n += raw.take(xls, slot(1));
-  n += defaultText.read(xls);
-  n += raw.take(xls, slot(2));
-  n += label.read(xls);
-  n += raw.take(xls, slot(3), false);
-  return n + optRead(xls, endObject, hasEndObject);
+template <class Self, class Walk>
+void DataLabExtBlock::grammar(Self& self, Walk& walk) {
+  walk.opt(self.dataLabExt, self.hasDataLabExt);
+  // The StartObject comes with the DataLabExt: required after it, absent without it.
+  if (self.hasDataLabExt) walk.part(self.startObject);
+  walk.place(0);
+  walk.part(self.label);
+  walk.place(1, 0, false);
+  walk.opt(self.endObject, self.hasEndObject);
 }
 
-long DFTText::write(Xls& xls) const {
-  long n = optWrite(xls, dataLabExt, hasDataLabExt);
-  n += raw.put(xls, slot(0));
-  n += optWrite(xls, startObject, hasStartObject);
-  n += raw.put(xls, slot(1));
-  n += defaultText.write(xls);
-  n += raw.put(xls, slot(2));
-  n += label.write(xls);
-  n += raw.put(xls, slot(3));
-  return n + optWrite(xls, endObject, hasEndObject);
-}
-
-long DataLabExtBlock::read(Xls& xls) {
-  raw.clear();
-  long n = optRead(xls, dataLabExt, hasDataLabExt);
-  if (hasDataLabExt) n += startObject.read(xls);
-  n += raw.take(xls, slot(0));
-  n += label.read(xls);
-  n += raw.take(xls, slot(1), false);
-  return n + optRead(xls, endObject, hasEndObject);
-}
-
-long DataLabExtBlock::write(Xls& xls) const {
-  long n = 0;
-  if (hasDataLabExt) n += dataLabExt.write(xls) + startObject.write(xls);
-  n += raw.put(xls, slot(0));
-  n += label.write(xls);
-  n += raw.put(xls, slot(1));
-  return n + optWrite(xls, endObject, hasEndObject);
-}
+KORVO_CHART_BLOCK(AI)
+KORVO_CHART_BLOCK(AttachedLabel)
+KORVO_CHART_BLOCK(DFTText)
+KORVO_CHART_BLOCK(DataLabExtBlock)
 
 // ---- series ----
 
-long SSBlock::read(Xls& xls) {
-  raw.clear();
-  long n = dataFormat.read(xls) + Begin::read(xls);
-  n += raw.take(xls, slot(0));
-  n += optRead(xls, barShape, hasBarShape);
-  n += raw.take(xls, slot(1));
-  n += optRead(xls, lineFormat, hasLineAreaPie);
-  if (hasLineAreaPie) n += areaFormat.read(xls) + pieFormat.read(xls);
-  n += raw.take(xls, slot(2));
-  n += optRead(xls, serFmt, hasSerFmt);
-  n += raw.take(xls, slot(3));
-  n += optRead(xls, gelFrame, hasGelFrame);
-  n += raw.take(xls, slot(4));
-  n += optRead(xls, marker, hasMarker);
-  n += raw.take(xls, slot(5));
-  n += optRead(xls, label, hasLabel);
-  n += readList(xls, shapeProps, raw, 6, [] { return ShapeProps(); });
-  return n + readEnd(xls, raw);
+template <class Self, class Walk>
+void SSBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.dataFormat);
+  walk.begin();
+  walk.place(0);
+  walk.opt(self.barShape, self.hasBarShape);
+  walk.place(1);
+  // LineFormat, AreaFormat and PieFormat come as one group.
+  walk.opt(self.lineFormat, self.hasLineAreaPie);
+  if (self.hasLineAreaPie) {
+    walk.part(self.areaFormat);
+    walk.part(self.pieFormat);
+  }
+  walk.place(2);
+  walk.opt(self.serFmt, self.hasSerFmt);
+  walk.place(3);
+  walk.opt(self.gelFrame, self.hasGelFrame);
+  walk.place(4);
+  walk.opt(self.marker, self.hasMarker);
+  walk.place(5);
+  walk.opt(self.label, self.hasLabel);
+  walk.list(self.shapeProps, 6, [] { return ShapeProps(); });
+  walk.end();
 }
 
-long SSBlock::write(Xls& xls) const {
-  long n = dataFormat.write(xls) + Begin::write(xls);
-  n += raw.put(xls, slot(0));
-  n += optWrite(xls, barShape, hasBarShape);
-  n += raw.put(xls, slot(1));
-  if (hasLineAreaPie) n += lineFormat.write(xls) + areaFormat.write(xls) + pieFormat.write(xls);
-  n += raw.put(xls, slot(2));
-  n += optWrite(xls, serFmt, hasSerFmt);
-  n += raw.put(xls, slot(3));
-  n += optWrite(xls, gelFrame, hasGelFrame);
-  n += raw.put(xls, slot(4));
-  n += optWrite(xls, marker, hasMarker);
-  n += raw.put(xls, slot(5));
-  n += optWrite(xls, label, hasLabel);
-  n += writeList(xls, shapeProps, raw, 6);
-  return n + writeEnd(xls, raw);
-}
-
-long LegendExceptionBlock::read(Xls& xls) {
-  raw.clear();
-  long n = legendException.read(xls);
-  hasLabel = false;
-  hasTextProps = false;
-  if (!Begin::checkBegin(xls.peekInt16())) return n;
-  hasLabel = true;
-  n += Begin::read(xls);
-  n += raw.take(xls, slot(0));
-  n += label.read(xls);
-  n += raw.take(xls, slot(1));
-  n += optRead(xls, textProps, hasTextProps);
-  return n + readEnd(xls, raw);
-}
-
-long LegendExceptionBlock::write(Xls& xls) const {
-  long n = legendException.write(xls);
-  if (!hasLabel) return n;
-  n += Begin::write(xls);
-  n += raw.put(xls, slot(0));
-  n += label.write(xls);
-  n += raw.put(xls, slot(1));
-  n += optWrite(xls, textProps, hasTextProps);
-  return n + writeEnd(xls, raw);
+template <class Self, class Walk>
+void LegendExceptionBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.legendException);
+  // The label, its text properties and End come only with a Begin.
+  if constexpr (Walk::kReading) {
+    self.hasLabel = Begin::checkBegin(walk.peek());
+    self.hasTextProps = false;
+  }
+  if (!self.hasLabel) return;
+  walk.begin();
+  walk.place(0);
+  walk.part(self.label);
+  walk.place(1);
+  walk.opt(self.textProps, self.hasTextProps);
+  walk.end();
 }
 
 SeriesFormat::SeriesFormat(bool biff5) : biff5(biff5) {
@@ -279,42 +198,32 @@ void SeriesFormat::setTitle(const std::wstring& text) {
   if (!ais.empty()) ais.front().setText(text);
 }
 
-long SeriesFormat::read(Xls& xls) {
-  raw.clear();
-  long n = series.read(xls) + Begin::read(xls);
-  ais.clear();
-  for (int i = 0; i < 4; ++i) {
-    n += raw.take(xls, slot(0, size_t(i)));
-    AI ai(biff5);
-    n += ai.read(xls);
-    ais.push_back(ai);
+template <class Self, class Walk>
+void SeriesFormat::grammar(Self& self, Walk& walk) {
+  walk.part(self.series);
+  walk.begin();
+  // Exactly four data sources.
+  walk.fresh(self.ais, [&] { return std::vector<AI>(4, AI(self.biff5)); });
+  for (size_t i = 0; i < self.ais.size(); ++i) {
+    walk.place(0, i);
+    walk.part(self.ais[i]);
   }
-  n += readList(xls, formats, raw, 1, [this] { return SSBlock(biff5); });
-  n += optRead(xls, serToCrt, linkedToGroup);
-  if (!linkedToGroup) {
-    n += serParent.read(xls);
-    n += raw.take(xls, slot(2));
-    n += optRead(xls, serAuxTrend, trend);
-    if (!trend) n += serAuxErrBar.read(xls);
+  walk.list(self.formats, 1, [&] { return SSBlock(self.biff5); });
+  // A series of a chart group, or a trend line or error bars of another series.
+  walk.opt(self.serToCrt, self.linkedToGroup);
+  if (!self.linkedToGroup) {
+    walk.part(self.serParent);
+    walk.place(2);
+    walk.opt(self.serAuxTrend, self.trend);
+    if (!self.trend) walk.part(self.serAuxErrBar);
   }
-  n += readList(xls, legendExceptions, raw, 3, [this] { return LegendExceptionBlock(biff5); });
-  return n + readEnd(xls, raw);
+  walk.list(self.legendExceptions, 3, [&] { return LegendExceptionBlock(self.biff5); });
+  walk.end();
 }
 
-long SeriesFormat::write(Xls& xls) const {
-  long n = series.write(xls) + Begin::write(xls);
-  for (size_t i = 0; i < ais.size(); ++i) n += raw.put(xls, slot(0, i)) + ais[i].write(xls);
-  n += writeList(xls, formats, raw, 1);
-  if (linkedToGroup) {
-    n += serToCrt.write(xls);
-  } else {
-    n += serParent.write(xls);
-    n += raw.put(xls, slot(2));
-    n += trend ? serAuxTrend.write(xls) : serAuxErrBar.write(xls);
-  }
-  n += writeList(xls, legendExceptions, raw, 3);
-  return n + writeEnd(xls, raw);
-}
+KORVO_CHART_BLOCK(SSBlock)
+KORVO_CHART_BLOCK(LegendExceptionBlock)
+KORVO_CHART_BLOCK(SeriesFormat)
 
 // ---- chart groups ----
 
@@ -325,291 +234,196 @@ LD::LD(bool biff5) : label(biff5) {
   pos.setY(1611);
 }
 
-long LD::read(Xls& xls) {
-  raw.clear();
-  long n = legend.read(xls) + Begin::read(xls);
-  n += raw.take(xls, slot(0));
-  n += pos.read(xls);
-  n += raw.take(xls, slot(1));
-  n += label.read(xls);
-  n += raw.take(xls, slot(2));
-  n += optRead(xls, frame, hasFrame);
-  n += raw.take(xls, slot(3));
-  n += optRead(xls, layout, hasLayout);
-  n += raw.take(xls, slot(4));
-  n += optRead(xls, textProps, hasTextProps);
-  return n + readEnd(xls, raw);
+template <class Self, class Walk>
+void LD::grammar(Self& self, Walk& walk) {
+  walk.part(self.legend);
+  walk.begin();
+  walk.place(0);
+  walk.part(self.pos);
+  walk.place(1);
+  walk.part(self.label);
+  walk.place(2);
+  walk.opt(self.frame, self.hasFrame);
+  walk.place(3);
+  walk.opt(self.layout, self.hasLayout);
+  walk.place(4);
+  walk.opt(self.textProps, self.hasTextProps);
+  walk.end();
 }
 
-long LD::write(Xls& xls) const {
-  long n = legend.write(xls) + Begin::write(xls);
-  n += raw.put(xls, slot(0));
-  n += pos.write(xls);
-  n += raw.put(xls, slot(1));
-  n += label.write(xls);
-  n += raw.put(xls, slot(2));
-  n += optWrite(xls, frame, hasFrame);
-  n += raw.put(xls, slot(3));
-  n += optWrite(xls, layout, hasLayout);
-  n += raw.put(xls, slot(4));
-  n += optWrite(xls, textProps, hasTextProps);
-  return n + writeEnd(xls, raw);
+template <class Self, class Walk>
+void DropBarBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.dropBar);
+  walk.begin();
+  walk.place(0);
+  walk.part(self.lineFormat);
+  walk.place(1);
+  walk.part(self.areaFormat);
+  walk.place(2);
+  walk.opt(self.gelFrame, self.hasGelFrame);
+  walk.place(3);
+  walk.opt(self.shapeProps, self.hasShapeProps);
+  walk.end();
 }
 
-long DropBarBlock::read(Xls& xls) {
-  raw.clear();
-  long n = dropBar.read(xls) + Begin::read(xls);
-  n += raw.take(xls, slot(0));
-  n += lineFormat.read(xls);
-  n += raw.take(xls, slot(1));
-  n += areaFormat.read(xls);
-  n += raw.take(xls, slot(2));
-  n += optRead(xls, gelFrame, hasGelFrame);
-  n += raw.take(xls, slot(3));
-  n += optRead(xls, shapeProps, hasShapeProps);
-  return n + readEnd(xls, raw);
+template <class Self, class Walk>
+void CrtLineBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.crtLine);
+  walk.part(self.lineFormat);
 }
 
-long DropBarBlock::write(Xls& xls) const {
-  long n = dropBar.write(xls) + Begin::write(xls);
-  n += raw.put(xls, slot(0));
-  n += lineFormat.write(xls);
-  n += raw.put(xls, slot(1));
-  n += areaFormat.write(xls);
-  n += raw.put(xls, slot(2));
-  n += optWrite(xls, gelFrame, hasGelFrame);
-  n += raw.put(xls, slot(3));
-  n += optWrite(xls, shapeProps, hasShapeProps);
-  return n + writeEnd(xls, raw);
+template <class Self, class Walk>
+void BopPopBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.bopPop);
+  walk.opt(self.custom, self.hasCustom);
 }
 
-long CrtLineBlock::read(Xls& xls) { return crtLine.read(xls) + lineFormat.read(xls); }
-long CrtLineBlock::write(Xls& xls) const { return crtLine.write(xls) + lineFormat.write(xls); }
+Crt::Crt(bool biff5) : legend(biff5), formats(biff5), biff5(biff5) {}
 
-long BopPopBlock::read(Xls& xls) { return bopPop.read(xls) + optRead(xls, custom, hasCustom); }
-long BopPopBlock::write(Xls& xls) const { return bopPop.write(xls) + optWrite(xls, custom, hasCustom); }
-
-Crt::Crt(bool biff5) : legend(biff5), formats(biff5), biff5_(biff5) {}
-
-long Crt::readType(Xls& xls, u16 id) {
-  switch (id) {
-    case BarType: return bar.read(xls);
-    case LineType: return line.read(xls);
-    case PieType: return pie.read(xls);
-    case AreaType: return area.read(xls);
-    case ScatterType: return scatter.read(xls);
-    case RadarType: return radar.read(xls);
-    case SurfType: return surf.read(xls);
-    case RadarAreaType: return radarArea.read(xls);
-    case BopPopType: return bopPop.read(xls);
+// The chart-type member that `type` names, walked; another type: "Crt: unexpected record".
+template <class Self, class Walk>
+void walkChartType(Self& self, Walk& walk, u16 type) {
+  switch (type) {
+    case Crt::BarType: walk.part(self.bar); break;
+    case Crt::LineType: walk.part(self.line); break;
+    case Crt::PieType: walk.part(self.pie); break;
+    case Crt::AreaType: walk.part(self.area); break;
+    case Crt::ScatterType: walk.part(self.scatter); break;
+    case Crt::RadarType: walk.part(self.radar); break;
+    case Crt::SurfType: walk.part(self.surf); break;
+    case Crt::RadarAreaType: walk.part(self.radarArea); break;
+    case Crt::BopPopType: walk.part(self.bopPop); break;
     default: throw kverror("Crt: unexpected record");
   }
 }
 
-long Crt::writeType(Xls& xls) const {
-  switch (type_) {
-    case BarType: return bar.write(xls);
-    case LineType: return line.write(xls);
-    case PieType: return pie.write(xls);
-    case AreaType: return area.write(xls);
-    case ScatterType: return scatter.write(xls);
-    case RadarType: return radar.write(xls);
-    case SurfType: return surf.write(xls);
-    case RadarAreaType: return radarArea.write(xls);
-    case BopPopType: return bopPop.write(xls);
-    default: throw kverror("Crt: unexpected record");
+template <class Self, class Walk>
+void Crt::grammar(Self& self, Walk& walk) {
+  walk.part(self.chartFormat);
+  walk.begin();
+  walk.place(0);
+  if constexpr (Walk::kReading) {
+    const u16 type = walk.peek();
+    walkChartType(self, walk, type);
+    self.type_ = type;
+  } else {
+    walkChartType(self, walk, self.type_);
   }
+  walk.place(1);
+  walk.part(self.crtLink);
+  walk.place(2);
+  walk.opt(self.seriesList, self.hasSeriesList);
+  walk.place(3);
+  walk.opt(self.chart3d, self.hasChart3d);
+  walk.place(4);
+  walk.fresh(self.legend, [&] { return LD(self.biff5); });
+  walk.opt(self.legend, self.hasLegend);
+  walk.place(5);
+  walk.opt(self.upBars, self.hasUpBars);
+  walk.place(6);
+  walk.opt(self.downBars, self.hasDownBars);
+  walk.list(self.lines, 7, [] { return CrtLineBlock(); });
+  walk.list(self.texts, 8, [&] { return DFTText(self.biff5); });
+  walk.opt(self.dataLabExtContents, self.hasDataLabExtContents);
+  walk.place(9);
+  walk.fresh(self.formats, [&] { return SSBlock(self.biff5); });
+  walk.opt(self.formats, self.hasFormats);
+  walk.list(self.shapeProps, 10, [] { return ShapeProps(); });
+  walk.end();
 }
 
-long Crt::read(Xls& xls) {
-  raw_.clear();
-  long n = chartFormat.read(xls) + Begin::read(xls);
-  n += raw_.take(xls, slot(0));
-  const u16 id = xls.peekInt16();
-  n += readType(xls, id);
-  type_ = id;
-  n += raw_.take(xls, slot(1));
-  n += crtLink.read(xls);
-  n += raw_.take(xls, slot(2));
-  n += optRead(xls, seriesList, hasSeriesList);
-  n += raw_.take(xls, slot(3));
-  n += optRead(xls, chart3d, hasChart3d);
-  n += raw_.take(xls, slot(4));
-  legend = LD(biff5_);
-  n += optRead(xls, legend, hasLegend);
-  n += raw_.take(xls, slot(5));
-  n += optRead(xls, upBars, hasUpBars);
-  n += raw_.take(xls, slot(6));
-  n += optRead(xls, downBars, hasDownBars);
-  n += readList(xls, lines, raw_, 7, [] { return CrtLineBlock(); });
-  n += readList(xls, texts, raw_, 8, [this] { return DFTText(biff5_); });
-  n += optRead(xls, dataLabExtContents, hasDataLabExtContents);
-  n += raw_.take(xls, slot(9));
-  formats = SSBlock(biff5_);
-  n += optRead(xls, formats, hasFormats);
-  n += readList(xls, shapeProps, raw_, 10, [] { return ShapeProps(); });
-  return n + readEnd(xls, raw_);
-}
-
-long Crt::write(Xls& xls) const {
-  long n = chartFormat.write(xls) + Begin::write(xls);
-  n += raw_.put(xls, slot(0));
-  n += writeType(xls);
-  n += raw_.put(xls, slot(1));
-  n += crtLink.write(xls);
-  n += raw_.put(xls, slot(2));
-  n += optWrite(xls, seriesList, hasSeriesList);
-  n += raw_.put(xls, slot(3));
-  n += optWrite(xls, chart3d, hasChart3d);
-  n += raw_.put(xls, slot(4));
-  n += optWrite(xls, legend, hasLegend);
-  n += raw_.put(xls, slot(5));
-  n += optWrite(xls, upBars, hasUpBars);
-  n += raw_.put(xls, slot(6));
-  n += optWrite(xls, downBars, hasDownBars);
-  n += writeList(xls, lines, raw_, 7);
-  n += writeList(xls, texts, raw_, 8);
-  n += optWrite(xls, dataLabExtContents, hasDataLabExtContents);
-  n += raw_.put(xls, slot(9));
-  n += optWrite(xls, formats, hasFormats);
-  n += writeList(xls, shapeProps, raw_, 10);
-  return n + writeEnd(xls, raw_);
-}
+KORVO_CHART_BLOCK(LD)
+KORVO_CHART_BLOCK(DropBarBlock)
+KORVO_CHART_BLOCK(CrtLineBlock)
+KORVO_CHART_BLOCK(BopPopBlock)
+KORVO_CHART_BLOCK(Crt)
 
 // ---- axes ----
 
-long AxisLineBlock::read(Xls& xls) { return axisLine.read(xls) + lineFormat.read(xls); }
-long AxisLineBlock::write(Xls& xls) const { return axisLine.write(xls) + lineFormat.write(xls); }
-
-long Axs::read(Xls& xls) {
-  raw.clear();
-  long n = optRead(xls, ifmt, hasIFmt);
-  n += raw.take(xls, slot(0));
-  n += optRead(xls, tick, hasTick);
-  n += raw.take(xls, slot(1));
-  n += optRead(xls, fontX, hasFontX);
-  n += readList(xls, lines, raw, 2, [] { return AxisLineBlock(); });
-  n += optRead(xls, areaFormat, hasArea);
-  n += raw.take(xls, slot(3));
-  n += optRead(xls, gelFrame, hasGelFrame);
-  n += readList(xls, shapeProps, raw, 4, [] { return ShapeProps(); });
-  return n + optRead(xls, textProps, hasTextProps);
+template <class Self, class Walk>
+void AxisLineBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.axisLine);
+  walk.part(self.lineFormat);
 }
 
-long Axs::write(Xls& xls) const {
-  long n = optWrite(xls, ifmt, hasIFmt);
-  n += raw.put(xls, slot(0));
-  n += optWrite(xls, tick, hasTick);
-  n += raw.put(xls, slot(1));
-  n += optWrite(xls, fontX, hasFontX);
-  n += writeList(xls, lines, raw, 2);
-  n += optWrite(xls, areaFormat, hasArea);
-  n += raw.put(xls, slot(3));
-  n += optWrite(xls, gelFrame, hasGelFrame);
-  n += writeList(xls, shapeProps, raw, 4);
-  return n + optWrite(xls, textProps, hasTextProps);
+template <class Self, class Walk>
+void Axs::grammar(Self& self, Walk& walk) {
+  walk.opt(self.ifmt, self.hasIFmt);
+  walk.place(0);
+  walk.opt(self.tick, self.hasTick);
+  walk.place(1);
+  walk.opt(self.fontX, self.hasFontX);
+  walk.list(self.lines, 2, [] { return AxisLineBlock(); });
+  walk.opt(self.areaFormat, self.hasArea);
+  walk.place(3);
+  walk.opt(self.gelFrame, self.hasGelFrame);
+  walk.list(self.shapeProps, 4, [] { return ShapeProps(); });
+  walk.opt(self.textProps, self.hasTextProps);
 }
 
-long Axm::read(Xls& xls) {
-  raw.clear();
-  long n = yMult.read(xls) + startObject.read(xls);
-  n += raw.take(xls, slot(0));
-  n += label.read(xls);
-  n += raw.take(xls, slot(1), false);
-  return n + endObject.read(xls);
+template <class Self, class Walk>
+void Axm::grammar(Self& self, Walk& walk) {
+  walk.part(self.yMult);
+  walk.part(self.startObject);
+  walk.place(0);
+  walk.part(self.label);
+  walk.place(1, 0, false);
+  walk.part(self.endObject);
 }
 
-long Axm::write(Xls& xls) const {
-  long n = yMult.write(xls) + startObject.write(xls);
-  n += raw.put(xls, slot(0));
-  n += label.write(xls);
-  n += raw.put(xls, slot(1));
-  return n + endObject.write(xls);
-}
-
-long AxisBlock::read(Xls& xls) {
-  raw.clear();
-  long n = axis.read(xls) + Begin::read(xls);
-  n += raw.take(xls, slot(0));
-  const u16 next = xls.peekInt16();
-  if (axis.wType == 2) {
-    kind = SeriesKind;
-  } else if (next == CatSerRange::kId || next == AxcExt::kId) {
-    kind = Category;
-  } else {
-    kind = Value;
+template <class Self, class Walk>
+void AxisBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.axis);
+  walk.begin();
+  walk.place(0);
+  if constexpr (Walk::kReading) {
+    // The kind shows only after Begin: a series axis by its type, a category axis by the
+    // CatSerRange or AxcExt that only it has there, a value axis otherwise.
+    const u16 next = walk.peek();
+    if (self.axis.wType == 2) {
+      self.kind = SeriesKind;
+    } else if (next == CatSerRange::kId || next == AxcExt::kId) {
+      self.kind = Category;
+    } else {
+      self.kind = Value;
+    }
+    self.hasRange = self.hasCatLab = self.hasValueRange = self.hasAxm = false;
   }
-  hasRange = hasCatLab = hasValueRange = hasAxm = false;
-  if (kind == Value) {
-    n += optRead(xls, valueRange, hasValueRange);
-    n += raw.take(xls, slot(1));
-    n += optRead(xls, axm, hasAxm);
+  if (self.kind == Value) {
+    walk.opt(self.valueRange, self.hasValueRange);
+    walk.place(1);
+    walk.opt(self.axm, self.hasAxm);
   } else {
-    n += optRead(xls, catSerRange, hasRange);
-    n += raw.take(xls, slot(1));
-    if (kind == Category) {
-      n += axcExt.read(xls);
-      n += raw.take(xls, slot(2));
-      n += optRead(xls, catLab, hasCatLab);
+    walk.opt(self.catSerRange, self.hasRange);
+    walk.place(1);
+    if (self.kind == Category) {
+      walk.part(self.axcExt);
+      walk.place(2);
+      walk.opt(self.catLab, self.hasCatLab);
     }
   }
-  n += raw.take(xls, slot(3));
-  n += axs.read(xls);
-  return n + readEnd(xls, raw);
+  walk.place(3);
+  walk.part(self.axs);
+  walk.end();
 }
 
-long AxisBlock::write(Xls& xls) const {
-  long n = axis.write(xls) + Begin::write(xls);
-  n += raw.put(xls, slot(0));
-  if (kind == Value) {
-    n += optWrite(xls, valueRange, hasValueRange);
-    n += raw.put(xls, slot(1));
-    n += optWrite(xls, axm, hasAxm);
-  } else {
-    n += optWrite(xls, catSerRange, hasRange);
-    n += raw.put(xls, slot(1));
-    if (kind == Category) {
-      n += axcExt.write(xls);
-      n += raw.put(xls, slot(2));
-      n += optWrite(xls, catLab, hasCatLab);
-    }
-  }
-  n += raw.put(xls, slot(3));
-  n += axs.write(xls);
-  return n + writeEnd(xls, raw);
+template <class Self, class Walk>
+void IVAxisBlock::grammar(Self& self, Walk& walk) {
+  walk.list(self.axes, 0, [&] { return AxisBlock(self.biff5); });
 }
 
-long IVAxisBlock::read(Xls& xls) {
-  axes.clear();
-  long n = 0;
-  while (AxisBlock::checkBegin(xls.peekInt16())) {
-    AxisBlock block(biff5);
-    n += block.read(xls);
-    axes.push_back(std::move(block));
-  }
-  return n;
+template <class Self, class Walk>
+void PlotAreaBlock::grammar(Self& self, Walk& walk) {
+  PlotArea marker;  // no fields: its header alone
+  walk.part(marker);
+  walk.part(self.frame);
 }
 
-long IVAxisBlock::write(Xls& xls) const {
-  long n = 0;
-  for (const AxisBlock& block : axes) n += block.write(xls);
-  return n;
-}
-
-long PlotAreaBlock::read(Xls& xls) { return PlotArea().read(xls) + frame.read(xls); }
-long PlotAreaBlock::write(Xls& xls) const { return PlotArea().write(xls) + frame.write(xls); }
-
-long Axes::read(Xls& xls) {
-  raw.clear();
-  long n = optRead(xls, axes, hasAxes);
-  n += readList(xls, labels, raw, 0, [this] { return AttachedLabel(biff5); });
-  return n + optRead(xls, plotArea, hasPlotArea);
-}
-
-long Axes::write(Xls& xls) const {
-  long n = optWrite(xls, axes, hasAxes);
-  n += writeList(xls, labels, raw, 0);
-  return n + optWrite(xls, plotArea, hasPlotArea);
+template <class Self, class Walk>
+void Axes::grammar(Self& self, Walk& walk) {
+  walk.opt(self.axes, self.hasAxes);
+  walk.list(self.labels, 0, [&] { return AttachedLabel(self.biff5); });
+  walk.opt(self.plotArea, self.hasPlotArea);
 }
 
 AxisParentBlock::AxisParentBlock(bool biff5) : axes(biff5), biff5(biff5) {
@@ -622,42 +436,37 @@ AxisParentBlock::AxisParentBlock(bool biff5) : axes(biff5), biff5(biff5) {
   groups.push_back(pieGroup);
 }
 
-long AxisParentBlock::read(Xls& xls) {
-  raw.clear();
-  long n = axisParent.read(xls) + Begin::read(xls);
-  n += raw.take(xls, slot(0));
-  n += pos.read(xls);
-  n += raw.take(xls, slot(1));
-  axes = Axes(biff5);
-  n += optRead(xls, axes, hasAxes);
-  n += readList(xls, groups, raw, 2, [this] { return Crt(biff5); });
-  return n + readEnd(xls, raw);
+template <class Self, class Walk>
+void AxisParentBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.axisParent);
+  walk.begin();
+  walk.place(0);
+  walk.part(self.pos);
+  walk.place(1);
+  walk.fresh(self.axes, [&] { return Axes(self.biff5); });
+  walk.opt(self.axes, self.hasAxes);
+  walk.list(self.groups, 2, [&] { return Crt(self.biff5); });
+  walk.end();
 }
 
-long AxisParentBlock::write(Xls& xls) const {
-  long n = axisParent.write(xls) + Begin::write(xls);
-  n += raw.put(xls, slot(0));
-  n += pos.write(xls);
-  n += raw.put(xls, slot(1));
-  n += optWrite(xls, axes, hasAxes);
-  n += writeList(xls, groups, raw, 2);
-  return n + writeEnd(xls, raw);
+template <class Self, class Walk>
+void DatBlock::grammar(Self& self, Walk& walk) {
+  walk.part(self.dat);
+  walk.begin();
+  walk.place(0);
+  walk.part(self.legend);
+  walk.end();
 }
 
-long DatBlock::read(Xls& xls) {
-  raw.clear();
-  long n = dat.read(xls) + Begin::read(xls);
-  n += raw.take(xls, slot(0));
-  n += legend.read(xls);
-  return n + readEnd(xls, raw);
-}
-
-long DatBlock::write(Xls& xls) const {
-  long n = dat.write(xls) + Begin::write(xls);
-  n += raw.put(xls, slot(0));
-  n += legend.write(xls);
-  return n + writeEnd(xls, raw);
-}
+KORVO_CHART_BLOCK(AxisLineBlock)
+KORVO_CHART_BLOCK(Axs)
+KORVO_CHART_BLOCK(Axm)
+KORVO_CHART_BLOCK(AxisBlock)
+KORVO_CHART_BLOCK(IVAxisBlock)
+KORVO_CHART_BLOCK(PlotAreaBlock)
+KORVO_CHART_BLOCK(Axes)
+KORVO_CHART_BLOCK(AxisParentBlock)
+KORVO_CHART_BLOCK(DatBlock)
 
 }  // namespace chart
 }  // namespace korvo

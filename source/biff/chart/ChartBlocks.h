@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "biff/chart/ChartGrammar.h"
 #include "biff/chart/ChartRecord.h"
 #include "biff/chart/ChartRecords.h"
 #include "biff/chart/ChartVarRecords.h"
@@ -21,39 +22,12 @@
 namespace korvo {
 namespace chart {
 
-// The key of a place in a block: the place's number and, inside a repeated part, the element.
-inline u32 slot(u16 place, size_t element = 0) { return (u32(place) << 16) | u32(element & 0xFFFF); }
-
-// Writes an optional part when it is present.
-template <class T>
-long optWrite(Xls& xls, const T& part, bool present) {
-  return present ? part.write(xls) : 0;
-}
-
-// Reads elements of a repeated part while the next record starts one; the records without a
-// class before each element are kept at that element's place. `make` builds a fresh element.
-template <class T, class Make>
-long readList(Xls& xls, std::vector<T>& list, RawSlots& raw, u16 place, Make&& make) {
-  list.clear();
-  long n = raw.take(xls, slot(place, 0));
-  while (T::checkBegin(xls.peekInt16())) {
-    T element = make();
-    n += element.read(xls);
-    list.push_back(std::move(element));
-    n += raw.take(xls, slot(place, list.size()));
-  }
-  return n;
-}
-
-template <class T>
-long writeList(Xls& xls, const std::vector<T>& list, const RawSlots& raw, u16 place) {
-  long n = raw.put(xls, slot(place, 0));
-  for (size_t i = 0; i < list.size(); ++i) {
-    n += list[i].write(xls);
-    n += raw.put(xls, slot(place, i + 1));
-  }
-  return n;
-}
+// The operations of a block: its grammar (ChartGrammar.h), and reading and writing through it.
+#define KORVO_CHART_GRAMMAR                  \
+  template <class Self, class Walk>          \
+  static void grammar(Self& self, Walk& walk); \
+  long read(Xls& xls);                       \
+  long write(Xls& xls) const;
 
 // ---- frames and fills ----
 
@@ -63,8 +37,7 @@ struct PicFBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == Begin::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // GelFrame, an optional second GelFrame and an optional picture fill.
@@ -75,8 +48,7 @@ struct GelFrameBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == GelFrame::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // Frame, Begin, LineFormat, AreaFormat, optional GelFrameBlock and ShapeProps, End.
@@ -90,8 +62,7 @@ struct FrameBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == Frame::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // ---- data sources and labels ----
@@ -107,8 +78,7 @@ struct AI {
   static bool checkBegin(u16 id) { return id == BRAI::kId; }
   BRAI& braiRef() { return brai; }
   // "AI: unexpected record" when the next record is not a BRAI.
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
   // Sets the series text and makes it present (short form), so that it is written.
   void setText(const std::wstring& text);
 };
@@ -139,8 +109,7 @@ struct AttachedLabel {
     hasFontX = true;
     fontX.iFont = index;
   }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // A default text: optional DataLabExt and StartObject, DefaultText, its label, optional EndObject.
@@ -160,8 +129,7 @@ struct DFTText {
   void setDefaultTextId(u16 id) { defaultText.id = id; }
   void setFontIndex(u16 index) { label.setFontIndex(index); }
   AttachedLabel& attachedLabelRef() { return label; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // An extended data label: optional DataLabExt with its StartObject, the label, optional
@@ -176,8 +144,7 @@ struct DataLabExtBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == DataLabExt::kId || AttachedLabel::checkBegin(id); }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // ---- series ----
@@ -200,8 +167,7 @@ struct SSBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == DataFormat::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // A legend entry with its own settings: LegendException and, optionally, Begin, its label, its
@@ -215,8 +181,7 @@ struct LegendExceptionBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == LegendException::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // A series: Series, Begin, four data sources, series and point formats, the link to its chart
@@ -240,8 +205,7 @@ struct SeriesFormat {
   static bool checkBegin(u16 id) { return id == Series::kId; }
   // Sets the name of the series (the text of its first data source).
   void setTitle(const std::wstring& text);
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // ---- chart groups ----
@@ -259,8 +223,7 @@ struct LD {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == Legend::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // Up or down bars: DropBar, Begin, LineFormat, AreaFormat, optional GelFrameBlock and
@@ -275,8 +238,7 @@ struct DropBarBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == DropBar::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // Chart lines: CrtLine and their LineFormat.
@@ -285,8 +247,9 @@ struct CrtLineBlock {
   LineFormat lineFormat;
 
   static bool checkBegin(u16 id) { return id == CrtLine::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  RawSlots raw;
+
+  KORVO_CHART_GRAMMAR
 };
 
 // Pie of pie or bar of pie: BopPop and an optional BopPopCustom.
@@ -295,8 +258,9 @@ struct BopPopBlock {
   BopPop bopPop;
   BopPopCustom custom;
 
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  RawSlots raw;
+
+  KORVO_CHART_GRAMMAR
 };
 
 // A chart group: ChartFormat, Begin, one chart-type record, CrtLink, the optional series list,
@@ -313,9 +277,8 @@ public:
   static bool checkBegin(u16 id) { return id == ChartFormat::kId; }
   Type type() const { return Type(type_); }
   void setType(Type type) { type_ = type; }
-  // "Crt: unexpected record" when Begin is not followed by a chart-type record.
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  // Reading: "Crt: unexpected record" when Begin is not followed by a chart-type record.
+  KORVO_CHART_GRAMMAR
 
   bool hasSeriesList = false, hasChart3d = false, hasLegend = false, hasUpBars = false,
        hasDownBars = false, hasDataLabExtContents = false, hasFormats = false;
@@ -340,13 +303,11 @@ public:
   SSBlock formats;
   std::vector<ShapeProps> shapeProps;
 
-private:
-  long readType(Xls& xls, u16 id);
-  long writeType(Xls& xls) const;
+  bool biff5;
+  RawSlots raw;
 
+private:
   u16 type_ = BarType;
-  bool biff5_;
-  RawSlots raw_;
 };
 
 // ---- axes ----
@@ -357,8 +318,9 @@ struct AxisLineBlock {
   LineFormat lineFormat;
 
   static bool checkBegin(u16 id) { return id == AxisLine::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  RawSlots raw;
+
+  KORVO_CHART_GRAMMAR
 };
 
 // The formatting of one axis.
@@ -376,8 +338,7 @@ struct Axs {
   TextPropsStream textProps;
   RawSlots raw;
 
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // Display units of a value axis: YMult, StartObject, its label, EndObject.
@@ -390,8 +351,7 @@ struct Axm {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == YMult::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // One axis block: Axis, Begin, the scaling of its kind, its formatting, End. The kind is told
@@ -413,8 +373,7 @@ struct AxisBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == Axis::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // The axis blocks of an axis group, in the arrangement read (category, value and an optional
@@ -425,8 +384,9 @@ struct IVAxisBlock {
   bool biff5;
 
   static bool checkBegin(u16 id) { return id == Axis::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  RawSlots raw;
+
+  KORVO_CHART_GRAMMAR
 };
 
 // PlotArea and the frame of the plot area.
@@ -434,8 +394,9 @@ struct PlotAreaBlock {
   FrameBlock frame;
 
   static bool checkBegin(u16 id) { return id == PlotArea::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  RawSlots raw;
+
+  KORVO_CHART_GRAMMAR
 };
 
 // The axes of an axis group, their titles and the plot area.
@@ -451,8 +412,7 @@ struct Axes {
   static bool checkBegin(u16 id) {
     return IVAxisBlock::checkBegin(id) || AttachedLabel::checkBegin(id) || PlotAreaBlock::checkBegin(id);
   }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // An axis group: AxisParent, Begin, Pos, its axes, its chart groups, End. A new one is the
@@ -468,8 +428,7 @@ struct AxisParentBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == AxisParent::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // The data table: Dat, Begin, its legend block, End.
@@ -480,8 +439,7 @@ struct DatBlock {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == Dat::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 }  // namespace chart

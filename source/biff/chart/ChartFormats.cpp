@@ -13,41 +13,20 @@ long readRawAs(Xls& xls, RawRecord& record, u16 id, const char* name) {
 }
 
 template <class C>
-long FontFbi<C>::read(Xls& xls) {
-  long n = font->read(xls);
-  return n + optRead(xls, fbi, hasFbi);
+template <class Self, class Walk>
+void FontFbi<C>::grammar(Self& self, Walk& walk) {
+  walk.part(*self.font);
+  walk.opt(self.fbi, self.hasFbi);
 }
 
 template <class C>
-long FontFbi<C>::write(Xls& xls) const {
-  return font->write(xls) + optWrite(xls, fbi, hasFbi);
-}
-
-template <class C>
-long FontList<C>::read(Xls& xls) {
-  raw.clear();
-  long n = frtFontList.read(xls);
-  n += raw.take(xls, slot(0), false);
-  n += startObject.read(xls);
-  fonts.clear();
-  n += raw.take(xls, slot(1, 0), false);
-  while (xls.peekInt16() == 0x0031) {
-    FontFbi<C> element(book);
-    n += element.read(xls);
-    fonts.push_back(element);
-    n += raw.take(xls, slot(1, fonts.size()), false);
-  }
-  return n + endObject.read(xls);
-}
-
-template <class C>
-long FontList<C>::write(Xls& xls) const {
-  long n = frtFontList.write(xls);
-  n += raw.put(xls, slot(0));
-  n += startObject.write(xls);
-  n += raw.put(xls, slot(1, 0));
-  for (size_t i = 0; i < fonts.size(); ++i) n += fonts[i].write(xls) + raw.put(xls, slot(1, i + 1));
-  return n + endObject.write(xls);
+template <class Self, class Walk>
+void FontList<C>::grammar(Self& self, Walk& walk) {
+  walk.part(self.frtFontList);
+  walk.place(0, 0, false);
+  walk.part(self.startObject);
+  walk.list(self.fonts, 1, [&] { return FontFbi<C>(self.book); });
+  walk.part(self.endObject);
 }
 
 template <class C>
@@ -92,57 +71,50 @@ void ChartFormats<C>::setTitle(const C* text, bool utf8) {
 }
 
 template <class C>
-long ChartFormats<C>::read(Xls& xls) {
-  raw_.clear();
-  long n = chart.read(xls) + Begin::read(xls);
-  n += readList(xls, fontLists, raw_, 0, [this] { return FontList<C>(book_); });
-  n += readRawAs(xls, scl, 0x00A0, "Scl");
-  n += raw_.take(xls, slot(1));
-  n += plotGrowth.read(xls);
-  n += raw_.take(xls, slot(2));
-  frame = FrameBlock();
-  n += optRead(xls, frame, hasFrame);
-  n += readList(xls, series, raw_, 3, [this] { return SeriesFormat(biff5_); });
-  n += readList(xls, formats, raw_, 4, [this] { return SSBlock(biff5_); });
-  n += shtProps.read(xls);
-  n += readList(xls, texts, raw_, 5, [this] { return DFTText(biff5_); });
-  n += axesUsed.read(xls);
-  n += readList(xls, axisGroups, raw_, 6, [this] { return AxisParentBlock(biff5_); });
-  n += optRead(xls, layout, hasLayout);
-  n += raw_.take(xls, slot(7));
-  dataTable = DatBlock(biff5_);
-  n += optRead(xls, dataTable, hasDataTable);
-  n += readList(xls, labels, raw_, 8, [this] { return AttachedLabel(biff5_); });
-  n += readList(xls, dataLabels, raw_, 9, [this] { return DataLabExtBlock(biff5_); });
-  n += optRead(xls, textProps, hasTextProps);
-  n += raw_.takeUntil(xls, slot(10), End::kId);
-  return n + End::read(xls);
+template <class Self, class Walk>
+void ChartFormats<C>::grammar(Self& self, Walk& walk) {
+  const bool biff5 = self.biff5_;
+  walk.part(self.chart);
+  walk.begin();
+  walk.list(self.fontLists, 0, [&] { return FontList<C>(self.book_); });
+  if constexpr (Walk::kReading) {
+    walk.add(readRawAs(walk.xls(), self.scl, 0x00A0, "Scl"));
+  } else {
+    walk.part(self.scl);
+  }
+  walk.place(1);
+  walk.part(self.plotGrowth);
+  walk.place(2);
+  walk.fresh(self.frame, [] { return FrameBlock(); });
+  walk.opt(self.frame, self.hasFrame);
+  walk.list(self.series, 3, [&] { return SeriesFormat(biff5); });
+  walk.list(self.formats, 4, [&] { return SSBlock(biff5); });
+  walk.part(self.shtProps);
+  walk.list(self.texts, 5, [&] { return DFTText(biff5); });
+  walk.part(self.axesUsed);
+  walk.list(self.axisGroups, 6, [&] { return AxisParentBlock(biff5); });
+  walk.opt(self.layout, self.hasLayout);
+  walk.place(7);
+  walk.fresh(self.dataTable, [&] { return DatBlock(biff5); });
+  walk.opt(self.dataTable, self.hasDataTable);
+  walk.list(self.labels, 8, [&] { return AttachedLabel(biff5); });
+  walk.list(self.dataLabels, 9, [&] { return DataLabExtBlock(biff5); });
+  walk.opt(self.textProps, self.hasTextProps);
+  walk.end();
 }
 
 template <class C>
-long ChartFormats<C>::write(Xls& xls) const {
-  long n = chart.write(xls) + Begin::write(xls);
-  n += writeList(xls, fontLists, raw_, 0);
-  n += scl.write(xls);
-  n += raw_.put(xls, slot(1));
-  n += plotGrowth.write(xls);
-  n += raw_.put(xls, slot(2));
-  n += optWrite(xls, frame, hasFrame);
-  n += writeList(xls, series, raw_, 3);
-  n += writeList(xls, formats, raw_, 4);
-  n += shtProps.write(xls);
-  n += writeList(xls, texts, raw_, 5);
-  n += axesUsed.write(xls);
-  n += writeList(xls, axisGroups, raw_, 6);
-  n += optWrite(xls, layout, hasLayout);
-  n += raw_.put(xls, slot(7));
-  n += optWrite(xls, dataTable, hasDataTable);
-  n += writeList(xls, labels, raw_, 8);
-  n += writeList(xls, dataLabels, raw_, 9);
-  n += optWrite(xls, textProps, hasTextProps);
-  n += raw_.put(xls, slot(10));
-  return n + End::write(xls);
-}
+long FontFbi<C>::read(Xls& xls) { return readBlock(xls, *this); }
+template <class C>
+long FontFbi<C>::write(Xls& xls) const { return writeBlock(xls, *this); }
+template <class C>
+long FontList<C>::read(Xls& xls) { return readBlock(xls, *this); }
+template <class C>
+long FontList<C>::write(Xls& xls) const { return writeBlock(xls, *this); }
+template <class C>
+long ChartFormats<C>::read(Xls& xls) { return readBlock(xls, *this); }
+template <class C>
+long ChartFormats<C>::write(Xls& xls) const { return writeBlock(xls, *this); }
 
 template struct FontFbi<char>;
 template struct FontFbi<wchar_t>;

@@ -21,13 +21,15 @@ template <class C>
 struct FontFbi {
   explicit FontFbi(BookContextT<C>* book) : font(std::make_shared<FontImplT<C>>(book)) {}
   bool hasFbi = false;
+  RawSlots raw;
+
+  static bool checkBegin(u16 id) { return id == 0x0031; }  // Font
   // The font object reads and writes the Font record; shared so that the element copies
   // cheaply (a font list is read once and not edited).
   std::shared_ptr<FontImplT<C>> font;
   Fbi fbi;
 
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // FrtFontList, StartObject, the fonts, EndObject.
@@ -42,8 +44,7 @@ struct FontList {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == FrtFontList::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 template <class C>
@@ -53,8 +54,7 @@ public:
   explicit ChartFormats(BookContextT<C>* book);
 
   static bool checkBegin(u16 id) { return id == Chart::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
   // Sets the name of the first series (its series text, which then is written); nothing without
   // a series. More than 255 characters: "string is too long", nothing changed.
   void setTitle(const C* text, bool utf8 = true);
@@ -76,11 +76,11 @@ public:
   std::vector<AttachedLabel> labels;
   std::vector<DataLabExtBlock> dataLabels;
   TextProps textProps;
+  RawSlots raw;
 
 private:
   BookContextT<C>* book_;
   bool biff5_;
-  RawSlots raw_;
 };
 
 // A record read as a RawRecord after checking its identifier ("<Name>: unexpected record").

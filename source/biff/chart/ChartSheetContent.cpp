@@ -1,22 +1,9 @@
 #include "biff/chart/ChartSheetContent.h"
 
-#include <algorithm>
-
 namespace korvo {
 namespace chart {
 
 namespace {
-
-constexpr u16 kPageSetupIds[] = {0x0014, 0x0015, 0x0083, 0x0084, 0x0026, 0x0027,
-                                 0x0028, 0x0029, 0x004D, 0x00A1, 0x003C};
-constexpr u16 kHFPicture = 0x0866, kSheetExt = 0x0862, kWindow2 = 0x023E;
-constexpr u16 kMsoDrawingGroup = 0x00EB, kMsoDrawing = 0x00EC, kUserSViewBegin = 0x01AA,
-              kUserSViewEnd = 0x01AB;
-
-bool isPageSetup(u16 id) {
-  // Continue records belong to the run only after a page-setup record (Pls runs on in them).
-  return std::find(std::begin(kPageSetupIds), std::end(kPageSetupIds), id) != std::end(kPageSetupIds);
-}
 
 RawRecord record(u16 id, const std::string& body) {
   RawRecord r;
@@ -27,8 +14,8 @@ RawRecord record(u16 id, const std::string& body) {
 
 // The page setup of a new chart sheet: empty header and footer, not centred, Setup with no
 // printer data, scale 100 %, header and footer margins of half an inch.
-RawRun defaultPageSetup() {
-  RawRun run;
+PageSetupRun defaultPageSetup() {
+  PageSetupRun run;
   run.records.push_back(record(0x0014, ""));
   run.records.push_back(record(0x0015, ""));
   run.records.push_back(record(0x0083, std::string(2, '\0')));
@@ -43,69 +30,70 @@ RawRun defaultPageSetup() {
 }
 
 // One window block with the 10-byte Window2 of a chart sheet (flags, top row, left column,
-// header colour 64, reserved).
-RawRun defaultWindow() {
-  RawRun run;
+// header colour 64, reserved): readers refuse a chart sheet without one.
+Window defaultWindow() {
+  Window run;
   BodyOut window2;
   for (u16 v : {u16(0), u16(0), u16(0), u16(64), u16(0)}) window2.put16(v);
-  run.records.push_back(record(kWindow2, window2.body()));
+  run.records.push_back(record(0x023E, window2.body()));
   return run;
 }
 
 }  // namespace
 
-// ---- RawRun ----
+// ---- kept runs ----
 
-long RawRun::readWhile(Xls& xls, u16 first, const std::vector<u16>& ids) {
+bool PageSetupRule::opens(u16 id) {
+  switch (id) {
+    case 0x0014: case 0x0015: case 0x0083: case 0x0084: case 0x0026: case 0x0027:
+    case 0x0028: case 0x0029: case 0x004D: case 0x00A1:
+      return true;
+    default:
+      return false;
+  }
+}
+
+template <class Rule>
+long KeptRun<Rule>::read(Xls& xls) {
+  if (!Rule::opens(xls.peekInt16())) throw kverror(Rule::kMissing);
   records.clear();
   long n = 0;
-  while (!streamEnded(xls)) {
-    const u16 id = xls.peekInt16();
-    const bool opens = records.empty() && first != 0;
-    if (opens ? id != first : std::find(ids.begin(), ids.end(), id) == ids.end()) break;
+  do {
     RawRecord r;
     n += r.read(xls);
     records.push_back(std::move(r));
-  }
+    if (Rule::kLast != 0 && records.back().id == Rule::kLast) return n;
+  } while (!streamEnded(xls) && Rule::continues(xls.peekInt16()));
+  if constexpr (Rule::kLast != 0) throw unexpectedRecord(Rule::kLastName);
   return n;
 }
 
-long RawRun::readThrough(Xls& xls, u16 last, const char* name) {
-  records.clear();
-  long n = 0;
-  for (;;) {
-    if (streamEnded(xls)) throw unexpectedRecord(name);
-    RawRecord r;
-    n += r.read(xls);
-    const bool done = r.id == last;
-    records.push_back(std::move(r));
-    if (done) return n;
-  }
-}
-
-long RawRun::write(Xls& xls) const {
+template <class Rule>
+long KeptRun<Rule>::write(Xls& xls) const {
   long n = 0;
   for (const RawRecord& r : records) n += r.write(xls);
   return n;
 }
 
+template struct KeptRun<PageSetupRule>;
+template struct KeptRun<DrawingGroupRule>;
+template struct KeptRun<ObjectsRule>;
+template struct KeptRun<WindowRule>;
+template struct KeptRun<CustomViewRule>;
+
 // ---- Protection ----
 
-long Protection::read(Xls& xls) {
-  long n = optRead(xls, winProtect, hasWinProtect);
-  n += protect.read(xls);
-  n += optRead(xls, password, hasPassword);
-  n += optRead(xls, prot4Rev, hasProt4Rev);
-  return n + optRead(xls, prot4RevPass, hasProt4RevPass);
+template <class Self, class Walk>
+void Protection::grammar(Self& self, Walk& walk) {
+  walk.opt(self.winProtect, self.hasWinProtect);
+  walk.part(self.protect);
+  walk.opt(self.password, self.hasPassword);
+  walk.opt(self.prot4Rev, self.hasProt4Rev);
+  walk.opt(self.prot4RevPass, self.hasProt4RevPass);
 }
 
-long Protection::write(Xls& xls) const {
-  long n = optWrite(xls, winProtect, hasWinProtect);
-  n += protect.write(xls);
-  n += optWrite(xls, password, hasPassword);
-  n += optWrite(xls, prot4Rev, hasProt4Rev);
-  return n + optWrite(xls, prot4RevPass, hasProt4RevPass);
-}
+long Protection::read(Xls& xls) { return readBlock(xls, *this); }
+long Protection::write(Xls& xls) const { return writeBlock(xls, *this); }
 
 // ---- ChartSheetContent ----
 
@@ -133,155 +121,69 @@ ChartSheetContent<C>::ChartSheetContent(BookContextT<C>* book)
 
 template <class C>
 void ChartSheetContent<C>::clear() {
-  hasWriteProtect = hasSheetExt = hasWebPub = hasHeaderFooter = hasBackground = hasClrtClient =
-      hasProtection = hasPalette = hasSxViewLink = hasPivotChartBits = hasSBaseRef =
-          hasMsoDrawingGroup = hasCodeName = hasObjects = false;
-  sheetExt = RawRecord();
-  webPub = WebPub();
-  hfPictures.clear();
-  pageSetup = RawRun();
-  printSize = PrintSize();
-  headerFooter = HeaderFooter(biff5_);
-  background = Background();
-  fbis.clear();
-  fbi2s.clear();
-  clrtClient = ClrtClient();
-  protection = Protection();
-  palette = Palette();
-  sxViewLink = SxViewLink();
-  pivotChartBits = PivotChartBits();
-  sBaseRef = SBaseRef();
-  msoDrawingGroup = RawRun();
-  objects = RawRun();
-  units = Units();
-  chartFormats = ChartFormats<C>(book_);
-  seriesData = SeriesData<C>(biff5_, book_->pool());
-  windows.clear();
-  customViews.clear();
-  codeName = CodeName(biff5_);
-  raw_.clear();
+  ChartSheetContent<C> empty(book_);
+  empty.pageSetup = PageSetupRun();
+  empty.hasProtection = false;
+  empty.fbis.clear();
+  empty.windows.clear();
+  *this = std::move(empty);
+}
+
+template <class C>
+template <class Self, class Walk>
+void ChartSheetContent<C>::grammar(Self& self, Walk& walk) {
+  walk.place(0);
+  walk.opt(self.writeProtect, self.hasWriteProtect);
+  walk.place(1);
+  walk.opt(self.sheetExt, self.hasSheetExt);
+  walk.place(2);
+  walk.opt(self.webPub, self.hasWebPub);
+  walk.list(self.hfPictures, 3, [] { return KeptRecord<0x0866>(); });
+  walk.part(self.pageSetup);
+  walk.place(4);
+  walk.part(self.printSize);
+  walk.place(5);
+  walk.opt(self.headerFooter, self.hasHeaderFooter);
+  walk.place(6);
+  walk.opt(self.background, self.hasBackground);
+  walk.list(self.fbis, 7, [] { return Fbi(); });
+  walk.list(self.fbi2s, 8, [] { return Fbi2(); });
+  walk.opt(self.clrtClient, self.hasClrtClient);
+  walk.place(9);
+  walk.opt(self.protection, self.hasProtection);
+  walk.place(10);
+  walk.opt(self.palette, self.hasPalette);
+  walk.place(11);
+  walk.opt(self.sxViewLink, self.hasSxViewLink);
+  walk.place(12);
+  walk.opt(self.pivotChartBits, self.hasPivotChartBits);
+  walk.place(13);
+  walk.opt(self.sBaseRef, self.hasSBaseRef);
+  walk.place(14);
+  walk.opt(self.msoDrawingGroup, self.hasMsoDrawingGroup);
+  walk.place(15);
+  walk.opt(self.objects, self.hasObjects);
+  walk.place(16);
+  walk.part(self.units);
+  walk.place(17);
+  walk.part(self.chartFormats);
+  walk.place(18);
+  walk.part(self.seriesData);
+  walk.list(self.windows, 19, [] { return Window(); });
+  walk.list(self.customViews, 20, [] { return CustomView(); });
+  walk.opt(self.codeName, self.hasCodeName);
+  walk.eof();
 }
 
 template <class C>
 long ChartSheetContent<C>::read(Xls& xls) {
   clear();
-  long n = raw_.take(xls, slot(0));
-  if (WriteProtect::checkBegin(xls.peekInt16())) {
-    n += WriteProtect().read(xls);
-    hasWriteProtect = true;
-  }
-  n += raw_.take(xls, slot(1));
-  if ((hasSheetExt = xls.peekInt16() == kSheetExt)) n += sheetExt.read(xls);
-  n += raw_.take(xls, slot(2));
-  n += optRead(xls, webPub, hasWebPub);
-  n += raw_.take(xls, slot(3, 0));
-  while (xls.peekInt16() == kHFPicture) {
-    RawRecord picture;
-    n += picture.read(xls);
-    hfPictures.push_back(std::move(picture));
-    n += raw_.take(xls, slot(3, hfPictures.size()));
-  }
-  if (!isPageSetup(xls.peekInt16()) || xls.peekInt16() == kContinueId) throw kverror("error in PageSetup");
-  n += pageSetup.readWhile(xls, 0, std::vector<u16>(std::begin(kPageSetupIds), std::end(kPageSetupIds)));
-  n += raw_.take(xls, slot(4));
-  n += printSize.read(xls);
-  n += raw_.take(xls, slot(5));
-  n += optRead(xls, headerFooter, hasHeaderFooter);
-  n += raw_.take(xls, slot(6));
-  n += optRead(xls, background, hasBackground);
-  n += readList(xls, fbis, raw_, 7, [] { return Fbi(); });
-  n += readList(xls, fbi2s, raw_, 8, [] { return Fbi2(); });
-  n += optRead(xls, clrtClient, hasClrtClient);
-  n += raw_.take(xls, slot(9));
-  n += optRead(xls, protection, hasProtection);
-  n += raw_.take(xls, slot(10));
-  n += optRead(xls, palette, hasPalette);
-  n += raw_.take(xls, slot(11));
-  n += optRead(xls, sxViewLink, hasSxViewLink);
-  n += raw_.take(xls, slot(12));
-  n += optRead(xls, pivotChartBits, hasPivotChartBits);
-  n += raw_.take(xls, slot(13));
-  n += optRead(xls, sBaseRef, hasSBaseRef);
-  n += raw_.take(xls, slot(14));
-  if (xls.peekInt16() == kMsoDrawingGroup) {
-    n += msoDrawingGroup.readWhile(xls, kMsoDrawingGroup, {kContinueId});
-    hasMsoDrawingGroup = true;
-  }
-  n += raw_.take(xls, slot(15));
-  if (xls.peekInt16() == kMsoDrawing) {
-    n += objects.readWhile(xls, kMsoDrawing, {kMsoDrawing, 0x005D, 0x01B6, kContinueId, 0x00ED});
-    hasObjects = true;
-  }
-  n += raw_.take(xls, slot(16));
-  n += units.read(xls);
-  n += raw_.take(xls, slot(17));
-  n += chartFormats.read(xls);
-  n += raw_.take(xls, slot(18));
-  n += seriesData.read(xls);
-  n += raw_.take(xls, slot(19, 0));
-  while (xls.peekInt16() == kWindow2) {
-    RawRun window;
-    n += window.readWhile(xls, kWindow2, {0x088B, 0x00A0, 0x0041, 0x001D});
-    windows.push_back(std::move(window));
-    n += raw_.take(xls, slot(19, windows.size()));
-  }
-  while (xls.peekInt16() == kUserSViewBegin) {
-    RawRun view;
-    n += view.readThrough(xls, kUserSViewEnd, "UserSViewEnd");
-    customViews.push_back(std::move(view));
-    n += raw_.take(xls, slot(20, customViews.size()));
-  }
-  n += optRead(xls, codeName, hasCodeName);
-  n += raw_.takeUntil(xls, slot(21), Eof::kId);
-  return n + Eof().read(xls);
+  return readBlock(xls, *this);
 }
 
 template <class C>
 long ChartSheetContent<C>::write(Xls& xls) const {
-  long n = raw_.put(xls, slot(0));
-  if (hasWriteProtect) n += WriteProtect().write(xls);
-  n += raw_.put(xls, slot(1));
-  n += optWrite(xls, sheetExt, hasSheetExt);
-  n += raw_.put(xls, slot(2));
-  n += optWrite(xls, webPub, hasWebPub);
-  n += raw_.put(xls, slot(3, 0));
-  for (size_t i = 0; i < hfPictures.size(); ++i) n += hfPictures[i].write(xls) + raw_.put(xls, slot(3, i + 1));
-  n += pageSetup.write(xls);
-  n += raw_.put(xls, slot(4));
-  n += printSize.write(xls);
-  n += raw_.put(xls, slot(5));
-  n += optWrite(xls, headerFooter, hasHeaderFooter);
-  n += raw_.put(xls, slot(6));
-  n += optWrite(xls, background, hasBackground);
-  n += writeList(xls, fbis, raw_, 7);
-  n += writeList(xls, fbi2s, raw_, 8);
-  n += optWrite(xls, clrtClient, hasClrtClient);
-  n += raw_.put(xls, slot(9));
-  n += optWrite(xls, protection, hasProtection);
-  n += raw_.put(xls, slot(10));
-  n += optWrite(xls, palette, hasPalette);
-  n += raw_.put(xls, slot(11));
-  n += optWrite(xls, sxViewLink, hasSxViewLink);
-  n += raw_.put(xls, slot(12));
-  n += optWrite(xls, pivotChartBits, hasPivotChartBits);
-  n += raw_.put(xls, slot(13));
-  n += optWrite(xls, sBaseRef, hasSBaseRef);
-  n += raw_.put(xls, slot(14));
-  n += optWrite(xls, msoDrawingGroup, hasMsoDrawingGroup);
-  n += raw_.put(xls, slot(15));
-  n += optWrite(xls, objects, hasObjects);
-  n += raw_.put(xls, slot(16));
-  n += units.write(xls);
-  n += raw_.put(xls, slot(17));
-  n += chartFormats.write(xls);
-  n += raw_.put(xls, slot(18));
-  n += seriesData.write(xls);
-  n += raw_.put(xls, slot(19, 0));
-  for (size_t i = 0; i < windows.size(); ++i) n += windows[i].write(xls) + raw_.put(xls, slot(19, i + 1));
-  for (size_t i = 0; i < customViews.size(); ++i) n += customViews[i].write(xls) + raw_.put(xls, slot(20, i + 1));
-  n += optWrite(xls, codeName, hasCodeName);
-  n += raw_.put(xls, slot(21));
-  return n + Eof().write(xls);
+  return writeBlock(xls, *this);
 }
 
 template class ChartSheetContent<char>;

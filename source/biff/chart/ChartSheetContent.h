@@ -5,13 +5,12 @@
 // and blocks and writes it back, and its constructor builds a new chart sheet with the default
 // chart.
 //
-// The page-setup, window, drawing and header/footer picture records are kept as records in
-// their places (their classes belong to the sheet and the drawing layer).
+// The page-setup, window, custom-view, drawing and header/footer picture records are kept as
+// records in their places (their classes belong to the sheet and the drawing layer).
 #pragma once
 
 #include <vector>
 
-#include "biff/book/Bof.h"
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/Palette.h"
 #include "biff/chart/ChartFormats.h"
@@ -21,20 +20,67 @@
 namespace korvo {
 namespace chart {
 
-// A run of records kept whole: `first` opens it (when not 0) and the others may follow, or, for
-// a bracketed run, everything up to and including `last`.
-struct RawRun {
+// One record kept as its bytes in a place of its own, told by its identifier.
+template <u16 Id>
+struct KeptRecord : RawRecord {
+  static bool checkBegin(u16 id) { return id == Id; }
+};
+
+// A run of records kept whole: Rule::opens(id) tells its first record, Rule::continues(id) the
+// records that may follow; Rule::kLast, when not 0, is the record that closes the run.
+template <class Rule>
+struct KeptRun {
   std::vector<RawRecord> records;
 
-  // Records while their identifier is one of `ids` (the first must be `first` when it is not
-  // 0). Returns the bytes read.
-  long readWhile(Xls& xls, u16 first, const std::vector<u16>& ids);
-  // The records from the next one through the first `last` record (the stream running out
-  // first throws "<name>: unexpected record").
-  long readThrough(Xls& xls, u16 last, const char* name);
+  static bool checkBegin(u16 id) { return Rule::opens(id); }
+  // Another first record gives Rule::kMissing; a run with a closing record that the stream
+  // ends inside gives "<Rule::kLastName>: unexpected record".
+  long read(Xls& xls);
   long write(Xls& xls) const;
-  bool empty() const { return records.empty(); }
 };
+
+// Header, Footer, HCenter, VCenter, the margins, Pls (running on in Continue records), Setup.
+struct PageSetupRule {
+  static bool opens(u16 id);
+  static bool continues(u16 id) { return opens(id) || id == 0x003C; }
+  static constexpr u16 kLast = 0;
+  static constexpr const char* kMissing = "error in PageSetup";
+};
+// MsoDrawingGroup and its Continue records.
+struct DrawingGroupRule {
+  static bool opens(u16 id) { return id == 0x00EB; }
+  static bool continues(u16 id) { return id == 0x003C; }
+  static constexpr u16 kLast = 0;
+  static constexpr const char* kMissing = "MsoDrawingGroup: unexpected record";
+};
+// The drawing: MsoDrawing, Obj, TxO, Continue and MsoDrawingSelection records.
+struct ObjectsRule {
+  static bool opens(u16 id) { return id == 0x00EC; }
+  static bool continues(u16 id) {
+    return id == 0x00EC || id == 0x005D || id == 0x01B6 || id == 0x003C || id == 0x00ED;
+  }
+  static constexpr u16 kLast = 0;
+  static constexpr const char* kMissing = "Objects: unexpected record";
+};
+// A window: Window2 (10 or 18 bytes, kept as read), Plv, Scl, Pane and the selections.
+struct WindowRule {
+  static bool opens(u16 id) { return id == 0x023E; }
+  static bool continues(u16 id) { return id == 0x088B || id == 0x00A0 || id == 0x0041 || id == 0x001D; }
+  static constexpr u16 kLast = 0;
+  static constexpr const char* kMissing = "Window2: unexpected record";
+};
+// A custom view: UserSViewBegin through UserSViewEnd.
+struct CustomViewRule {
+  static bool opens(u16 id) { return id == 0x01AA; }
+  static bool continues(u16) { return true; }
+  static constexpr u16 kLast = 0x01AB;
+  static constexpr const char* kMissing = "UserSViewBegin: unexpected record";
+  static constexpr const char* kLastName = "UserSViewEnd";
+};
+
+using PageSetupRun = KeptRun<PageSetupRule>;
+using Window = KeptRun<WindowRule>;
+using CustomView = KeptRun<CustomViewRule>;
 
 // The protection block: optional WinProtect, Protect, optional Password, Prot4Rev and
 // Prot4RevPass.
@@ -45,10 +91,10 @@ struct Protection {
   Password password;
   Prot4Rev prot4Rev;
   Prot4RevPass prot4RevPass;
+  RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == WinProtect::kId || id == Protect::kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 template <class C>
@@ -67,14 +113,18 @@ public:
   // Sets the name of the chart's first series.
   void setTitle(const C* text, bool utf8 = true) { chartFormats.setTitle(text, utf8); }
 
+  template <class Self, class Walk>
+  static void grammar(Self& self, Walk& walk);
+
   bool hasWriteProtect = false, hasSheetExt = false, hasWebPub = false, hasHeaderFooter = false,
        hasBackground = false, hasClrtClient = false, hasProtection = false, hasPalette = false,
        hasSxViewLink = false, hasPivotChartBits = false, hasSBaseRef = false,
        hasMsoDrawingGroup = false, hasCodeName = false, hasObjects = false;
-  RawRecord sheetExt;
+  WriteProtect writeProtect;
+  KeptRecord<0x0862> sheetExt;
   WebPub webPub;
-  std::vector<RawRecord> hfPictures;
-  RawRun pageSetup;
+  std::vector<KeptRecord<0x0866>> hfPictures;
+  PageSetupRun pageSetup;
   PrintSize printSize;
   HeaderFooter headerFooter;
   Background background;
@@ -86,14 +136,15 @@ public:
   SxViewLink sxViewLink;
   PivotChartBits pivotChartBits;
   SBaseRef sBaseRef;
-  RawRun msoDrawingGroup;
-  RawRun objects;
+  KeptRun<DrawingGroupRule> msoDrawingGroup;
+  KeptRun<ObjectsRule> objects;
   Units units;
   ChartFormats<C> chartFormats;
   SeriesData<C> seriesData;
-  std::vector<RawRun> windows;
-  std::vector<RawRun> customViews;
+  std::vector<Window> windows;
+  std::vector<CustomView> customViews;
   CodeName codeName;
+  RawSlots raw;
 
 private:
   // Starts over with no record at all.
@@ -101,7 +152,6 @@ private:
 
   BookContextT<C>* book_;
   bool biff5_;
-  RawSlots raw_;
 };
 
 }  // namespace chart

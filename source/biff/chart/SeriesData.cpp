@@ -27,15 +27,10 @@ long NumberBlock<C>::write(Xls& xls) const {
 }
 
 template <class C>
-long SIIndexBlock<C>::read(Xls& xls) {
-  raw.clear();
-  long n = siIndex.read(xls);
-  return n + readList(xls, cells, raw, 0, [this] { return NumberBlock<C>(biff5, pool); });
-}
-
-template <class C>
-long SIIndexBlock<C>::write(Xls& xls) const {
-  return siIndex.write(xls) + writeList(xls, cells, raw, 0);
+template <class Self, class Walk>
+void SIIndexBlock<C>::grammar(Self& self, Walk& walk) {
+  walk.part(self.siIndex);
+  walk.list(self.cells, 0, [&] { return NumberBlock<C>(self.biff5, self.pool); });
 }
 
 template <class C>
@@ -57,25 +52,25 @@ SeriesData<C>::SeriesData(bool biff5, MemPool* pool) : dimensions(biff5), biff5(
 }
 
 template <class C>
-long SeriesData<C>::read(Xls& xls) {
-  raw.clear();
-  long n = dimensions.read(xls);
-  blocks.clear();
-  for (size_t i = 0; i < 3; ++i) {
-    n += raw.take(xls, slot(0, i));
-    SIIndexBlock<C> block(biff5, pool);
-    n += block.read(xls);
-    blocks.push_back(block);
+template <class Self, class Walk>
+void SeriesData<C>::grammar(Self& self, Walk& walk) {
+  walk.part(self.dimensions);
+  // Exactly three index blocks.
+  walk.fresh(self.blocks, [&] { return std::vector<SIIndexBlock<C>>(3, SIIndexBlock<C>(self.biff5, self.pool)); });
+  for (size_t i = 0; i < self.blocks.size(); ++i) {
+    walk.place(0, i);
+    walk.part(self.blocks[i]);
   }
-  return n;
 }
 
 template <class C>
-long SeriesData<C>::write(Xls& xls) const {
-  long n = dimensions.write(xls);
-  for (size_t i = 0; i < blocks.size(); ++i) n += raw.put(xls, slot(0, i)) + blocks[i].write(xls);
-  return n;
-}
+long SIIndexBlock<C>::read(Xls& xls) { return readBlock(xls, *this); }
+template <class C>
+long SIIndexBlock<C>::write(Xls& xls) const { return writeBlock(xls, *this); }
+template <class C>
+long SeriesData<C>::read(Xls& xls) { return readBlock(xls, *this); }
+template <class C>
+long SeriesData<C>::write(Xls& xls) const { return writeBlock(xls, *this); }
 
 template struct NumberBlock<char>;
 template struct NumberBlock<wchar_t>;

@@ -42,8 +42,7 @@ struct SIIndexBlock {
   RawSlots raw;
 
   void addNumberBlock(const NumberBlock<C>& cell) { cells.push_back(cell); }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 // Dimensions and exactly three index blocks. A new one holds the cached values of the default
@@ -58,8 +57,7 @@ struct SeriesData {
   MemPool* pool;
   RawSlots raw;
 
-  long read(Xls& xls);
-  long write(Xls& xls) const;
+  KORVO_CHART_GRAMMAR
 };
 
 }  // namespace chart
