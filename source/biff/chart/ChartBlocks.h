@@ -107,7 +107,7 @@ struct AttachedLabel {
   // Makes the FontX present with this font index.
   void setFontIndex(unsigned short index) {
     hasFontX = true;
-    fontX.iFont = index;
+    fontX.setValue(index);
   }
   KORVO_CHART_GRAMMAR
 };
@@ -125,8 +125,8 @@ struct DFTText {
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == DataLabExt::kId || id == DefaultText::kId; }
-  u16 defaultTextId() const { return defaultText.id; }
-  void setDefaultTextId(u16 id) { defaultText.id = id; }
+  u16 defaultTextId() const { return defaultText.value(); }
+  void setDefaultTextId(u16 id) { defaultText.setValue(id); }
   void setFontIndex(u16 index) { label.setFontIndex(index); }
   AttachedLabel& attachedLabelRef() { return label; }
   KORVO_CHART_GRAMMAR
@@ -325,7 +325,7 @@ struct AxisLineBlock {
 
 // The formatting of one axis.
 struct Axs {
-  Axs() { fontX.iFont = 5; }
+  Axs() { fontX.setValue(5); }
   bool hasIFmt = false, hasTick = false, hasFontX = false, hasArea = false, hasGelFrame = false,
        hasTextProps = false;
   IFmtRecord ifmt;

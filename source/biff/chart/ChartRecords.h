@@ -6,6 +6,7 @@
 #pragma once
 
 #include "biff/chart/ChartRecord.h"
+#include "biff/sheet/Ref8.h"
 
 namespace korvo {
 namespace chart {
@@ -107,16 +108,7 @@ struct CrtLayout12A : FixedRecord<CrtLayout12A> {
 };
 
 // Dat (0x1063): Data-table flags.
-struct Dat : FixedRecord<Dat> {
-  static constexpr u16 kId = 0x1063;
-  static constexpr const char* kName = "Dat";
-  u16 flags = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("flags", self.flags);
-  }
-};
+KORVO_VALUE_RECORD(Dat, u16, 0x1063, flags, 0)
 
 // AxisParent (0x1041): The axis group: 0 primary, 1 secondary.
 struct AxisParent : FixedRecord<AxisParent> {
@@ -244,17 +236,8 @@ struct YMult : FixedRecord<YMult> {
   }
 };
 
-// IFmtRecord (0x104e): Number format of the axis labels.
-struct IFmtRecord : FixedRecord<IFmtRecord> {
-  static constexpr u16 kId = 0x104E;
-  static constexpr const char* kName = "IFmtRecord";
-  u16 ifmt = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("ifmt", self.ifmt);
-  }
-};
+// IFmtRecord (0x104E): Number format of the axis labels.
+KORVO_VALUE_RECORD(IFmtRecord, u16, 0x104E, ifmt, 0)
 
 // Tick (0x101e): Tick marks and labels of an axis.
 struct Tick : FixedRecord<Tick> {
@@ -294,28 +277,10 @@ struct Tick : FixedRecord<Tick> {
 };
 
 // FontX (0x1026): The font of a text, by index.
-struct FontX : FixedRecord<FontX> {
-  static constexpr u16 kId = 0x1026;
-  static constexpr const char* kName = "FontX";
-  u16 iFont = 5;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("iFont", self.iFont);
-  }
-};
+KORVO_VALUE_RECORD(FontX, u16, 0x1026, iFont, 5)
 
 // AxisLine (0x1021): Which line the following LineFormat formats: 0 axis, 1 major and 2 minor gridlines, 3 walls or floor.
-struct AxisLine : FixedRecord<AxisLine> {
-  static constexpr u16 kId = 0x1021;
-  static constexpr const char* kName = "AxisLine";
-  u16 id = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("id", self.id);
-  }
-};
+KORVO_VALUE_RECORD(AxisLine, u16, 0x1021, id, 0)
 
 // PlotArea (0x1035): Marks the plot-area block; no data.
 struct PlotArea : FixedRecord<PlotArea> {
@@ -327,16 +292,7 @@ struct PlotArea : FixedRecord<PlotArea> {
 };
 
 // AxesUsed (0x1046): The number of axis groups.
-struct AxesUsed : FixedRecord<AxesUsed> {
-  static constexpr u16 kId = 0x1046;
-  static constexpr const char* kName = "AxesUsed";
-  u16 cAxes = 1;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("cAxes", self.cAxes);
-  }
-};
+KORVO_VALUE_RECORD(AxesUsed, u16, 0x1046, cAxes, 1)
 
 // ChartFormat (0x1014): Header of a chart group.
 struct ChartFormat : FixedRecord<ChartFormat> {
@@ -377,16 +333,7 @@ struct Bar : FixedRecord<Bar> {
 };
 
 // Line (0x1018): Line chart group.
-struct Line : FixedRecord<Line> {
-  static constexpr u16 kId = 0x1018;
-  static constexpr const char* kName = "Line";
-  u16 flags = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("flags", self.flags);
-  }
-};
+KORVO_VALUE_RECORD(Line, u16, 0x1018, flags, 0)
 
 // Pie (0x1019): Pie or doughnut chart group.
 struct Pie : FixedRecord<Pie> {
@@ -434,17 +381,8 @@ struct Radar : FixedRecord<Radar> {
   }
 };
 
-// Surf (0x103f): Surface chart group.
-struct Surf : FixedRecord<Surf> {
-  static constexpr u16 kId = 0x103F;
-  static constexpr const char* kName = "Surf";
-  u16 flags = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("flags", self.flags);
-  }
-};
+// Surf (0x103F): Surface chart group.
+KORVO_VALUE_RECORD(Surf, u16, 0x103F, flags, 0)
 
 // RadarArea (0x1040): Filled radar chart group.
 struct RadarArea : FixedRecord<RadarArea> {
@@ -552,29 +490,11 @@ struct Legend : FixedRecord<Legend> {
   }
 };
 
-// DropBar (0x103d): Gap between drop bars, percent of the bar width.
-struct DropBar : FixedRecord<DropBar> {
-  static constexpr u16 kId = 0x103D;
-  static constexpr const char* kName = "DropBar";
-  u16 pcGap = 0;
+// DropBar (0x103D): Gap between drop bars, percent of the bar width.
+KORVO_VALUE_RECORD(DropBar, u16, 0x103D, pcGap, 0)
 
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("pcGap", self.pcGap);
-  }
-};
-
-// CrtLine (0x101c): Kind of the chart lines that follow: 0 drop, 1 high-low, 2 series, 3 leader lines.
-struct CrtLine : FixedRecord<CrtLine> {
-  static constexpr u16 kId = 0x101C;
-  static constexpr const char* kName = "CrtLine";
-  u16 id = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("id", self.id);
-  }
-};
+// CrtLine (0x101C): Kind of the chart lines that follow: 0 drop, 1 high-low, 2 series, 3 leader lines.
+KORVO_VALUE_RECORD(CrtLine, u16, 0x101C, id, 0)
 
 // Frame (0x1032): Border kind of a chart element: 0 plain, 4 with shadow.
 struct Frame : FixedRecord<Frame> {
@@ -660,16 +580,7 @@ struct PicF : FixedRecord<PicF> {
 };
 
 // DefaultText (0x1024): Which class of texts the following attached label formats.
-struct DefaultText : FixedRecord<DefaultText> {
-  static constexpr u16 kId = 0x1024;
-  static constexpr const char* kName = "DefaultText";
-  u16 id = 2;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("id", self.id);
-  }
-};
+KORVO_VALUE_RECORD(DefaultText, u16, 0x1024, id, 2)
 
 // Series (0x1003): A series: data types and counts of categories, values and bubble sizes.
 struct Series : FixedRecord<Series> {
@@ -725,17 +636,8 @@ struct Chart3DBarShape : FixedRecord<Chart3DBarShape> {
   }
 };
 
-// SerFmt (0x105d): Series flags: smoothed line, 3-D bubbles, shadow.
-struct SerFmt : FixedRecord<SerFmt> {
-  static constexpr u16 kId = 0x105D;
-  static constexpr const char* kName = "SerFmt";
-  u16 flags = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("flags", self.flags);
-  }
-};
+// SerFmt (0x105D): Series flags: smoothed line, 3-D bubbles, shadow.
+KORVO_VALUE_RECORD(SerFmt, u16, 0x105D, flags, 0)
 
 // MarkerFormat (0x1009): Data-point markers.
 struct MarkerFormat : FixedRecord<MarkerFormat> {
@@ -767,41 +669,14 @@ struct MarkerFormat : FixedRecord<MarkerFormat> {
   }
 };
 
-// PieFormat (0x100b): Distance of a pie slice from the centre, percent.
-struct PieFormat : FixedRecord<PieFormat> {
-  static constexpr u16 kId = 0x100B;
-  static constexpr const char* kName = "PieFormat";
-  u16 pcExplode = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("pcExplode", self.pcExplode);
-  }
-};
+// PieFormat (0x100B): Distance of a pie slice from the centre, percent.
+KORVO_VALUE_RECORD(PieFormat, u16, 0x100B, pcExplode, 0)
 
 // SerToCrt (0x1045): The chart group that plots the series.
-struct SerToCrt : FixedRecord<SerToCrt> {
-  static constexpr u16 kId = 0x1045;
-  static constexpr const char* kName = "SerToCrt";
-  u16 id = 0;
+KORVO_VALUE_RECORD(SerToCrt, u16, 0x1045, id, 0)
 
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("id", self.id);
-  }
-};
-
-// SerParent (0x104a): The series (one-based) a trend line or error bars belong to.
-struct SerParent : FixedRecord<SerParent> {
-  static constexpr u16 kId = 0x104A;
-  static constexpr const char* kName = "SerParent";
-  u16 series = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("series", self.series);
-  }
-};
+// SerParent (0x104A): The series (one-based) a trend line or error bars belong to.
+KORVO_VALUE_RECORD(SerParent, u16, 0x104A, series, 0)
 
 // SerAuxTrend (0x104b): A trend line.
 struct SerAuxTrend : FixedRecord<SerAuxTrend> {
@@ -979,58 +854,23 @@ struct WriteProtect : FixedRecord<WriteProtect> {
 };
 
 // PrintSize (0x0033): How the chart is printed.
-struct PrintSize : FixedRecord<PrintSize> {
-  static constexpr u16 kId = 0x0033;
-  static constexpr const char* kName = "PrintSize";
-  u16 printSize = 3;
+KORVO_VALUE_RECORD(PrintSize, u16, 0x0033, printSize, 3)
 
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("printSize", self.printSize);
-  }
-};
-
-// SBaseRef (0x1048): The range of a pivot chart's source.
+// SBaseRef (0x1048): the range of a pivot chart's source.
 struct SBaseRef : FixedRecord<SBaseRef> {
   static constexpr u16 kId = 0x1048;
   static constexpr const char* kName = "SBaseRef";
-  u16 rwFirst = 0;
-  u16 rwLast = 0;
-  u16 colFirst = 0;
-  u16 colLast = 0;
+  Ref8U ref;
 
   template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("rwFirst", self.rwFirst);
-    visit("rwLast", self.rwLast);
-    visit("colFirst", self.colFirst);
-    visit("colLast", self.colLast);
-  }
+  static void fields(Self& self, Visit&& visit) { Ref8U::fields(self.ref, visit); }
 };
 
 // Units (0x1001): Reserved record that precedes the chart.
-struct Units : FixedRecord<Units> {
-  static constexpr u16 kId = 0x1001;
-  static constexpr const char* kName = "Units";
-  u16 reserved = 0;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("reserved", self.reserved);
-  }
-};
+KORVO_VALUE_RECORD(Units, u16, 0x1001, reserved, 0)
 
 // SIIndex (0x1065): Which data the following cached cells hold: 1 values, 2 categories, 3 bubble sizes.
-struct SIIndex : FixedRecord<SIIndex> {
-  static constexpr u16 kId = 0x1065;
-  static constexpr const char* kName = "SIIndex";
-  u16 numIndex = 2;
-
-  template <class Self, class Visit>
-  static void fields(Self& self, Visit&& visit) {
-    visit("numIndex", self.numIndex);
-  }
-};
+KORVO_VALUE_RECORD(SIIndex, u16, 0x1065, numIndex, 2)
 // Area (0x101A): area chart group; the class is AreaRecord, its messages name the record Area.
 struct AreaRecord : FixedRecord<AreaRecord> {
   static constexpr u16 kId = 0x101A;

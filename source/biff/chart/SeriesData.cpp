@@ -40,7 +40,7 @@ SeriesData<C>::SeriesData(bool biff5, MemPool* pool) : dimensions(biff5), biff5(
   dimensions.set(0, 5, 0, 1);
   for (u16 numIndex : {u16(2), u16(1), u16(3)}) {
     SIIndexBlock<C> block(biff5, pool);
-    block.siIndex.numIndex = numIndex;
+    block.siIndex.setValue(numIndex);
     for (u16 row = 0; row < 5; ++row) {
       NumberBlock<C> cell(biff5, pool);
       cell.kind = Number::kId;
