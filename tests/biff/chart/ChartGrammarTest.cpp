@@ -214,6 +214,13 @@ TEST(ChartSheetGrammar, StreamsEndingEarlyGiveAMessage) {
   }
   FrameBlock block;
   EXPECT_EQ(readChart(block, frame.substr(0, 12)), "read error: record id can't be 0");
+  // A record kept raw whose body runs past the end of the stream.
+  const std::string cut = frame.substr(0, 12) + std::string(Bytes().u16(0x0852).u16(0xFFFF)) + "abc";
+  EXPECT_EQ(readChart(block, cut), "read error: record is cut short");
+  // A long body whose continuation runs past the end.
+  GelFrame gel;
+  EXPECT_EQ(readChart(gel, rec(0x1066, std::string(8224, 'g')) + std::string(Bytes().u16(0x003C).u16(0xFFFF))),
+            "read error: record is cut short");
 }
 
 // An axis block: Axis of type `type`, Begin, the records between, a Tick, End.
