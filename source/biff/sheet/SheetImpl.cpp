@@ -441,6 +441,17 @@ typename SheetImplT<C>::OptionalRaw* SheetImplT<C>::optionalRaw(u16 id) {
 }
 
 template <class C>
+void SheetImplT<C>::holdSubstream(u16 docType, const std::vector<std::pair<u16, std::string>>& records) {
+  bof_.setDocType(docType);
+  raw_.clear();
+  for (const auto& r : records) {
+    RawRecord kept{PlaceOther, Biff(r.first)};
+    kept.record.data().assign(r.second.begin(), r.second.end());
+    raw_.push_back(std::move(kept));
+  }
+}
+
+template <class C>
 void SheetImplT<C>::readRaw(Xls& xls, u16 id, u16 size, u8 place) {
   RawRecord r{place, Biff(id)};
   r.record.read(xls, size);

@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
   void write(Xls& xls);
   // The BOF's substream type (0x0010 worksheet, 0x0020 chart).
   u16 docType() const { return bof_.docType(); }
+  // For tests of the chart model only: makes this sheet a substream of type `docType` held whole
+  // as `records` (identifier and body each, from its BOF through its EOF), as a chart sheet read
+  // from a file is held.
+  void holdSubstream(u16 docType, const std::vector<std::pair<u16, std::string>>& records);
   // The sheet's position in its book's list, 0 when it is not there.
   int getTab() const;
   // Sets or clears the selected flag of the sheet's window.

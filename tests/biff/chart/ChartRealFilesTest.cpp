@@ -1,0 +1,201 @@
+// Chart substreams written by real writers (LibreOffice, and gnumeric rewriting LibreOffice's
+// books), made by fixtures/make_charts.py: read into the model and written back, whole and block
+// by block; then damaged in every record.
+#include <iostream>
+#include <map>
+#include <set>
+#include <memory>
+#include <sstream>
+
+#include "../book/BookTestUtil.h"
+#include "BiffRecords.h"
+#include "ChartTestUtil.h"
+#include "TestUtil.h"
+#include "biff/chart/ChartSheetContent.h"
+
+using namespace korvo;
+using namespace korvo::chart;
+using korvo_test::chartBytes;
+using korvo_test::readChart;
+using korvo_test::toHex;
+
+namespace {
+
+struct Substream {
+  std::string name;
+  std::string bytes;
+};
+
+class RealCharts : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    substreams_ = new std::vector<Substream>();
+    books_ = new std::vector<std::filesystem::path>();
+    if (!korvo_test::haveProgram("soffice") || !korvo_test::pythonHas("openpyxl") ||
+        !korvo_test::pythonHas("olefile"))
+      return;
+    const auto dir = korvo_test::scratchDir("biff_chart_real");
+    const auto made = korvo_test::runCommand(
+        std::string(KORVO_PYTHON) + " " +
+        korvo_test::shellQuote(korvo_test::sourcePath("biff/chart/fixtures/make_charts.py").string()) + " " +
+        korvo_test::shellQuote(dir.string()));
+    std::istringstream names(made.output);
+    for (std::string name; names >> name;) {
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xls") == 0) {
+        books_->push_back(dir / name);
+      } else {
+        substreams_->push_back({name, korvo_test::readFile(dir / name)});
+      }
+    }
+  }
+  static void TearDownTestSuite() {
+    delete substreams_;
+    substreams_ = nullptr;
+    delete books_;
+    books_ = nullptr;
+  }
+  void SetUp() override {
+    if (substreams_->empty()) GTEST_SKIP() << "LibreOffice, openpyxl or olefile missing";
+  }
+  static std::vector<Substream>* substreams_;
+  static std::vector<std::filesystem::path>* books_;
+};
+
+std::vector<Substream>* RealCharts::substreams_ = nullptr;
+std::vector<std::filesystem::path>* RealCharts::books_ = nullptr;
+
+// What reading a substream into the model gives: "identical" when it writes back the same
+// bytes, else the message.
+std::string roundTrip(const std::string& bytes) {
+  korvo_test::TestBook<char> book;
+  ChartSheetContent<char> content(&book);
+  long n = 0;
+  std::string message = readChart(content, bytes, &n);
+  if (!message.empty()) return message;
+  if (n != long(bytes.size())) return "read " + std::to_string(n) + " of " + std::to_string(bytes.size()) + " bytes";
+  return chartBytes(content) == bytes ? "identical" : "written back differently";
+}
+
+TEST_F(RealCharts, EverySubstreamWritesBackIdenticalOrNamesTheRecordItLacks) {
+  // These writers leave out records the grammar requires: LibreOffice the chart's Scl and
+  // PlotGrowth, gnumeric the axis group's Pos, CrtLink and the series data's Dimensions. Such
+  // substreams end in the message of the first missing record (in a book they stay raw).
+  const std::set<std::string> missing = {"Scl: unexpected record", "PlotGrowth: unexpected record",
+                                         "Pos: unexpected record", "CrtLink: unexpected record",
+                                         "Dimensions: unexpected record", "AreaFormat: unexpected record",
+                                         "PieFormat: unexpected record"};
+  std::map<std::string, int> tally;
+  for (const Substream& s : *substreams_) {
+    const std::string result = roundTrip(s.bytes);
+    std::cout << "  " << s.name << ": " << result << "\n";
+    ++tally[result];
+    EXPECT_TRUE(result == "identical" || missing.count(result)) << s.name << ": " << result;
+  }
+  for (const auto& t : tally) std::cout << "  " << t.second << " x " << t.first << "\n";
+}
+
+// Every block of every substream that the model can read on its own, from the record that
+// starts it: read, written back, compared with the bytes it consumed.
+template <class Block>
+void blocksRoundTrip(const std::vector<Substream>& substreams, u16 id, const char* kind, int* read, int* failed) {
+  for (const Substream& s : substreams) {
+    size_t at = 0;
+    for (const auto& r : korvo_test::splitRecords(s.bytes)) {
+      if (r.first == id) {
+        Block block;
+        long n = 0;
+        if (readChart(block, s.bytes.substr(at), &n).empty()) {
+          ++*read;
+          EXPECT_EQ(toHex(chartBytes(block)), toHex(s.bytes.substr(at, size_t(n)))) << s.name << " " << kind << " at " << at;
+        } else {
+          ++*failed;
+        }
+      }
+      at += 4 + r.second.size();
+    }
+  }
+}
+
+TEST_F(RealCharts, EveryBlockTheModelReadsWritesBackIdentical) {
+  struct Count {
+    const char* kind;
+    int read = 0, failed = 0;
+  };
+  Count counts[] = {{"FrameBlock"}, {"AttachedLabel"}, {"SeriesFormat"}, {"SSBlock"}, {"Crt"},
+                    {"AxisBlock"}, {"LD"}, {"DFTText"}, {"AxisParentBlock"}};
+  const auto& all = *substreams_;
+  blocksRoundTrip<FrameBlock>(all, 0x1032, "FrameBlock", &counts[0].read, &counts[0].failed);
+  blocksRoundTrip<AttachedLabel>(all, 0x1025, "AttachedLabel", &counts[1].read, &counts[1].failed);
+  blocksRoundTrip<SeriesFormat>(all, 0x1003, "SeriesFormat", &counts[2].read, &counts[2].failed);
+  blocksRoundTrip<SSBlock>(all, 0x1006, "SSBlock", &counts[3].read, &counts[3].failed);
+  blocksRoundTrip<Crt>(all, 0x1014, "Crt", &counts[4].read, &counts[4].failed);
+  blocksRoundTrip<AxisBlock>(all, 0x101D, "AxisBlock", &counts[5].read, &counts[5].failed);
+  blocksRoundTrip<LD>(all, 0x1015, "LD", &counts[6].read, &counts[6].failed);
+  blocksRoundTrip<DFTText>(all, 0x1024, "DFTText", &counts[7].read, &counts[7].failed);
+  blocksRoundTrip<AxisParentBlock>(all, 0x1041, "AxisParentBlock", &counts[8].read, &counts[8].failed);
+  for (const Count& c : counts) {
+    std::cout << "  " << c.kind << ": " << c.read << " read and written back, " << c.failed << " refused\n";
+  }
+  // Frames, labels, series and axes of both writers are read.
+  for (int i : {0, 1, 2, 3, 5}) EXPECT_GT(counts[i].read, 0) << counts[i].kind;
+}
+
+// Every damage of a substream ends in a kverror or in a content that writes (no crash, no hang,
+// no allocation beyond the bytes there); cuts always fail, since the EOF is gone.
+void damageEveryRecord(const std::string& name, const std::string& bytes) {
+  korvo_test::TestBook<char> book;
+  const auto records = korvo_test::splitRecords(bytes);
+  size_t at = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const size_t size = 4 + records[i].second.size();
+    for (size_t cut : {at, at + 2, at + 4 + records[i].second.size() / 2}) {
+      // The stream reads zero bytes behind the cut: an EOF cut behind its identifier is whole.
+      if (cut >= bytes.size() || (i + 1 == records.size() && cut > at)) continue;
+      ChartSheetContent<char> content(&book);
+      EXPECT_NE(readChart(content, bytes.substr(0, cut)), "") << name << " cut at " << cut;
+    }
+    for (int delta : {-1, +1}) {
+      std::string damaged = bytes;
+      const unsigned length = unsigned(records[i].second.size()) + unsigned(delta);
+      if (length > 0xFFFF) continue;
+      damaged[at + 2] = char(length & 0xFF);
+      damaged[at + 3] = char(length >> 8);
+      ChartSheetContent<char> content(&book);
+      if (readChart(content, damaged).empty()) chartBytes(content);
+    }
+    {
+      std::string damaged = bytes;
+      damaged[at] = damaged[at + 1] = '\0';
+      ChartSheetContent<char> content(&book);
+      EXPECT_NE(readChart(content, damaged), "") << name << " id 0 at " << at;
+    }
+    at += size;
+  }
+}
+
+// The chart substreams the model refuses travel through a book as before: raw, unchanged.
+TEST_F(RealCharts, BooksKeepTheirChartSubstreamsThroughALoadAndASave) {
+  const auto dir = korvo_test::scratchDir("biff_chart_real_saved");
+  for (const auto& path : *books_) {
+    auto book = korvo_test::newBook();
+    const auto saved = dir / path.filename();
+    ASSERT_TRUE(book->load(path.string().c_str())) << path << ": " << book->errorMessage();
+    ASSERT_TRUE(book->save(saved.string().c_str())) << path << ": " << book->errorMessage();
+    const auto before = korvo_test::chartSubstreamsOf(path, dir);
+    const auto after = korvo_test::chartSubstreamsOf(saved, dir);
+    EXPECT_FALSE(before.empty()) << path;
+    EXPECT_TRUE(before == after) << path;
+  }
+}
+
+TEST_F(RealCharts, DamagedSubstreamsEndInAMessage) {
+  for (const Substream& s : *substreams_) damageEveryRecord(s.name, s.bytes);
+}
+
+TEST(ChartHostile, DamagedDefaultSubstreamEndsInAMessage) {
+  korvo_test::TestBook<char> book;
+  ChartSheetContent<char> content(&book);
+  damageEveryRecord("default chart sheet", chartBytes(content));
+}
+
+}  // namespace
