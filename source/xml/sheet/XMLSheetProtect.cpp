@@ -104,6 +104,8 @@ void setVerifier(Protection& p, const std::wstring& password, excelNormal_tag) {
 template <class Protection>
 void setVerifier(Protection& p, const std::wstring& password, excelStrict_tag) {
   const std::vector<uint8_t> salt = randomSalt();
+  // The strict schema has no `password`; one that a file carries anyway is kept as foreign.
+  p.removeForeignAttribute("", "password");
   p.set_algorithmName(L"SHA-512");
   p.set_hashValue(base64(sha512Verifier(salt, password, kSpinCount)));
   p.set_saltValue(base64(salt));

@@ -266,7 +266,9 @@ TEST(SheetSettingsInterop, SettingsOfOpenpyxlAndLibreOfficeFilesSurviveALoadAndA
     const std::set<std::string> before = dump(file), after = dump(out);
     EXPECT_EQ(before, after);
     // LibreOffice writes no ignoredErrors of its own.
-    if (who == "openpyxl") EXPECT_TRUE(before.count("ignored Settings A1:A5 C3 numberStoredAsText"));
+    if (who == "openpyxl") {
+      EXPECT_TRUE(before.count("ignored Settings A1:A5 C3 numberStoredAsText"));
+    }
     CommandResult r = run("verify " + shellQuote(out.string()) + " secret");
     EXPECT_EQ(r.output, "verified Settings\n");
   }

@@ -93,11 +93,11 @@ TYPED_TEST(SheetProtect, FlagsAndPermissions) {
 
 TYPED_TEST(SheetProtect, APasswordLeavesOneVerifierOfTheBooksForm) {
   using C = typename TestFixture::C;
-  auto& s = *this->sheet;
   // Loaded with a verifier of each form: a new password replaces both.
   this->load(
-      "<sheetData/><sheetProtection algorithmName=\"SHA-512\" hashValue=\"AAAA\" saltValue=\"AAAA\" spinCount=\"5\" "
-      "sheet=\"1\"/>");
+      "<sheetData/><sheetProtection password=\"ABCD\" algorithmName=\"SHA-512\" hashValue=\"AAAA\" "
+      "saltValue=\"AAAA\" spinCount=\"5\" sheet=\"1\"/>");
+  auto& s = *this->sheet;
   this->sheet->setProtect(true, this->text(L"\u00e9").c_str(), ENHANCEDPROTECTION_DEFAULT);
   EXPECT_EQ(this->book.msg, "ok");
   const std::string el = this->element("sheetProtection");
@@ -122,8 +122,8 @@ TYPED_TEST(SheetProtect, APasswordLeavesOneVerifierOfTheBooksForm) {
   s.setProtect(true, nullptr, ENHANCEDPROTECTION_DEFAULT);
   EXPECT_EQ(this->element("sheetProtection"), kept);
   this->sheet->setProtect(true, T<C>("").c_str(), ENHANCEDPROTECTION_DEFAULT);
-  if (!TestFixture::strict) EXPECT_NE(this->element("sheetProtection").find("password=\"CE4B\""), std::string::npos);
-  else EXPECT_NE(this->element("sheetProtection").find("hashValue="), std::string::npos);
+  const std::string empty = this->element("sheetProtection");
+  EXPECT_NE(empty.find(TestFixture::strict ? "hashValue=" : "password=\"CE4B\""), std::string::npos) << empty;
 }
 
 TYPED_TEST(SheetProtect, ABadPasswordChangesNothing) {
