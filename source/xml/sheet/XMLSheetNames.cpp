@@ -294,9 +294,14 @@ typename XMLSheetImplT<C, Tag>::DefinedName* XMLSheetImplT<C, Tag>::writeName(co
     DefinedName& dn = names.get_definedName(i);
     const bool sameScope = local ? dn.isset_localSheetId() && dn.get_localSheetId() == localId
                                  : !dn.isset_localSheetId();
-    if (!sameScope || !sicmp(dn.get_name(), name)) ++i;
-    else if (!target) target = &dn, ++i;
-    else names.delete_definedName(i);
+    if (sameScope && sicmp(dn.get_name(), name)) {
+      if (target) {
+        names.delete_definedName(i);
+        continue;
+      }
+      target = &dn;
+    }
+    ++i;
   }
   if (!target) target = &names.append_definedName();
   target->set_name(name);

@@ -163,6 +163,29 @@ TEST(SheetSettingsInterop, OpenpyxlReadsWhatATransitionalBookWrites) {
               "openpyxl");
 }
 
+TEST(SheetSettingsInterop, OpenpyxlFreezesWhatSplitFreezes) {
+  if (!pythonHas("openpyxl")) GTEST_SKIP() << "openpyxl missing";
+  fs::path dir = scratchDir("xml_settings_split");
+  XMLBookImplT<char, excelNormal_tag> book;
+  const struct {
+    const char* sheet;
+    int row, col;
+    const char* freeze;
+  } cases[] = {{"S21", 2, 1, "B3"}, {"S30", 3, 0, "A4"}, {"S02", 0, 2, "C1"}, {"S00", 0, 0, "None"}};
+  std::set<std::string> expected;
+  for (const auto& c : cases) {
+    ISheetT<char>* s = book.addSheet(c.sheet);
+    ASSERT_NE(s, nullptr);
+    s->split(3, 3);
+    s->split(c.row, c.col);
+    expected.insert(std::string("freeze ") + c.sheet + " " + c.freeze);
+  }
+  const fs::path file = dir / "split.xlsx";
+  ASSERT_TRUE(book.save(file.string().c_str())) << book.errorMessage();
+  expectValid<excelNormal_tag>(file);
+  expectLines(dump(file), expected, "openpyxl");
+}
+
 TEST(SheetSettingsInterop, AStrictBookValidatesAndLibreOfficeReadsIt) {
   if (!pythonHas("openpyxl")) GTEST_SKIP() << "openpyxl missing";
   fs::path dir = scratchDir("xml_settings_strict");

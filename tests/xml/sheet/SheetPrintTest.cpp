@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 
-#include "SheetFakes.h"
+#include "SettingsFixture.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -15,29 +15,12 @@ using namespace korvo_test;
 namespace {
 
 template <class P>
-class SheetPrint : public testing::Test {
+class SheetPrint : public SettingsFixture<P> {
 public:
-  using C = typename P::C;
-  using Tag = typename P::Tag;
-  using Sheet = TestSheet<C, Tag>;
-  FakeBook<C, Tag> book;
-  std::unique_ptr<Sheet> sheet{new Sheet};
-
-  SheetPrint() { sheet->setBook(&book); }
-  void load(const std::string& body) {
-    const std::string text = sheetXml<Tag>(body);
-    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
-    sheet->setBook(&book);
-  }
-  std::string saved() {
-    std::string out;
-    sheet->save(out);
-    return out;
-  }
   // The saved part from the first element named `from` to the end of the last element named
   // `to`; empty when there is no `from`.
   std::string part(const std::string& from, const std::string& to) {
-    const std::string out = saved();
+    const std::string out = this->saved();
     const size_t a = out.find("<" + from);
     if (a == std::string::npos) return "";
     size_t b = out.rfind("</" + to + ">");
@@ -45,21 +28,9 @@ public:
     b = out.find("/>", out.rfind("<" + to));
     return out.substr(a, b + 2 - a);
   }
-  // Text of the interface's character type as a wide string.
-  static std::wstring wide(const C* text) {
-    if (!text) return L"<null>";
-    XString x(text);
-    return x.template c_str<wchar_t>();
-  }
-  static std::basic_string<C> text(const std::wstring& w) {
-    XString x(w.c_str());
-    return x.template c_str<C>();
-  }
 };
 
-using Flavours = testing::Types<Flavour<char, excelNormal_tag>, Flavour<wchar_t, excelNormal_tag>,
-                                Flavour<char, excelStrict_tag>, Flavour<wchar_t, excelStrict_tag>>;
-TYPED_TEST_SUITE(SheetPrint, Flavours);
+TYPED_TEST_SUITE(SheetPrint, SettingsFlavours);
 
 TYPED_TEST(SheetPrint, ANewSheetReadsTheDefaultsAndReadingAddsNothing) {
   auto& s = *this->sheet;

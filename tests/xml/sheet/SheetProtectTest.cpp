@@ -6,7 +6,7 @@
 #include <functional>
 #include <regex>
 
-#include "SheetFakes.h"
+#include "SettingsFixture.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -14,42 +14,20 @@ using namespace korvo_test;
 namespace {
 
 template <class P>
-class SheetProtect : public testing::Test {
+class SheetProtect : public SettingsFixture<P> {
 public:
-  using C = typename P::C;
-  using Tag = typename P::Tag;
-  using Sheet = TestSheet<C, Tag>;
-  static constexpr bool strict = std::is_same<Tag, excelStrict_tag>::value;
-  FakeBook<C, Tag> book;
-  std::unique_ptr<Sheet> sheet{new Sheet};
-
-  SheetProtect() { sheet->setBook(&book); }
-  void load(const std::string& body) {
-    const std::string text = sheetXml<Tag>(body);
-    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
-    sheet->setBook(&book);
-  }
   // The saved element `name` (empty when absent).
   std::string element(const std::string& name) {
-    std::string out;
-    sheet->save(out);
+    const std::string out = this->saved();
     const size_t a = out.find("<" + name);
     if (a == std::string::npos) return "";
-    const size_t close = out.find("</" + name + ">", a);
     const size_t selfClose = out.find("/>", a);
-    const size_t open = out.find('>', a);
-    if (selfClose + 1 == open) return out.substr(a, selfClose + 2 - a);
-    return out.substr(a, close + name.size() + 3 - a);
-  }
-  static std::basic_string<C> text(const std::wstring& w) {
-    XString x(w.c_str());
-    return x.template c_str<C>();
+    if (selfClose + 1 == out.find('>', a)) return out.substr(a, selfClose + 2 - a);
+    return out.substr(a, out.find("</" + name + ">", a) + name.size() + 3 - a);
   }
 };
 
-using Flavours = testing::Types<Flavour<char, excelNormal_tag>, Flavour<wchar_t, excelNormal_tag>,
-                                Flavour<char, excelStrict_tag>, Flavour<wchar_t, excelStrict_tag>>;
-TYPED_TEST_SUITE(SheetProtect, Flavours);
+TYPED_TEST_SUITE(SheetProtect, SettingsFlavours);
 
 const char kProtected[] = "<sheetProtection sheet=\"true\" objects=\"true\" scenarios=\"true\"/>";
 

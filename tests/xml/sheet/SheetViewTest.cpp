@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "SheetFakes.h"
+#include "SettingsFixture.h"
 #include "xml/book/XMLBookImplT.h"
 
 using namespace korvo;
@@ -14,41 +14,21 @@ using namespace korvo_test;
 namespace {
 
 template <class P>
-class SheetView : public testing::Test {
+class SheetView : public SettingsFixture<P> {
 public:
-  using C = typename P::C;
-  using Tag = typename P::Tag;
-  using Sheet = TestSheet<C, Tag>;
-  FakeBook<C, Tag> book;
-  std::unique_ptr<Sheet> sheet{new Sheet};
-
-  SheetView() { sheet->setBook(&book); }
-  void load(const std::string& body) {
-    const std::string text = sheetXml<Tag>(body);
-    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
-    sheet->setBook(&book);
-  }
   // What the saved part holds before sheetFormatPr, without the dimension: sheetPr and
   // sheetViews, where the view settings live.
   std::string viewXml() {
-    std::string out;
-    sheet->save(out);
+    const std::string out = this->saved();
     std::string head = out.substr(out.find('>', out.find("<worksheet")) + 1);
     head = head.substr(0, head.find("<sheetFormatPr"));
     const size_t dim = head.find("<dimension");
     if (dim != std::string::npos) head.erase(dim, head.find('>', dim) + 1 - dim);
     return head;
   }
-  std::string saved() {
-    std::string out;
-    sheet->save(out);
-    return out;
-  }
 };
 
-using Flavours = testing::Types<Flavour<char, excelNormal_tag>, Flavour<wchar_t, excelNormal_tag>,
-                                Flavour<char, excelStrict_tag>, Flavour<wchar_t, excelStrict_tag>>;
-TYPED_TEST_SUITE(SheetView, Flavours);
+TYPED_TEST_SUITE(SheetView, SettingsFlavours);
 
 TYPED_TEST(SheetView, ANewSheetReadsTheDefaultsAndReadingAddsNothing) {
   auto& s = *this->sheet;
@@ -259,7 +239,7 @@ TYPED_TEST(SheetView, AutoFitAreaFitsTheUsedColumnsOfTheArea) {
 // copy; hiding a sheet clears its own.
 template <class P>
 class BookTabSelection : public testing::Test {};
-TYPED_TEST_SUITE(BookTabSelection, Flavours);
+TYPED_TEST_SUITE(BookTabSelection, SettingsFlavours);
 
 TYPED_TEST(BookTabSelection, ChangingTheActiveSheetOrHidingClearsIt) {
   using C = typename TypeParam::C;
