@@ -265,3 +265,37 @@ TYPED_TEST(BookTabSelection, ChangingTheActiveSheetOrHidingClearsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+template <class P>
+class SheetViewLoaded : public SettingsFixture<P> {};
+TYPED_TEST_SUITE(SheetViewLoaded, SettingsFlavours);
+
+// Values another writer may leave read as something inside the int range and the grid, never
+// as a wrapped number or a failure of the whole call.
+TYPED_TEST(SheetViewLoaded, OddValuesReadInsideTheirRanges) {
+  this->load(
+      "<sheetViews><sheetView zoomScale=\"4294967295\" topLeftCell=\"$$$\" workbookViewId=\"0\">"
+      "<pane ySplit=\"-5\" topLeftCell=\"XFE9999999\"/></sheetView></sheetViews><sheetData/>"
+      "<pageSetup paperSize=\"4294967295\" scale=\"4294967295\" fitToWidth=\"4294967295\"/>"
+      "<rowBreaks><brk id=\"4294967295\"/></rowBreaks>");
+  auto& s = *this->sheet;
+  EXPECT_EQ(s.zoom(), 0x7FFFFFFF);
+  int row = -9, col = -9;
+  s.getTopLeftView(&row, &col);
+  EXPECT_EQ(row, 0);
+  EXPECT_EQ(col, 0);
+  ASSERT_TRUE(s.splitInfo(&row, &col));
+  EXPECT_EQ(row, 1048575);
+  EXPECT_EQ(col, 16383);
+  EXPECT_EQ(s.printZoom(), 0x7FFFFFFF);
+  EXPECT_EQ(int(s.paper()), 0x7FFFFFFF);
+  int w = 0, h = 0;
+  s.getPrintFit(&w, &h);
+  EXPECT_EQ(w, 0x7FFFFFFF);
+  EXPECT_EQ(h, 1);
+  EXPECT_EQ(s.getHorPageBreak(0), 0x7FFFFFFF);
+}
+
+}  // namespace
