@@ -196,8 +196,11 @@ public:
                            int offset_x = 0, int offset_y = 0,
                            Position pos = POSITION_TWOCELL) = 0;
 
-  // ---- Page breaks (not supported yet on either format) ----------------------------------
-  // Failure values: the getters -1 (.xlsx: the two sizes 0), the setters false.
+  // ---- Page breaks (not supported yet on .xls books) ------------------------------------
+  // Failure values: the getters -1 (.xlsx: the two sizes 0), the setters false. On .xlsx books
+  // breaks keep the order they were added in; reading past the end gives -1 with "index is out
+  // of range"; removing a break that is not there fails ("pagebreak not found"); a row or column
+  // off the grid fails with the range message.
   virtual int getHorPageBreak(int index) const = 0;
   virtual int getHorPageBreakSize() const = 0;
   virtual int getVerPageBreak(int index) const = 0;
@@ -207,16 +210,19 @@ public:
   virtual bool setVerPageBreak(int col, bool pageBreak = true) = 0;
 
   // ---- Panes and outline ---------------------------------------------------------------------
-  // Freezes the panes above `row` and left of `col`. Not supported yet on either format.
+  // Freezes the panes above `row` and left of `col`; split(0, 0) removes them. Not supported
+  // yet on .xls books.
   virtual void split(int row, int col) = 0;
-  virtual bool splitInfo(int* row, int* col) const = 0;  // not supported yet: false
+  // The frozen rows and columns (of a pane split but not frozen: the row and column where the
+  // lower right pane starts). False with "worksheet is not splitted" when there are none.
+  virtual bool splitInfo(int* row, int* col) const = 0;
   // Groups rows (columns) one outline level deeper; `collapsed` hides them. Levels go up to 7:
   // "exceeded outline level"; a range spanning different levels: "detect overlap"; reversed
   // ends: "must be rowFirst <= rowLast" ("must be colFirst <= colLast"). Not supported yet on
   // .xls books.
   virtual bool groupRows(int rowFirst, int rowLast, bool collapsed) = 0;
   virtual bool groupCols(int colFirst, int colLast, bool collapsed) = 0;
-  // Where the summary row (column) of a group sits. Not supported yet on .xlsx books (false).
+  // Where the summary row (column) of a group sits: below (right of) the group by default.
   virtual bool groupSummaryBelow() const = 0;
   virtual void setGroupSummaryBelow(bool below) = 0;
   virtual bool groupSummaryRight() const = 0;
@@ -247,11 +253,11 @@ public:
   virtual int lastCol() const = 0;
 
   // ---- View and print settings -------------------------------------------------------------
-  // Not supported yet on either format: displayGridlines, zoom, printZoom, getPrintFit,
+  // Not supported yet on .xls books: displayGridlines, zoom, printZoom, getPrintFit,
   // landscape, paper, header, footer and their margins, hCenter, vCenter, the four margins
-  // (and the setters of each). Failure values: false, 0, null, PAPER_DEFAULT; the margins 0.0
-  // on .xls books and -1.0 on .xlsx books. Not supported yet on .xlsx books besides:
-  // printGridlines and printRowCol (false). Margins are in inches.
+  // (and the setters of each). Failure values: false, 0, null, PAPER_DEFAULT, the margins 0.0.
+  // Margins are in inches and refuse NaN, infinities and negative values ("margin must be a
+  // number of 0 or more"); both zooms take 10-400 ("zoom must be in range 10-400").
   virtual bool displayGridlines() const = 0;
   virtual void setDisplayGridlines(bool show = true) = 0;
   virtual bool printGridlines() const = 0;
@@ -261,14 +267,16 @@ public:
   virtual void setZoom(int zoom) = 0;
   virtual int printZoom() const = 0;
   virtual void setPrintZoom(int zoom) = 0;
-  // Fits the print-out on wPages x hPages pages.
+  // Fits the print-out on wPages x hPages pages (0: as many as needed; negative counts fail);
+  // setPrintZoom turns fitting off and keeps the counts.
   virtual bool getPrintFit(int* wPages, int* hPages) const = 0;
   virtual void setPrintFit(int wPages = 1, int hPages = 1) = 0;
   virtual bool landscape() const = 0;
   virtual void setLandscape(bool landscape = true) = 0;
   virtual Paper paper() const = 0;
   virtual void setPaper(Paper paper = PAPER_DEFAULT) = 0;
-  // Header and footer texts with their margins in inches.
+  // Header and footer texts (at most 255 characters, else false with the old text kept) with
+  // their margins in inches. setPaper(PAPER_DEFAULT) leaves the paper to the printer.
   virtual const C* header() const = 0;
   virtual bool setHeader(const C* header, double margin) = 0;
   virtual double headerMargin() const = 0;
@@ -358,9 +366,11 @@ public:
   // ("incorrect sheet name"); the name of another sheet, letter case ignored ("book already
   // contains such sheet name").
   virtual void setName(const C* name) = 0;
-  // Protection: not supported yet on either format (false / nothing).
+  // Protection: not supported yet on .xls books (false / nothing).
   virtual bool protect() const = 0;
-  // `password` may be null; a negative `enhancedProtection` keeps the default permissions.
+  // `password` may be null (the sheet keeps its verifier); a negative `enhancedProtection`
+  // keeps the permissions. A password replaces the verifier of either form: .xlsx transitional
+  // books store the 16-bit verifier of its characters, strict ones a salted SHA-512 hash.
   virtual void setProtect(bool protect = true, const C* password = 0,
                           EnhancedProtection enhancedProtection = ENHANCEDPROTECTION_DEFAULT) = 0;
   // SHEETSTATE_VISIBLE on failure.
@@ -370,7 +380,7 @@ public:
   // value outside SheetState fails ("hidden is out of range").
   virtual bool setHidden(SheetState state = SHEETSTATE_HIDDEN) = 0;
   // The top-left cell shown, right-to-left display, the auto-fit area and the tab colour: not
-  // supported yet on either format.
+  // supported yet on .xls books.
   virtual void getTopLeftView(int* row, int* col) const = 0;
   virtual void setTopLeftView(int row, int col) = 0;
   virtual bool rightToLeft() const = 0;
@@ -386,10 +396,14 @@ public:
   // "row must be in range 0-1048575" or "col must be in range 0-16383".
   virtual const C* rowColToAddr(int row, int col, bool rowRelative = true,
                                 bool colRelative = true) = 0;
+  // In palette mode a palette index 0-65 ("color is out of range" otherwise); COLOR_AUTO
+  // removes the tab colour. In RGB mode (and for the form with parts) 0xRRGGBB.
   virtual void setTabColor(Color color) = 0;
   virtual void setTabColor(int red, int green, int blue) = 0;
-  // Turns off an error check over a range (not supported yet on either format). Note the
-  // order: first row, first column, last row, last column. A range already listed fails.
+  // Turns off the error checks `iError` (1-255) over a range (not supported yet on .xls books).
+  // Note the order: first row, first column, last row, last column; reversed corners are
+  // swapped. A range that one with the same checks covers fails ("ignored error already
+  // exists").
   virtual bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast,
                                IgnoredError iError) = 0;
 

@@ -10,6 +10,7 @@
 #include "api/Guard.h"
 #include "api/Shared.h"
 #include "api/StrUtil.h"
+#include "api/TextConv.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/styles/Styles.h"
 
@@ -235,7 +236,7 @@ bool XMLBookImplT<C, Tag>::clearDefinedName(int sheetIndex, const std::wstring& 
     const auto& dn = names.get_definedName(i);
     std::wstring before, after;
     bool match = StrUtil::split(dn.get(), L"!", before, after) &&
-                 StrUtil::unquote(before) == sheetName && dn.get_name() == name;
+                 StrUtil::unquote(before) == sheetName && sicmp(dn.get_name(), name);
     if (match) {
       if (scope == -1) match = !dn.isset_localSheetId();
       else if (scope != -2) match = dn.isset_localSheetId() && scope >= 0 &&

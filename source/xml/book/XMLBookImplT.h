@@ -144,8 +144,8 @@ public:
   // The rest of what the sheets use (XMLSheetBookT).
   IFormatT<C>* xfFormat(int index) override;
   int maxDigitWidth() override;
-  double autoFitWidth(ISheetT<C>* sheet, int col) override {
-    return autoFit_.calcMinWidth(sheet, col, -1, -1, utf8_, this);
+  double autoFitWidth(ISheetT<C>* sheet, int col, int rowFirst, int rowLast) override {
+    return autoFit_.calcMinWidth(sheet, col, rowFirst, rowLast, utf8_, this);
   }
   typename Sml<Tag>::c_workbook& workbook() override { return this->root; }
 
@@ -259,7 +259,6 @@ private:
   // Removes from the copy's relationships `rels` those to parts that one sheet only may have
   // (comments, VML drawings, tables), and the copied sheet's references to them.
   void leaveOutSheetOwnedParts(Relationships& rels, const std::wstring& newSheetPath);
-  static void clearTabSelected(XMLSheetImplT<C, Tag>& sheet);
   bool isHiddenWorksheet(int index) const;
   bool isVisibleWorksheet(int index) const;
   int getNextVisibleSheet(int index) const;

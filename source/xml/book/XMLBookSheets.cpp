@@ -102,14 +102,6 @@ SheetType XMLBookImplT<C, Tag>::sheetType(int index) const {
 }
 
 template <class C, class Tag>
-void XMLBookImplT<C, Tag>::clearTabSelected(XMLSheetImplT<C, Tag>& sheet) {
-  auto& ws = sheet.xml();
-  if (!ws.isset_sheetViews() || ws.get_sheetViews().size_sheetView() == 0) return;
-  auto& view = ws.get_sheetViews().get_sheetView(0);
-  if (view.isset_tabSelected()) view.set_tabSelected(false);
-}
-
-template <class C, class Tag>
 ISheetT<C>* XMLBookImplT<C, Tag>::addSheet(const C* name, ISheetT<C>* initSheet) {
   return insertSheet(sheetCount(), name, initSheet);
 }
@@ -155,7 +147,7 @@ ISheetT<C>* XMLBookImplT<C, Tag>::insertSheet(int index, const C* name, ISheetT<
     made->setBook(this);
     updateSheetIndexes(index);
     if (source) copyRelationships(path, sourceIndex >= index ? sourceIndex + 1 : sourceIndex);
-    clearTabSelected(*made);
+    made->setSelected(false);
     // An active index from the file beyond the sheets stays as it is (setActiveSheet would
     // refuse it), which also keeps the +1 from overflowing.
     if (sheetCount() == 1) setActiveSheet(0);
@@ -383,7 +375,7 @@ void XMLBookImplT<C, Tag>::setActiveSheet(int index) {
     for (int i = 0; i < sheetCount(); ++i) {
       auto it = parts_.find(sheetPath(size_t(i)));
       if (it == parts_.end()) continue;
-      if (auto* sheet = dynamic_cast<XMLSheetImplT<C, Tag>*>(it->second)) clearTabSelected(*sheet);
+      if (auto* sheet = dynamic_cast<XMLSheetImplT<C, Tag>*>(it->second)) sheet->setSelected(false);
     }
   });
 }

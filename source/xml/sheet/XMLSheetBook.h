@@ -57,8 +57,12 @@ public:
   virtual IFormatT<C>* format(int index) = 0;
   virtual int formatSize() = 0;
   virtual const C* customNumFormat(int fmt) = 0;
-  // The width in characters that fits the texts of column `col` of `sheet`.
-  virtual double autoFitWidth(ISheetT<C>* sheet, int col) = 0;
+  // The width in characters that fits the texts of column `col` of `sheet` in rows rowFirst up
+  // to, not including, rowLast (-1 for both: the whole column).
+  virtual double autoFitWidth(ISheetT<C>* sheet, int col, int rowFirst, int rowLast) = 0;
+  // True when colours are 0xRRGGBB values, false when they are palette indexes. (The book
+  // interface's rgbMode(); it sets the message to "ok".)
+  virtual bool rgbMode() = 0;
 
   // ---- the package ----
   // The relationships part of a part of the package, null when it has none.

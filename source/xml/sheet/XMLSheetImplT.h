@@ -173,52 +173,6 @@ public:
   int getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*) const override { return unsupported(-1); }
   void setPicture(int, int, int, double, int, int, Position) override { unsupported(0); }
   void setPicture2(int, int, int, int, int, int, int, Position) override { unsupported(0); }
-  int getHorPageBreak(int) const override { return unsupported(-1); }
-  int getHorPageBreakSize() const override { return unsupported(0); }
-  int getVerPageBreak(int) const override { return unsupported(-1); }
-  int getVerPageBreakSize() const override { return unsupported(0); }
-  bool setHorPageBreak(int, bool) override { return unsupported(false); }
-  bool setVerPageBreak(int, bool) override { return unsupported(false); }
-  void split(int, int) override { unsupported(0); }
-  bool splitInfo(int*, int*) const override { return unsupported(false); }
-  bool groupSummaryBelow() const override { return unsupported(false); }
-  void setGroupSummaryBelow(bool) override { unsupported(0); }
-  bool groupSummaryRight() const override { return unsupported(false); }
-  void setGroupSummaryRight(bool) override { unsupported(0); }
-  bool displayGridlines() const override { return unsupported(false); }
-  void setDisplayGridlines(bool) override { unsupported(0); }
-  bool printGridlines() const override { return unsupported(false); }
-  void setPrintGridlines(bool) override { unsupported(0); }
-  int zoom() const override { return unsupported(0); }
-  void setZoom(int) override { unsupported(0); }
-  int printZoom() const override { return unsupported(0); }
-  void setPrintZoom(int) override { unsupported(0); }
-  bool getPrintFit(int*, int*) const override { return unsupported(false); }
-  void setPrintFit(int, int) override { unsupported(0); }
-  bool landscape() const override { return unsupported(false); }
-  void setLandscape(bool) override { unsupported(0); }
-  Paper paper() const override { return unsupported(PAPER_DEFAULT); }
-  void setPaper(Paper) override { unsupported(0); }
-  const C* header() const override { return unsupported<const C*>(nullptr); }
-  bool setHeader(const C*, double) override { return unsupported(false); }
-  double headerMargin() const override { return unsupported(-1.0); }
-  const C* footer() const override { return unsupported<const C*>(nullptr); }
-  bool setFooter(const C*, double) override { return unsupported(false); }
-  double footerMargin() const override { return unsupported(-1.0); }
-  bool hCenter() const override { return unsupported(false); }
-  void setHCenter(bool) override { unsupported(0); }
-  bool vCenter() const override { return unsupported(false); }
-  void setVCenter(bool) override { unsupported(0); }
-  double marginLeft() const override { return unsupported(-1.0); }
-  void setMarginLeft(double) override { unsupported(0); }
-  double marginRight() const override { return unsupported(-1.0); }
-  void setMarginRight(double) override { unsupported(0); }
-  double marginTop() const override { return unsupported(-1.0); }
-  void setMarginTop(double) override { unsupported(0); }
-  double marginBottom() const override { return unsupported(-1.0); }
-  void setMarginBottom(double) override { unsupported(0); }
-  bool printRowCol() const override { return unsupported(false); }
-  void setPrintRowCol(bool) override { unsupported(0); }
   int tableSize() const override { return unsupported(0); }
   const C* table(int, int*, int*, int*, int*, int*, int*) override { return unsupported<const C*>(nullptr); }
   int hyperlinkSize() const override { return unsupported(0); }
@@ -228,16 +182,112 @@ public:
   IAutoFilterT<C>* autoFilter() override { return unsupported<IAutoFilterT<C>*>(nullptr); }
   void applyFilter() override { unsupported(0); }
   void removeFilter() override { unsupported(0); }
-  bool protect() const override { return unsupported(false); }
-  void setProtect(bool, const C*, EnhancedProtection) override { unsupported(0); }
-  void getTopLeftView(int*, int*) const override { unsupported(0); }
-  void setTopLeftView(int, int) override { unsupported(0); }
-  bool rightToLeft() const override { return unsupported(false); }
-  void setRightToLeft(bool) override { unsupported(0); }
-  void setAutoFitArea(int, int, int, int) override { unsupported(0); }
-  void setTabColor(Color) override { unsupported(0); }
-  void setTabColor(int, int, int) override { unsupported(0); }
-  bool addIgnoredError(int, int, int, int, IgnoredError) override { return unsupported(false); }
+
+  // ---- view settings (XMLSheetView.cpp) ----
+  // Only the first sheetView is read or changed; a view that a setter adds carries
+  // workbookViewId 0 and what the setter writes. Reads create nothing.
+  //
+  // Freezes the rows above `row` and the columns left of `col`; the active pane is the one
+  // below and right of the split (bottomLeft for rows only, topRight for columns only).
+  // split(0, 0) removes the pane. Selections of panes that the new layout lacks go with it.
+  void split(int row, int col) override;
+  // The frozen rows and columns; for a pane that is split, not frozen, the row and column of
+  // its top-left cell. False with "worksheet is not splitted" when the first view has no pane.
+  bool splitInfo(int* row, int* col) const override;
+  // Where outline summaries lie (true: below / right, the default). These four leave the
+  // message as it was.
+  bool groupSummaryBelow() const override;
+  void setGroupSummaryBelow(bool below) override;
+  bool groupSummaryRight() const override;
+  void setGroupSummaryRight(bool right) override;
+  bool displayGridlines() const override;
+  void setDisplayGridlines(bool show = true) override;
+  // Percent, 100 when the sheet has none; the setter takes 10-400 ("zoom must be in range
+  // 10-400", nothing changed).
+  int zoom() const override;
+  void setZoom(int zoom) override;
+  void getTopLeftView(int* row, int* col) const override;
+  void setTopLeftView(int row, int col) override;
+  bool rightToLeft() const override;
+  void setRightToLeft(bool rightToLeft = true) override;
+  // Fits the widths of columns colFirst..colLast (-1: the last used one) to their cells in rows
+  // rowFirst up to, not including, rowLast (-1: the end of the used rows).
+  void setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) override;
+  // The tab colour becomes exactly this colour: `rgb` in RGB mode, else `indexed`, which takes
+  // 0-65 ("color is out of range"); COLOR_AUTO in palette mode removes the tab colour.
+  void setTabColor(Color color) override;
+  // The low 8 bits of each part, whatever the book's colour mode.
+  void setTabColor(int red, int green, int blue) override;
+  // Tab selection, which only the book changes: true selects the tab (adding the first view
+  // when needed); false clears a tabSelected that is there and adds nothing.
+  bool selected() const;
+  void setSelected(bool selected);
+
+  // ---- page setup and print options (XMLSheetPrint.cpp) ----
+  // Manual page breaks above a row (horizontal) or left of a column (vertical), in the order
+  // they were added. The getters give -1 with "index is out of range"; adding one that is there
+  // updates it, removing one that is not there fails ("pagebreak not found"), removing the last
+  // one removes the list. A row or column off the grid fails with the range message.
+  int getHorPageBreak(int index) const override;
+  int getHorPageBreakSize() const override;
+  int getVerPageBreak(int index) const override;
+  int getVerPageBreakSize() const override;
+  bool setHorPageBreak(int row, bool pageBreak = true) override;
+  bool setVerPageBreak(int col, bool pageBreak = true) override;
+  // Print options, false when not set; setting one false removes its attribute.
+  bool printGridlines() const override;
+  void setPrintGridlines(bool print = true) override;
+  bool printRowCol() const override;
+  void setPrintRowCol(bool print = true) override;
+  bool hCenter() const override;
+  void setHCenter(bool hCenter = true) override;
+  bool vCenter() const override;
+  void setVCenter(bool vCenter = true) override;
+  // Print scale in percent (100 when not set); the setter takes 10-400 and turns fitting off.
+  int printZoom() const override;
+  void setPrintZoom(int zoom) override;
+  // Fitting to wPages x hPages pages (0: as many as needed); counts are kept when fitting is
+  // turned off. Negative counts fail ("page count must not be negative").
+  bool getPrintFit(int* wPages, int* hPages) const override;
+  void setPrintFit(int wPages = 1, int hPages = 1) override;
+  bool landscape() const override;
+  void setLandscape(bool landscape = true) override;
+  // PAPER_DEFAULT (0) when not set; setting it removes the paper size. Negative codes fail
+  // ("paper is out of range").
+  Paper paper() const override;
+  void setPaper(Paper paper = PAPER_DEFAULT) override;
+  // The odd-page header and footer, null when not set. Texts of up to 255 characters; longer
+  // ones fail ("header is longer than 255 characters"), keeping the old text. The margin is
+  // the header's (footer's) distance from the edge in inches.
+  const C* header() const override;
+  bool setHeader(const C* header, double margin) override;
+  double headerMargin() const override;
+  const C* footer() const override;
+  bool setFooter(const C* footer, double margin) override;
+  double footerMargin() const override;
+  // Margins in inches (0.7 left and right, 0.75 top and bottom, 0.3 header and footer when not
+  // set). NaN, infinities and negative values fail ("margin must be a number of 0 or more").
+  double marginLeft() const override;
+  void setMarginLeft(double margin) override;
+  double marginRight() const override;
+  void setMarginRight(double margin) override;
+  double marginTop() const override;
+  void setMarginTop(double margin) override;
+  double marginBottom() const override;
+  void setMarginBottom(double margin) override;
+
+  // ---- protection and ignored errors (XMLSheetProtect.cpp) ----
+  bool protect() const override;
+  // Protects or unprotects the sheet. A password replaces the verifier that the sheet had (of
+  // either form): a transitional book writes the 16-bit `password`, a strict one a salted
+  // SHA-512 `hashValue`. Null keeps the verifier; a negative `enhancedProtection` keeps the
+  // permissions.
+  void setProtect(bool protect = true, const C* password = 0,
+                  EnhancedProtection enhancedProtection = ENHANCEDPROTECTION_DEFAULT) override;
+  // Switches the error checks `iError` (1-255) off over the range; reversed corners are
+  // swapped. False with "ignored error already exists" when a range with the same checks
+  // covers it.
+  bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, IgnoredError iError) override;
 
   // ---- print titles and print area: the built-in names of this sheet ----
   // The rows repeated on every printed page; false with "not found" when there are none.
@@ -258,7 +308,7 @@ public:
   // Scope: -2 any (finding) or this sheet (writing), -1 the workbook, n local to sheet n.
   bool getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
                      int scopeId, bool* hidden) override;
-  // Creates or replaces the name (same text, case counting, and scope) with an absolute
+  // Creates or replaces the name (same text, case ignored, and scope) with an absolute
   // reference to the area; a row pair of -1 writes whole columns, a column pair of -1 whole
   // rows. Refuses names that are not valid defined names and bounds outside the sheet.
   bool setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst, int colLast,
@@ -551,8 +601,30 @@ private:
   // getNamedRange and setNamedRange on wide text, inside the caller's error protocol.
   bool readName(const std::wstring& name, int* rowFirst, int* rowLast, int* colFirst,
                 int* colLast, int scopeId, bool* hidden) const;
-  void writeName(const std::wstring& name, int rowFirst, int rowLast, int colFirst, int colLast,
-                 int scopeId, bool hidden);
+  // Returns the name written.
+  DefinedName* writeName(const std::wstring& name, int rowFirst, int rowLast, int colFirst,
+                         int colLast, int scopeId, bool hidden);
+
+  // ---- view and print helpers ----
+  using SheetView = typename Sml<Tag>::c_CT_SheetView;
+  using PageBreak = typename Sml<Tag>::c_CT_PageBreak;
+  // The first sheetView, or null when the sheet has none.
+  const SheetView* firstView() const;
+  // The first sheetView, added (with workbookViewId 0) when the sheet has none.
+  SheetView& editFirstView();
+  // The zoom range of views and print-outs.
+  static void checkZoom(int zoom) {
+    if (zoom < 10 || zoom > 400) throw kverror("zoom must be in range 10-400");
+  }
+  // Adds or updates the manual break `id` of `breaks` / removes the first break `id`, false
+  // when there is none. Both recount the list.
+  static void setPageBreak(PageBreak& breaks, int id, int max);
+  static bool delPageBreak(PageBreak& breaks, int id);
+  void setFitToPage(bool fit);
+  bool fitToPage() const;
+  // The hidden and shown forms of the header and footer texts.
+  const C* headerFooterText(bool footer) const;
+  bool setHeaderFooter(bool footer, const C* text, double margin);
 
 
   SheetData<Tag> data_;

@@ -273,7 +273,7 @@ bool XMLSheetImplT<C, Tag>::readName(const std::wstring& name, int* rowFirst, in
 }
 
 template <class C, class Tag>
-void XMLSheetImplT<C, Tag>::writeName(const std::wstring& name, int rowFirst, int rowLast,
+typename XMLSheetImplT<C, Tag>::DefinedName* XMLSheetImplT<C, Tag>::writeName(const std::wstring& name, int rowFirst, int rowLast,
                                       int colFirst, int colLast, int scopeId, bool hidden) {
   if (name.find(L' ') != std::wstring::npos) throw kverror("space symbol isn't allowed");
   if (!validDefinedName(name)) throw kverror("incorrect name");
@@ -287,12 +287,21 @@ void XMLSheetImplT<C, Tag>::writeName(const std::wstring& name, int rowFirst, in
   // Built before anything changes, so that bounds outside the sheet change nothing.
   const std::wstring value = areaValue(sheetName, rowFirst, rowLast, colFirst, colLast);
   auto& names = wb.get_definedNames();
+  // Names are one whatever their case: the first of the scope is replaced (taking the caller's
+  // spelling) and any other spelling of it in the scope goes.
   DefinedName* target = nullptr;
-  for (size_t i = 0; i < names.size_definedName() && !target; ++i) {
+  for (size_t i = 0; i < names.size_definedName();) {
     DefinedName& dn = names.get_definedName(i);
     const bool sameScope = local ? dn.isset_localSheetId() && dn.get_localSheetId() == localId
                                  : !dn.isset_localSheetId();
-    if (sameScope && dn.get_name() == name) target = &dn;
+    if (sameScope && sicmp(dn.get_name(), name)) {
+      if (target) {
+        names.delete_definedName(i);
+        continue;
+      }
+      target = &dn;
+    }
+    ++i;
   }
   if (!target) target = &names.append_definedName();
   target->set_name(name);
@@ -301,6 +310,7 @@ void XMLSheetImplT<C, Tag>::writeName(const std::wstring& name, int rowFirst, in
   target->set(value);
   if (hidden) target->set_hidden(true);
   else target->unset_hidden();
+  return target;
 }
 
 template <class C, class Tag>
@@ -467,14 +477,27 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   return guarded(message(), false, [&] {
     bool hidden = false;
-    return readName(kPrintArea, rowFirst, rowLast, colFirst, colLast, -2, &hidden);
+    // The print area that the sheet's own scope holds is the one that prints; one of the
+    // workbook (as some writers make it) counts only when there is none.
+    return readName(kPrintArea, rowFirst, rowLast, colFirst, colLast, position(), &hidden) ||
+           readName(kPrintArea, rowFirst, rowLast, colFirst, colLast, -2, &hidden);
   });
 }
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) {
-  guardedVoid(message(),
-              [&] { writeName(kPrintArea, rowFirst, rowLast, colFirst, colLast, -2, false); });
+  guardedVoid(message(), [&] {
+    const DefinedName* kept = writeName(kPrintArea, rowFirst, rowLast, colFirst, colLast, -2, false);
+    // Another print area naming this sheet, in any scope, would compete with the new one.
+    const std::wstring sheetName = entry().get_name();
+    auto& names = this->book()->workbook().get_definedNames();
+    for (size_t i = 0; i < names.size_definedName();) {
+      const DefinedName& dn = names.get_definedName(i);
+      if (&dn != kept && sicmp(dn.get_name(), kPrintArea) && refersHere(dn, sheetName))
+        names.delete_definedName(i);
+      else ++i;
+    }
+  });
 }
 
 template <class C, class Tag>
@@ -613,6 +636,8 @@ bool XMLSheetImplT<C, Tag>::setHidden(SheetState state) {
       throw kverror("a workbook must contain at least one visible worksheet");
     static const wchar_t* const kStates[] = {L"visible", L"hidden", L"veryHidden"};
     entry().set_state(kStates[state]);
+    // A hidden sheet cannot be among the selected tabs.
+    if (state != SHEETSTATE_VISIBLE) setSelected(false);
     this->book()->calcActiveSheet();
     message() = kOk;
     return true;

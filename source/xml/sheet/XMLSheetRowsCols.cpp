@@ -276,7 +276,7 @@ bool XMLSheetImplT<C, Tag>::setCol2(int colFirst, int colLast, double width, IFo
     msg() = kOk;
     return true;
   }
-  if (width < 0 && book_) width = book_->autoFitWidth(this, colFirst);
+  if (width < 0 && book_) width = book_->autoFitWidth(this, colFirst, -1, -1);
   for (Col* c : overwriteCols(colFirst, colLast)) {
     if (width >= 0) {
       c->set_width(ExcelUnitsConverter::numCharsToXmlWidth(width, mdw()));

@@ -133,18 +133,17 @@ TYPED_TEST(SheetNames, SetFindReplaceAndDelete) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(this->msg(), "named range is not found");
 
-  // Same text and scope: replaced in place; another case: a second element.
+  // Same text and scope: replaced in place, in any case, taking the caller's spelling.
   ASSERT_TRUE(sheet->setNamedRange(this->s(L"Data").c_str(), 1, 2, 1, 2, -2, false));
   ASSERT_TRUE(sheet->setNamedRange(this->s(L"DATA").c_str(), 3, 3, 3, 3, 0, false));
-  EXPECT_EQ(this->names(),
-            L"Data@0=Sheet1!$B$2:$C$3;Book@-h=Sheet1!$C$5;DATA@0=Sheet1!$D$4;");
+  EXPECT_EQ(this->names(), L"DATA@0=Sheet1!$D$4;Book@-h=Sheet1!$C$5;");
   // Local to another sheet by index, value still on this sheet.
   ASSERT_TRUE(sheet->setNamedRange(this->s(L"Far").c_str(), 0, 0, 0, 0, 1, false));
-  EXPECT_EQ(sheet->namedRangeSize(), 4);
+  EXPECT_EQ(sheet->namedRangeSize(), 3);
   EXPECT_EQ(this->msg(), "ok");
 
   int rf, rl, cf, cl, scope = -9;
-  const auto* n = sheet->namedRange(3, &rf, &rl, &cf, &cl, &scope, &hidden);
+  const auto* n = sheet->namedRange(2, &rf, &rl, &cf, &cl, &scope, &hidden);
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(wideOf(n), L"Far");
   EXPECT_EQ(scope, 1);
@@ -152,18 +151,17 @@ TYPED_TEST(SheetNames, SetFindReplaceAndDelete) {
   EXPECT_EQ(wideOf(n), L"Book");
   EXPECT_EQ(scope, -1);
   EXPECT_TRUE(hidden);
-  for (int bad : {4, -1}) {
+  for (int bad : {3, -1}) {
     EXPECT_EQ(sheet->namedRange(bad, &rf, &rl, &cf, &cl, nullptr, nullptr), nullptr);
     EXPECT_EQ(this->msg(), "index is out of range");
   }
 
-  // Deleting counts case; scope -2 takes every scope.
-  EXPECT_FALSE(sheet->delNamedRange(this->s(L"data").c_str(), -2));
-  EXPECT_EQ(this->msg(), "named range not found");
-  EXPECT_TRUE(sheet->delNamedRange(this->s(L"Data").c_str(), -2));
+  // Deleting ignores case too; scope -2 takes every scope.
+  EXPECT_TRUE(sheet->delNamedRange(this->s(L"data").c_str(), -2));
   EXPECT_EQ(this->msg(), "ok");
+  EXPECT_FALSE(sheet->delNamedRange(this->s(L"Data").c_str(), -2));
+  EXPECT_EQ(this->msg(), "named range not found");
   EXPECT_TRUE(sheet->delNamedRange(this->s(L"Book").c_str(), -1));
-  EXPECT_TRUE(sheet->delNamedRange(this->s(L"DATA").c_str(), 0));
   EXPECT_TRUE(sheet->delNamedRange(this->s(L"Far").c_str(), 1));
   // The list stays, empty.
   EXPECT_EQ(this->names(), L"");
@@ -413,11 +411,15 @@ TYPED_TEST(SheetNames, PrintArea) {
   sheet->clearPrintArea();
   EXPECT_EQ(this->names(), L"_xlnm.Print_Area@1=Other!$A$1;");
 
-  // A print area of the workbook scope is read and cleared with the sheet's own.
+  // A print area of the workbook scope (another writer's) is read while the sheet has none of
+  // its own, and replaced by the one that setPrintArea writes.
   this->addName(L"_xlnm.Print_Area", L"Sheet1!$B$2", -1);
-  sheet->setPrintArea(0, 0, 0, 0);
   EXPECT_TRUE(sheet->printArea(&rf, &rl, &cf, &cl));
   EXPECT_EQ(rf, 1);
+  sheet->setPrintArea(2, 2, 2, 2);
+  EXPECT_EQ(this->names(), L"_xlnm.Print_Area@1=Other!$A$1;_xlnm.Print_Area@0=Sheet1!$C$3;");
+  EXPECT_TRUE(sheet->printArea(&rf, &rl, &cf, &cl));
+  EXPECT_EQ(rf, 2);
   sheet->clearPrintArea();
   EXPECT_EQ(this->names(), L"_xlnm.Print_Area@1=Other!$A$1;");
 }
@@ -585,4 +587,58 @@ TYPED_TEST(SheetNames, AStaleIndexStillActsOnTheSheetItself) {
   ASSERT_TRUE(b->setHidden(SHEETSTATE_HIDDEN));
   EXPECT_EQ(this->state(1), L"hidden");
   EXPECT_EQ(this->state(2), L"<none>");
+}
+
+TYPED_TEST(SheetNames, NamesDifferingInCaseAreOneName) {
+  auto* sheet = this->add(L"Sheet1");
+  this->add(L"Other");
+  bool ok = false;
+  // A list as another writer may leave it: two spellings of one name in the sheet's scope, and
+  // one in the workbook scope.
+  this->addName(L"Data", L"Sheet1!$A$1", 0);
+  this->addName(L"data", L"Sheet1!$B$2", -1);
+  this->addName(L"DATA", L"Sheet1!$C$3", 0);
+  // Writing keeps the first of the scope, in the caller's spelling, and drops the other.
+  ASSERT_TRUE(sheet->setNamedRange(this->s(L"dAtA").c_str(), 4, 4, 4, 4, -2, false));
+  EXPECT_EQ(this->names(), L"dAtA@0=Sheet1!$E$5;data@-=Sheet1!$B$2;");
+  auto b = this->get(sheet, L"DATA", 0, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(b.rf, 4);
+  // Any spelling finds and removes it, scope by scope.
+  EXPECT_TRUE(sheet->delNamedRange(this->s(L"Data").c_str(), -1));
+  EXPECT_EQ(this->names(), L"dAtA@0=Sheet1!$E$5;");
+  EXPECT_TRUE(sheet->delNamedRange(this->s(L"data").c_str(), -2));
+  EXPECT_EQ(this->names(), L"");
+  EXPECT_FALSE(sheet->delNamedRange(this->s(L"data").c_str(), -2));
+  EXPECT_EQ(this->msg(), "named range not found");
+}
+
+TYPED_TEST(SheetNames, TheSheetsOwnPrintAreaWins) {
+  auto* sheet = this->add(L"Sheet1");
+  auto* other = this->add(L"Other");
+  int rf = -9, rl = -9, cf = -9, cl = -9;
+  // Another writer's workbook-wide print area first, the sheet's own after it, and one of
+  // another sheet that names this one.
+  this->addName(L"_xlnm.Print_Area", L"Sheet1!$B$2", -1);
+  this->addName(L"_XLNM.PRINT_AREA", L"Sheet1!$D$4", 0);
+  this->addName(L"_xlnm.Print_Area", L"Other!$A$1", 1);
+  EXPECT_TRUE(sheet->printArea(&rf, &rl, &cf, &cl));
+  EXPECT_EQ(rf, 3);
+  EXPECT_TRUE(other->printArea(&rf, &rl, &cf, &cl));
+  EXPECT_EQ(rf, 0);
+  // Setting leaves exactly one for the sheet: its own scope's, rewritten in place.
+  sheet->setPrintArea(0, 1, 0, 1);
+  EXPECT_EQ(this->msg(), "ok");
+  EXPECT_EQ(this->names(), L"_xlnm.Print_Area@0=Sheet1!$A$1:$B$2;_xlnm.Print_Area@1=Other!$A$1;");
+  // A failed set changes nothing.
+  sheet->setPrintArea(0, 0, 0, 16384);
+  EXPECT_EQ(this->msg(), "col must be in range 0-16383");
+  EXPECT_EQ(this->names(), L"_xlnm.Print_Area@0=Sheet1!$A$1:$B$2;_xlnm.Print_Area@1=Other!$A$1;");
+  // Clearing removes every spelling in every scope.
+  this->addName(L"_XLNM.print_area", L"Sheet1!$C$3", -1);
+  sheet->clearPrintArea();
+  EXPECT_EQ(this->msg(), "ok");
+  EXPECT_EQ(this->names(), L"_xlnm.Print_Area@1=Other!$A$1;");
+  EXPECT_FALSE(sheet->printArea(&rf, &rl, &cf, &cl));
+  EXPECT_EQ(this->msg(), "named range is not found");
 }

@@ -86,10 +86,12 @@ struct FakeBook : XMLSheetBookT<C, Tag> {
     auto it = custom.find(id);
     return it == custom.end() ? nullptr : it->second.c_str();
   }
-  double autoFitWidth(ISheetT<C>*, int col) override {
+  double autoFitWidth(ISheetT<C>*, int col, int, int) override {
     fit.columns.push_back(col);
     return fit.width;
   }
+  bool rgb = false;
+  bool rgbMode() override { return rgb; }
   Relationships* getRelationships(const XFile*) const override { return nullptr; }
   const PartMap& parts() const override { return partMap; }
   Workbook& workbook() override { return wb; }
