@@ -136,6 +136,7 @@ public:
               cell_.placeAt(a[1]);
               continue;
             }
+            if (a[1][0] == '\0') continue;  // s="" or t="": absent, as every reader takes it
             const xml::AttrInfo& attr = which == 's' ? sInfo_ : tInfo_;
             xml::Value value;
             value.u = 0;
