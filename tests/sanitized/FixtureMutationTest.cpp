@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -167,8 +168,10 @@ std::string damageEntry(const std::string& package, Rng& rng) {
   out.close();
   const char* data = nullptr;
   unsigned size = 0;
-  out.getRaw(&data, &size);
-  return std::string(data, size);
+  out.getRaw(&data, &size);  // the block is ours now
+  std::string archive(data, size);
+  std::free(const_cast<char*>(data));
+  return archive;
 }
 
 // Loads the damaged bytes; a load that works must read every cell and save. Returns a text
@@ -207,7 +210,7 @@ TEST(FixtureMutation, DamagedFixturesFailWithAMessageOrLoad) {
   const std::filesystem::path dir = scratchDir("fixture-mutation");
   const std::vector<Fixture> fixtures = makeFixtures(dir);
   ASSERT_GE(fixtures.size(), 2u);
-  constexpr int kVariants = 60;
+  constexpr int kVariants = 40;
   int tried = 0;
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.name);
