@@ -2,9 +2,12 @@
 # Makes the small seed corpus of a fuzz target in the folder given:
 #   make-seeds.sh TARGET OUTDIR
 # xml_fuzzer: parts written by openpyxl and xlsxwriter.
-# xlsx_fuzzer: whole packages written by openpyxl and xlsxwriter, and a strict one.
+# xlsx_fuzzer: whole packages written by openpyxl and xlsxwriter, a strict one, and the packages
+# with details other readers tolerate (tests/xlsx/fixtures/lenient_packages.py).
 # xls_fuzzer: the .xls files of the compound-file test fixtures (xlwt, LibreOffice, gnumeric;
-# whichever writers are installed), and a LibreOffice book with pictures.
+# whichever writers are installed), a LibreOffice book with pictures, and the books with records
+# longer than their layout and of BIFF5 writers (tests/biff/book/fixtures).
+# Any of them may be missing when its writer is not installed.
 # formula_fuzzer: formula texts and parsed-expression bytes, each behind its selector byte.
 set -euo pipefail
 target=$1 out=$2
@@ -14,6 +17,10 @@ case "$target" in
   xls_fuzzer)
     if [ -z "$(ls -A "$out")" ]; then
       bash "$here/../tests/biff/book/fixtures/make_compound_fixtures.sh" "$out"
+      for script in long_records.py biff5_books.py; do
+        /usr/bin/python3 "$here/../tests/biff/book/fixtures/$script" "$out" >/dev/null 2>&1 || true
+      done
+      rm -f "$out"/*.json "$out"/*.csv
       # A drawing group with a picture store that runs on into Continue records.
       if command -v soffice >/dev/null 2>&1; then
         work=$(mktemp -d)
@@ -34,6 +41,7 @@ case "$target" in
   xlsx_fuzzer)
     if [ -z "$(ls -A "$out")" ]; then
       /usr/bin/python3 "$here/../tests/xlsx/make_packages.py" "$out"
+      /usr/bin/python3 "$here/../tests/xlsx/fixtures/lenient_packages.py" "$out" >/dev/null 2>&1 || true
       rm -f "$out/image.png"
     fi
     ;;

@@ -61,9 +61,9 @@ void Bof::dump() const {
              << L" fields1=" << fields1 << L" fields2=" << fields2 << L"]\n";
 }
 
-long Eof::read(Xls&, u16 size) {
-  if (size != 0) throw kverror("Eof size is incorrect");
-  return 0;
+long Eof::read(Xls& xls, u16 size) {
+  // The record has no data; bytes some writers leave in it are dropped.
+  return skipBytes(xls, size);
 }
 
 long Eof::read(Xls& xls) {

@@ -43,7 +43,7 @@ public:
   static constexpr u16 kId = 0x000A;
 
   void reset() {}
-  // "Eof size is incorrect" unless `size` is 0.
+  // Drops any bytes the record holds (it has none of its own).
   long read(Xls& xls, u16 size);
   // Reads the header too ("Eof: unexpected record" for another identifier).
   long read(Xls& xls);

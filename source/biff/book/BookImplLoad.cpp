@@ -212,7 +212,7 @@ void BookImplT<C>::readGlobals() {
         break;
       }
       case 0x00E2: {
-        if (length != 0 && length != 2) throw kverror("InterfaceEnd size is incorrect");
+        // Kept raw, so whatever a writer put in it goes back as it came.
         Biff record(id);
         readRaw(xls_, record, length);
         break;
@@ -224,7 +224,8 @@ void BookImplT<C>::readGlobals() {
         break;
       }
       case 0x01C0:
-        if (length != 0) throw kverror("Excel9File size is incorrect");
+        // A marker without data; bytes a writer put in it are dropped.
+        skipBytes(xls_, length);
         excel9File_.absent = false;
         break;
       case 0x0031: {

@@ -129,16 +129,19 @@ inline long writeHeader(Xls& xls, u16 id, long size, const char* name) {
 }
 
 // Base of a record whose data are its listed fields, possibly followed by bytes that readers
-// drop. R supplies kId, kName, `fields` (or L does) and, when it accepts more than its exact
-// layout, `static bool acceptsSize(u16 size, u16 layout)`.
+// drop. R supplies kId, kName, `fields` (or L does) and, when it accepts fewer or other sizes
+// than its layout and more, `static bool acceptsSize(u16 size, u16 layout)`.
 template <class R, class L = R>
 class FixedRecord {
 public:
   static bool checkBegin(u16 id) { return id == R::kId; }
-  static bool acceptsSize(u16 size, u16 layout) { return size == layout; }
+  // Writers in the wild append bytes to fixed records (a 16-byte CalcDelta, an 18-byte Number);
+  // every other reader takes the layout and skips the rest, so a longer record is no damage.
+  static bool acceptsSize(u16 size, u16 layout) { return size >= layout; }
 
-  // Reads the data of a record whose header the caller has read; refuses sizes the record's
-  // layout does not allow with "<Name> size is incorrect". Returns the bytes read.
+  // Reads the data of a record whose header the caller has read; refuses a record too short
+  // for its layout with "<Name> size is incorrect". Bytes after the layout are read and
+  // dropped, and the record is written back in its own layout. Returns the bytes read.
   long read(Xls& xls, u16 size) {
     R& self = static_cast<R&>(*this);
     u16 layout = fieldsSize<R, L>(self);
@@ -190,8 +193,8 @@ private:
 };
 
 // A record that is one value and nothing else: the class `Name` of identifier `Id`, its value
-// of type `Type` named `Field` in dumps, `Fresh` in a new book or sheet. Reading refuses any
-// body but exactly the value's size with "<Name> size is incorrect".
+// of type `Type` named `Field` in dumps, `Fresh` in a new book or sheet. Reading refuses a
+// body shorter than the value with "<Name> size is incorrect" and drops bytes after it.
 #define KORVO_VALUE_RECORD(Name, Type, Id, Field, Fresh) \
   class Name : public ValueRecord<Name, Type> {           \
   public:                                                 \

@@ -10,12 +10,12 @@ namespace korvo {
 
 long Mms::read(Xls& xls, uint16_t size) {
   if (size == 0) return 0;
-  if (size != 2) throw kverror("Mms size is incorrect");
+  if (size < 2) throw kverror("Mms size is incorrect");
   char b[2] = {0, 0};
   long n = xls.read(b, 2);
   reserved1 = static_cast<uint8_t>(b[0]);
   reserved2 = static_cast<uint8_t>(b[1]);
-  return n;
+  return n + skipBytes(xls, size - 2);
 }
 
 long Mms::write(Xls& xls) const {
@@ -31,8 +31,9 @@ void Mms::dump() const {
 
 long InterfaceHdr::read(Xls& xls, uint16_t size) {
   if (size == 0) return 0;
-  if (size != 2) throw kverror("InterfaceHdr size is incorrect");
-  return xls.readInt16(&codePage);
+  if (size < 2) throw kverror("InterfaceHdr size is incorrect");
+  long n = xls.readInt16(&codePage);
+  return n + skipBytes(xls, size - 2);
 }
 
 long InterfaceHdr::write(Xls& xls) const {
@@ -95,7 +96,8 @@ long BookExt::read(Xls& xls, uint16_t size) {
            xls.readInt32(&reserved2) + xls.readInt32(&cb) + xls.readInt32(&flags);
   if (size >= 21) n += xls.read(reinterpret_cast<char*>(&grbit1), 1);
   if (size >= 22) n += xls.read(reinterpret_cast<char*>(&grbit2), 1);
-  if (size >= 23) throw kverror("BookExt size is incorrect");
+  // Later versions of the record grow; what follows the fields known here is dropped.
+  if (size > 22) n += skipBytes(xls, size - 22);
   return n;
 }
 

@@ -38,8 +38,8 @@ struct Fields16Layout {
   }
 };
 
-// Records of a few fixed 16-bit fields: exactly 2 × kCount bytes, else "<Name> size is incorrect"
-// before anything is read.
+// Records of a few fixed 16-bit fields: at least 2 × kCount bytes, else "<Name> size is
+// incorrect" before anything is read; bytes after the fields are dropped.
 template <class Traits>
 class Fields16Record : public FixedRecord<Fields16Record<Traits>, Fields16Layout<Traits>> {
 public:
@@ -79,7 +79,8 @@ public:
   enum Field { iCountryDef, iCountryWinIni };
 };
 
-// Mms (0x00C1): two reserved bytes; an empty body is accepted and reads nothing.
+// Mms (0x00C1): two reserved bytes; an empty body is accepted and reads nothing, bytes after
+// the two are dropped.
 class Mms {
 public:
   long read(Xls& xls, uint16_t size);
@@ -90,7 +91,8 @@ public:
   uint8_t reserved2 = 0;
 };
 
-// InterfaceHdr (0x00E1): the code page of the user interface text; an empty body reads nothing.
+// InterfaceHdr (0x00E1): the code page of the user interface text; an empty body reads nothing,
+// bytes after the code page are dropped.
 class InterfaceHdr {
 public:
   void reset() { codePage = 1200; }
@@ -138,7 +140,8 @@ class BookExt {
 public:
   BookExt() { reset(); }
   void reset();
-  // 20 fixed bytes, then grbit1 (size 21+) and grbit2 (size 22+); below 20 or above 22 fails.
+  // 20 fixed bytes, then grbit1 (size 21+) and grbit2 (size 22+); below 20 fails, bytes after
+  // grbit2 are dropped.
   long read(Xls& xls, uint16_t size);
   long write(Xls& xls) const;
   void dump() const;

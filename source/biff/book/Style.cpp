@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "api/kverror.h"
+#include "biff/book/FixedRecord.h"
 #include "biff/book/RecordIo.h"
 
 namespace korvo {
@@ -55,10 +56,8 @@ long Style<C>::read(Xls& xls, uint16_t length, bool biff5, MemPool* pool) {
   } else {
     n += user.read(xls, biff5, biff5, pool, remaining);
   }
-  if (remaining == 1) {
-    char spare;
-    n += xls.read(&spare, 1);
-  }
+  // Spare bytes after the style (one is common) are dropped.
+  if (remaining > 0) n += skipBytes(xls, remaining);
   if (n != length) throw kverror(kSize);
   return n;
 }

@@ -4,6 +4,7 @@
 
 #include "api/Guard.h"
 #include "api/kverror.h"
+#include "biff/book/FixedRecord.h"
 #include "biff/book/Font.h"
 #include "biff/book/Xls.h"
 
@@ -101,12 +102,12 @@ long FormatImplT<C>::read(Xls& xls, uint16_t length) {
   if (book_->bofVersion() != 0x0500) {
     if (field32(alignment_) || field32(border1_) || field32(border2_)) return n;
     field16(fill_);
-    if (n != length) throw kverror(kSize);
-    return n;
+    // Bytes after the 20 of the layout are dropped, as every reader does.
+    return n + skipBytes(xls, length - n);
   }
 
   // BIFF5: the rest of a 16-byte body, converted through the setters.
-  if (length != 16) throw kverror(kSize);
+  if (length < 16) throw kverror(kSize);
   unsigned char b[2] = {0, 0};
   n += xls.read(reinterpret_cast<char*>(b), 2);
   uint32_t w8 = 0, w12 = 0;
@@ -128,7 +129,7 @@ long FormatImplT<C>::read(Xls& xls, uint16_t length) {
   setBorderTopColor(Color(get(w12, 9, 7)));
   setBorderLeftColor(Color(get(w12, 16, 7)));
   setBorderRightColor(Color(get(w12, 23, 7)));
-  return n;
+  return n + skipBytes(xls, length - n);
 }
 
 template <class C>

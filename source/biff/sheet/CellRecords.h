@@ -51,9 +51,6 @@ class Number : public FixedRecord<Number>, public CellHead {
 public:
   static constexpr u16 kId = 0x0203;
   static constexpr const char* kName = "Number";
-  static bool acceptsSize(u16 size, u16 layout) {
-    return size == layout || size == layout + 2 || size == layout + 4;
-  }
 
   double value() const { return num_; }
   void setValue(double value) { num_ = value; }
@@ -73,7 +70,6 @@ class BoolErr : public FixedRecord<BoolErr>, public CellHead {
 public:
   static constexpr u16 kId = 0x0205;
   static constexpr const char* kName = "BoolErr";
-  static bool acceptsSize(u16 size, u16 layout) { return size == layout || size == layout + 1; }
 
   bool value() const { return bBoolErr_ == 1; }
   void setValue(bool value) { bBoolErr_ = value ? 1 : 0; fError_ = 0; }

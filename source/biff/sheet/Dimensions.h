@@ -14,12 +14,12 @@ public:
 
   static bool checkBegin(u16 id) { return id == kId; }
 
-  // BIFF8 rows are u32 (12 to 16 bytes), BIFF5 rows u16 (8 to 12 bytes); the reserved word and
-  // one further word are optional. Any other size: "Dimensions size is incorrect".
+  // BIFF8 rows are u32 (12 bytes), BIFF5 rows u16 (8 bytes); the reserved word after them is
+  // optional and anything after it is dropped. Shorter: "Dimensions size is incorrect".
   long read(Xls& xls, u16 size, bool biff5) {
     biff5_ = biff5;
     const u16 head = biff5 ? 8 : 12;
-    if (size != head && size != head + 2 && size != head + 4) throw sizeError(kName);
+    if (size < head) throw sizeError(kName);
     long n = 0;
     if (biff5) {
       u16 first = 0, last = 0;
@@ -34,8 +34,7 @@ public:
     n += xls.readInt16(&colMic_);
     n += xls.readInt16(&colMac_);
     if (size >= head + 2) n += xls.readInt16(&reserved_);
-    if (size == head + 4) n += skipBytes(xls, 2);
-    return n;
+    return n + skipBytes(xls, size - n);
   }
   long read(Xls& xls, u16 size) { return read(xls, size, biff5_); }
   long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }

@@ -14,7 +14,6 @@ public:
   static constexpr u16 kId = 0x000D;
   static constexpr const char* kName = "CalcMode";
   static constexpr const char* kField = "fAutoRecalc";
-  static bool acceptsSize(u16 size, u16 layout) { return size >= layout; }
   CalcMode() : ValueRecord<CalcMode, u16>(1) {}
 };
 
@@ -48,7 +47,6 @@ public:
   static constexpr u16 kId = 0x0055;
   static constexpr const char* kName = "DefColWidth";
   static constexpr const char* kField = "cchdefColWidth";
-  static bool acceptsSize(u16 size, u16 layout) { return size == layout || size == layout + 2; }
   DefColWidth() : ValueRecord<DefColWidth, u16>(8) {}
 };
 

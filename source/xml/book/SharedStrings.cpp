@@ -56,7 +56,6 @@ public:
 
   xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
     auto& root = *sst_;
-    const xml::NamespaceTable& ns = *Sml<Tag>::c_CT_Sst::typeInfo.namespaces;
     if (itemsOnly_ && (name.uri != SstNamespace<Tag>::uri || name.local != "si")) {
       reader.fail(xml::Errc::unexpectedElement, shown(name));
       return nullptr;
@@ -80,11 +79,7 @@ public:
         return reader.bind(root.get_extLst(), attributes);
       }
     }
-    for (unsigned i = 1; i < ns.count; ++i)
-      if (name.uri == ns.uris[i]) {
-        reader.fail(xml::Errc::unexpectedElement, shown(name) + " in " + Sml<Tag>::c_CT_Sst::typeInfo.name);
-        return nullptr;
-      }
+    // Anything else is kept in its place, as the element tree keeps it.
     const int anchor = last_;
     const size_t after = anchor < 0 ? 0 : anchor == int(siSlot_) ? owner_.items_.size() : 1;
     return reader.capture(name, attributes, [&root, anchor, after](std::unique_ptr<xml::RawNode> node) {
@@ -116,7 +111,6 @@ private:
         return &textSink_;
       }
       makeFull();
-      const xml::TypeInfo& info = Rst::typeInfo;
       if (sml) {
         if (name.local == "t" || name.local == "phoneticPr") {
           const bool t = name.local == "t";
@@ -136,12 +130,8 @@ private:
           return reader.bind(rst_.append_rPh(), attributes);
         }
       }
-      const xml::NamespaceTable& ns = *info.namespaces;
-      for (unsigned i = 1; i < ns.count; ++i)
-        if (name.uri == ns.uris[i]) {
-          reader.fail(xml::Errc::unexpectedElement, shown(name) + " in " + info.name);
-          return nullptr;
-        }
+      // Anything else, of another namespace or an element of the schema's own that does not
+      // belong here, is kept in its place, as the element tree keeps it.
       const int anchor = last_;
       const size_t after = anchor >= 0 ? rst_.slotSize(unsigned(anchor)) : 0;
       Rst* rst = &rst_;

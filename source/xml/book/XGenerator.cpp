@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "api/kverror.h"
 #include "xml/book/BinaryFile.h"
 #include "xml/book/ContentTypes.h"
 #include "xml/book/Relationships.h"
@@ -39,6 +40,27 @@ PartKind kindOf(const std::wstring& type) {
   return PartKind::bytes;
 }
 
+// A part the book can do without (a drawing, a table) that does not parse is kept as bytes and
+// written back as read, as other readers pass over it, rather than refusing the whole book. Only
+// the parse's message is caught: running out of memory still fails the load.
+template <class Part>
+XFile* parsedOrBytes(const char* data, size_t size) {
+  try {
+    return new Part(data, size);
+  } catch (const kverror&) {
+    return new BinaryFile(data, size);
+  }
+}
+
+template <class Part>
+XFile* parsedOrBytes(const std::wstring& path, bool utf8) {
+  try {
+    return new Part(path);
+  } catch (const kverror&) {
+    return new BinaryFile(path, utf8);
+  }
+}
+
 }  // namespace
 
 template <class C, class Tag>
@@ -50,9 +72,9 @@ XFile* XGenerator<C, Tag>::create(const char* data, size_t size, const std::wstr
     case PartKind::styles: return new Styles<C, Tag>(data, size, utf8);
     case PartKind::worksheet: return new XMLSheetImplT<C, Tag>(data, size, -1, -1);
     case PartKind::chartsheet: return new XMLChartSheet(data, size);
-    case PartKind::drawing: return new Drawing<Tag>(data, size);
+    case PartKind::drawing: return parsedOrBytes<Drawing<Tag>>(data, size);
     case PartKind::sharedStrings: return new SharedStrings<Tag>(data, size);
-    case PartKind::table: return new Table<Tag>(data, size);
+    case PartKind::table: return parsedOrBytes<Table<Tag>>(data, size);
     case PartKind::bytes: break;
   }
   return new BinaryFile(data, size);
@@ -67,9 +89,9 @@ XFile* XGenerator<C, Tag>::create(const std::wstring& path, const std::wstring& 
     case PartKind::styles: return new Styles<C, Tag>(path, utf8);
     case PartKind::worksheet: return new XMLSheetImplT<C, Tag>(path, -1, -1);
     case PartKind::chartsheet: return new XMLChartSheet(path, utf8);
-    case PartKind::drawing: return new Drawing<Tag>(path);
+    case PartKind::drawing: return parsedOrBytes<Drawing<Tag>>(path, utf8);
     case PartKind::sharedStrings: return new SharedStrings<Tag>(path);
-    case PartKind::table: return new Table<Tag>(path);
+    case PartKind::table: return parsedOrBytes<Table<Tag>>(path, utf8);
     case PartKind::bytes: break;
   }
   return new BinaryFile(path, utf8);

@@ -5,10 +5,16 @@
 
 #include "api/Guard.h"
 #include "xml/book/XMLBookImplT.h"
+#include "xml/core/Status.h"
 
 namespace korvo {
 
 namespace {
+
+template <class C>
+bool isNormal(const IBookT<C>* book) {
+  return dynamic_cast<const XMLBookImplT<C, excelNormal_tag>*>(book) != nullptr;
+}
 
 // Whether the failed load of `book` got as far as reading its input.
 template <class C>
@@ -16,6 +22,13 @@ bool inputRead(IBookT<C>* book) {
   if (auto* normal = dynamic_cast<XMLBookImplT<C, excelNormal_tag>*>(book)) return normal->inputRead();
   if (auto* strict = dynamic_cast<XMLBookImplT<C, excelStrict_tag>*>(book)) return strict->inputRead();
   return true;
+}
+
+// Whether a load failed on a part whose root is of the other flavour: the retry's message for a
+// package that declares the first flavour and is damaged in it.
+bool wrongFlavour(const char* message) {
+  const char* text = xml::errorDescription(xml::Errc::unexpectedRoot);
+  return std::strncmp(message, text, std::strlen(text)) == 0;
 }
 
 }  // namespace
@@ -46,7 +59,7 @@ void XMLBookProxy<C>::switchToStrictMode() {
 
 template <class C>
 bool XMLBookProxy<C>::isNormalMode() const {
-  return dynamic_cast<XMLBookImplT<C, excelNormal_tag>*>(impl_) != nullptr;
+  return isNormal(impl_);
 }
 
 template <class C>
@@ -57,9 +70,24 @@ bool XMLBookProxy<C>::retry(Load&& attempt) noexcept {
     if (std::strcmp(impl_->errorMessage(), kBadAllocation) == 0) return false;
     // Input that could not be read says nothing about the flavour; the book stays as it was.
     if (!inputRead(impl_)) return false;
-    if (isNormalMode()) switchToStrictMode();
-    else switchToNormalMode();
-    return attempt(impl_);
+    // The first book is kept until the retry is over: when the package declares the first
+    // flavour (the retry fails on a root of that flavour and the first attempt on something
+    // else), the first attempt's message is the one that tells what is wrong.
+    std::unique_ptr<IBookT<C>> first(impl_);
+    impl_ = nullptr;
+    try {
+      if (isNormal(first.get())) impl_ = new XMLBookImplT<C, excelStrict_tag>();
+      else impl_ = new XMLBookImplT<C, excelNormal_tag>();
+    } catch (...) {
+      impl_ = first.release();
+      return false;
+    }
+    if (attempt(impl_)) return true;
+    if (wrongFlavour(impl_->errorMessage()) && !wrongFlavour(first->errorMessage())) {
+      delete impl_;
+      impl_ = first.release();
+    }
+    return false;
   } catch (...) {
     return false;
   }

@@ -27,17 +27,17 @@ std::string showName(const QName& name) {
   return s;
 }
 
-// True when `uri` is one of the namespaces a schema family declares: an unknown element there is
-// an error, an unknown element elsewhere is foreign content to keep.
-bool isFamilyNamespace(const NamespaceTable& table, std::string_view uri) {
-  for (unsigned i = 1; i < table.count; ++i)
-    if (uri == table.uris[i]) return true;
-  return false;
-}
-
 bool sameNamespace(const NamespaceTable& table, uint8_t ns, std::string_view uri) {
   if (ns == 0) return uri.empty();
   return uri == table.uris[ns];
+}
+
+// Values that every other reader passes over, so a part holding one is not refused: an empty
+// value where a number or a choice is expected (s="" on a cell) reads as absent, and so does
+// a count or uniqueCount that is wrong in form or overflows, being only the writer's hint.
+bool ignoredWhenBad(const AttrInfo& attr, const char* text) {
+  if (attr.kind != Kind::String && text[0] == '\0') return true;
+  return std::strcmp(attr.local, "count") == 0 || std::strcmp(attr.local, "uniqueCount") == 0;
 }
 
 }  // namespace
@@ -129,14 +129,13 @@ public:
       sink.reset(target, {}, child.value);
       return &sink;
     }
-    // Not a modelled child: xsd:any content, foreign content, or an error.
+    // Not a modelled child: xsd:any content, or content kept as read and written back in its
+    // place. That includes elements of the schema's own namespaces that the schema does not
+    // allow here (a transitional left in a strict border, an element of a later version):
+    // other readers pass over them, so they are no reason to refuse the part.
     int anySlot = -1;
     for (unsigned s = 0; s < info.slotCount; ++s)
       if (info.slots[s].kind == SlotKind::Any) anySlot = static_cast<int>(s);
-    if (anySlot < 0 && isFamilyNamespace(ns, name.uri)) {
-      reader.fail(Errc::unexpectedElement, showName(name) + " in " + info.name);
-      return nullptr;
-    }
     Element* owner = element_;
     if (anySlot >= 0) {
       lastSlot_ = anySlot;
@@ -311,12 +310,13 @@ bool Reader::bindAttributes(Element& element, const char** attributes) {
     for (unsigned i = 0; i < info.attrCount; ++i) {
       const AttrInfo& attr = info.attrs[i];
       if (name.local != attr.local || !sameNamespace(*info.namespaces, attr.ns, name.uri)) continue;
-      if (!parseAttrValue(attr, a[1], element.rawValue(i))) {
+      bound = true;
+      if (parseAttrValue(attr, a[1], element.rawValue(i))) {
+        element.markSet(i);
+      } else if (!ignoredWhenBad(attr, a[1])) {
         fail(Errc::badValue, std::string(attr.local) + "=\"" + a[1] + "\" of " + info.name);
         return false;
       }
-      element.markSet(i);
-      bound = true;
       break;
     }
     if (!bound)

@@ -136,6 +136,7 @@ public:
               cell_.placeAt(a[1]);
               continue;
             }
+            if (a[1][0] == '\0') continue;  // s="" or t="": absent, as every reader takes it
             const xml::AttrInfo& attr = which == 's' ? sInfo_ : tInfo_;
             xml::Value value;
             value.u = 0;
@@ -151,7 +152,6 @@ public:
         }
 
         xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
-          const xml::NamespaceTable& ns = *Worker::typeInfo.namespaces;
           if (name.uri == SmlNamespace<Tag>::view) {
             if (name.local == "v") {
               if (haveV_) return duplicate(reader, name);
@@ -174,11 +174,8 @@ public:
               return reader.bind(scratch_.get_extLst(), attributes);
             }
           }
-          for (unsigned i = 1; i < ns.count; ++i)
-            if (name.uri == ns.uris[i]) {
-              reader.fail(xml::Errc::unexpectedElement, shown(name) + " in " + Worker::typeInfo.name);
-              return nullptr;
-            }
+          // Other content, an element of the schema's own namespace that does not belong here
+          // included, is passed over: the compact record keeps none.
           return reader.capture(name, attributes, [](std::unique_ptr<xml::RawNode>) {});
         }
 

@@ -110,7 +110,7 @@ TEST(XFTest, ReadsBiff8BodiesCutShortAndRefusesWrongLengths) {
   std::string full = xfBody(5, 0xA5, 0x0001, 0x00000123, 0x11223344, 0x55667788, 0x1234);
   std::vector<Case> cases = {{full, ""}, {full.substr(0, 6), ""}, {full.substr(0, 14), ""},
                              {full.substr(0, 7), "XF size is incorrect"},
-                             {full + "zz", "XF size is incorrect"}};
+                             {full + "zz", ""}};  // longer than the layout: the rest is dropped
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body.size());
     TestBook<char> book;
@@ -121,7 +121,8 @@ TEST(XFTest, ReadsBiff8BodiesCutShortAndRefusesWrongLengths) {
     RecordOutput<> out;
     f.write(out.xls);
     // The fields the record holds, then the defaults of a new format.
-    std::string expected = c.body + xfBody(0, 0, 0xFFF5, 0xFC000020, 0x20400000, 0x2040, 0x20C0).substr(c.body.size());
+    const std::string fresh = xfBody(0, 0, 0xFFF5, 0xFC000020, 0x20400000, 0x2040, 0x20C0);
+    std::string expected = c.body.size() >= fresh.size() ? c.body.substr(0, fresh.size()) : c.body + fresh.substr(c.body.size());
     EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0xE0, expected)));
   }
 }
@@ -167,9 +168,14 @@ TEST(XFTest, ConvertsBiff5Bodies) {
     static const int kExpected[4] = {0, 255, 90, 180};
     EXPECT_EQ(g.rotation(), kExpected[orientation]);
   }
-  RecordInput<> bad(body + "xx");
+  // Too short is refused; longer is read and the rest dropped.
+  RecordInput<> bad(body.substr(0, 14));
   FormatImplT<char> g(&book);
-  EXPECT_EQ(errorOf([&] { g.read(bad.xls, 18); }), "XF size is incorrect");
+  EXPECT_EQ(errorOf([&] { g.read(bad.xls, 14); }), "XF size is incorrect");
+  RecordInput<> longer(body + "xx");
+  FormatImplT<char> h(&book);
+  EXPECT_EQ(h.read(longer.xls, 18), 18);
+  EXPECT_EQ(h.rotation(), 255);
 }
 
 TEST(XFTest, RotationFontAndNumberFormatThroughTheBook) {
@@ -372,7 +378,7 @@ TEST(StyleTest, BuiltInAndUserStylesWithTheirStyleExt) {
   std::vector<Case> cases = {
       {"built-in", Bytes().u16(0x8010).u8(4).u8(0xFF), false, "", Bytes().u16(0x8010).u8(4).u8(0xFF)},
       {"built-in with a spare byte", Bytes().u16(0x8000).u8(0).u8(0xFF).u8(9), false, "", Bytes().u16(0x8000).u8(0).u8(0xFF)},
-      {"built-in with two spare bytes", Bytes().u16(0x8000).u8(0).u8(0xFF).u16(9), false, "Style size is incorrect", ""},
+      {"built-in with two spare bytes", Bytes().u16(0x8000).u8(0).u8(0xFF).u16(9), false, "", Bytes().u16(0x8000).u8(0).u8(0xFF)},
       {"user-defined", Bytes().u16(0x0015).u16(2).u8(1).text16(u"My"), false, "", Bytes().u16(0x0015).u16(2).u8(1).text16(u"My")},
       {"user-defined BIFF5", Bytes().u16(0x0015).u8(2).text8("Hi"), true, "", Bytes().u16(0x0015).u8(2).text8("Hi")},
   };

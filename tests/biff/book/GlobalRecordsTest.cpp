@@ -37,11 +37,16 @@ void checkValue16(const char* name, unsigned id, uint16_t fresh) {
   EXPECT_EQ(good.error, "");
   EXPECT_EQ(good.record.value(), 0x04E4);
   EXPECT_EQ(good.written, hex(Bytes().u16(id).u16(2).u16(0x04E4)));
-  for (uint16_t size : {0, 1, 3}) {
+  for (uint16_t size : {0, 1}) {
     Roundtrip<R> bad(Bytes().u16(7).u16(7), size);
     EXPECT_EQ(bad.error, std::string(name) + " size is incorrect");
     EXPECT_EQ(bad.record.value(), fresh);  // refused before anything was read
   }
+  // Longer than the value: the value is read, the rest dropped, and the record written short.
+  Roundtrip<R> longer(Bytes().u16(0x0123).u16(7), 4);
+  EXPECT_EQ(longer.error, "");
+  EXPECT_EQ(longer.record.value(), 0x0123);
+  EXPECT_EQ(longer.written, hex(Bytes().u16(id).u16(2).u16(0x0123)));
   // The whole-record read checks the identifier.
   R whole;
   RecordInput<> other(Bytes().u16(id + 1).u16(2).u16(5));
@@ -89,6 +94,9 @@ TEST(GlobalRecordsTest, EmptyBodiesOfMmsAndInterfaceHdr) {
   EXPECT_EQ(mms2.written, "c1000200" "0102");
   Roundtrip<Mms> mms1("x", 1);
   EXPECT_EQ(mms1.error, "Mms size is incorrect");
+  Roundtrip<Mms> mms4(Bytes().u8(1).u8(2).u16(9), 4);
+  EXPECT_EQ(mms4.error, "");
+  EXPECT_EQ(mms4.written, "c1000200" "0102");
 
   Roundtrip<InterfaceHdr> hdr0("", 0);
   EXPECT_EQ(hdr0.error, "");
@@ -97,6 +105,9 @@ TEST(GlobalRecordsTest, EmptyBodiesOfMmsAndInterfaceHdr) {
   EXPECT_EQ(hdr1.error, "InterfaceHdr size is incorrect");
   Roundtrip<InterfaceHdr> hdr2(Bytes().u16(1252), 2);
   EXPECT_EQ(hdr2.written, "e1000200" "e404");
+  Roundtrip<InterfaceHdr> hdr3(Bytes().u16(1252).u8(0), 3);
+  EXPECT_EQ(hdr3.error, "");
+  EXPECT_EQ(hdr3.written, "e1000200" "e404");
 }
 
 TEST(GlobalRecordsTest, FixedFieldRecords) {
@@ -109,6 +120,9 @@ TEST(GlobalRecordsTest, FixedFieldRecords) {
   EXPECT_EQ(w.record.fields[Window1::itabCur], 6);
   EXPECT_EQ(w.record.fields[Window1::wTabRatio], 9);
   EXPECT_EQ(Roundtrip<Window1>("", 16).error, "Window1 size is incorrect");
+  Roundtrip<Window1> w20(Bytes().u16(1).u16(2).u16(3).u16(4).u16(5).u16(6).u16(7).u16(8).u16(9).u16(10), 20);
+  EXPECT_EQ(w20.error, "");
+  EXPECT_EQ(w20.record.fields[Window1::wTabRatio], 9);
 
   Roundtrip<Country> country(Bytes().u16(7).u16(49), 4);
   EXPECT_EQ(country.written, hex(Bytes().record(0x8C, Bytes().u16(7).u16(49))));
@@ -147,7 +161,7 @@ TEST(GlobalRecordsTest, BookExtLengths) {
   };
   std::vector<Case> cases = {{fixed, ""}, {fixed + "\x01", ""}, {fixed + "\x01\x02", ""},
                              {fixed.substr(0, 19), "BookExt size is incorrect"},
-                             {fixed + "\x01\x02\x03", "BookExt size is incorrect"}};
+                             {fixed + "\x01\x02\x03", ""}};
   for (const auto& c : cases) {
     Roundtrip<BookExt> r(c.body, static_cast<uint16_t>(c.body.size()));
     EXPECT_EQ(r.error, c.error) << c.body.size();

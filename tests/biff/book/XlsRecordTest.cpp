@@ -484,8 +484,7 @@ TEST(XlsRecords, EofAndOptionalRecords) {
   EXPECT_FALSE(present);
   EXPECT_EQ(optRead(r.xls, eof, present), 4);
   EXPECT_TRUE(present);
-  EXPECT_EQ(messageOf([&] { eof.read(r.xls); }), "Eof size is incorrect");
-  r.skip(1);
+  EXPECT_EQ(eof.read(r.xls), 5);  // a byte some writers leave in it is dropped
   EXPECT_EQ(optRead(r.xls, bof, present), 20);
   EXPECT_TRUE(present);
   StreamWriter w;

@@ -336,7 +336,7 @@ static std::string readAnySize(u16 id, u16 size, bool biff5) {
   });
 }
 
-TEST(CellRecords, SizesOutsideTheLayoutAreRefused) {
+TEST(CellRecords, SizesShorterThanTheLayoutAreRefused) {
   struct Case {
     u16 id;
     u16 size;
@@ -345,7 +345,7 @@ TEST(CellRecords, SizesOutsideTheLayoutAreRefused) {
   } cases[] = {
       {0x0208, 16, false, ""},
       {0x0208, 15, false, "Row size is incorrect"},
-      {0x0208, 17, false, "Row size is incorrect"},
+      {0x0208, 17, false, ""},  // longer than the layout: the rest is dropped
       {0x0208, 0, false, "Row size is incorrect"},
       {0x007D, 9, false, "ColInfo size is incorrect"},
       {0x007D, 0, false, "ColInfo size is incorrect"},
@@ -354,25 +354,25 @@ TEST(CellRecords, SizesOutsideTheLayoutAreRefused) {
       {0x0200, 12, false, ""},
       {0x0200, 16, false, ""},
       {0x0200, 10, false, "Dimensions size is incorrect"},
-      {0x0200, 13, false, "Dimensions size is incorrect"},
-      {0x0200, 18, false, "Dimensions size is incorrect"},
+      {0x0200, 13, false, ""},
+      {0x0200, 18, false, ""},
       {0x0200, 8, true, ""},
       {0x0200, 12, true, ""},
       {0x0200, 6, true, "Dimensions size is incorrect"},
-      {0x0200, 14, true, "Dimensions size is incorrect"},
+      {0x0200, 14, true, ""},
       {0x0201, 6, false, ""},
       {0x0201, 5, false, "Blank size is incorrect"},
-      {0x0201, 8, false, "Blank size is incorrect"},
+      {0x0201, 8, false, ""},
       {0x0203, 13, false, "Number size is incorrect"},
-      {0x0203, 15, false, "Number size is incorrect"},
-      {0x0203, 17, false, "Number size is incorrect"},
-      {0x0203, 20, false, "Number size is incorrect"},
+      {0x0203, 15, false, ""},
+      {0x0203, 17, false, ""},
+      {0x0203, 20, false, ""},
       {0x0205, 7, false, "BoolErr size is incorrect"},
-      {0x0205, 10, false, "BoolErr size is incorrect"},
+      {0x0205, 10, false, ""},
       {0x027E, 9, false, "RK size is incorrect"},
-      {0x027E, 11, false, "RK size is incorrect"},
+      {0x027E, 11, false, ""},
       {0x00FD, 9, false, "LabelSst size is incorrect"},
-      {0x00FD, 12, false, "LabelSst size is incorrect"},
+      {0x00FD, 12, false, ""},
       {0x00BD, 4, false, "MulRk size is incorrect"},
       {0x00BD, 0, false, "MulRk size is incorrect"},
       {0x00BD, 6, false, ""},

@@ -25,8 +25,12 @@ void checkProtection(const char* name, unsigned id) {
   RecordOutput<> fresh;
   record.write(fresh.xls);  // always written, also with 0
   EXPECT_EQ(hex(fresh.bytes()), hex(Bytes().u16(id).u16(2).u16(0)));
-  RecordInput<> bad(Bytes().u16(1).u16(2));
-  EXPECT_EQ(errorOf([&] { record.read(bad.xls, 4); }), std::string(name) + " size is incorrect");
+  RecordInput<> bad(Bytes().u8(1));
+  EXPECT_EQ(errorOf([&] { record.read(bad.xls, 1); }), std::string(name) + " size is incorrect");
+  // Longer than the layout: the value is read and the rest dropped.
+  RecordInput<> longer(Bytes().u16(1).u16(2));
+  record.read(longer.xls, 4);
+  EXPECT_EQ(record.value(), 1);
 }
 
 TEST(ProtectTest, ProtectAndPassword) {

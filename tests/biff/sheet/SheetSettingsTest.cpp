@@ -71,27 +71,28 @@ TEST(SheetSettings, ReadFieldByFieldAndWriteBack) {
   EXPECT_EQ(roundTrip<CalcMode>("0d 00 03 00 01 00 07", "0d 00 02 00 01 00").value(), 1);
 }
 
-TEST(SheetSettings, SizesOutsideTheLayoutAreRefused) {
+TEST(SheetSettings, SizesShorterThanTheLayoutAreRefused) {
   struct Case {
     const char* record;  // header and data
-    const char* message;
+    const char* message;  // "" when the record is read
   } cases[] = {
       {"0d 00 01 00 01", "CalcMode size is incorrect"},
       {"0d 00 00 00", "CalcMode size is incorrect"},
-      {"0c 00 03 00 64 00 00", "CalcCount size is incorrect"},
+      {"0c 00 03 00 64 00 00", ""},  // longer than the layout: the rest is dropped
       {"0f 00 01 00 01", "CalcRefMode size is incorrect"},
-      {"11 00 04 00 00 00 00 00", "CalcIter size is incorrect"},
+      {"11 00 04 00 00 00 00 00", ""},
       {"10 00 04 00 00 00 00 00", "CalcDelta size is incorrect"},
+      {"10 00 10 00 fc a9 f1 d2 4d 62 50 3f 00 00 00 00 00 00 00 00", ""},
       {"5f 00 00 00", "CalcSaveRecalc size is incorrect"},
-      {"2a 00 03 00 00 00 00", "PrintRowCol size is incorrect"},
+      {"2a 00 03 00 00 00 00", ""},
       {"2b 00 01 00 00", "PrintGrid size is incorrect"},
-      {"82 00 04 00 01 00 00 00", "GridSet size is incorrect"},
+      {"82 00 04 00 01 00 00 00", ""},
       {"80 00 06 00 00 00 00 00 00 00", "Guts size is incorrect"},
       {"25 02 02 00 00 00", "DefaultRowHeight size is incorrect"},
-      {"81 00 03 00 c1 04 00", "WsBool size is incorrect"},
-      {"55 00 03 00 08 00 00", "DefColWidth size is incorrect"},
-      {"55 00 06 00 08 00 00 00 00 00", "DefColWidth size is incorrect"},
-      {"5e 00 04 00 00 00 00 00", "Uncalced size is incorrect"},
+      {"81 00 03 00 c1 04 00", ""},
+      {"55 00 03 00 08 00 00", ""},
+      {"55 00 06 00 08 00 00 00 00 00", ""},
+      {"5e 00 04 00 00 00 00 00", ""},
   };
   for (const auto& c : cases) {
     std::string bytes = hexBytes(c.record);

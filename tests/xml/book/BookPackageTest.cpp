@@ -687,7 +687,7 @@ TEST(BookPackage, DamagedLargePartsFailAsTheFirstInEntryOrder) {
   const std::string sheet2 = entry(entries, "xl/worksheets/sheet2.xml");
   // Damage near the end, so that the loading thread is well past the entry when it shows.
   std::string badSst = sst;
-  badSst.insert(badSst.rfind("</sst>"), "<si><t>x</t></si><bad/>");
+  badSst.insert(badSst.rfind("</sst>"), "<si><t>x</t></si><si><phoneticPr fontId=\"x\"/></si>");
   std::string badSheet1 = sheet1;
   badSheet1.insert(badSheet1.rfind("</sheetData>"), "<row r=\"x\"/>");
   std::string badSheet2 = sheet2;

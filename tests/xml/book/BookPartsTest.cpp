@@ -200,6 +200,8 @@ TYPED_TEST(BookSharedStrings, StoredItemsWriteBackAsTheElementTreeDoes) {
       "<si><r><t>a</t></r><t>b</t><x:f xmlns:x=\"urn:x\"/><r><t>c</t></r></si>",
       "<si><phoneticPr fontId=\"1\"/><t>ph</t></si><si>\n  <t>spaced</t>\n</si>",
       "<si><t q:z=\"1\" xmlns:q=\"urn:q\">foreign on t</t></si><si><t></t></si><si><t/></si>",
+      // Elements of the schema's own namespaces where the schema has none are kept in place.
+      "<si><bogus/></si><bogus/><si><r><t>a</t></r><bogus/></si>",
       "",
   };
   for (const char* body : bodies) {
@@ -223,10 +225,9 @@ TYPED_TEST(BookSharedStrings, StoredItemsWriteBackAsTheElementTreeDoes) {
                                 ? "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
                                 : "http://purl.oclc.org/ooxml/officeDocument/relationships";
   // Parts the element tree refuses are refused alike.
-  const std::vector<std::string> bad = {"<si><t>a</t><t>b</t></si>", "<si><bogus/></si>", "<extLst/><extLst/>",
-                                       "<bogus/>", "<si><r><t>a</t></r><bogus/></si>", "<si>text</si>",
+  const std::vector<std::string> bad = {"<si><t>a</t><t>b</t></si>", "<extLst/><extLst/>", "<si>text</si>",
                                        "<si><phoneticPr/><phoneticPr/></si>", "<si><t>a</t><r><t>b</t></r><t>c</t></si>",
-                                       "<si><r:x xmlns:r=\"" + relNs + "\"/></si>"};
+                                       "<si><phoneticPr fontId=\"x\"/></si>"};
   for (const std::string& body : bad) {
     const std::string part = "<sst xmlns=\"" + ns + "\">" + body + "</sst>";
     typename Sml<TypeParam>::c_sst tree;
@@ -282,9 +283,14 @@ TEST(BookPartFactory, ClassesByContentTypeFromMemoryAndFiles) {
     }
   }
   EXPECT_EQ(Gen::create("x", 1, p + L"sheet.main+xml", true), nullptr);
-  EXPECT_THROW(Gen::create("", 0, L"application/vnd.openxmlformats-officedocument.drawing+xml",
-                           true),
-               kverror);
+  // A drawing that does not parse (here: an empty one) is no reason to refuse the book: it is
+  // kept as bytes and written back as read.
+  std::unique_ptr<XFile> unparsed(
+      Gen::create("<wsDr", 5, L"application/vnd.openxmlformats-officedocument.drawing+xml", true));
+  EXPECT_EQ(typeid(*unparsed), typeid(BinaryFile));
+  std::string back;
+  unparsed->save(back);
+  EXPECT_EQ(back, "<wsDr");
 }
 
 TEST(BookPartMap, NamesPathsAndLookups) {

@@ -80,7 +80,7 @@ TYPED_TEST(SharedStringsPieces, BadPartsFailWithTheMessageOfTheWholeRead) {
   using T = TestFixture;
   const std::string bad[] = {
       T::part(T::items(40) + "<si><t>a</t><t>b</t></si>" + T::items(40, 40)),
-      T::part(T::items(40) + "<si><bogus/></si>" + T::items(40, 40)),
+      T::part(T::items(40) + "<si><phoneticPr fontId=\"x\"/></si>" + T::items(40, 40)),
       T::part(T::items(40) + "<si>text</si>" + T::items(40, 40)),
       T::part(T::items(80)).substr(0, 1500),
       T::part(T::items(80) + "</sst>"),

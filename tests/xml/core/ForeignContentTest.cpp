@@ -195,3 +195,34 @@ TEST(XmlForeignContent, RawElementsAssignTheirTree) {
   EXPECT_THROW(base = text, kverror);
   EXPECT_EQ(c.node().local, "changed");
 }
+
+// Details every other reader passes over: an element of the schema's own namespace where the
+// schema has none (kept in its place like foreign markup), an empty number (absent) and a count
+// hint that is wrong in form or overflows (absent). Values that are wrong otherwise still fail.
+TEST(XmlForeignContent, UnknownOwnElementsEmptyNumbersAndBadCountsAreTolerated) {
+  const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string text = "<worksheet xmlns=\"" + ns + "\"><dimension ref=\"A1\"/><futureThing a=\"1\"><x/></futureThing>"
+                           "<sheetData><row r=\"1\" s=\"\" spans=\"\"><c r=\"A1\" s=\"\"><v>1</v></c></row></sheetData>"
+                           "<mergeCells count=\"99999999999999999999\"><mergeCell ref=\"A1:B2\"/></mergeCells></worksheet>";
+  sheet::c_worksheet ws;
+  xml::Status st = ws.unmarshal(text.data(), text.size());
+  ASSERT_TRUE(st.ok()) << st.message;
+  const auto& row = ws.get_sheetData().get_row(0);
+  EXPECT_FALSE(row.isset_s());
+  EXPECT_FALSE(row.get_c(0).isset_s());
+  EXPECT_FALSE(ws.get_mergeCells().isset_count());
+  EXPECT_EQ(ws.get_mergeCells().size_mergeCell(), 1u);
+  ASSERT_EQ(ws.foreignElements().size(), 1u);
+  std::string out;
+  ASSERT_TRUE(ws.marshal(out).ok());
+  // Kept where it stood: after dimension, before sheetData.
+  const size_t kept = out.find("<futureThing a=\"1\"><x/></futureThing>");
+  ASSERT_NE(kept, std::string::npos) << out;
+  EXPECT_LT(out.find("<dimension"), kept);
+  EXPECT_LT(kept, out.find("<sheetData"));
+  EXPECT_EQ(out.find("count="), std::string::npos) << out;
+
+  const std::string wrong = "<worksheet xmlns=\"" + ns + "\"><sheetData><row r=\"x\"/></sheetData></worksheet>";
+  sheet::c_worksheet other;
+  EXPECT_EQ(other.unmarshal(wrong.data(), wrong.size()).code, xml::Errc::badValue);
+}

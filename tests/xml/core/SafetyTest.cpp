@@ -53,7 +53,6 @@ TEST(XmlSafety, BadInputEndsInADescribedError) {
       {"unsigned overflow", sheetWith("<sheetData><row r=\"4294967296\"/></sheetData>"), xml::Errc::badValue, "r="},
       {"unsignedByte range", sheetWith("<sheetData><row outlineLevel=\"300\"/></sheetData>"), xml::Errc::badValue,
        "outlineLevel"},
-      {"unknown element", sheetWith("<sheetData><bogus/></sheetData>"), xml::Errc::unexpectedElement, "bogus"},
       {"duplicate", sheetWith("<dimension ref=\"A1\"/><dimension ref=\"A2\"/>"), xml::Errc::duplicateElement,
        "dimension"},
       {"text in element content", sheetWith("<sheetData>oops</sheetData>"), xml::Errc::unexpectedText, "line 1"},

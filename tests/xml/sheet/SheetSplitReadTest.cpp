@@ -116,7 +116,7 @@ TYPED_TEST(SheetPieces, BadPartsFailWithTheMessageOfTheWholeRead) {
       sheetXml<TypeParam>("<sheetData>" + rows(30) + "<row r=\"31\"><c r=\"ZZZZ31\"/></row></sheetData>"),
       sheetXml<TypeParam>("<sheetData>" + rows(30) + "<row r=\"31\"><c></row></sheetData>"),
       sheetXml<TypeParam>("<sheetData>" + rows(30) + "</sheetData><sheetData/>"),
-      sheetXml<TypeParam>("<sheetData>" + rows(30) + "</sheetData><bogus/>"),
+      sheetXml<TypeParam>("<sheetData>" + rows(30) + "</sheetData><pageMargins left=\"wide\"/>"),
       sheetXml<TypeParam>("<sheetData>" + rows(30) + "</sheetData>").substr(0, 900),
       sheetXml<TypeParam>("<sheetData>" + rows(30)),
       "<!DOCTYPE worksheet>" + sheetXml<TypeParam>("<sheetData>" + rows(30) + "</sheetData>"),
