@@ -27,10 +27,13 @@
 #include "biff/sheet/Formula.h"
 #include "biff/sheet/Index.h"
 #include "biff/sheet/Label.h"
+#include "biff/sheet/PageBreaks.h"
+#include "biff/sheet/PageSetup.h"
 #include "biff/sheet/Row.h"
 #include "biff/sheet/SheetBook.h"
 #include "biff/sheet/SheetIndex.h"
 #include "biff/sheet/SheetSettings.h"
+#include "biff/sheet/SheetView.h"
 #include "korvo/ISheetT.h"
 
 namespace korvo {
@@ -338,8 +341,6 @@ private:
     Biff record;
   };
 
-  // The Window2 record of a new sheet, kept as bytes until the view is modelled.
-  static RawRecord newWindow2();
   bool biff5() const { return book_->bofVersion() < 0x0501; }
   MemPool* pool() const { return book_->pool(); }
   std::string& message() const { return book_->message(); }
@@ -473,6 +474,26 @@ private:
   mutable bool dimsStale_ = false;
   u32 colXf_[257];
   SstCopyMark sstMark_;
+
+  // ---- print, view, links, protection and features (SheetImplPrint/View/Links.cpp) ----
+
+  // Reads a record of those below, or the block it begins; false, with nothing read, for any
+  // other record.
+  bool readSettingsRecord(Xls& xls, u16 id, u16 size);
+  // Writes the records below that belong at `place` of the substream.
+  void writeSettings(Xls& xls, u8 place) const;
+  // Back to a new sheet's records, before a read.
+  void resetSettings();
+
+  HorizontalPageBreaks horzBreaks_;
+  VerticalPageBreaks vertBreaks_;
+  PageSetup<C> pageSetup_;
+  Window2 window2_;
+  Pane pane_;
+  Scl scl_;
+  std::vector<Selection> selections_;
+  SheetExt sheetExt_;
+  PhoneticInfo phonetic_;
 };
 
 }  // namespace korvo
