@@ -1,5 +1,5 @@
 // The sheet operations whose records the sheet does not model yet (comments, rows and columns,
-// merges, pictures, outline, structure edits, tables, hyperlinks, protection, ignored
+// merges, pictures, outline, structure edits, tables, protection, ignored
 // errors). Each fails
 // cleanly through the book's message with "not supported yet" and its failure value; the
 // records themselves travel through load and save unchanged.
@@ -172,26 +172,6 @@ int SheetImplT<C>::tableSize() const {
 template <class C>
 const C* SheetImplT<C>::table(int, int*, int*, int*, int*, int*, int*) {
   return notYet<const C*>(message(), nullptr);
-}
-
-template <class C>
-int SheetImplT<C>::hyperlinkSize() const {
-  return notYet<int>(message(), 0);
-}
-
-template <class C>
-const C* SheetImplT<C>::hyperlink(int, int*, int*, int*, int*) {
-  return notYet<const C*>(message(), nullptr);
-}
-
-template <class C>
-bool SheetImplT<C>::delHyperlink(int) {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-void SheetImplT<C>::addHyperlink(const C*, int, int, int, int) {
-  guardedVoid(message(), [] { notSupportedYet(); });
 }
 
 template <class C>

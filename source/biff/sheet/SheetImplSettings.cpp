@@ -23,6 +23,7 @@ void SheetImplT<C>::resetSettings() {
   selections_.clear();
   sheetExt_ = SheetExt();
   phonetic_ = PhoneticInfo();
+  hlinks_.clear();
 }
 
 template <class C>
@@ -46,6 +47,12 @@ bool SheetImplT<C>::readSettingsRecord(Xls& xls, u16 id, u16 size) {
     }
     case SheetExt::kId: sheetExt_.read(xls, size); return true;
     case PhoneticInfo::kId: phonetic_.read(xls, size); return true;
+    case HLink::kId: {
+      HLink link;
+      link.read(xls, size);
+      hlinks_.push_back(link);
+      return true;
+    }
     default: return false;
   }
 }
@@ -68,6 +75,9 @@ void SheetImplT<C>::writeSettings(Xls& xls, u8 place) const {
       for (const Selection& s : selections_) s.write(xls);
       break;
     case PlacePhonetic: phonetic_.write(xls); break;
+    case PlaceHLink:
+      for (const HLink& link : hlinks_) link.write(xls);
+      break;
     case PlaceSheetExt: sheetExt_.write(xls); break;
     default: break;
   }
