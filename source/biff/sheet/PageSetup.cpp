@@ -5,6 +5,7 @@
 #include "api/TextConv.h"
 #include "biff/book/BiffText.h"
 #include "biff/book/RecordIo.h"
+#include "biff/sheet/RecordRun.h"
 
 namespace korvo {
 
@@ -118,17 +119,9 @@ long PageSetup<C>::readOne(Xls& xls, u16 id, u16 size, bool biff5, bool& known) 
 template <class C>
 long PageSetup<C>::read(Xls& xls, u16 id, u16 size, bool biff5) {
   bool known = false;
-  long n = readOne(xls, id, size, biff5, known);
+  const long n = readOne(xls, id, size, biff5, known);
   if (!known) throw kverror("error in PageSetup");
-  for (;;) {
-    xls.setCheckPoint(0);
-    u16 next = 0, length = 0;
-    if (xls.readInt16(&next) < 2 || xls.readInt16(&length) < 2 || !checkBegin(next)) {
-      xls.restoreCheckPoint();
-      return n;
-    }
-    n += 4 + readOne(xls, next, length, biff5, known);
-  }
+  return n + readRecordRun(xls, checkBegin, [&](u16 next, u16 length) { return readOne(xls, next, length, biff5, known); });
 }
 
 template <class C>

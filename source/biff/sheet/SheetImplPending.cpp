@@ -1,6 +1,5 @@
 // The sheet operations whose records the sheet does not model yet (comments, rows and columns,
-// merges, pictures, outline, structure edits, tables, protection, ignored
-// errors). Each fails
+// merges, pictures, outline, structure edits, tables). Each fails
 // cleanly through the book's message with "not supported yet" and its failure value; the
 // records themselves travel through load and save unchanged.
 #include "biff/sheet/SheetImplT.h"
@@ -175,23 +174,8 @@ const C* SheetImplT<C>::table(int, int*, int*, int*, int*, int*, int*) {
 }
 
 template <class C>
-bool SheetImplT<C>::protect() const {
-  return notYet<bool>(message(), false);
-}
-
-template <class C>
-void SheetImplT<C>::setProtect(bool, const C*, EnhancedProtection) {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
 void SheetImplT<C>::setAutoFitArea(int, int, int, int) {
   guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-bool SheetImplT<C>::addIgnoredError(int, int, int, int, IgnoredError) {
-  return notYet<bool>(message(), false);
 }
 
 // Filters belong to .xlsx sheets: an .xls sheet has none and leaves the message as it was.

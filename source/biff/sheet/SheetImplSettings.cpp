@@ -24,6 +24,8 @@ void SheetImplT<C>::resetSettings() {
   sheetExt_ = SheetExt();
   phonetic_ = PhoneticInfo();
   hlinks_.clear();
+  protection_ = SheetProtection();
+  featBlocks_.clear();
 }
 
 template <class C>
@@ -31,6 +33,10 @@ bool SheetImplT<C>::readSettingsRecord(Xls& xls, u16 id, u16 size) {
   const bool b5 = readContext_.biff5;
   if (PageSetup<C>::checkBegin(id)) {
     pageSetup_.read(xls, id, size, b5);
+    return true;
+  }
+  if (SheetProtection::checkBegin(id)) {
+    protection_.read(xls, id, size);
     return true;
   }
   switch (id) {
@@ -47,6 +53,12 @@ bool SheetImplT<C>::readSettingsRecord(Xls& xls, u16 id, u16 size) {
     }
     case SheetExt::kId: sheetExt_.read(xls, size); return true;
     case PhoneticInfo::kId: phonetic_.read(xls, size); return true;
+    case FeatHdr::kId: {
+      FeatBlock block;
+      block.read(xls, size);
+      featBlocks_.push_back(std::move(block));
+      return true;
+    }
     case HLink::kId: {
       HLink link;
       link.read(xls, size);
@@ -79,6 +91,10 @@ void SheetImplT<C>::writeSettings(Xls& xls, u8 place) const {
       for (const HLink& link : hlinks_) link.write(xls);
       break;
     case PlaceSheetExt: sheetExt_.write(xls); break;
+    case PlaceProtection: protection_.write(xls); break;
+    case PlaceFeat:
+      for (const FeatBlock& block : featBlocks_) block.write(xls);
+      break;
     default: break;
   }
 }

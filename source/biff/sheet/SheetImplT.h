@@ -24,6 +24,7 @@
 #include "biff/sheet/ColInfo.h"
 #include "biff/sheet/DBCell.h"
 #include "biff/sheet/Dimensions.h"
+#include "biff/sheet/Feat.h"
 #include "biff/sheet/Formula.h"
 #include "biff/sheet/HLink.h"
 #include "biff/sheet/Index.h"
@@ -33,6 +34,7 @@
 #include "biff/sheet/Row.h"
 #include "biff/sheet/SheetBook.h"
 #include "biff/sheet/SheetIndex.h"
+#include "biff/sheet/SheetProtection.h"
 #include "biff/sheet/SheetSettings.h"
 #include "biff/sheet/SheetView.h"
 #include "korvo/ISheetT.h"
@@ -501,6 +503,8 @@ private:
   SheetExt sheetExt_;
   PhoneticInfo phonetic_;
   std::vector<HLink> hlinks_;
+  SheetProtection protection_;
+  std::vector<FeatBlock> featBlocks_;
 };
 
 }  // namespace korvo
