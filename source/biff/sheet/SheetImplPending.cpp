@@ -1,5 +1,5 @@
 // The sheet operations whose records the sheet does not model yet (comments, rows and columns,
-// merges, pictures, outline, structure edits, tables). Each fails
+// merges, pictures, outline, structure edits). Each fails
 // cleanly through the book's message with "not supported yet" and its failure value; the
 // records themselves travel through load and save unchanged.
 #include "biff/sheet/SheetImplT.h"
@@ -161,16 +161,6 @@ bool SheetImplT<C>::removeRow(int, int) {
 template <class C>
 bool SheetImplT<C>::copyCell(int, int, int, int) {
   return notYet<bool>(message(), false);
-}
-
-template <class C>
-int SheetImplT<C>::tableSize() const {
-  return notYet<int>(message(), 0);
-}
-
-template <class C>
-const C* SheetImplT<C>::table(int, int*, int*, int*, int*, int*, int*) {
-  return notYet<const C*>(message(), nullptr);
 }
 
 template <class C>

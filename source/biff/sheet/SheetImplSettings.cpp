@@ -26,6 +26,7 @@ void SheetImplT<C>::resetSettings() {
   hlinks_.clear();
   protection_ = SheetProtection();
   featBlocks_.clear();
+  feat11_.clear();
 }
 
 template <class C>
@@ -57,6 +58,12 @@ bool SheetImplT<C>::readSettingsRecord(Xls& xls, u16 id, u16 size) {
       FeatBlock block;
       block.read(xls, size);
       featBlocks_.push_back(std::move(block));
+      return true;
+    }
+    case Feat11::kId: {
+      Feat11 group;
+      group.read(xls, size);
+      feat11_.push_back(std::move(group));
       return true;
     }
     case HLink::kId: {
@@ -94,6 +101,9 @@ void SheetImplT<C>::writeSettings(Xls& xls, u8 place) const {
     case PlaceProtection: protection_.write(xls); break;
     case PlaceFeat:
       for (const FeatBlock& block : featBlocks_) block.write(xls);
+      break;
+    case PlaceFeat11:
+      for (const Feat11& group : feat11_) group.write(xls);
       break;
     default: break;
   }

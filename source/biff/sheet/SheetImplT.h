@@ -25,6 +25,7 @@
 #include "biff/sheet/DBCell.h"
 #include "biff/sheet/Dimensions.h"
 #include "biff/sheet/Feat.h"
+#include "biff/sheet/Feat11.h"
 #include "biff/sheet/Formula.h"
 #include "biff/sheet/HLink.h"
 #include "biff/sheet/Index.h"
@@ -505,6 +506,7 @@ private:
   std::vector<HLink> hlinks_;
   SheetProtection protection_;
   std::vector<FeatBlock> featBlocks_;
+  std::vector<Feat11> feat11_;
 };
 
 }  // namespace korvo
