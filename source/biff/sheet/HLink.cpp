@@ -327,6 +327,9 @@ void HyperlinkObj::setUrl(const std::wstring& text) {
   setMoniker(!target.empty());
   if (!target.empty()) moniker_.setUrl(target);
   setMonikerSavedAsStr(false);
+  // "Absolute" describes a moniker's target: a link to a place in the book carries none, and
+  // readers take a link without a moniker but with that flag for a file link.
+  setFlag(kAbsolute, !target.empty());
 }
 
 // ---- HLink ----

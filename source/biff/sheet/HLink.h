@@ -151,7 +151,8 @@ public:
   // The target as text: the moniker's URL or path (or the moniker held as a string), then
   // "#" and the location when there is one.
   std::wstring url() const;
-  // The target from text: "target#location", "Sheet!A1" (a location alone) or a target alone.
+  // The target from text: "target#location", "Sheet!A1" (a location alone) or a target alone;
+  // the target is absolute when there is one.
   void setUrl(const std::wstring& text);
   const HyperlinkMoniker& moniker() const { return moniker_; }
   std::wstring location() const { return location_.value(); }

@@ -58,11 +58,11 @@ TEST(HLinkBuild, TextsGiveTheirMonikerLocationAndFlags) {
       {"http://example.com/a", 0x17, urlMoniker(u"http://example.com/a"), "http://example.com/a"},
       {"http://example.com/a#frag", 0x1F, urlMoniker(u"http://example.com/a") + hs(u"frag"), "http://example.com/a#frag"},
       {"book.xls#Sheet2!B3", 0x1F, urlMoniker(u"book.xls") + hs(u"Sheet2!B3"), "book.xls#Sheet2!B3"},
-      {"Sheet2!B3", 0x1E, hs(u"Sheet2!B3"), "Sheet2!B3"},
-      {"#Sheet2!B3", 0x1E, hs(u"Sheet2!B3"), "Sheet2!B3"},
+      {"Sheet2!B3", 0x1C, hs(u"Sheet2!B3"), "Sheet2!B3"},
+      {"#Sheet2!B3", 0x1C, hs(u"Sheet2!B3"), "Sheet2!B3"},
       {"mailto:someone@example.com", 0x17, urlMoniker(u"mailto:someone@example.com"), "mailto:someone@example.com"},
       {"C:\\docs\\report.xls", 0x17, urlMoniker(u"C:\\docs\\report.xls"), "C:\\docs\\report.xls"},
-      {"", 0x16, "", ""},
+      {"", 0x14, "", ""},
   };
   for (const Case& c : cases) {
     SheetTestBook<char> book;
