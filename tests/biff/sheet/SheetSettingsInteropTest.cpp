@@ -157,14 +157,10 @@ TEST(SheetSettingsInterop, OneEditShowsAsThatEditAlone) {
   }
 }
 
-// A book built through the interface, read by LibreOffice (converted to .xlsx, read by
-// openpyxl).
-TEST(SheetSettingsInterop, LibreOfficeReadsWhatTheBookWrites) {
-  if (!haveReaders() || !haveProgram("soffice")) GTEST_SKIP() << "LibreOffice or openpyxl is missing";
-  const auto dir = scratchDir("SheetSettingsInteropLo");
+// A book of one sheet with every kind of print, view, link and protection setting, and a
+// second sheet the links point into.
+void writeBookOfSettings(const std::string& path) {
   auto book = newBook();
-  IFormatT<char>* none = nullptr;
-  (void)none;
   ISheetT<char>* a = book->addSheet("Print");
   ISheetT<char>* b = book->addSheet("Target");
   ASSERT_TRUE(a && b);
@@ -189,9 +185,17 @@ TEST(SheetSettingsInterop, LibreOfficeReadsWhatTheBookWrites) {
   a->addHyperlink("Target!B3", 1, 1, 1, 1);
   a->setPrintArea(0, 19, 0, 3);
   a->setProtect(true, "pw", ENHANCEDPROTECTION_DEFAULT);
-  const std::string path = (dir / "ours.xls").string();
   ASSERT_TRUE(book->save(path.c_str())) << book->errorMessage();
 
+}
+
+// A book built through the interface, read by LibreOffice (converted to .xlsx, read by
+// openpyxl).
+TEST(SheetSettingsInterop, LibreOfficeReadsWhatTheBookWrites) {
+  if (!haveReaders() || !haveProgram("soffice")) GTEST_SKIP() << "LibreOffice or openpyxl is missing";
+  const auto dir = scratchDir("SheetSettingsInteropLo");
+  const std::string path = (dir / "ours.xls").string();
+  writeBookOfSettings(path);
   CommandResult r = runScript({"lo", path, dir.string()});
   ASSERT_EQ(r.status, 0);
   const std::vector<std::string> got = lines(r.output);
@@ -209,6 +213,18 @@ TEST(SheetSettingsInterop, LibreOfficeReadsWhatTheBookWrites) {
   };
   for (const std::string& line : expected)
     EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << line << "\n" << r.output;
+}
+
+TEST(SheetSettingsInterop, GnumericOpensWhatTheBookWrites) {
+  if (!haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric's ssconvert is missing";
+  const auto dir = scratchDir("SheetSettingsInteropGnumeric");
+  const std::string path = (dir / "ours.xls").string();
+  writeBookOfSettings(path);
+  const std::string csv = (dir / "ours.csv").string();
+  CommandResult r = runCommand("ssconvert " + shellQuote(path) + " " + shellQuote(csv) + " 2>&1");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("rror"), std::string::npos) << r.output;
+  EXPECT_EQ(readFile(csv).substr(0, 6), "0,web\n");
 }
 
 }  // namespace
