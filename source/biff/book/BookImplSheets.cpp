@@ -308,6 +308,17 @@ int BookImplT<C>::sheetState(const SheetImplT<C>* sheet) const {
 }
 
 template <class C>
+void BookImplT<C>::setSheetState(const SheetImplT<C>* sheet, int state) {
+  for (size_t i = 0; i < _sheets.size() && i < _boundSheets.size(); ++i) {
+    if (_sheets[i] != sheet) continue;
+    _boundSheets[i].hsState = static_cast<uint8_t>((_boundSheets[i].hsState & ~3) | (state & 3));
+    calcFirstTab();
+    calcActiveSheet();
+    return;
+  }
+}
+
+template <class C>
 void BookImplT<C>::calcFirstTab() {
   for (size_t i = 0; i < _boundSheets.size(); ++i) {
     if ((_boundSheets[i].hsState & 3) == 0) {

@@ -153,6 +153,7 @@ public:
   const std::vector<SheetImplT<C>*>& sheetList() const override { return _sheets; }
   FormulaBook& formulaBook(const SheetImplT<C>* sheet) override;
   int sheetState(const SheetImplT<C>* sheet) const override;
+  void setSheetState(const SheetImplT<C>* sheet, int state) override;
 
 
   // XF index of a format handed out by this book; "specified format not found" otherwise.
@@ -167,7 +168,7 @@ public:
   void calcMaxDigWidth();
 
   // Number of sheets whose visibility state is 0.
-  int visibleSheetCount() const;
+  int visibleSheetCount() const override;
   // Position of the sheet in the sheet list, 0 when it is not there.
   int getTabIndex(const SheetImplT<C>* sheet) const;
   // itabFirst of Window1 becomes the first visible sheet (unchanged when none is visible).

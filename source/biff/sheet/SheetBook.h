@@ -36,6 +36,12 @@ public:
   virtual FormulaBook& formulaBook(const SheetImplT<C>* sheet) = 0;
   // The visibility of `sheet` from its BoundSheet8 entry; -1 when the book does not hold it.
   virtual int sheetState(const SheetImplT<C>* sheet) const = 0;
+  // Stores `state` (0-2) as the visibility of `sheet`, then picks the first visible tab and,
+  // when the active sheet is no longer visible, the next visible one as the active sheet.
+  // Nothing when the book does not hold the sheet.
+  virtual void setSheetState(const SheetImplT<C>* sheet, int state) = 0;
+  // The number of sheets, of any type, that are visible.
+  virtual int visibleSheetCount() const = 0;
   // The book's defined names in list order, one list for all sheets: the sheets' name
   // operations find, add, change and remove its entries.
   virtual std::vector<Lbl<C>>& lblRef() = 0;

@@ -27,10 +27,6 @@ constexpr u16 kHeaderFooter = 0x089C, kSort = 0x0090, kDropDownObjIds = 0x0874,
 constexpr u16 kOptionalIds[] = {kHeaderFooter, kSort, kDropDownObjIds, kAutoFilterInfo,
                                 kEntExU2, kDCon, kPLV, kCodeName};
 
-// A new sheet's window: gridlines, headings and zeros shown, default header colour, outline
-// symbols; not selected (the book selects its active sheet).
-const char kNewWindow2[18] = {char(0xB6), 0, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-
 // The place among the written records of a record the sheet keeps as bytes, by identifier;
 // `previous` is the place of the record before it, which Continue records and the pieces of
 // drawings follow.
@@ -137,13 +133,6 @@ bool rawToBiff8(Biff& record) {
 // ---- construction ----
 
 template <class C>
-typename SheetImplT<C>::RawRecord SheetImplT<C>::newWindow2() {
-  RawRecord window{PlaceWindow2, Biff(kWindow2Id)};
-  window.record.data().assign(kNewWindow2, kNewWindow2 + sizeof kNewWindow2);
-  return window;
-}
-
-template <class C>
 SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book)
     : book_(book), sstMark_(book ? &book->sst() : nullptr) {
   if (book_) links_ = ValueLinks{&book_->message(), &book_->formatList(), &book_->sst()};
@@ -152,7 +141,7 @@ SheetImplT<C>::SheetImplT(const C* name, SheetBookT<C>* book)
   for (u16 id : kOptionalIds) optional_.emplace_back(id);
   std::fill(std::begin(colXf_), std::end(colXf_), kNoXf);
   dims_ = Dimensions(book_ && biff5());
-  raw_.push_back(newWindow2());
+  resetSettings();
   if (name) name_ = name;
 }
 
@@ -174,14 +163,7 @@ int SheetImplT<C>::getTab() const {
 
 template <class C>
 void SheetImplT<C>::setSelected(bool selected) {
-  for (RawRecord& r : raw_) {
-    if (r.record.id() != kWindow2Id || r.record.data().size() < 2) continue;
-    std::vector<char>& d = r.record.data();
-    u16 grbit = u16(u8(d[0]) | (u8(d[1]) << 8));
-    grbit = selected ? u16(grbit | 0x0200) : u16(grbit & ~0x0200);
-    d[0] = char(grbit & 0xFF);
-    d[1] = char(grbit >> 8);
-  }
+  window2_.setSelected(selected);
 }
 
 template <class C>
@@ -431,6 +413,7 @@ void SheetImplT<C>::resetForRead() {
   dxGCol_.reset();
   for (OptionalRaw& o : optional_) o.present = false;
   uncalcedPresent_ = false;
+  resetSettings();
 }
 
 template <class C>
@@ -627,6 +610,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
     default:
       break;
   }
+  if (readSettingsRecord(xls, id, size)) return true;
   if (OptionalRaw* o = optionalRaw(id)) {
     o->record.read(xls, size);
     o->present = true;
@@ -751,10 +735,6 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
     }
     raw_.swap(kept);
   }
-  // A worksheet always has a window: one the file lacked is written with a new sheet's values.
-  if (bof_.docType() == DocTypeWorksheet &&
-      std::none_of(raw_.begin(), raw_.end(), [](const RawRecord& r) { return r.record.id() == kWindow2Id; }))
-    raw_.push_back(newWindow2());
   if (endedAtEof && bof_.docType() != DocTypeWorksheet) raw_.push_back(RawRecord{PlaceOther, Biff(kEofId)});
   formulas_.shrink_to_fit();
   raw_.shrink_to_fit();
@@ -777,6 +757,7 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
 
 template <class C>
 void SheetImplT<C>::writeRaw(Xls& xls, u8 place) const {
+  writeSettings(xls, place);
   for (const RawRecord& r : raw_)
     if (r.place == place) r.record.write(xls);
 }

@@ -27,15 +27,22 @@
 #include "biff/sheet/ColInfo.h"
 #include "biff/sheet/DBCell.h"
 #include "biff/sheet/Dimensions.h"
+#include "biff/sheet/Feat.h"
+#include "biff/sheet/Feat11.h"
 #include "biff/sheet/Formula.h"
+#include "biff/sheet/HLink.h"
 #include "biff/sheet/Index.h"
 #include "biff/sheet/Label.h"
 #include "biff/sheet/MergeCells.h"
 #include "biff/sheet/OfficeArtCoord.h"
+#include "biff/sheet/PageBreaks.h"
+#include "biff/sheet/PageSetup.h"
 #include "biff/sheet/Row.h"
 #include "biff/sheet/SheetBook.h"
 #include "biff/sheet/SheetIndex.h"
+#include "biff/sheet/SheetProtection.h"
 #include "biff/sheet/SheetSettings.h"
+#include "biff/sheet/SheetView.h"
 #include "korvo/ISheetT.h"
 
 namespace korvo {
@@ -325,6 +332,11 @@ public:
   bool delHyperlink(int index) override;
   void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst,
                     int colLast) override;
+  // Moves the links with their cells when `count` rows (rows true) or columns are inserted at
+  // `at` (count > 0) or removed from `at` on (count < 0): a link wholly removed goes, one that
+  // spans the edit grows or shrinks, one pushed past the last row or column goes and one
+  // reaching past it is cut there. For the structure edits.
+  void shiftHyperlinks(bool rows, int at, int count);
   IAutoFilterT<C>* autoFilter() override;
   void applyFilter() override;
   void removeFilter() override;
@@ -390,8 +402,6 @@ private:
     Biff record;
   };
 
-  // The Window2 record of a new sheet, kept as bytes until the view is modelled.
-  static RawRecord newWindow2();
   bool biff5() const { return book_->bofVersion() < 0x0501; }
   MemPool* pool() const { return book_->pool(); }
   std::string& message() const { return book_->message(); }
@@ -562,6 +572,30 @@ private:
   void finishFormulaGroups(const CellEdit& edit, const std::vector<FormulaGroupFix>& fixes);
   // The formula text of a cell as readFormula gives it (A1), for a member that gets own tokens.
   std::wstring formulaTextOf(const FormulaBlock<C>& block, u16 row, u16 col) const;
+
+  // ---- print, view, links, protection and features (SheetImplPrint/View/Links.cpp) ----
+
+  // Reads a record of those below, or the block it begins; false, with nothing read, for any
+  // other record.
+  bool readSettingsRecord(Xls& xls, u16 id, u16 size);
+  // Writes the records below that belong at `place` of the substream.
+  void writeSettings(Xls& xls, u8 place) const;
+  // Back to a new sheet's records, before a read.
+  void resetSettings();
+
+  HorizontalPageBreaks horzBreaks_;
+  VerticalPageBreaks vertBreaks_;
+  PageSetup<C> pageSetup_;
+  Window2 window2_;
+  Pane pane_;
+  Scl scl_;
+  std::vector<Selection> selections_;
+  SheetExt sheetExt_;
+  PhoneticInfo phonetic_;
+  std::vector<HLink> hlinks_;
+  SheetProtection protection_;
+  std::vector<FeatBlock> featBlocks_;
+  std::vector<Feat11> feat11_;
 };
 
 }  // namespace korvo

@@ -341,11 +341,12 @@ TEST_F(SheetCells, NewSheetWithOneNumberWritesTheFixedRecordOrder) {
   std::string bytes = sheetBytes(*sheet);
   const std::vector<unsigned> expected = {0x0809, 0x020B, 0x000D, 0x000C, 0x000F, 0x0011, 0x0010,
                                           0x005F, 0x002A, 0x002B, 0x0082, 0x0080, 0x0225, 0x0081,
-                                          0x0055, 0x0200, 0x0208, 0x027E, 0x023E, 0x000A};
+                                          0x0014, 0x0015, 0x0083, 0x0084, 0x00A1,  // page setup
+                                          0x0055, 0x0200, 0x0208, 0x027E, 0x023E, 0x00EF, 0x000A};
   EXPECT_EQ(ids(bytes), expected);
   auto recs = records(bytes);
-  EXPECT_EQ(toHex(recs[15].second), toHex(Rec().u32(0).u32(1).u16(0).u16(1).u16(0)));  // Dimensions
-  EXPECT_EQ(toHex(recs[16].second), toHex(Rec().u16(0).u16(0).u16(1).u16(255).u16(0).u16(0).u16(0x0100).u16(15)));
+  EXPECT_EQ(toHex(recs[20].second), toHex(Rec().u32(0).u32(1).u16(0).u16(1).u16(0)));  // Dimensions
+  EXPECT_EQ(toHex(recs[21].second), toHex(Rec().u16(0).u16(0).u16(1).u16(255).u16(0).u16(0).u16(0x0100).u16(15)));
 }
 
 }  // namespace

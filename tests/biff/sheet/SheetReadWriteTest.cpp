@@ -141,9 +141,10 @@ TEST(SheetWrite, RecordsKeptAsBytesGoBackToTheirPlace) {
   const std::string chart = std::string(Rec().record(0x0809, Rec().u16(0x0600).u16(0x0020).u16(0).u16(0).u32(0).u32(0))) +
                             raw(0x1002, "chartbytes") + raw(0x003C, "more") + eofRecord();
   std::string stream = worksheetBof() + raw(0x01B0, "condfmt") + raw(0x023E, std::string(18, '\x01')) +
-                       raw(0x001D, "sel") + raw(0x00E5, "merge") + raw(0x00EC, "drawing") +
-                       raw(0x005D, "obj") + chart + raw(0x003C, "cont") + raw(0x0867, "feat") +
-                       raw(0x0862, "sheetext") + raw(0x00A1, "setup") + raw(0x004D, "pls") +
+                       raw(0x001D, Rec().u8(3).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u8(0).u8(0)) + raw(0x00E5, "merge") + raw(0x00EC, "drawing") +
+                       raw(0x005D, "obj") + chart + raw(0x003C, "cont") + raw(0x0867, Rec().u16(0x0867).raw(std::string(10, '\0')).u16(3).u8(1).u32(0)) +
+                       raw(0x0862, Rec().u16(0x0862).raw(std::string(10, '\0')).u32(20).u32(12)) +
+                       raw(0x00A1, std::string(34, '\x02')) + raw(0x004D, "pls") +
                        raw(0x003C, "plscont") + raw(0x0012, Rec().u16(1)) + number(0, 0, 1.5) +
                        raw(0x01BA, "codename") + raw(0x089C, "hf") +
                        std::string(Rec().record(0x005E, Rec().u16(0x1234))) + eofRecord();
@@ -154,12 +155,13 @@ TEST(SheetWrite, RecordsKeptAsBytesGoBackToTheirPlace) {
   const std::vector<unsigned> expected = {
       0x0809, 0x005E, 0x020B, 0x000D, 0x000C, 0x000F, 0x0011, 0x0010, 0x005F, 0x002A,
       0x002B, 0x0082, 0x0080, 0x0225, 0x0081,
-      0x00A1, 0x004D, 0x003C,          // page setup with its Pls and Continue
+      0x0014, 0x0015, 0x0083, 0x0084,  // page setup: the texts and centring a sheet always has,
+      0x004D, 0x00A1,                  // its Pls, the Continue taken in, and Setup
       0x089C,                          // HeaderFooter
       0x0012,                          // protection
       0x0055, 0x0200, 0x0208, 0x0203,  // DefColWidth, Dimensions, Row, the cell
       0x00EC, 0x005D, 0x0809, 0x1002, 0x003C, 0x000A, 0x003C,  // drawing with its chart
-      0x023E, 0x001D, 0x00E5, 0x01BA, 0x0862, 0x01B0, 0x0867, 0x000A};
+      0x023E, 0x001D, 0x00E5, 0x00EF, 0x01BA, 0x0862, 0x01B0, 0x0867, 0x000A};
   EXPECT_EQ(ids(out), expected);
   // Bytes come back unchanged.
   auto recs = records(out);
@@ -264,7 +266,7 @@ TEST(SheetRead, OperationsWithoutRecordsYetFailCleanly) {
   EXPECT_EQ(book.msg, "not supported yet");
   EXPECT_EQ(s->readComment(0, 0), nullptr);
   book.msg = "x";
-  s->setZoom(50);
+  s->writeComment(0, 0, "note", "me", 100, 50);
   EXPECT_EQ(book.msg, "not supported yet");
   book.msg = "previous";
   EXPECT_EQ(s->autoFilter(), nullptr);

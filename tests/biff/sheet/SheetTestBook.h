@@ -112,9 +112,21 @@ public:
   bool refR1C1() const override { return r1c1; }
   korvo::FormulaBook& formulaBook(const korvo::SheetImplT<C>*) override { return resolver; }
   int sheetState(const korvo::SheetImplT<C>* sheet) const override {
-    for (auto* s : sheets)
-      if (s == sheet) return 0;
+    for (size_t i = 0; i < sheets.size(); ++i)
+      if (sheets[i] == sheet) return i < states.size() ? states[i] : 0;
     return -1;
+  }
+  void setSheetState(const korvo::SheetImplT<C>* sheet, int state) override {
+    for (size_t i = 0; i < sheets.size(); ++i) {
+      if (sheets[i] != sheet) continue;
+      states.resize(sheets.size(), 0);
+      states[i] = state;
+    }
+  }
+  int visibleSheetCount() const override {
+    int n = 0;
+    for (size_t i = 0; i < sheets.size(); ++i) n += (i < states.size() ? states[i] : 0) == 0;
+    return n;
   }
   // Names and external references live in the real book; the stand-in keeps empty lists.
   std::vector<korvo::Lbl<C>>& lblRef() override { return lbls; }
@@ -127,6 +139,7 @@ public:
   std::vector<korvo::FormatImplT<C>*> formats;
   std::vector<korvo::SheetImplT<C>*> sheets;
   std::vector<std::wstring> sheetNames;
+  std::vector<int> states;  // visibility by sheet position; 0 for a sheet past the list
   std::map<int, std::basic_string<C>> numFormats;
   std::vector<korvo::Lbl<C>> lbls;
   std::vector<korvo::SupBookBlock> supBooks;

@@ -1,0 +1,110 @@
+// The hyperlink operations of the .xls sheet over its HLink records, and the moving of links
+// with their cells.
+#include "api/Guard.h"
+#include "api/TextConv.h"
+#include "biff/sheet/SheetImplT.h"
+
+namespace korvo {
+
+template <class C>
+int SheetImplT<C>::hyperlinkSize() const {
+  setOk(message());
+  return int(hlinks_.size());
+}
+
+template <class C>
+const C* SheetImplT<C>::hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
+  return guarded<const C*>(message(), nullptr, [&] {
+    if (index < 0 || size_t(index) >= hlinks_.size()) throw kverror("index is out of range");
+    const HLink& link = hlinks_[size_t(index)];
+    textBuffer_.assign(link.url().c_str());
+    const C* kept = textBuffer_.template c_str<C>();
+    if (rowFirst) *rowFirst = link.rowFirst();
+    if (rowLast) *rowLast = link.rowLast();
+    if (colFirst) *colFirst = link.colFirst();
+    if (colLast) *colLast = link.colLast();
+    return kept;
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::delHyperlink(int index) {
+  return guarded(message(), false, [&] {
+    if (index < 0 || size_t(index) >= hlinks_.size()) throw kverror("index is out of range");
+    hlinks_.erase(hlinks_.begin() + index);
+    return true;
+  });
+}
+
+// A range off the sheet would be written as another range (or one no reader accepts), and a
+// link longer than one record holds is not written at all: both are refused.
+template <class C>
+void SheetImplT<C>::addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) {
+  guardedVoid(message(), [&] {
+    checkRanges(rowFirst, colFirst);
+    checkRanges(rowLast, colLast);
+    std::wstring text;
+    if (hyperlink) {
+      if constexpr (std::is_same_v<C, char>) text = toWide(std::string(hyperlink));
+      else text = hyperlink;
+    }
+    HLink link;
+    link.setRowFirst(u16(rowFirst));
+    link.setRowLast(u16(rowLast));
+    link.setColFirst(u16(colFirst));
+    link.setColLast(u16(colLast));
+    link.setUrl(text);
+    if (link.size() > kMaxRecordData) throw kverror("string is too long");
+    hlinks_.push_back(link);
+  });
+}
+
+namespace {
+
+// The span first..last after `count` rows or columns are inserted at `at` (count > 0) or
+// removed from `at` on (count < 0), within 0..limit; false when nothing of it is left.
+bool shiftSpan(u16& first, u16& last, int at, int count, int limit) {
+  long f = first, l = last;
+  if (count > 0) {
+    if (f >= at) f += count;
+    if (l >= at) l += count;
+  } else {
+    const long end = long(at) - count - 1;  // the last row or column removed
+    if (f >= at && l <= end) return false;
+    f = f < at ? f : (f > end ? f + count : at);
+    l = l < at ? l : (l > end ? l + count : at - 1);
+  }
+  if (f > limit) return false;
+  first = u16(f);
+  last = u16(l > limit ? limit : l);
+  return true;
+}
+
+}  // namespace
+
+template <class C>
+void SheetImplT<C>::shiftHyperlinks(bool rows, int at, int count) {
+  if (count == 0) return;
+  const int limit = rows ? int(SheetIndex::kRows) - 1 : int(SheetIndex::kCols) - 1;
+  std::vector<HLink> kept;
+  kept.reserve(hlinks_.size());
+  for (HLink& link : hlinks_) {
+    u16 first = rows ? link.rowFirst() : link.colFirst();
+    u16 last = rows ? link.rowLast() : link.colLast();
+    if (!shiftSpan(first, last, at, count, limit)) continue;
+    if (rows) {
+      link.setRowFirst(first);
+      link.setRowLast(last);
+    } else {
+      link.setColFirst(first);
+      link.setColLast(last);
+    }
+    kept.push_back(link);
+  }
+  hlinks_.swap(kept);
+}
+
+template class SheetImplT<char>;
+template class SheetImplT<wchar_t>;
+
+}  // namespace korvo

@@ -1,0 +1,117 @@
+// The view operations of the .xls sheet (gridlines, zoom, first visible cell, direction, tab
+// colour, frozen panes) over its Window2, Scl, Pane and SheetExt records, and its visibility.
+#include "api/Guard.h"
+#include "biff/sheet/SheetImplT.h"
+
+namespace korvo {
+
+namespace {
+
+// The zooms a spreadsheet program shows a sheet with, in percent.
+constexpr int kMinZoom = 10, kMaxZoom = 400;
+
+}  // namespace
+
+template <class C>
+bool SheetImplT<C>::displayGridlines() const {
+  return window2_.flag(Window2::kShowGridlines);
+}
+
+template <class C>
+void SheetImplT<C>::setDisplayGridlines(bool show) {
+  window2_.setFlag(Window2::kShowGridlines, show);
+}
+
+template <class C>
+int SheetImplT<C>::zoom() const {
+  return int(scl_.zoom());
+}
+
+template <class C>
+void SheetImplT<C>::setZoom(int zoom) {
+  guardedVoid(message(), [&] {
+    if (zoom < kMinZoom || zoom > kMaxZoom) throw kverror("zoom must be in range 10-400");
+    scl_.setZoom(unsigned(zoom));
+  });
+}
+
+template <class C>
+void SheetImplT<C>::getTopLeftView(int* row, int* col) const {
+  setOk(message());
+  if (row) *row = window2_.topRow();
+  if (col) *col = window2_.leftCol();
+}
+
+template <class C>
+void SheetImplT<C>::setTopLeftView(int row, int col) {
+  guardedVoid(message(), [&] {
+    checkRanges(row, col);
+    window2_.setTopLeft(u16(row), u16(col));
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::rightToLeft() const {
+  setOk(message());
+  return window2_.rightToLeft();
+}
+
+template <class C>
+void SheetImplT<C>::setRightToLeft(bool rightToLeft) {
+  setOk(message());
+  window2_.setRightToLeft(rightToLeft);
+}
+
+template <class C>
+void SheetImplT<C>::setTabColor(Color color) {
+  setOk(message());
+  sheetExt_.setColor(unsigned(color));
+}
+
+template <class C>
+void SheetImplT<C>::setTabColor(int red, int green, int blue) {
+  setOk(message());
+  sheetExt_.setColor(red, green, blue);
+}
+
+// Freezes the rows above `row` and the columns left of `col`.
+template <class C>
+void SheetImplT<C>::split(int row, int col) {
+  guardedVoid(message(), [&] {
+    checkRanges(row, col);
+    pane_.freeze(u16(row), u16(col));
+    window2_.setFrozenRt(true);
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::splitInfo(int* row, int* col) const {
+  return guarded(message(), false, [&] {
+    if (pane_.absent()) throw kverror("worksheet is not splitted");
+    if (row) *row = pane_.verticalSplit();
+    if (col) *col = pane_.horizontalSplit();
+    return true;
+  });
+}
+
+// A sheet that is hidden is never left selected, so that no program shows it as the current
+// sheet of a group.
+template <class C>
+bool SheetImplT<C>::setHidden(SheetState state) {
+  return guarded(message(), false, [&] {
+    if (state != SHEETSTATE_VISIBLE && state != SHEETSTATE_HIDDEN && state != SHEETSTATE_VERYHIDDEN)
+      throw kverror("hidden is out of range");
+    const int now = book_->sheetState(this);
+    if (now < 0) throw kverror("book not found");
+    if (now == SHEETSTATE_VISIBLE && state != SHEETSTATE_VISIBLE && book_->visibleSheetCount() < 2)
+      throw kverror("a workbook must contain at least one visible worksheet");
+    book_->setSheetState(this, state);
+    if (state != SHEETSTATE_VISIBLE) window2_.setSelected(false);
+    return true;
+  });
+}
+
+template class SheetImplT<char>;
+template class SheetImplT<wchar_t>;
+
+}  // namespace korvo
