@@ -15,12 +15,13 @@
 // The operations live in files by concern: XMLSheetCells.cpp (reading and writing cells),
 // XMLSheetFormulas.cpp (formulas and shared formulas), XMLSheetRowsCols.cpp (rows and columns),
 // XMLSheetEdits.cpp (merged ranges, clearing, inserting and removing), XMLSheetNames.cpp (what
-// lives in the workbook part) and XMLSheetImplT.cpp (loading and saving the part, the used
-// range, addresses).
+// lives in the workbook part), XMLSheetFilter.cpp (the auto-filter, applying it and sorting)
+// and XMLSheetImplT.cpp (loading and saving the part, the used range, addresses).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "xml/book/NotSupported.h"
 #include "xml/book/XmlFile.h"
 #include "xml/generated/Flavours.h"
+#include "xml/objects/FilterCriteria.h"
+#include "xml/objects/XMLAutoFilterT.h"
 #include "xml/sheet/SheetData.h"
 #include "xml/sheet/XMLDimensions.h"
 #include "xml/sheet/XMLSheetBook.h"
@@ -225,9 +228,6 @@ public:
   const C* hyperlink(int, int*, int*, int*, int*) override { return unsupported<const C*>(nullptr); }
   bool delHyperlink(int) override { return unsupported(false); }
   void addHyperlink(const C*, int, int, int, int) override { unsupported(0); }
-  IAutoFilterT<C>* autoFilter() override { return unsupported<IAutoFilterT<C>*>(nullptr); }
-  void applyFilter() override { unsupported(0); }
-  void removeFilter() override { unsupported(0); }
   bool protect() const override { return unsupported(false); }
   void setProtect(bool, const C*, EnhancedProtection) override { unsupported(0); }
   void getTopLeftView(int*, int*) const override { unsupported(0); }
@@ -238,6 +238,18 @@ public:
   void setTabColor(Color) override { unsupported(0); }
   void setTabColor(int, int, int) override { unsupported(0); }
   bool addIgnoredError(int, int, int, int, IgnoredError) override { return unsupported(false); }
+
+  // ---- the auto-filter ----
+  // The sheet's one auto-filter object over the worksheet's autoFilter element, both made on
+  // first use; a new sheetPr gets filterMode. Later calls return the same object.
+  IAutoFilterT<C>* autoFilter() override;
+  // Sorts the sort range by its first condition, records the filter range as the hidden name
+  // _xlnm._FilterDatabase of this sheet, and then hides exactly the data rows that fail some
+  // filterColumn of the worksheet (loaded or made) and unhides the others; without any
+  // filterColumn no row changes. A sheet without an autoFilter element is left alone.
+  void applyFilter() override;
+  // Deletes the autoFilter element and the auto-filter object; hidden rows and the name stay.
+  void removeFilter() override;
 
   // ---- print titles and print area: the built-in names of this sheet ----
   // The rows repeated on every printed page; false with "not found" when there are none.
@@ -555,6 +567,17 @@ private:
                  int scopeId, bool hidden);
 
 
+  // ---- applying the auto-filter (XMLSheetFilter.cpp) ----
+  // The cell at (row, col) as filters and sorting see it; a value that cannot be read is an error.
+  FilterCell filterCellAt(int row, int col);
+  // Moves the cells of columns colFirst..colLast of rows rowFirst..rowLast into the order of
+  // `order` (position i receives the cells of row rowFirst + order[i]); formulas follow their row.
+  void moveRows(int rowFirst, int colFirst, int colLast, const std::vector<size_t>& order);
+  // Turns every member of a shared formula that has a cell in the area into a formula of its own.
+  void expandSharedFormulas(int rowFirst, int rowLast, int colFirst, int colLast);
+  void sortFilterRange(XMLAutoFilterT<C, Tag>& filter);
+  void hideFilteredRows(int rowFirst, int rowLast, int colFirst, int colLast);
+
   SheetData<Tag> data_;
   int offset_ = 0;
   XMLSheetBookT<C, Tag>* book_ = nullptr;
@@ -573,6 +596,8 @@ private:
   // The message of a sheet that no book has taken yet.
   mutable std::string ownMessage_;
   std::string* message_ = &ownMessage_;
+  // The auto-filter object handed out by autoFilter(); never copied with the sheet.
+  std::unique_ptr<XMLAutoFilterT<C, Tag>> autoFilter_;
 };
 
 // Compiled once per combination, in each of the sheet's .cpp files.
