@@ -341,10 +341,18 @@ public:
   virtual bool delHyperlink(int index) = 0;
   virtual void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst,
                             int colLast) = 0;
-  // The sheet's auto-filter, made on first use and owned by the sheet. Null today on both
-  // formats: the .xls book has no filters and leaves the message as it was; the .xlsx book
-  // answers "not supported yet". applyFilter (hides the rows the filter rejects) and
-  // removeFilter do nothing on .xls books and fail with "not supported yet" on .xlsx books.
+  // The sheet's auto-filter, made on first use and owned by the sheet (.xlsx books; the .xls
+  // book has no filters, returns null and leaves the message as it was). Later calls return the
+  // same object until removeFilter, which deletes the filter and its settings (rows it hid stay
+  // hidden). applyFilter carries the filter out: it sorts the rows of the sort range (a stable
+  // sort: numbers, texts, booleans, errors; empty keys last), records the range as the hidden
+  // name _xlnm._FilterDatabase and hides exactly the data rows that fail a filter column,
+  // showing the others; a filter without columns leaves the rows alone. On .xls books
+  // applyFilter and removeFilter do nothing. Example:
+  //   IAutoFilterT<char>* f = sheet->autoFilter();
+  //   f->setRef(0, 100, 0, 3);                                  // A1:D101, header in row 1
+  //   f->column(2)->setCustomFilter(OPERATOR_GREATERTHAN, "10");
+  //   sheet->applyFilter();
   virtual IAutoFilterT<C>* autoFilter() = 0;
   virtual void applyFilter() = 0;
   virtual void removeFilter() = 0;
