@@ -84,9 +84,12 @@ public:
   Worksheet& xml() { return this->root; }
   // The sheet's relationship part, looked up afresh in the book; null when it has none.
   Relationships* getRelationships() const { return book_ ? book_->getRelationships(this) : nullptr; }
-  // The drawing part that relationship `rId` names ("../drawings/x.xml" is "/xl/drawings/x.xml");
-  // null when there is none.
+  // The drawing part that relationship `rId` names; null when there is none.
   Drawing<Tag>* getDrawing(const std::wstring& rId) const;
+  // The package path that the sheet's relationship `rId` names, resolved against the sheet's
+  // part ("../drawings/x.xml" from /xl/worksheets/ is /xl/drawings/x.xml); empty when the sheet
+  // has no such relationship.
+  std::wstring partPath(const std::wstring& rId) const;
   SheetData<Tag>& sheetData() { return data_; }
   const SheetData<Tag>& sheetData() const { return data_; }
   int partialOffset() const { return offset_; }
@@ -222,8 +225,6 @@ public:
   void setMarginBottom(double) override { unsupported(0); }
   bool printRowCol() const override { return unsupported(false); }
   void setPrintRowCol(bool) override { unsupported(0); }
-  int tableSize() const override { return unsupported(0); }
-  const C* table(int, int*, int*, int*, int*, int*, int*) override { return unsupported<const C*>(nullptr); }
   int hyperlinkSize() const override { return unsupported(0); }
   const C* hyperlink(int, int*, int*, int*, int*) override { return unsupported<const C*>(nullptr); }
   bool delHyperlink(int) override { return unsupported(false); }
@@ -238,6 +239,15 @@ public:
   void setTabColor(Color) override { unsupported(0); }
   void setTabColor(int, int, int) override { unsupported(0); }
   bool addIgnoredError(int, int, int, int, IgnoredError) override { return unsupported(false); }
+
+  // ---- tables (read only) ----
+  // The number of tablePart elements of the worksheet; "ok".
+  int tableSize() const override;
+  // Table `index`: its name (its displayName when it has none), range and header and totals row
+  // counts. Null with "index is out of range", "sheet relationships is not found" or "table is
+  // not found" (no table part where the relationship leads).
+  const C* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount,
+                 int* totalsRowCount) override;
 
   // ---- the auto-filter ----
   // The sheet's one auto-filter object over the worksheet's autoFilter element, both made on
