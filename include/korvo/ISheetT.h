@@ -327,14 +327,22 @@ public:
   // "index is out of range".
   virtual const C* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst,
                               int* colLast, int* scopeId = 0, bool* hidden = 0) = 0;
-  // Tables (list objects). Not supported yet on either format (0 / null).
+  // Tables (list objects), read only (.xlsx books; "not supported yet" on .xls books).
+  // tableSize counts them; table returns table `index`'s name (its display name when it has no
+  // other) and fills its range and its numbers of header and totals rows. Null with "index is
+  // out of range" or "table is not found" (a damaged package).
   virtual int tableSize() const = 0;
   virtual const C* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
                          int* headerRowCount, int* totalsRowCount) = 0;
 
   // ---- Hyperlinks and filters ----------------------------------------------------------------
-  // Hyperlinks: not supported yet on either format (0 / null / false / nothing). A target
-  // inside the file follows a "#" ("#Sheet2!A1").
+  // Hyperlinks (.xlsx books; "not supported yet" on .xls books). A link is one text: an address
+  // holding "://" is used whole; otherwise a place inside a book follows a "#"
+  // ("report.xlsx#Sheet2!B4", "#Sheet2!A1"), and a text with "!" and no "#" is a place in this
+  // book ("Sheet2!B4"); anything else is an external target ("mailto:a@b.org", "notes.txt").
+  // Characters a URI cannot hold are stored %-encoded, and hyperlink() returns the target as
+  // stored. addHyperlink on a range that already has a link replaces it; delHyperlink removes
+  // link `index`. hyperlinkSize returns 0 without changing the message when there are none.
   virtual int hyperlinkSize() const = 0;
   virtual const C* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst,
                              int* colLast) = 0;

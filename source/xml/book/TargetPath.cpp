@@ -1,5 +1,6 @@
 #include "xml/book/TargetPath.h"
 
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -92,6 +93,28 @@ std::wstring resolveTarget(const std::wstring& sourcePart, const std::wstring& t
   for (const std::wstring& seg : segments) path += L"/" + seg;
   if (path.empty() || endsInFolder) path += L"/";
   return percentDecoded(path);
+}
+
+std::wstring uriEscaped(const std::wstring& target) {
+  static const char kSyntax[] = "-._~:/?#[]@!$&'()*+,;=";
+  XString wide(target.c_str());
+  const std::string utf8 = wide.c_str<char>();
+  static const char hex[] = "0123456789ABCDEF";
+  std::wstring out;
+  out.reserve(target.size());
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    const bool escape = c == '%' && i + 2 < utf8.size() && hexDigit(utf8[i + 1]) >= 0 && hexDigit(utf8[i + 2]) >= 0;
+    if (alnum || escape || (c != 0 && c < 0x80 && std::strchr(kSyntax, c))) {
+      out += wchar_t(c);
+    } else {
+      out += L'%';
+      out += wchar_t(hex[c >> 4]);
+      out += wchar_t(hex[c & 15]);
+    }
+  }
+  return out;
 }
 
 }  // namespace korvo

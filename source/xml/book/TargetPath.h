@@ -15,4 +15,9 @@ namespace korvo {
 // ("http:", "file:") names no part: it comes back unchanged. The empty target gives "".
 std::wstring resolveTarget(const std::wstring& sourcePart, const std::wstring& target);
 
+// `target` as a Target may hold it: every character that a URI cannot carry (blanks, controls,
+// quotes, <>\^`{|}, a "%" that starts no %XX escape, and everything beyond ASCII, as its UTF-8
+// bytes) becomes %XX. Existing %XX escapes and the characters of URI syntax stay.
+std::wstring uriEscaped(const std::wstring& target);
+
 }  // namespace korvo

@@ -75,6 +75,16 @@ Relationships* XMLBookImplT<C, Tag>::getRelationships(const XFile* file) const {
 }
 
 template <class C, class Tag>
+Relationships* XMLBookImplT<C, Tag>::makeRelationships(const XFile* file) {
+  if (Relationships* rels = getRelationships(file)) return rels;
+  const std::wstring path = getFileName(file);
+  if (path.empty()) return nullptr;
+  std::unique_ptr<Relationships> rels(new Relationships);
+  addFile(rels.get(), relationPath(path, false));
+  return rels.release();
+}
+
+template <class C, class Tag>
 std::wstring XMLBookImplT<C, Tag>::makeFullPath(const std::wstring& target) const {
   if (target.empty()) return folder_ + L"/";
   // Targets of the workbook's relationships are relative to the workbook's folder.

@@ -225,10 +225,6 @@ public:
   void setMarginBottom(double) override { unsupported(0); }
   bool printRowCol() const override { return unsupported(false); }
   void setPrintRowCol(bool) override { unsupported(0); }
-  int hyperlinkSize() const override { return unsupported(0); }
-  const C* hyperlink(int, int*, int*, int*, int*) override { return unsupported<const C*>(nullptr); }
-  bool delHyperlink(int) override { return unsupported(false); }
-  void addHyperlink(const C*, int, int, int, int) override { unsupported(0); }
   bool protect() const override { return unsupported(false); }
   void setProtect(bool, const C*, EnhancedProtection) override { unsupported(0); }
   void getTopLeftView(int*, int*) const override { unsupported(0); }
@@ -248,6 +244,23 @@ public:
   // not found" (no table part where the relationship leads).
   const C* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount,
                  int* totalsRowCount) override;
+
+  // ---- hyperlinks ----
+  // The number of hyperlink elements; 0 without any, leaving the message as it was.
+  int hyperlinkSize() const override;
+  // Hyperlink `index` as one text: its relationship's Target as stored, then "#" and its
+  // location when it has both ("report.xlsx#Sheet2!B4", "Sheet2!B4", "https://x.org/a#b").
+  // Null with "index is out of range".
+  const C* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+  // Removes hyperlink `index`; its relationship stays. False with "index is out of range".
+  bool delHyperlink(int index) override;
+  // Links the range (bounds in any order) to `hyperlink`: a text holding "://" is an external
+  // target as a whole; else the text before a "#" is the target and the text after it the
+  // location; else a text with "!" is a location; else a target. The target is stored with the
+  // characters a URI cannot hold %-encoded (existing %XX escapes stay). A link on the same
+  // range replaces the one there. Fails with "sheet has no part in the package" for a sheet
+  // that no book has placed.
+  void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) override;
 
   // ---- the auto-filter ----
   // The sheet's one auto-filter object over the worksheet's autoFilter element, both made on

@@ -38,4 +38,18 @@ TEST(TargetPath, ResolvesAgainstTheSourcePart) {
   }
 }
 
+TEST(TargetPath, EscapesWhatAUriCannotHold) {
+  const struct {
+    const wchar_t* target;
+    const wchar_t* escaped;
+  } cases[] = {
+      {L"https://example.com/a b?q=1&r=[2]#f", L"https://example.com/a%20b?q=1&r=[2]#f"},
+      {L"my%20file 100%.xlsx", L"my%20file%20100%25.xlsx"},
+      {L"C:\\dir\\\"x\".xlsx", L"C:%5Cdir%5C%22x%22.xlsx"},
+      {L"\u00e9t\u00e9<>{}|^`", L"%C3%A9t%C3%A9%3C%3E%7B%7D%7C%5E%60"},
+      {L"mailto:a.b-c_d~e@x.org", L"mailto:a.b-c_d~e@x.org"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(uriEscaped(c.target), c.escaped);
+}
+
 }  // namespace
