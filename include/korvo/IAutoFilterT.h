@@ -1,8 +1,7 @@
 // The auto-filter of a sheet (.xlsx sheets only): its range and its sort setting, with one
 // IFilterColumnT per filtered column. Reached through ISheetT::autoFilter, which makes it on
 // first use; the sheet owns the object and callers never delete it, so the interface declares
-// no destructor. No book hands one out yet: ISheetT::autoFilter returns null on both formats
-// (see there). Rows and columns are zero-based as in ISheetT; out-pointers may be null and are
+// no destructor. Only .xlsx sheets hand one out (see ISheetT::autoFilter). Rows and columns are zero-based as in ISheetT; out-pointers may be null and are
 // then skipped. Failures leave their reason as the book's message (IBookT::errorMessage).
 #pragma once
 

@@ -33,7 +33,9 @@ public:
                                bool* andOp) const = 0;
   // Makes the column a custom filter: a comparison for each value that is not null, e.g.
   //   column->setCustomFilter(OPERATOR_GREATERTHAN, "10", OPERATOR_LESSTHAN, "20", true);
-  // Comparisons already there stay.
+  // Comparisons already there stay. A column holds one or two comparisons: a call that would
+  // give it a third, or none at all, and an operator outside the enumeration are refused with
+  // a message and change nothing.
   virtual void setCustomFilter(Operator op1, const C* value1, Operator op2 = OPERATOR_EQUAL,
                                const C* value2 = 0, bool andOp = false) = 0;
   // Removes the column's filter.

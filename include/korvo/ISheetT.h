@@ -335,24 +335,40 @@ public:
   // "index is out of range".
   virtual const C* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst,
                               int* colLast, int* scopeId = 0, bool* hidden = 0) = 0;
-  // Tables (list objects). Not supported yet on either format (0 / null).
+  // Tables (list objects), read only (.xlsx books; "not supported yet" on .xls books).
+  // tableSize counts them; table returns table `index`'s name (its display name when it has no
+  // other) and fills its range and its numbers of header and totals rows. Null with "index is
+  // out of range" or "table is not found" (a damaged package).
   virtual int tableSize() const = 0;
   virtual const C* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast,
                          int* headerRowCount, int* totalsRowCount) = 0;
 
   // ---- Hyperlinks and filters ----------------------------------------------------------------
-  // Hyperlinks: not supported yet on either format (0 / null / false / nothing). A target
-  // inside the file follows a "#" ("#Sheet2!A1").
+  // Hyperlinks (.xlsx books; "not supported yet" on .xls books). A link is one text: an address
+  // holding "://" is used whole; otherwise a place inside a book follows a "#"
+  // ("report.xlsx#Sheet2!B4", "#Sheet2!A1"), and a text with "!" and no "#" is a place in this
+  // book ("Sheet2!B4"); anything else is an external target ("mailto:a@b.org", "notes.txt").
+  // Characters a URI cannot hold are stored %-encoded, and hyperlink() returns the target as
+  // stored. addHyperlink on a range that already has a link replaces it; delHyperlink removes
+  // link `index`. hyperlinkSize returns 0 without changing the message when there are none.
   virtual int hyperlinkSize() const = 0;
   virtual const C* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst,
                              int* colLast) = 0;
   virtual bool delHyperlink(int index) = 0;
   virtual void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst,
                             int colLast) = 0;
-  // The sheet's auto-filter, made on first use and owned by the sheet. Null today on both
-  // formats: the .xls book has no filters and leaves the message as it was; the .xlsx book
-  // answers "not supported yet". applyFilter (hides the rows the filter rejects) and
-  // removeFilter do nothing on .xls books and fail with "not supported yet" on .xlsx books.
+  // The sheet's auto-filter, made on first use and owned by the sheet (.xlsx books; the .xls
+  // book has no filters, returns null and leaves the message as it was). Later calls return the
+  // same object until removeFilter, which deletes the filter and its settings (rows it hid stay
+  // hidden). applyFilter carries the filter out: it sorts the rows of the sort range (a stable
+  // sort: numbers, texts, booleans, errors; empty keys last), records the range as the hidden
+  // name _xlnm._FilterDatabase and hides exactly the data rows that fail a filter column,
+  // showing the others; a filter without columns leaves the rows alone. On .xls books
+  // applyFilter and removeFilter do nothing. Example:
+  //   IAutoFilterT<char>* f = sheet->autoFilter();
+  //   f->setRef(0, 100, 0, 3);                                  // A1:D101, header in row 1
+  //   f->column(2)->setCustomFilter(OPERATOR_GREATERTHAN, "10");
+  //   sheet->applyFilter();
   virtual IAutoFilterT<C>* autoFilter() = 0;
   virtual void applyFilter() = 0;
   virtual void removeFilter() = 0;

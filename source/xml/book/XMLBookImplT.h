@@ -177,6 +177,7 @@ public:
   }
   // The relationships part of a part of the map, null when it has none.
   Relationships* getRelationships(const XFile* file) const override;
+  Relationships* makeRelationships(const XFile* file) override;
   // A workbook relationship target as a package path ("worksheets/sheet1.xml" gives
   // "/xl/worksheets/sheet1.xml"; a target that already begins with the folder stays).
   std::wstring makeFullPath(const std::wstring& target) const;

@@ -10,6 +10,7 @@
 #include "api/Guard.h"
 #include "api/TextConv.h"
 #include "xml/book/BinaryFile.h"
+#include "xml/book/TargetPath.h"
 #include "xml/book/XMLBookParts.h"
 
 namespace korvo {
@@ -74,12 +75,20 @@ Relationships* XMLBookImplT<C, Tag>::getRelationships(const XFile* file) const {
 }
 
 template <class C, class Tag>
+Relationships* XMLBookImplT<C, Tag>::makeRelationships(const XFile* file) {
+  if (Relationships* rels = getRelationships(file)) return rels;
+  const std::wstring path = getFileName(file);
+  if (path.empty()) return nullptr;
+  std::unique_ptr<Relationships> rels(new Relationships);
+  addFile(rels.get(), relationPath(path, false));
+  return rels.release();
+}
+
+template <class C, class Tag>
 std::wstring XMLBookImplT<C, Tag>::makeFullPath(const std::wstring& target) const {
-  const std::wstring prefix = folder_ + L"/";
-  // A target that begins with "/" is already a package path (OPC), in whatever folder.
-  if (!target.empty() && target[0] == L'/') return target;
-  if (target.compare(0, prefix.size(), prefix) == 0) return target;
-  return prefix + target;
+  if (target.empty()) return folder_ + L"/";
+  // Targets of the workbook's relationships are relative to the workbook's folder.
+  return resolveTarget(folder_ + L"/", target);
 }
 
 template <class C, class Tag>

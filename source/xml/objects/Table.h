@@ -16,7 +16,11 @@ public:
   Table(const char* data, size_t size) : XmlFile<typename Sml<Tag>::c_table>(data, size) {}
   explicit Table(const std::wstring& path) : XmlFile<typename Sml<Tag>::c_table>(path) {}
 
-  std::wstring name() const { return this->root.get_name(); }
+  // The table's name; a table written without one goes by its displayName, which every table
+  // has and formulas use.
+  std::wstring name() const {
+    return this->root.isset_name() ? this->root.get_name() : this->root.get_displayName();
+  }
   std::wstring ref() const { return this->root.get_ref(); }
   // 1 when absent.
   int headerRowCount() const {

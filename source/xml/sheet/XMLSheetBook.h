@@ -67,6 +67,9 @@ public:
   // ---- the package ----
   // The relationships part of a part of the package, null when it has none.
   virtual Relationships* getRelationships(const XFile* part) const = 0;
+  // The same, made empty and registered when the part has none yet; null when the package
+  // knows no path for `part`.
+  virtual Relationships* makeRelationships(const XFile* part) { return getRelationships(part); }
   // Every part of the package by path (compared without regard to case).
   virtual const PartMap& parts() const = 0;
   // The part under `path` when it is a T; null otherwise.

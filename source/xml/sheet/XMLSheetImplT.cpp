@@ -1,6 +1,7 @@
 // The .xlsx worksheet as a part: made new, read from bytes or a file, copied, saved; its used
 // range and the address conversions. The other operations live in the files named in the header.
 #include "xml/sheet/XMLSheetImplT.h"
+#include "xml/book/TargetPath.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,11 +55,21 @@ XMLSheetImplT<C, Tag>::XMLSheetImplT(const XMLSheetImplT& other)
 
 template <class C, class Tag>
 Drawing<Tag>* XMLSheetImplT<C, Tag>::getDrawing(const std::wstring& rId) const {
+  const std::wstring path = partPath(rId);
+  return path.empty() ? nullptr : book_->template partAt<Drawing<Tag>>(path);
+}
+
+template <class C, class Tag>
+std::wstring XMLSheetImplT<C, Tag>::partPath(const std::wstring& rId) const {
   Relationships* rels = getRelationships();
-  if (!rels) return nullptr;
-  std::wstring target = rels->target(rId);
-  if (target.size() >= 3 && target.compare(0, 2, L"..") == 0) target.replace(0, 2, L"/xl");
-  return book_->template partAt<Drawing<Tag>>(target);
+  if (!rels) return std::wstring();
+  const std::wstring target = rels->target(rId);
+  if (target.empty()) return target;
+  // Targets are relative to the sheet's own part; a sheet the workbook does not list yet sits
+  // where sheets do.
+  const int at = position();
+  const std::wstring self = at >= 0 ? book_->sheetPath(size_t(at)) : std::wstring(L"/xl/worksheets/");
+  return resolveTarget(self, target);
 }
 
 template <class C, class Tag>

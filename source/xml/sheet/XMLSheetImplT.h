@@ -15,12 +15,13 @@
 // The operations live in files by concern: XMLSheetCells.cpp (reading and writing cells),
 // XMLSheetFormulas.cpp (formulas and shared formulas), XMLSheetRowsCols.cpp (rows and columns),
 // XMLSheetEdits.cpp (merged ranges, clearing, inserting and removing), XMLSheetNames.cpp (what
-// lives in the workbook part) and XMLSheetImplT.cpp (loading and saving the part, the used
-// range, addresses).
+// lives in the workbook part), XMLSheetFilter.cpp (the auto-filter, applying it and sorting)
+// and XMLSheetImplT.cpp (loading and saving the part, the used range, addresses).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "xml/book/NotSupported.h"
 #include "xml/book/XmlFile.h"
 #include "xml/generated/Flavours.h"
+#include "xml/objects/FilterCriteria.h"
+#include "xml/objects/XMLAutoFilterT.h"
 #include "xml/sheet/SheetData.h"
 #include "xml/sheet/XMLDimensions.h"
 #include "xml/sheet/XMLSheetBook.h"
@@ -81,9 +84,12 @@ public:
   Worksheet& xml() { return this->root; }
   // The sheet's relationship part, looked up afresh in the book; null when it has none.
   Relationships* getRelationships() const { return book_ ? book_->getRelationships(this) : nullptr; }
-  // The drawing part that relationship `rId` names ("../drawings/x.xml" is "/xl/drawings/x.xml");
-  // null when there is none.
+  // The drawing part that relationship `rId` names; null when there is none.
   Drawing<Tag>* getDrawing(const std::wstring& rId) const;
+  // The package path that the sheet's relationship `rId` names, resolved against the sheet's
+  // part ("../drawings/x.xml" from /xl/worksheets/ is /xl/drawings/x.xml); empty when the sheet
+  // has no such relationship.
+  std::wstring partPath(const std::wstring& rId) const;
   SheetData<Tag>& sheetData() { return data_; }
   const SheetData<Tag>& sheetData() const { return data_; }
   int partialOffset() const { return offset_; }
@@ -173,15 +179,6 @@ public:
   int getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*) const override { return unsupported(-1); }
   void setPicture(int, int, int, double, int, int, Position) override { unsupported(0); }
   void setPicture2(int, int, int, int, int, int, int, Position) override { unsupported(0); }
-  int tableSize() const override { return unsupported(0); }
-  const C* table(int, int*, int*, int*, int*, int*, int*) override { return unsupported<const C*>(nullptr); }
-  int hyperlinkSize() const override { return unsupported(0); }
-  const C* hyperlink(int, int*, int*, int*, int*) override { return unsupported<const C*>(nullptr); }
-  bool delHyperlink(int) override { return unsupported(false); }
-  void addHyperlink(const C*, int, int, int, int) override { unsupported(0); }
-  IAutoFilterT<C>* autoFilter() override { return unsupported<IAutoFilterT<C>*>(nullptr); }
-  void applyFilter() override { unsupported(0); }
-  void removeFilter() override { unsupported(0); }
 
   // ---- view settings (XMLSheetView.cpp) ----
   // Only the first sheetView is read or changed; a view that a setter adds carries
@@ -288,6 +285,44 @@ public:
   // swapped. False with "ignored error already exists" when a range with the same checks
   // covers it.
   bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, IgnoredError iError) override;
+
+  // ---- tables (read only) ----
+  // The number of tablePart elements of the worksheet; "ok".
+  int tableSize() const override;
+  // Table `index`: its name (its displayName when it has none), range and header and totals row
+  // counts. Null with "index is out of range", "sheet relationships is not found" or "table is
+  // not found" (no table part where the relationship leads).
+  const C* table(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast, int* headerRowCount,
+                 int* totalsRowCount) override;
+
+  // ---- hyperlinks ----
+  // The number of hyperlink elements; 0 without any, leaving the message as it was.
+  int hyperlinkSize() const override;
+  // Hyperlink `index` as one text: its relationship's Target as stored, then "#" and its
+  // location when it has both ("report.xlsx#Sheet2!B4", "Sheet2!B4", "https://x.org/a#b").
+  // Null with "index is out of range".
+  const C* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) override;
+  // Removes hyperlink `index`; its relationship stays. False with "index is out of range".
+  bool delHyperlink(int index) override;
+  // Links the range (bounds in any order) to `hyperlink`: a text holding "://" is an external
+  // target as a whole; else the text before a "#" is the target and the text after it the
+  // location; else a text with "!" is a location; else a target. The target is stored with the
+  // characters a URI cannot hold %-encoded (existing %XX escapes stay). A link on the same
+  // range replaces the one there. Fails with "sheet has no part in the package" for a sheet
+  // that no book has placed.
+  void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) override;
+
+  // ---- the auto-filter ----
+  // The sheet's one auto-filter object over the worksheet's autoFilter element, both made on
+  // first use; a new sheetPr gets filterMode. Later calls return the same object.
+  IAutoFilterT<C>* autoFilter() override;
+  // Sorts the sort range by its first condition, records the filter range as the hidden name
+  // _xlnm._FilterDatabase of this sheet, and then hides exactly the data rows that fail some
+  // filterColumn of the worksheet (loaded or made) and unhides the others; without any
+  // filterColumn no row changes. A sheet without an autoFilter element is left alone.
+  void applyFilter() override;
+  // Deletes the autoFilter element and the auto-filter object; hidden rows and the name stay.
+  void removeFilter() override;
 
   // ---- print titles and print area: the built-in names of this sheet ----
   // The rows repeated on every printed page; false with "not found" when there are none.
@@ -627,6 +662,17 @@ private:
   bool setHeaderFooter(bool footer, const C* text, double margin);
 
 
+  // ---- applying the auto-filter (XMLSheetFilter.cpp) ----
+  // The cell at (row, col) as filters and sorting see it; a value that cannot be read is an error.
+  FilterCell filterCellAt(int row, int col);
+  // Moves the cells of columns colFirst..colLast of rows rowFirst..rowLast into the order of
+  // `order` (position i receives the cells of row rowFirst + order[i]); formulas follow their row.
+  void moveRows(int rowFirst, int colFirst, int colLast, const std::vector<size_t>& order);
+  // Turns every member of a shared formula that has a cell in the area into a formula of its own.
+  void expandSharedFormulas(int rowFirst, int rowLast, int colFirst, int colLast);
+  void sortFilterRange(XMLAutoFilterT<C, Tag>& filter);
+  void hideFilteredRows(int rowFirst, int rowLast, int colFirst, int colLast);
+
   SheetData<Tag> data_;
   int offset_ = 0;
   XMLSheetBookT<C, Tag>* book_ = nullptr;
@@ -645,6 +691,8 @@ private:
   // The message of a sheet that no book has taken yet.
   mutable std::string ownMessage_;
   std::string* message_ = &ownMessage_;
+  // The auto-filter object handed out by autoFilter(); never copied with the sheet.
+  std::unique_ptr<XMLAutoFilterT<C, Tag>> autoFilter_;
 };
 
 // Compiled once per combination, in each of the sheet's .cpp files.

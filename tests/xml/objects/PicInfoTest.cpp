@@ -116,7 +116,7 @@ TEST(TablePart, ReadsNameRangeAndRowCounts) {
                            "<tableColumns count=\"1\"><tableColumn id=\"1\" name=\"c\"/>"
                            "</tableColumns></table>";
   Table<excelNormal_tag> defaults(bare.data(), bare.size());
-  EXPECT_EQ(defaults.name(), L"");
+  EXPECT_EQ(defaults.name(), L"T");  // without a name, the displayName every table has
   EXPECT_EQ(defaults.headerRowCount(), 1);
   EXPECT_EQ(defaults.totalsRowCount(), 0);
   EXPECT_THROW(Table<excelStrict_tag>(full.data(), full.size()), kverror);
