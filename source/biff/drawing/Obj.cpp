@@ -9,8 +9,6 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kObjId = 0x005D;
-
 // The body of an Obj record being parsed.
 struct Body : ByteCursor {
   // A sub-record whose ft and cb must be `ft` and `cb`, read whole.
@@ -134,7 +132,7 @@ u64 Obj::size() const {
 u64 Obj::write(Xls& xls) {
   const u64 n = size();
   if (n > kMaxRecordData) throw kverror(recordError("Obj"));
-  xls.write(kObjId, static_cast<u16>(n));
+  xls.write(kId, static_cast<u16>(n));
   if (!changed) {
     xls.write(raw.data(), static_cast<long>(raw.size()));
     return 4 + n;

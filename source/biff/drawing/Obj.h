@@ -35,6 +35,7 @@ struct ObjFmla {
 // the record's body as read, written back while `changed` is false.
 class Obj : public ObjBase {
 public:
+  static constexpr u16 kId = 0x005D;
   // Object types.
   enum : u16 { kGroup = 0, kChart = 5, kButton = 7, kPicture = 8, kCheckBox = 11, kRadioButton = 12,
                kEditBox = 13, kLabel = 14, kSpinner = 16, kScrollBar = 17, kListBox = 18, kGroupBox = 19,

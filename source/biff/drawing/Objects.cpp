@@ -10,8 +10,6 @@ namespace {
 
 constexpr u16 kMsoDrawingId = 0x00EC;
 constexpr u16 kSelectionId = 0x00ED;
-constexpr u16 kObjId = 0x005D;
-constexpr u16 kTxOId = 0x01B6;
 constexpr u16 kBofId = 0x0809;
 constexpr u16 kEofId = 0x000A;
 constexpr const char* kCorrupt = "Objects: file is corrupt";
@@ -181,9 +179,9 @@ u64 Objects::read(Xls& xls, u16 size) {
     if (xls.readPos() - start > xls.fileSize()) throw kverror(kCorrupt);
     const u16 next = xls.peekInt16();
     std::unique_ptr<ObjBase> object;
-    if (next == kObjId) {
+    if (next == Obj::kId) {
       object.reset(new Obj());
-    } else if (next == kTxOId) {
+    } else if (next == TextObject::kId) {
       object.reset(new TextObject(ot));
     } else if (next == kBofId) {
       object.reset(new ChartSheet());

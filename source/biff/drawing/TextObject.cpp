@@ -9,8 +9,6 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kTxOId = 0x01B6;
-constexpr u16 kNoteId = 0x001C;
 constexpr const char* kTextObject = "TextObject";
 
 // Reads the next record, which must be a Continue record, whole.
@@ -28,7 +26,7 @@ Biff readContinue(Xls& xls) {
 
 u64 TextObject::read(Xls& xls, u16 len) {
   raw.clear();
-  Biff txo(kTxOId);
+  Biff txo(kId);
   if (txo.read(xls, len) != len || xls.eof()) throw kverror(recordError(kTextObject));
   raw.push_back(txo);
   const std::string body(txo.data().begin(), txo.data().end());
@@ -103,7 +101,7 @@ u64 TextObject::write(Xls& xls) {
   le::put<u16>(&body[12], cbRuns);
   le::put<u16>(&body[14], ifntEmpty);
   body += formula;
-  n += static_cast<u64>(xls.write(kTxOId, body.data(), static_cast<long>(body.size())));
+  n += static_cast<u64>(xls.write(kId, body.data(), static_cast<long>(body.size())));
   if (cchText == 0) return n;
   // Each piece in a Continue record of at most 8223 bytes with its own option byte; one-byte
   // characters only when the text was read so and still fits.
@@ -168,7 +166,7 @@ void NoteSh::read(Xls& xls, u16 size, bool biff5Form) {
 }
 
 u64 NoteSh::write(Xls& xls) const {
-  if (!changed) return static_cast<u64>(xls.write(kNoteId, raw.data(), static_cast<long>(raw.size())));
+  if (!changed) return static_cast<u64>(xls.write(kId, raw.data(), static_cast<long>(raw.size())));
   std::string body(8, '\0');
   le::put<u16>(&body[0], row);
   le::put<u16>(&body[2], col);
@@ -176,7 +174,7 @@ u64 NoteSh::write(Xls& xls) const {
   le::put<u16>(&body[6], idObj);
   body += author.empty() ? std::string(3, '\0') : author;
   body.push_back(char(trailing));
-  return static_cast<u64>(xls.write(kNoteId, body.data(), static_cast<long>(body.size())));
+  return static_cast<u64>(xls.write(kId, body.data(), static_cast<long>(body.size())));
 }
 
 }  // namespace korvo

@@ -15,6 +15,7 @@ namespace korvo {
 
 class TextObject : public ObjBase {
 public:
+  static constexpr u16 kId = 0x01B6;
   // One formatting run: the first character it formats and its font.
   struct Run {
     u16 ich = 0, ifnt = 0, unused1 = 0, unused2 = 0;
@@ -53,6 +54,7 @@ public:
 // The Note record of a cell comment.
 class NoteSh {
 public:
+  static constexpr u16 kId = 0x001C;
   // Reads the body of a Note record whose header the caller read. `biff5` selects the BIFF5
   // form (row, col, then the text); a body that ends inside a field fails with "error in
   // record NoteSh".
