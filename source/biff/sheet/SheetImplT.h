@@ -491,8 +491,9 @@ private:
   bool readSettingsRecord(Xls& xls, u16 id, u16 size);
   // Writes the records below that belong at `place` of the substream.
   void writeSettings(Xls& xls, u8 place) const;
-  // Back to a new sheet's records, before a read.
-  void resetSettings();
+  // Back to a new sheet's records; before a read (forRead), without the records a new sheet
+  // writes of its own and a file may lack.
+  void resetSettings(bool forRead = false);
 
   HorizontalPageBreaks horzBreaks_;
   VerticalPageBreaks vertBreaks_;
