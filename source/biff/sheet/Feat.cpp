@@ -16,39 +16,36 @@ std::string readRest(Xls& xls, u16 size, size_t fixed, const char* failure) {
 
 }  // namespace
 
+long FeatHead::read(Xls& xls, const char* name) {
+  const long n = readFields(xls, *this);
+  if (n != 19 || xls.eof()) throw sizeError(name);
+  return n;
+}
+
 // ---- FeatHdr ----
 
 long FeatHdr::read(Xls& xls, u16 size) {
   if (size <= 18) throw sizeError(kName);
-  const char* failure = "FeatHdr size is incorrect";
   FeatHdr hdr;
-  u16 remaining = size;
-  hdr.frt_.read(xls, remaining);
-  hdr.isf_ = recordio::readU16(xls, failure);
-  hdr.reserved_ = recordio::readU8(xls, failure);
-  hdr.cbHdrData_ = recordio::readU32(xls, failure);
-  hdr.data_ = readRest(xls, size, 19, failure);
+  hdr.head_.read(xls, kName);
+  hdr.data_ = readRest(xls, size, 19, "FeatHdr size is incorrect");
   *this = hdr;
   return size;
 }
 
 long FeatHdr::write(Xls& xls) const {
-  long n = writeHeader(xls, kId, long(size()), kName);
-  n += frt_.write(xls);
-  n += xls.writeInt16(isf_);
-  n += recfield::write(xls, reserved_);
-  n += xls.writeInt32(cbHdrData_);
+  const long n = writeHeader(xls, kId, long(size()), kName) + head_.write(xls);
   return n + recordio::writeBytes(xls, data_);
 }
 
 void FeatHdr::setSharedFeatureType(u16 type) {
-  isf_ = type;
+  head_.isf = type;
   if (type == ISFPROTECTION) {
     data_.resize(4, '\0');
-    cbHdrData_ = 0xFFFFFFFFu;
+    head_.value = 0xFFFFFFFFu;
   } else if (type == ISFFEC2) {
     data_.clear();
-    cbHdrData_ = 0;
+    head_.value = 0;
   }
 }
 
@@ -66,17 +63,13 @@ long Feat::read(Xls& xls, u16 size) {
   const char* failure = "Feat size is incorrect";
   if (size < 27) throw sizeError(kName);
   Feat feat;
-  u16 remaining = size;
-  feat.frt_.read(xls, remaining);
-  feat.isf_ = recordio::readU16(xls, failure);
-  feat.reserved1_ = recordio::readU8(xls, failure);
-  feat.reserved2_ = recordio::readU32(xls, failure);
+  feat.head_.read(xls, kName);
   const u16 cref = recordio::readU16(xls, failure);
   feat.cbFeatData_ = recordio::readU32(xls, failure);
   feat.reserved3_ = recordio::readU16(xls, failure);
   if (27u + 8u * cref > size) throw sizeError(kName);
   feat.refs_.resize(cref);
-  remaining = u16(8 * cref);
+  u16 remaining = u16(8 * cref);
   for (Ref8U& r : feat.refs_) r.read(xls, remaining);
   if (xls.eof()) throw sizeError(kName);
   feat.data_ = readRest(xls, size, 27 + 8u * cref, failure);
@@ -87,11 +80,7 @@ long Feat::read(Xls& xls, u16 size) {
 long Feat::read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
 
 long Feat::write(Xls& xls) const {
-  long n = writeHeader(xls, kId, long(size()), kName);
-  n += frt_.write(xls);
-  n += xls.writeInt16(isf_);
-  n += recfield::write(xls, reserved1_);
-  n += xls.writeInt32(reserved2_);
+  long n = writeHeader(xls, kId, long(size()), kName) + head_.write(xls);
   n += xls.writeInt16(u16(refs_.size()));
   n += xls.writeInt32(cbFeatData_);
   n += xls.writeInt16(reserved3_);
@@ -100,18 +89,18 @@ long Feat::write(Xls& xls) const {
 }
 
 void Feat::setSharedFeatureType(u16 type) {
-  isf_ = type;
+  head_.isf = type;
   if (type != FeatHdr::ISFFEC2) return;
   cbFeatData_ = 4;
   data_.resize(4, '\0');
 }
 
 unsigned Feat::ignoredError() const {
-  return isf_ == FeatHdr::ISFFEC2 && data_.size() >= 4 ? unsigned(u8(data_[0])) : 0u;
+  return head_.isf == FeatHdr::ISFFEC2 && data_.size() >= 4 ? unsigned(u8(data_[0])) : 0u;
 }
 
 void Feat::setIgnoredError(unsigned value) {
-  if (isf_ != FeatHdr::ISFFEC2) return;
+  if (head_.isf != FeatHdr::ISFFEC2) return;
   if (data_.empty()) {
     data_.assign(4, '\0');
     cbFeatData_ = 4;

@@ -13,20 +13,46 @@
 
 namespace korvo {
 
+// The 19 bytes FeatHdr and Feat begin with: the FRT header, the feature type, a reserved byte
+// and a u32 (cbHdrData of FeatHdr, reserved2 of Feat).
+struct FeatHead {
+  FrtHeader frt;
+  u16 isf = 0;
+  u8 reserved = 0;
+  u32 value = 0;
+
+  template <class Self, class Visit>
+  static void fields(Self& self, Visit&& visit) {
+    visit("rt", self.frt.rt_);
+    visit("grbitFrt", self.frt.grbitFrt);
+    visit("reserved1", self.frt.reserved1);
+    visit("reserved2", self.frt.reserved2);
+    visit("isf", self.isf);
+    visit("reserved", self.reserved);
+    visit("value", self.value);
+  }
+  // A stream ending among the fields: "<name> size is incorrect".
+  long read(Xls& xls, const char* name);
+  long write(Xls& xls) const { return writeFields(xls, *this); }
+};
+
 class FeatHdr {
 public:
   static constexpr u16 kId = 0x0867;
   static constexpr const char* kName = "FeatHdr";
   enum SharedFeatureType : u16 { ISFPROTECTION = 2, ISFFEC2 = 3 };
 
-  FeatHdr() { frt_.setRt(kId); }
+  FeatHdr() {
+    head_.frt.setRt(kId);
+    head_.reserved = 1;
+  }
   // A body of 18 bytes or less: "FeatHdr size is incorrect"; what follows the fixed fields is
   // the header data.
   long read(Xls& xls, u16 size);
   long write(Xls& xls) const;
   size_t size() const { return 19 + data_.size(); }
 
-  u16 sharedFeatureType() const { return isf_; }
+  u16 sharedFeatureType() const { return head_.isf; }
   // Type 2 takes 4 bytes of header data (keeping those there are), type 3 none.
   void setSharedFeatureType(u16 type);
   // Type 2 with the allowed actions in the low 16 bits of the header data.
@@ -34,10 +60,7 @@ public:
   const std::string& data() const { return data_; }
 
 private:
-  FrtHeader frt_;
-  u16 isf_ = 0;
-  u8 reserved_ = 1;
-  u32 cbHdrData_ = 0;
+  FeatHead head_;  // its value is cbHdrData
   std::string data_;
 };
 
@@ -49,7 +72,10 @@ public:
   static constexpr size_t kMaxRanges = 1024;
   static bool checkBegin(u16 id) { return id == kId; }
 
-  Feat() { frt_.setRt(kId); }
+  Feat() {
+    head_.frt.setRt(kId);
+    head_.isf = 3;  // ignored errors
+  }
   // A body shorter than its fixed fields and the ranges it counts: "Feat size is incorrect",
   // before anything is sized from the count.
   long read(Xls& xls, u16 size);
@@ -57,7 +83,7 @@ public:
   long write(Xls& xls) const;
   size_t size() const { return 27 + 8 * refs_.size() + data_.size(); }
 
-  u16 sharedFeatureType() const { return isf_; }
+  u16 sharedFeatureType() const { return head_.isf; }
   // Type 3 also takes 4 bytes of feature data.
   void setSharedFeatureType(u16 type);
   // The ignored-error bits of a type-3 Feat; 0 for another type.
@@ -70,10 +96,7 @@ public:
   size_t rangeCount() const { return refs_.size(); }
 
 private:
-  FrtHeader frt_;
-  u16 isf_ = FeatHdr::ISFFEC2;
-  u8 reserved1_ = 0;
-  u32 reserved2_ = 0;
+  FeatHead head_;
   u32 cbFeatData_ = 4;
   u16 reserved3_ = 0;
   std::vector<Ref8U> refs_;

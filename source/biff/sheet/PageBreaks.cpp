@@ -10,6 +10,7 @@ template <class Traits>
 long PageBreaks<Traits>::read(Xls& xls, u16 size) {
   if (size < 2) throw sizeError(kName);
   const u16 count = recordio::readU16(xls, "error in PageBreaks");
+  read_ = true;
   if (count == 0) return 2 + skipBytes(xls, size - 2);
   const size_t each = (size - 2u) / count;
   if ((each != 2 && each != 6) || 2u + each * count != size) throw sizeError(kName);
@@ -29,7 +30,7 @@ long PageBreaks<Traits>::read(Xls& xls, u16 size) {
 
 template <class Traits>
 long PageBreaks<Traits>::write(Xls& xls) const {
-  if (breaks_.empty()) return 0;
+  if (breaks_.empty() && !read_) return 0;
   std::sort(breaks_.begin(), breaks_.end());
   long n = writeHeader(xls, kId, 2 + 6 * long(breaks_.size()), kName);
   n += xls.writeInt16(u16(breaks_.size()));

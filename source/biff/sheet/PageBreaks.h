@@ -33,13 +33,14 @@ public:
   static constexpr size_t kMaxBreaks = 1026;
 
   static bool checkBegin(u16 id) { return id == kId; }
-  // Replaces the breaks (a count of 0 leaves them). Breaks of 2 bytes (BIFF5) carry only their
+  // Replaces the breaks (a count of 0 leaves them; the record is still written back). Breaks of
+  // 2 bytes (BIFF5) carry only their
   // position and take the whole sheet as their span. A body that is not 2 + the count's breaks
   // of 2 or 6 bytes: "<Name> size is incorrect"; nothing is sized before that check.
   long read(Xls& xls, u16 size);
   long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
   // Sorts the breaks (the list keeps that order, so that indexes after a save follow the file)
-  // and writes them, 6 bytes each; nothing when there are none.
+  // and writes them, 6 bytes each; nothing when there are none and none were read.
   long write(Xls& xls) const;
 
   size_t size() const { return breaks_.size(); }
@@ -52,6 +53,7 @@ public:
 
 private:
   mutable std::vector<PageBreak> breaks_;
+  bool read_ = false;
 };
 
 struct HorizontalPageBreaksTraits {

@@ -413,7 +413,7 @@ void SheetImplT<C>::resetForRead() {
   dxGCol_.reset();
   for (OptionalRaw& o : optional_) o.present = false;
   uncalcedPresent_ = false;
-  resetSettings();
+  resetSettings(true);
 }
 
 template <class C>

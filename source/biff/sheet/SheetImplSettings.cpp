@@ -13,7 +13,7 @@ constexpr u16 kNewWindowFlags = 0x00B6;
 }  // namespace
 
 template <class C>
-void SheetImplT<C>::resetSettings() {
+void SheetImplT<C>::resetSettings(bool forRead) {
   horzBreaks_ = HorizontalPageBreaks();
   vertBreaks_ = VerticalPageBreaks();
   pageSetup_ = PageSetup<C>(book_ ? pool() : nullptr);
@@ -23,6 +23,7 @@ void SheetImplT<C>::resetSettings() {
   selections_.clear();
   sheetExt_ = SheetExt();
   phonetic_ = PhoneticInfo();
+  if (forRead) phonetic_.setAbsent();
   hlinks_.clear();
   protection_ = SheetProtection();
   featBlocks_.clear();

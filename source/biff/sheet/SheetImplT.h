@@ -4,10 +4,10 @@
 // erased: overwriting a cell with a value of another kind appends a new record and re-points
 // the slot, and the writer walks the directory, so records no slot names are not saved.
 //
-// Records the sheet does not model yet (page setup, protection, view, merges, hyperlinks,
-// drawings, notes, features, conditional formats, ...) are held as bytes together with the
-// place of the written substream they belong to, and are written back there unchanged. A
-// substream that is not a worksheet (chart sheet, macro sheet) is held whole as bytes.
+// Records the sheet does not model yet (merges, drawings, notes, conditional formats, ...) are
+// held as bytes together with the place of the written substream they belong to, and are
+// written back there unchanged. A substream that is not a worksheet (chart sheet, macro sheet)
+// is held whole as bytes.
 #pragma once
 
 #include <deque>
@@ -580,8 +580,9 @@ private:
   bool readSettingsRecord(Xls& xls, u16 id, u16 size);
   // Writes the records below that belong at `place` of the substream.
   void writeSettings(Xls& xls, u8 place) const;
-  // Back to a new sheet's records, before a read.
-  void resetSettings();
+  // Back to a new sheet's records; before a read (forRead), without the records a new sheet
+  // writes of its own and a file may lack.
+  void resetSettings(bool forRead = false);
 
   HorizontalPageBreaks horzBreaks_;
   VerticalPageBreaks vertBreaks_;

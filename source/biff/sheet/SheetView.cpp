@@ -145,10 +145,12 @@ long PhoneticInfo::read(Xls& xls, u16 size) {
   ifnt_ = ifnt;
   phs_ = phs;
   refs_.swap(refs);
+  absent_ = false;
   return size;
 }
 
 long PhoneticInfo::write(Xls& xls) const {
+  if (absent_) return 0;
   long n = writeHeader(xls, kId, 6 + 8 * long(refs_.size()), kName);
   n += xls.writeInt16(ifnt_);
   n += xls.writeInt16(phs_);

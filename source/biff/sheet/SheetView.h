@@ -216,9 +216,14 @@ public:
   // The body must be 6 + 8 bytes for each range it counts: else "PhoneticInfo size is
   // incorrect".
   long read(Xls& xls, u16 size);
+  // Nothing for a sheet read from a file that had no PhoneticInfo: its records stay as they
+  // were.
   long write(Xls& xls) const;
+  // A sheet read from a file has the record only when the file had it.
+  void setAbsent() { absent_ = true; }
 
 private:
+  bool absent_ = false;
   u16 ifnt_ = 0;
   u16 phs_ = 0x0037;
   std::vector<Ref8> refs_;

@@ -410,3 +410,56 @@ TEST(SheetVisibility, HiddenStatesAndTheLastVisibleSheet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records a chart sheet shares with worksheets read one by one through optRead: each reads
+// its record when it comes next and leaves any other record alone.
+TEST(SheetPrintRead, SharedRecordsReadOptionally) {
+  const std::string stream = raw(0x00A1, setupBody(9, 80, 1, 1, 0)) + raw(0x0014, Rec().u16(2).u8(0).raw("hi")) +
+                             raw(0x023E, std::string(18, '\0')) + raw(0x00A0, Rec().u16(1).u16(2)) +
+                             raw(0x0041, std::string(10, '\0')) + raw(0x0013, Rec().u16(0x1234));
+  StreamOver<char> in(stream);
+  Xls& xls = in.xls();
+  bool present = false;
+  Pane pane;
+  EXPECT_EQ(optRead(xls, pane, present), 0);
+  EXPECT_FALSE(present);
+  SetupBIFF setup;
+  EXPECT_EQ(optRead(xls, setup, present), 38);
+  EXPECT_TRUE(present);
+  EXPECT_EQ(setup.scale(), 80);
+  MemPool pool;
+  Header<char> header(&pool);
+  EXPECT_EQ(optRead(xls, header, present), 9);
+  EXPECT_STREQ(header.text(), L"hi");
+  Window2 window;
+  EXPECT_EQ(optRead(xls, window, present), 22);
+  Scl scl;
+  EXPECT_EQ(optRead(xls, scl, present), 8);
+  EXPECT_EQ(scl.zoom(), 50u);
+  EXPECT_EQ(optRead(xls, pane, present), 14);
+  EXPECT_FALSE(pane.absent());
+  Password password;
+  EXPECT_EQ(optRead(xls, password, present), 6);
+  EXPECT_EQ(password.value(), 0x1234);
+}
+
+}  // namespace
+
+namespace {
+
+// A file's sheet keeps the records it had: no PhoneticInfo is added, and a page-break record
+// without breaks goes back as it was.
+TEST(SheetViewRead, ASheetReadKeepsTheRecordsItHad) {
+  SheetTestBook<char> book;
+  SheetImplT<char>* s = readBody(book, raw(0x001B, Rec().u16(0)) + raw(0x001A, Rec().u16(0)));
+  const std::string out = sheetBytes(*s);
+  EXPECT_TRUE(bodiesOf(out, 0x00EF).empty());
+  EXPECT_EQ(toHex(onlyBody(out, 0x001B)), "00 00");
+  EXPECT_EQ(toHex(onlyBody(out, 0x001A)), "00 00");
+  EXPECT_TRUE(s->setHorPageBreak(4));
+  EXPECT_EQ(toHex(onlyBody(sheetBytes(*s), 0x001B)), toHex(Rec().u16(1).u16(4).u16(0).u16(255)));
+}
+
+}  // namespace
