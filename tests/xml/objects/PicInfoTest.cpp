@@ -77,7 +77,7 @@ TEST(PicInfo, TypeAndSizeFromExtensionAndHeader) {
   EXPECT_EQ(empty.imagePath(), L"/p");
 }
 
-TEST(DrawingPart, CountsPicturesAndDropsForeignAnchorsOnSave) {
+TEST(DrawingPart, CountsPicturesAndKeepsForeignAnchorsOnSave) {
   const std::string part =
       "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
@@ -94,7 +94,11 @@ TEST(DrawingPart, CountsPicturesAndDropsForeignAnchorsOnSave) {
   Drawing<excelNormal_tag> copy(drawing);
   std::string saved;
   copy.save(saved);
-  EXPECT_EQ(saved.find("AlternateContent"), std::string::npos);
+  // The alternate-content block (a chart or shape for newer readers) stays, after the anchor.
+  const size_t anchor = saved.find("twoCellAnchor>");
+  const size_t block = saved.find("<mc:AlternateContent><mc:Choice Requires=\"a14\"/></mc:AlternateContent>");
+  ASSERT_NE(block, std::string::npos) << saved;
+  EXPECT_LT(anchor, block);
   Drawing<excelNormal_tag> again(saved.data(), saved.size());
   EXPECT_EQ(again.pictureSize(), 1);
   EXPECT_THROW(Drawing<excelNormal_tag>(part.data(), 0), kverror);
