@@ -131,7 +131,8 @@ public:
   virtual bool writeFormulaBool(int row, int col, const C* expr, bool value,
                                 IFormatT<C>* format = 0) = 0;
 
-  // ---- Cells: comments (not supported yet on either format: null / nothing) ---------------
+  // ---- Cells: comments (null / nothing: "not supported yet" on .xls books, "not supported" ----
+  // on .xlsx books, whose comments are kept unchanged through load and save)
   virtual const C* readComment(int row, int col) const = 0;
   // `width` and `height` of the comment box in pixels.
   virtual void writeComment(int row, int col, const C* value, const C* author, int width,

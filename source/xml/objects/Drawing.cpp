@@ -16,12 +16,6 @@ int Drawing<Tag>::pictureSize() const {
   return count;
 }
 
-template <class Tag>
-void Drawing<Tag>::save(std::string& target) {
-  this->root.clearForeignElements();
-  XmlFile<typename Dml<Tag>::c_wsDr>::save(target);
-}
-
 template class Drawing<excelNormal_tag>;
 template class Drawing<excelStrict_tag>;
 

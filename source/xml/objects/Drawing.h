@@ -22,9 +22,8 @@ public:
   // The pictures: two-cell and one-cell anchors whose object is a pic.
   int pictureSize() const;
 
-  // Drops the anchors the drawing schema does not name (alternate-content blocks and other
-  // foreign elements of wsDr), then writes the tree.
-  void save(std::string& target) override;
+  // Saving is XmlFile's: anchors that the drawing schema does not name (alternate-content
+  // blocks holding charts, shapes and pictures for newer readers) are written back in place.
 };
 
 }  // namespace korvo

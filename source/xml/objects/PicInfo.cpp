@@ -28,8 +28,16 @@ PicInfo::PicInfo(const std::vector<char>& bytes, std::wstring extension, std::ws
   const size_t n = d.size();
   if (sicmp(extension, L"bmp") && n >= 26) {
     type_ = 4;
-    width_ = le32(d, 18);
-    height_ = le32(d, 22);
+    if (le32(d, 14) == 12) {
+      // An OS/2 core header: 16-bit unsigned width and height.
+      width_ = le16(d, 18);
+      height_ = le16(d, 20);
+    } else {
+      // The height is negative for a top-down bitmap; its size is the magnitude.
+      const int64_t h = int32_t(le32(d, 22));
+      width_ = le32(d, 18);
+      height_ = uint32_t(h < 0 ? -h : h);
+    }
   } else if (sicmp(extension, L"png") && n >= 24) {
     type_ = 0;
     width_ = be32(d, 16);
@@ -38,8 +46,14 @@ PicInfo::PicInfo(const std::vector<char>& bytes, std::wstring extension, std::ws
     const uint8_t packed = uint8_t(d[10]);
     size_t p = 13;
     if (packed & 0x80) p += size_t(3) << ((packed & 7) + 1);
-    if (n > p + 1 && uint8_t(d[p]) == 0x21 && uint8_t(d[p + 1]) == 0xF9) p += 8;
-    if (n <= p + 9) throw kverror("gif picture is corrupted");
+    // Extension blocks (graphic control, comment, application, plain text) come before the
+    // image descriptor in any number: a label, then sub-blocks up to an empty one.
+    while (n > p + 1 && uint8_t(d[p]) == 0x21) {
+      p += 2;
+      while (p < n && uint8_t(d[p]) != 0) p += 1 + size_t(uint8_t(d[p]));
+      p += 1;
+    }
+    if (n <= p + 9 || uint8_t(d[p]) != 0x2C) throw kverror("gif picture is corrupted");
     type_ = 2;
     width_ = le16(d, p + 5);
     height_ = le16(d, p + 7);
@@ -49,8 +63,19 @@ PicInfo::PicInfo(const std::vector<char>& bytes, std::wstring extension, std::ws
     size_t p = 2;
     // Every field read lies inside the data; a segment running past the end ends the scan.
     while (p + 3 < n) {
+      if (uint8_t(d[p]) != 0xFF) break;
       const uint8_t marker = uint8_t(d[p + 1]);
-      if (uint8_t(d[p]) == 0xFF && marker >= 0xC0 && marker <= 0xC3) {
+      if (marker == 0xFF) {  // a fill byte
+        ++p;
+        continue;
+      }
+      if ((marker >= 0xD0 && marker <= 0xD8) || marker == 0x01) {  // markers without a length
+        p += 2;
+        continue;
+      }
+      // Every start of frame (baseline, progressive, lossless, hierarchical, arithmetic); C4,
+      // C8 and CC are tables and a reserved code, not frames.
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
         if (p + 8 < n) {
           height_ = be16(d, p + 5);
           width_ = be16(d, p + 7);
@@ -66,8 +91,11 @@ PicInfo::PicInfo(const std::vector<char>& bytes, std::wstring extension, std::ws
     type_ = 5;
     // A header too short for its bounds rectangle leaves the size unknown.
     if (n >= 24) {
-      width_ = le32(d, 16);
-      height_ = le32(d, 20);
+      // The bounds rectangle is inclusive: right - left + 1 by bottom - top + 1.
+      const int64_t w = int64_t(int32_t(le32(d, 16))) - int32_t(le32(d, 8)) + 1;
+      const int64_t h = int64_t(int32_t(le32(d, 20))) - int32_t(le32(d, 12)) + 1;
+      width_ = uint32_t(w > 0 && w <= UINT32_MAX ? w : 0);
+      height_ = uint32_t(h > 0 && h <= UINT32_MAX ? h : 0);
     }
   }
 }

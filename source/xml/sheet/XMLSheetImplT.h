@@ -172,9 +172,6 @@ public:
   const C* rowColToAddr(int row, int col, bool rowRelative = true, bool colRelative = true) override;
 
   // ---- operations of other parts of the sheet, not built yet ----
-  const C* readComment(int, int) const override { return unsupported<const C*>(nullptr); }
-  void writeComment(int, int, const C*, const C*, int, int) override { unsupported(0); }
-  void removeComment(int, int) override { unsupported(0); }
   int pictureSize() const override { return unsupported(0); }
   int getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*) const override { return unsupported(-1); }
   void setPicture(int, int, int, double, int, int, Position) override { unsupported(0); }
@@ -285,6 +282,13 @@ public:
   // swapped. False with "ignored error already exists" when a range with the same checks
   // covers it.
   bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast, IgnoredError iError) override;
+
+  // ---- comments ----
+  // Comments of .xlsx sheets are not modelled: their parts travel through load and save as
+  // bytes. All three answer "not supported" and change nothing.
+  const C* readComment(int row, int col) const override;
+  void writeComment(int row, int col, const C* value, const C* author, int width, int height) override;
+  void removeComment(int row, int col) override;
 
   // ---- tables (read only) ----
   // The number of tablePart elements of the worksheet; "ok".

@@ -1,5 +1,6 @@
 // The objects of an .xlsx sheet that live in parts of their own and are reached through the
-// sheet's relationships: its tables and the external targets of its hyperlinks.
+// sheet's relationships: its tables and the external targets of its hyperlinks; and the answer
+// of the comment operations, whose parts the book carries as bytes.
 #include "api/Guard.h"
 #include "api/kverror.h"
 #include "xml/book/Relationships.h"
@@ -8,6 +9,25 @@
 #include "xml/sheet/XMLSheetImplT.h"
 
 namespace korvo {
+
+namespace {
+const char kCommentsNotSupported[] = "not supported";
+}  // namespace
+
+template <class C, class Tag>
+const C* XMLSheetImplT<C, Tag>::readComment(int, int) const {
+  return failWith(kCommentsNotSupported, static_cast<const C*>(nullptr));
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::writeComment(int, int, const C*, const C*, int, int) {
+  msg() = kCommentsNotSupported;
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::removeComment(int, int) {
+  msg() = kCommentsNotSupported;
+}
 
 template <class C, class Tag>
 int XMLSheetImplT<C, Tag>::tableSize() const {

@@ -38,6 +38,18 @@ TEST(PicInfo, TypeAndSizeFromExtensionAndHeader) {
   emf[16] = 30, emf[20] = 40;
   const std::string progressive("\xFF\xD8\xFF\xC2\0\x11\x08\0\x05\0\x07\0", 12);
   const std::string sof5("\xFF\xD8\xFF\xC5\0\x11\x08\0\x05\0\x07\0", 12);
+  // A Huffman table (C4) before the frame is no frame.
+  const std::string dhtFirst("\xFF\xD8\xFF\xC4\0\x06\x08\0\x01\0\xFF\xC0\0\x11\x08\0\x05\0\x07\0", 21);
+  std::string topDown = bmp;
+  topDown[14] = 40, topDown[22] = char(0xFC), topDown[23] = topDown[24] = topDown[25] = char(0xFF);  // -4
+  std::string core(26, '\0');
+  core[0] = 'B', core[1] = 'M', core[14] = 12, core[18] = 0x10, core[19] = 1, core[20] = 7, core[22] = 99;
+  std::string gifExtensions("GIF89a\0\0\0\0\0\0\0", 13);
+  gifExtensions += std::string("\x21\xFE\x03" "abc" "\x02" "de\0", 10);                // comment, two sub-blocks
+  gifExtensions += std::string("\x21\xFF\x0bNETSCAPE2.0\x03\x01\0\0\0", 19);  // application
+  gifExtensions += std::string("\x21\xF9\x04\0\0\0\0\0", 8) + std::string("\x2c\0\0\0\0\x08\0\x09\0\0", 10);
+  std::string emfOffset(24, '\0');
+  emfOffset[8] = 10, emfOffset[12] = 20, emfOffset[16] = 30, emfOffset[20] = 40;
   // A JPEG whose first segment runs past the data.
   const std::string runaway("\xFF\xD8\xFF\xE0\xFF\xFF\0\0", 8);
   struct Case {
@@ -48,14 +60,19 @@ TEST(PicInfo, TypeAndSizeFromExtensionAndHeader) {
       {"PNG", png(300, 200), 0, 300, 200},
       {"png", png(300, 200, 23), 255, 0, 0},
       {"bmp", bmp, 4, 9, 4},
+      {"bmp", topDown, 4, 9, 4},
+      {"bmp", core, 4, 0x110, 7},
+      {"gif", gifExtensions, 2, 8, 9},
+      {"jpg", dhtFirst, 1, 7, 5},
+      {"emf", emfOffset, 5, 21, 21},
       {"gif", gifNoTable, 2, 0x21, 0x22},
       {"gif", gifControl, 2, 5, 6},
       {"gif", gifTable, 2, 3, 4},
       {"Jpeg", progressive, 1, 7, 5},
-      {"JPG", sof5, 1, 0, 0},
+      {"JPG", sof5, 1, 7, 5},
       {"jpg", runaway, 1, 0, 0},
       {"wmf", "", 3, 200, 200},
-      {"emf", emf, 5, 30, 40},
+      {"emf", emf, 5, 31, 41},
       {"emf", "short", 5, 0, 0},
       {"tiff", png(1, 1), 255, 0, 0},
       {"jpe", progressive, 255, 0, 0},
@@ -77,7 +94,7 @@ TEST(PicInfo, TypeAndSizeFromExtensionAndHeader) {
   EXPECT_EQ(empty.imagePath(), L"/p");
 }
 
-TEST(DrawingPart, CountsPicturesAndDropsForeignAnchorsOnSave) {
+TEST(DrawingPart, CountsPicturesAndKeepsForeignAnchorsOnSave) {
   const std::string part =
       "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
@@ -94,7 +111,11 @@ TEST(DrawingPart, CountsPicturesAndDropsForeignAnchorsOnSave) {
   Drawing<excelNormal_tag> copy(drawing);
   std::string saved;
   copy.save(saved);
-  EXPECT_EQ(saved.find("AlternateContent"), std::string::npos);
+  // The alternate-content block (a chart or shape for newer readers) stays, after the anchor.
+  const size_t anchor = saved.find("twoCellAnchor>");
+  const size_t block = saved.find("<mc:AlternateContent><mc:Choice Requires=\"a14\"/></mc:AlternateContent>");
+  ASSERT_NE(block, std::string::npos) << saved;
+  EXPECT_LT(anchor, block);
   Drawing<excelNormal_tag> again(saved.data(), saved.size());
   EXPECT_EQ(again.pictureSize(), 1);
   EXPECT_THROW(Drawing<excelNormal_tag>(part.data(), 0), kverror);

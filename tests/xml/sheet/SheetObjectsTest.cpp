@@ -26,3 +26,25 @@ TEST(SheetObjects, HyperlinksNeedAPackagePath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SheetObjects, CommentsAreNotSupportedAndChangeNothing) {
+  FakeBook<wchar_t> book;
+  TestSheet<wchar_t, excelNormal_tag> sheet;
+  sheet.setBook(&book);
+  std::string before, after;
+  sheet.save(before);
+  EXPECT_EQ(sheet.readComment(0, 0), nullptr);
+  EXPECT_EQ(book.msg, "not supported");
+  book.msg = "ok";
+  sheet.writeComment(0, 0, L"note", L"me", 100, 50);
+  EXPECT_EQ(book.msg, "not supported");
+  book.msg = "ok";
+  sheet.removeComment(0, 0);
+  EXPECT_EQ(book.msg, "not supported");
+  sheet.save(after);
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace
