@@ -365,8 +365,20 @@ long HLink::write(Xls& xls) const {
   put16(body, ref_.colLast);
   putGuid(body, clsid_);
   obj_.write(body);
-  const long n = writeHeader(xls, kId, long(body.size()), kName);
-  return n + recordio::writeBytes(xls, body);
+  long n = writeHeader(xls, kId, long(body.size()), kName);
+  n += recordio::writeBytes(xls, body);
+  if (tooltip_.size() >= 10) {
+    std::string tip = tooltip_;
+    std::string cells;
+    put16(cells, ref_.rwFirst);
+    put16(cells, ref_.rwLast);
+    put16(cells, ref_.colFirst);
+    put16(cells, ref_.colLast);
+    tip.replace(2, 8, cells);
+    n += writeHeader(xls, kTooltipId, long(tip.size()), "HLinkTooltip");
+    n += recordio::writeBytes(xls, tip);
+  }
+  return n;
 }
 
 }  // namespace korvo

@@ -204,9 +204,16 @@ public:
   void setColFirst(u16 v) { ref_.colFirst = v; }
   void setColLast(u16 v) { ref_.colLast = v; }
 
+  // The HLinkTooltip record that followed the link in its file, kept as read (its own copy of
+  // the link's cells is rewritten from the link when written) and written right after it.
+  static constexpr u16 kTooltipId = 0x0800;
+  void setTooltip(std::string body) { tooltip_ = std::move(body); }
+  bool hasTooltip() const { return !tooltip_.empty(); }
+
 private:
   Ref8U ref_;
   GUID clsid_ = kStdHlink;
+  std::string tooltip_;
   HyperlinkObj obj_;
 };
 

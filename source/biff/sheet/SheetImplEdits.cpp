@@ -14,8 +14,6 @@ namespace korvo {
 namespace {
 
 constexpr u16 kNoteId = 0x001C;
-constexpr u16 kHLinkId = 0x01B8;
-constexpr u16 kHLinkTooltipId = 0x0800;
 constexpr u16 kContinue = 0x003C;
 
 u16 get16(const std::vector<char>& d, size_t at) { return u16(u8(d[at]) | (u8(d[at + 1]) << 8)); }
@@ -78,34 +76,18 @@ void SheetImplT<C>::relocateNotes(const std::function<bool(unsigned& row, unsign
 
 template <class C>
 void SheetImplT<C>::moveHyperlinks(const CellEdit& edit) {
-  // A link's cells are the Ref8U at the start of its HLink record; its tooltip record, right
-  // after it, repeats them after its own record type.
-  std::vector<RawRecord> kept;
-  kept.reserve(raw_.size());
-  bool dropping = false;
-  for (RawRecord& r : raw_) {
-    const u16 id = r.record.id();
-    std::vector<char>& d = r.record.data();
-    const size_t at = id == kHLinkId ? 0 : id == kHLinkTooltipId ? 2 : SIZE_MAX;
-    if (at == SIZE_MAX || d.size() < at + 8) {
-      if (!(dropping && (id == kContinue || id == kHLinkTooltipId))) kept.push_back(std::move(r));
-      if (id != kContinue) dropping = false;
-      continue;
-    }
-    if (id == kHLinkTooltipId && dropping) continue;
-    unsigned r0 = get16(d, at), r1 = get16(d, at + 2), c0 = get16(d, at + 4), c1 = get16(d, at + 6);
-    if (!edit.moveRange(r0, r1, c0, c1)) {
-      dropping = true;
-      continue;
-    }
-    dropping = false;
-    set16(d, at, r0);
-    set16(d, at + 2, r1);
-    set16(d, at + 4, c0);
-    set16(d, at + 6, c1);
-    kept.push_back(std::move(r));
+  std::vector<HLink> kept;
+  kept.reserve(hlinks_.size());
+  for (HLink& link : hlinks_) {
+    unsigned r0 = link.rowFirst(), r1 = link.rowLast(), c0 = link.colFirst(), c1 = link.colLast();
+    if (!edit.moveRange(r0, r1, c0, c1)) continue;
+    link.setRowFirst(u16(r0));
+    link.setRowLast(u16(r1));
+    link.setColFirst(u16(c0));
+    link.setColLast(u16(c1));
+    kept.push_back(std::move(link));
   }
-  raw_.swap(kept);
+  hlinks_.swap(kept);
 }
 
 // ---- cells ----

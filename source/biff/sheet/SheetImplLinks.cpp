@@ -59,51 +59,6 @@ void SheetImplT<C>::addHyperlink(const C* hyperlink, int rowFirst, int rowLast, 
   });
 }
 
-namespace {
-
-// The span first..last after `count` rows or columns are inserted at `at` (count > 0) or
-// removed from `at` on (count < 0), within 0..limit; false when nothing of it is left.
-bool shiftSpan(u16& first, u16& last, int at, int count, int limit) {
-  long f = first, l = last;
-  if (count > 0) {
-    if (f >= at) f += count;
-    if (l >= at) l += count;
-  } else {
-    const long end = long(at) - count - 1;  // the last row or column removed
-    if (f >= at && l <= end) return false;
-    f = f < at ? f : (f > end ? f + count : at);
-    l = l < at ? l : (l > end ? l + count : at - 1);
-  }
-  if (f > limit) return false;
-  first = u16(f);
-  last = u16(l > limit ? limit : l);
-  return true;
-}
-
-}  // namespace
-
-template <class C>
-void SheetImplT<C>::shiftHyperlinks(bool rows, int at, int count) {
-  if (count == 0) return;
-  const int limit = rows ? int(SheetIndex::kRows) - 1 : int(SheetIndex::kCols) - 1;
-  std::vector<HLink> kept;
-  kept.reserve(hlinks_.size());
-  for (HLink& link : hlinks_) {
-    u16 first = rows ? link.rowFirst() : link.colFirst();
-    u16 last = rows ? link.rowLast() : link.colLast();
-    if (!shiftSpan(first, last, at, count, limit)) continue;
-    if (rows) {
-      link.setRowFirst(first);
-      link.setRowLast(last);
-    } else {
-      link.setColFirst(first);
-      link.setColLast(last);
-    }
-    kept.push_back(link);
-  }
-  hlinks_.swap(kept);
-}
-
 template class SheetImplT<char>;
 template class SheetImplT<wchar_t>;
 

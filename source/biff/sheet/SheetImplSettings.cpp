@@ -2,6 +2,8 @@
 // places of the substream.
 #include "biff/sheet/SheetImplT.h"
 
+#include "biff/book/RecordIo.h"
+
 namespace korvo {
 
 namespace {
@@ -71,6 +73,14 @@ bool SheetImplT<C>::readSettingsRecord(Xls& xls, u16 id, u16 size) {
       HLink link;
       link.read(xls, size);
       hlinks_.push_back(link);
+      return true;
+    }
+    // A tooltip belongs to the link before it; one without a link travels as read.
+    case HLink::kTooltipId: {
+      if (hlinks_.empty() || hlinks_.back().hasTooltip() || size < 10) return false;
+      std::string body;
+      recordio::readPiece(xls, size, body, "error reading HLinkTooltip");
+      hlinks_.back().setTooltip(std::move(body));
       return true;
     }
     default: return false;

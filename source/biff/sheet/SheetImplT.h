@@ -332,11 +332,6 @@ public:
   bool delHyperlink(int index) override;
   void addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst,
                     int colLast) override;
-  // Moves the links with their cells when `count` rows (rows true) or columns are inserted at
-  // `at` (count > 0) or removed from `at` on (count < 0): a link wholly removed goes, one that
-  // spans the edit grows or shrinks, one pushed past the last row or column goes and one
-  // reaching past it is cut there. For the structure edits.
-  void shiftHyperlinks(bool rows, int at, int count);
   IAutoFilterT<C>* autoFilter() override;
   void applyFilter() override;
   void removeFilter() override;

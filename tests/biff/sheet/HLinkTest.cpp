@@ -193,7 +193,11 @@ TEST(HLinkShift, LinksMoveWithTheirCells) {
     SheetImplT<char>* s = book.addSheet(L"A");
     if (c.rows) s->addHyperlink("http://a/", c.first, c.last, 1, 2);
     else s->addHyperlink("http://a/", 1, 2, c.first, c.last);
-    s->shiftHyperlinks(c.rows, c.at, c.count);
+    // The structure edits are the only way links move.
+    const int a = c.at, b = c.count > 0 ? c.at + c.count - 1 : c.at - c.count - 1;
+    ASSERT_TRUE(c.rows ? (c.count > 0 ? s->insertRow(a, b) : s->removeRow(a, b))
+                       : (c.count > 0 ? s->insertCol(a, b) : s->removeCol(a, b)))
+        << c.what;
     if (c.newFirst < 0) {
       EXPECT_EQ(s->hyperlinkSize(), 0) << c.what;
       continue;

@@ -65,8 +65,14 @@ protected:
 std::string note(unsigned row, unsigned col, unsigned id) {
   return Rec().record(0x001C, Rec().u16(row).u16(col).u16(0).u16(id).u16(1).u8(0).u8('a').u8(0));
 }
+// A URL link's record, as the sheet writes it.
 std::string hlink(unsigned r0, unsigned r1, unsigned c0, unsigned c1) {
-  return Rec().record(0x01B8, Rec().u16(r0).u16(r1).u16(c0).u16(c1).raw(std::string(24, '\x11')));
+  SheetTestBook<char> book;
+  SheetImplT<char>* s = book.addSheet(L"L");
+  s->addHyperlink("http://a/", int(r0), int(r1), int(c0), int(c1));
+  for (auto& r : records(sheetBytes(*s)))
+    if (r.first == 0x01B8) return Rec().record(0x01B8, Rec().raw(r.second));
+  return {};
 }
 std::string tooltip(unsigned r0, unsigned r1, unsigned c0, unsigned c1) {
   return Rec().record(0x0800, Rec().u16(0x0800).u16(r0).u16(r1).u16(c0).u16(c1).u16('t').u16(0));

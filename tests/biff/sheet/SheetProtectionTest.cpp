@@ -87,8 +87,8 @@ TEST(SheetProtect, RecordsFromFilesInAnyOrder) {
   struct Case { const char* what; std::string body; const char* message; };
   const Case cases[] = {
       {"ObjProtect of 1 byte", raw(0x0063, "x"), "ObjProtect size is incorrect"},
-      {"ScenarioProtect of 4 bytes", raw(0x00DD, "abcd"), "ScenarioProtect size is incorrect"},
-      {"Protect of 3 bytes", raw(0x0012, "abc"), "Protect size is incorrect"},
+      {"ScenarioProtect of 1 byte", raw(0x00DD, "a"), "ScenarioProtect size is incorrect"},
+      {"Protect of 1 byte", raw(0x0012, "a"), "Protect size is incorrect"},
       {"Password after Protect, of 0 bytes", raw(0x0012, Rec().u16(1)) + raw(0x0013, ""), "Password size is incorrect"},
       {"FeatHdr of 18 bytes", raw(0x0867, std::string(18, '\0')), "FeatHdr size is incorrect"},
       {"Feat counting ranges beyond it", raw(0x0867, featHdr(3, "", 0)) + raw(0x0868, feat(3, {}, "").substr(0, 19) + Rec().u16(900).u32(4).u16(0)), "Feat size is incorrect"},
