@@ -15,7 +15,7 @@ long readRawAs(Xls& xls, RawRecord& record, u16 id, const char* name) {
 template <class C>
 template <class Self, class Walk>
 void FontFbi<C>::grammar(Self& self, Walk& walk) {
-  walk.part(*self.font);
+  walk.part(self.font);
   walk.opt(self.fbi, self.hasFbi);
 }
 

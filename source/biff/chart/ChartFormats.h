@@ -5,7 +5,6 @@
 // reference.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,14 @@ namespace chart {
 // One Font record of a chart's font list, with its optional Fbi.
 template <class C>
 struct FontFbi {
-  explicit FontFbi(BookContextT<C>* book) : font(std::make_shared<FontImplT<C>>(book)) {}
+  explicit FontFbi(BookContextT<C>* book) : font(book) {}
   bool hasFbi = false;
   RawSlots raw;
 
   static bool checkBegin(u16 id) { return id == 0x0031; }  // Font
-  // The font object reads and writes the Font record; shared so that the element copies
-  // cheaply (a font list is read once and not edited).
-  std::shared_ptr<FontImplT<C>> font;
+  // The font object of the book's font class reads and writes the Font record; it lives here,
+  // not in the book's font table.
+  FontImplT<C> font;
   Fbi fbi;
 
   KORVO_CHART_GRAMMAR

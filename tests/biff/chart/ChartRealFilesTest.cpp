@@ -34,12 +34,21 @@ protected:
     if (!korvo_test::haveProgram("soffice") || !korvo_test::pythonHas("openpyxl") ||
         !korvo_test::pythonHas("olefile"))
       return;
-    const auto dir = korvo_test::scratchDir("biff_chart_real");
-    const auto made = korvo_test::runCommand(
-        std::string(KORVO_PYTHON) + " " +
-        korvo_test::shellQuote(korvo_test::sourcePath("biff/chart/fixtures/make_charts.py").string()) + " " +
-        korvo_test::shellQuote(dir.string()));
-    std::istringstream names(made.output);
+    // Made once per build tree, under a lock: the test cases run as parallel processes.
+    const auto dir = std::filesystem::path(KORVO_TEST_BINARY_DIR) / "fixture-cache" / "charts";
+    if (!std::filesystem::exists(dir / "complete")) {
+      std::filesystem::create_directories(dir.parent_path());
+      const std::string make =
+          std::string(KORVO_PYTHON) + " " +
+          korvo_test::shellQuote(korvo_test::sourcePath("biff/chart/fixtures/make_charts.py").string()) + " " +
+          korvo_test::shellQuote(dir.string()) + " > " + korvo_test::shellQuote((dir / "names").string());
+      const std::string once = "if [ ! -e " + korvo_test::shellQuote((dir / "complete").string()) + " ]; then mkdir -p " +
+                               korvo_test::shellQuote(dir.string()) + " && " + make + " && touch " +
+                               korvo_test::shellQuote((dir / "complete").string()) + "; fi";
+      korvo_test::runCommand("flock " + korvo_test::shellQuote(dir.string() + ".lock") + " bash -c " +
+                             korvo_test::shellQuote(once) + " >/dev/null 2>&1");
+    }
+    std::istringstream names(korvo_test::readFile(dir / "names"));
     for (std::string name; names >> name;) {
       if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xls") == 0) {
         books_->push_back(dir / name);

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "ChartTestUtil.h"
-#include "biff/chart/ChartBlocks.h"
+#include "biff/chart/ChartFormats.h"
 
 using namespace korvo;
 using namespace korvo::chart;
@@ -300,6 +300,38 @@ TEST(ChartRecords, LongBodiesReadAcrossTheirContinuations) {
     EXPECT_EQ(readChart(gel, rec(0x1066, "ab") + rec(0x003C, "cd"), &n), "");
     EXPECT_EQ(n, 6);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string fontRecord(const std::string& name) {
+  return rec(0x0031, Bytes().u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0).u8(0)
+                         .u8(unsigned(name.size())).u8(0).text8(name));
+}
+
+TEST(ChartRecords, FontListKeepsItsFontsAndTheirFbi) {
+  korvo_test::TestBook<char> book;
+  const std::string fbi = rec(0x1060, Bytes().u16(7500).u16(5250).u16(200).u16(1).u16(7));
+  const std::string list = rec(0x085A, Bytes().u16(0x085A).u16(0).u8(0x0E).u8(0).u16(1).u16(1).u16(7)) +
+                           rec(0x0854, Bytes().u16(0x0854).u16(0).u16(0x0D).u16(0).u16(0).u16(0)) +
+                           fontRecord("Arial") + fontRecord("Tahoma") + fbi + fontRecord("Verdana") +
+                           rec(0x0855, Bytes().u16(0x0855).u16(0).u16(0x0D).u16(0).u16(0).u16(0));
+  FontList<char> fonts(&book);
+  expectRoundTrip(fonts, list);
+  ASSERT_EQ(fonts.fonts.size(), 3u);
+  EXPECT_FALSE(fonts.fonts[0].hasFbi);
+  EXPECT_TRUE(fonts.fonts[1].hasFbi);
+  EXPECT_FALSE(fonts.fonts[2].hasFbi);
+  EXPECT_EQ(fonts.fonts[1].fbi.fontIndex(), 7);
+  // Copies own their fonts.
+  FontList<char> copy = fonts;
+  copy.fonts[0].font.setSize(30);
+  EXPECT_EQ(fonts.fonts[0].font.size(), 10);
+  // Anything but EndObject after the fonts.
+  FontList<char> broken(&book);
+  EXPECT_EQ(readChart(broken, list.substr(0, list.size() - 16) + rec(0x1034)), "EndObject: unexpected record");
 }
 
 }  // namespace
