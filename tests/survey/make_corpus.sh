@@ -19,7 +19,8 @@ trap 'rm -rf "$work"' EXIT
 
 # The fixtures of the tests.
 bash "$tests/biff/book/fixtures/make_compound_fixtures.sh" "$out" >/dev/null 2>&1
-for script in biff/book/fixtures/long_records.py biff/book/fixtures/biff5_books.py xlsx/make_packages.py \
+for script in biff/book/fixtures/long_records.py biff/book/fixtures/biff5_books.py \
+              biff/book/fixtures/unusual_compound.py xlsx/make_packages.py \
               xlsx/fixtures/lenient_packages.py; do
   "$python" "$tests/$script" "$out" >/dev/null 2>&1
 done

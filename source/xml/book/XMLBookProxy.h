@@ -24,8 +24,11 @@ public:
   IBookT<C>* impl() const { return impl_; }
 
   // The four loads: when the input was read and its content failed (any message but "bad
-  // allocation"), once more in the other flavour; that result is returned. A file that cannot
-  // be opened or read leaves the implementation and its settings as they were. They never throw.
+  // allocation"), once more in the other flavour; that result is returned. When both fail, the
+  // book and its message are those of the second flavour, unless that one met only a root of
+  // the first flavour ("unexpected root element") and the first failed otherwise: then the
+  // package declares the first flavour, whose book and message stay. A file that cannot be
+  // opened or read leaves the implementation and its settings as they were. They never throw.
   bool load(const C* filename, const C* tempFile = 0) override;
   bool loadSheet(const C* filename, int sheetIndex, const C* tempFile = 0) override;
   bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,
