@@ -75,7 +75,7 @@ TEST(Hyperlinks, SplitWriteAndReadBack) {
 
 TEST(Hyperlinks, RelativeTargetsOfOtherWritersReadBack) {
   if (!pythonHas("openpyxl")) GTEST_SKIP() << "openpyxl is missing";
-  const fs::path file = scratchDir("xml_objects_hyperlinks") / "other.xlsx";
+  const fs::path file = scratchDir("xml_objects_hyperlinks_foreign") / "other.xlsx";
   CommandResult made = runPython(
       "import openpyxl,sys\nfrom openpyxl.worksheet.hyperlink import Hyperlink\nwb=openpyxl.Workbook()\n"
       "ws=wb.active\nws['A1']='x'\nws['A1'].hyperlink=Hyperlink(ref='A1', target='../../../book.xlsx', location='Values!A1')\n"
