@@ -1,5 +1,7 @@
 #include "biff/sheet/HLink.h"
 
+#include <algorithm>
+
 #include "api/TextConv.h"
 #include "biff/book/RecordIo.h"
 
@@ -365,8 +367,16 @@ long HLink::write(Xls& xls) const {
   put16(body, ref_.colLast);
   putGuid(body, clsid_);
   obj_.write(body);
-  long n = writeHeader(xls, kId, long(body.size()), kName);
-  n += recordio::writeBytes(xls, body);
+  // A link a file continued over several records goes back continued as well; new links are
+  // refused above one record before they get here.
+  const size_t first = std::min(body.size(), size_t(kMaxRecordData));
+  long n = writeHeader(xls, kId, long(first), kName);
+  n += recordio::writeBytes(xls, body.substr(0, first));
+  for (size_t at = first; at < body.size(); at += kMaxRecordData) {
+    const std::string piece = body.substr(at, kMaxRecordData);
+    n += writeHeader(xls, kContinueId, long(piece.size()), "Continue");
+    n += recordio::writeBytes(xls, piece);
+  }
   if (tooltip_.size() >= 10) {
     std::string tip = tooltip_;
     std::string cells;

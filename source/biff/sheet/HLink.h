@@ -187,7 +187,8 @@ public:
   // reading HyperlinkMoniker", "error reading URLMoniker", and the string and file-moniker
   // messages.
   long read(Xls& xls, u16 size);
-  // One record; a link longer than a record holds is refused with "HLink size is incorrect".
+  // One record, or, for a link read from a file that continued it, the HLink record and
+  // Continue records of at most 8,224 bytes each.
   long write(Xls& xls) const;
   size_t size() const { return 24 + obj_.size(); }
 

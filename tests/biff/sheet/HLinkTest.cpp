@@ -152,6 +152,28 @@ TEST(HLinkRead, LinksFromFilesComeBackByteForByte) {
   }
 }
 
+TEST(HLinkRead, ALinkContinuedInItsFileSavesContinuedWithItsTooltip) {
+  // A URL of 6,000 characters is 12 KB: a record and a Continue, as its writer split it.
+  const std::u16string url = u"http://q/" + std::u16string(6000, u'a');
+  const std::string body = head(3, 4, 1, 2) + Rec().u32(2).u32(0x03).raw(urlMoniker(url));
+  const std::string tip = Rec().u16(0x0800).u16(3).u16(4).u16(1).u16(2).u16('t').u16(0);
+  const std::string file = Rec().record(0x01B8, body.substr(0, 8224)) + std::string(Rec().record(0x003C, body.substr(8224))) +
+                           std::string(Rec().record(0x0800, tip));
+  SheetTestBook<char> book;
+  SheetImplT<char>* s = nullptr;
+  ASSERT_EQ(readSheet(book, worksheetBof() + file + eofRecord(), -1, -1, &s), "");
+  const std::string saved = sheetBytes(*s);
+  EXPECT_NE(saved.find(file), std::string::npos) << "link, its Continue and its tooltip, as read";
+  ASSERT_TRUE(s->insertRow(0, 1));
+  std::vector<std::pair<unsigned, std::string>> moved;
+  for (auto& r : records(sheetBytes(*s)))
+    if (r.first == 0x01B8 || r.first == 0x003C || r.first == 0x0800) moved.push_back({r.first, r.second});
+  ASSERT_EQ(moved.size(), 3u);
+  EXPECT_EQ(moved[0].second.substr(0, 2), std::string("\x05\x00", 2)) << "the link moved down two rows";
+  EXPECT_EQ(moved[1].second, body.substr(8224));
+  EXPECT_EQ(moved[2].second.substr(2, 4), std::string("\x05\x00\x06\x00", 4)) << "its tooltip with it";
+}
+
 TEST(HLinkRead, DamagedLinksFailWithTheirMessage) {
   struct Case { const char* what; std::string body; const char* message; };
   const std::string h = head(0, 0, 0, 0);
