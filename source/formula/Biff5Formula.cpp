@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "api/kverror.h"
+#include "biff/book/BiffText.h"
 
 namespace korvo {
 
@@ -49,8 +50,32 @@ void area(ByteStream& in, Bytes& out, bool offsets = false) {
   push16(out, uint16_t(col2 | (rw2 & 0xC000)));
 }
 
+// A BIFF5 string constant (8-bit count, characters of the book's code page) in its BIFF8 form:
+// the count (8 or 16 bits), the option byte, then 8-bit characters, or 16-bit ones where one
+// does not fit 8 bits.
+void convertText(ByteStream& in, Bytes& out, bool count16, uint16_t codePage) {
+  const uint8_t n = in.popInt8();
+  std::string bytes;
+  for (int k = 0; k < n; ++k) bytes.push_back(static_cast<char>(in.popInt8()));
+  std::u16string units;
+  bifftext::appendCodePage(bytes.data(), bytes.size(), codePage, units);
+  bool wide = false;
+  for (char16_t u : units) wide = wide || u > 0xFF;
+  if (count16)
+    push16(out, uint16_t(units.size()));
+  else
+    out.push_back(uint8_t(units.size()));
+  out.push_back(wide ? 1 : 0);
+  for (char16_t u : units) {
+    if (wide)
+      push16(out, u);
+    else
+      out.push_back(uint8_t(u));
+  }
+}
+
 // The constant arrays of ptgArray tokens, in token order.
-void convertArray(ByteStream& in, Bytes& out) {
+void convertArray(ByteStream& in, Bytes& out, uint16_t codePage) {
   const uint8_t cols = in.popInt8();
   const uint16_t rows = in.popInt16();
   out.push_back(cols);
@@ -66,13 +91,9 @@ void convertArray(ByteStream& in, Bytes& out) {
       case 0x10:
         for (int k = 0; k < 8; ++k) out.push_back(in.popInt8());
         break;
-      case 0x02: {
-        const uint8_t n = in.popInt8();
-        push16(out, n);
-        out.push_back(0);
-        for (int k = 0; k < n; ++k) out.push_back(in.popInt8());
+      case 0x02:
+        convertText(in, out, true, codePage);
         break;
-      }
       default:
         throw kverror(kUnsupported);
     }
@@ -103,13 +124,9 @@ ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book
       case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x11: case 0x12:
       case 0x13: case 0x14: case 0x15: case 0x16:
         break;
-      case 0x17: {  // ptgStr: 8-bit characters, no option byte
-        const uint8_t n = in.popInt8();
-        t.bytes.push_back(n);
-        t.bytes.push_back(0);
-        for (int k = 0; k < n; ++k) t.bytes.push_back(in.popInt8());
+      case 0x17:  // ptgStr: 8-bit characters, no option byte
+        convertText(in, t.bytes, false, book.codePage());
         break;
-      }
       case 0x19: {  // ptgAttr
         const uint8_t type = in.popInt8();
         const uint16_t w = in.popInt16();
@@ -142,7 +159,7 @@ ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book
         break;
       case 0x20:  // ptgArray: 7 unused bytes; the values are in rgcb
         for (int k = 0; k < 7; ++k) t.bytes.push_back(in.popInt8());
-        convertArray(arrays, newRgcb);
+        convertArray(arrays, newRgcb, book.codePage());
         break;
       case 0x21:
         push16(t.bytes, in.popInt16());

@@ -47,6 +47,11 @@ public:
   virtual XtiEntry xti(size_t index) const = 0;
   virtual size_t nameCount() const = 0;
   virtual std::wstring nameText(size_t index) const = 0;
+
+  // --- BIFF5 ---
+  // The code page of the string constants of BIFF5 expressions; 0 (unknown) reads their bytes
+  // as Latin-1.
+  virtual uint16_t codePage() const { return 0; }
 };
 
 }  // namespace korvo

@@ -1,6 +1,12 @@
 #include "biff/book/BiffText.h"
 
+#include <array>
+#include <cerrno>
 #include <cwchar>
+
+#ifdef __GLIBC__
+#include <iconv.h>
+#endif
 
 namespace korvo {
 namespace bifftext {
@@ -55,6 +61,106 @@ void appendUnits(const char* bytes, size_t n, bool wide16, std::u16string& units
     units.resize(at + n);
     for (size_t i = 0; i < n; ++i) units[at + i] = static_cast<char16_t>(b[i]);
   }
+}
+
+namespace {
+
+// The converter's name of the code pages BIFF5 writers use, null for those kept as Latin-1.
+const char* converterName(uint16_t codePage, bool& doubleByte) {
+  doubleByte = false;
+  switch (codePage) {
+    case 874: return "CP874";
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1252: return "CP1252";
+    case 1253: return "CP1253";
+    case 1254: return "CP1254";
+    case 1255: return "CP1255";
+    case 1256: return "CP1256";
+    case 1257: return "CP1257";
+    case 1258: return "CP1258";
+    case 10000: return "MACINTOSH";
+    default: break;
+  }
+  doubleByte = true;
+  switch (codePage) {
+    case 932: return "CP932";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case 950: return "CP950";
+    default: return nullptr;
+  }
+}
+
+#ifdef __GLIBC__
+// Converts with iconv to UTF-16LE. A byte the code page does not define (or a lead byte cut
+// off at the end) goes out as its Latin-1 character and the conversion goes on after it, so
+// every step consumes input or empties the output buffer: the loop ends.
+bool convert(const char* name, const unsigned char* bytes, size_t n, std::u16string& units) {
+  iconv_t cd = iconv_open("UTF-16LE", name);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+  size_t inLeft = n;
+  char buffer[256];
+  for (;;) {
+    char* out = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t r = inLeft ? iconv(cd, &in, &inLeft, &out, &outLeft) : iconv(cd, nullptr, nullptr, &out, &outLeft);
+    const int error = r == static_cast<size_t>(-1) ? errno : 0;
+    appendUnits(buffer, static_cast<size_t>(out - buffer), true, units);
+    if (error == E2BIG) continue;
+    if (error != 0 && inLeft == 0) break;
+    if (error != 0) {
+      units.push_back(static_cast<char16_t>(static_cast<unsigned char>(*in)));
+      ++in;
+      --inLeft;
+      continue;
+    }
+    if (inLeft == 0 && out == buffer) break;
+  }
+  iconv_close(cd);
+  return true;
+}
+#endif
+
+}  // namespace
+
+void appendCodePage(const char* bytes, size_t n, uint16_t codePage, std::u16string& units) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes);
+  bool ascii = true;
+  for (size_t i = 0; i < n && ascii; ++i) ascii = b[i] < 0x80;
+  bool doubleByte = false;
+  const char* name = converterName(codePage, doubleByte);
+  if (ascii || !name) return appendUnits(bytes, n, false, units);
+#ifdef __GLIBC__
+  if (doubleByte) {
+    std::u16string decoded;
+    if (!convert(name, b, n, decoded) || decoded.size() > n) return appendUnits(bytes, n, false, units);
+    units += decoded;
+    return;
+  }
+  // Single-byte code pages go through a table of the 128 upper bytes, made once per thread and
+  // code page: one character per byte, as many characters as the file counted.
+  struct Table {
+    uint16_t codePage = 0;
+    std::array<char16_t, 128> upper{};
+  };
+  thread_local Table table;
+  if (table.codePage != codePage) {
+    for (unsigned i = 0; i < 128; ++i) {
+      const unsigned char byte = static_cast<unsigned char>(0x80 + i);
+      std::u16string one;
+      const bool ok = convert(name, &byte, 1, one) && one.size() == 1;
+      table.upper[i] = ok ? one[0] : static_cast<char16_t>(byte);
+    }
+    table.codePage = codePage;
+  }
+  for (size_t i = 0; i < n; ++i)
+    units.push_back(b[i] < 0x80 ? static_cast<char16_t>(b[i]) : table.upper[b[i] - 0x80]);
+#else
+  (void)doubleByte;
+  appendUnits(bytes, n, false, units);
+#endif
 }
 
 const wchar_t* toPool(const std::u16string& units, MemPool* pool) {

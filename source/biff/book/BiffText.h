@@ -28,6 +28,13 @@ void encode(const wchar_t* text, bool wide16, std::string& out);
 // dropped) to the unit buffer.
 void appendUnits(const char* bytes, size_t n, bool wide16, std::u16string& units);
 
+// Appends the units of BIFF5 8-bit text written in the Windows code page `codePage` (the
+// book's CodePage record): 874, 932, 936, 949, 950, 1250-1258 and 10000 (Mac Roman). Any other
+// code page, and any byte the code page leaves undefined, is taken as the Latin-1 character of
+// that value, as the bytes were read before code pages were known. Never fails; appends at most
+// one unit per byte.
+void appendCodePage(const char* bytes, size_t n, uint16_t codePage, std::u16string& units);
+
 // The units as a zero-terminated wide text in the pool; surrogate pairs are joined and a lone
 // surrogate becomes U+FFFD, so every text handed out converts to UTF-8.
 const wchar_t* toPool(const std::u16string& units, MemPool* pool);

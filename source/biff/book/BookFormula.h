@@ -30,6 +30,7 @@ public:
   XtiEntry xti(size_t index) const override;
   size_t nameCount() const override;
   std::wstring nameText(size_t index) const override;
+  uint16_t codePage() const override;
 
 private:
   BookImplT<C>& book_;

@@ -144,6 +144,7 @@ void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
 
 template <class C>
 void BookImplT<C>::readGlobals() {
+  xls_.setCodePage(0);
   unmodelled_.reserve(100000);
   bool sawEof = false;
   u16 anchor = 0x0809;
@@ -170,7 +171,11 @@ void BookImplT<C>::readGlobals() {
         throw kverror("workbook is encrypted");
       case 0x00E1: interfaceHdr_.read(xls_, length); break;
       case 0x00C1: mms_.read(xls_, length); break;
-      case 0x0042: codePage_.read(xls_, length); break;
+      case 0x0042:
+        codePage_.read(xls_, length);
+        // BIFF8 texts are Unicode whatever the record says; BIFF5 texts are in this code page.
+        if (biff5) xls_.setCodePage(codePage_.value());
+        break;
       case 0x0161: dsf_.read(xls_, length); break;
       case 0x013D: rrTabId_.read(xls_, length); break;
       case 0x009C: fnGroupCount_.read(xls_, length); break;

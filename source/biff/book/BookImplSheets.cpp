@@ -432,6 +432,11 @@ FormulaBook& BookImplT<C>::formulaBook(const SheetImplT<C>* sheet) {
 // ---- BookFormulaT ----
 
 template <class C>
+uint16_t BookFormulaT<C>::codePage() const {
+  return book_.textCodePage();
+}
+
+template <class C>
 const FuncMap& BookFormulaT<C>::funcMap() const {
   return book_.funcMap();
 }

@@ -163,6 +163,8 @@ public:
   std::vector<SupBookBlock>& supBookBlocksRef() override { return supBooks_; }
   std::vector<BoundSheet8<C>>& boundSheetsRef() { return _boundSheets; }
   const FuncMap& funcMap() const { return funcMap_; }
+  // The code page of the 8-bit texts of the BIFF5 file being read, 0 when there are none.
+  uint16_t textCodePage() const { return xls_.codePage(); }
   wchar_t listSep() const { return listSep_; }
   unsigned maxDigWidth() const { return maxDigWidth_; }
   void calcMaxDigWidth();

@@ -34,12 +34,15 @@ const wchar_t* callerText(const C* text, MemPool* pool, size_t limit, const char
 // Reads `count` units in pieces. The first piece starts in the current record (with an option
 // byte of its own when everyPieceHasOption); each later piece starts a Continue record with a
 // fresh option byte (none in the no-option-byte form). Every byte comes from the input before
-// it is kept, so a count from the file sizes nothing.
+// it is kept, so a count from the file sizes nothing. The no-option-byte (BIFF5) form counts
+// bytes of the book's code page; they are decoded once all are read, so that a double-byte
+// character split by a Continue record stays one character.
 long readUnits(Xls& xls, size_t count, bool noOptionByte, bool firstHasOption, bool wide,
                uint16_t& remaining, std::u16string& units, uint8_t* firstOption = nullptr) {
   long consumed = 0;
+  std::string codePageBytes;
   bool first = true;
-  while (units.size() < count) {
+  while (units.size() + codePageBytes.size() < count) {
     bool header = false;
     if (remaining == 0) {
       remaining = readContinueHeader(xls, kNotContinued);
@@ -55,15 +58,19 @@ long readUnits(Xls& xls, size_t count, bool noOptionByte, bool firstHasOption, b
       ++consumed;
     }
     first = false;
-    size_t missing = count - units.size();
+    size_t missing = count - units.size() - codePageBytes.size();
     size_t piece = std::min<size_t>(remaining, missing * (wide ? 2 : 1));
     if (wide && (piece & 1)) throw kverror(kOddPiece);
     std::string bytes;
     readPiece(xls, piece, bytes, kNotContinued);
-    bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);
+    if (noOptionByte)
+      codePageBytes += bytes;
+    else
+      bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);
     remaining = static_cast<uint16_t>(remaining - piece);
     consumed += static_cast<long>(piece);
   }
+  bifftext::appendCodePage(codePageBytes.data(), codePageBytes.size(), xls.codePage(), units);
   return consumed;
 }
 
@@ -147,6 +154,8 @@ void XLUnicodeString<C>::setString(const C* text, MemPool* pool, bool) {
 
 template <class C>
 void XLUnicodeString<C>::toBiff8() {
+  // A text decoded from a double-byte code page has fewer characters than the bytes counted.
+  count_ = static_cast<uint16_t>(bifftext::units16(text_));
   noOptionByte_ = false;
   shortCount_ = false;
   option_ = bifftext::needsWide(text_) ? 1 : 0;
@@ -196,6 +205,7 @@ void XLUnicodeStringNoCch<C>::setString(const C* text, BookContextT<C>* book) {
 
 template <class C>
 void XLUnicodeStringNoCch<C>::toBiff8() {
+  count_ = static_cast<uint32_t>(bifftext::units16(text_));
   noOptionByte_ = false;
   option_ = bifftext::needsWide(text_) ? 1 : 0;
 }
@@ -222,15 +232,19 @@ void ShortXLUnicodeString<C>::setWide(const wchar_t* text, MemPool* pool, bool o
 
 template <class C>
 void ShortXLUnicodeString<C>::toBiff8() {
+  count_ = static_cast<uint8_t>(bifftext::units16(text_));
   noOptionByte_ = false;
   option_ = bifftext::needsWide(text_) ? 1 : 0;
 }
 
 template <class C>
 void ShortXLUnicodeString<C>::assign(const std::string& bytes, uint8_t count, uint8_t option,
-                                     bool noOptionByte, MemPool* pool) {
+                                     bool noOptionByte, uint16_t codePage, MemPool* pool) {
   std::u16string units;
-  bifftext::appendUnits(bytes.data(), bytes.size(), !noOptionByte && (option & 1), units);
+  if (noOptionByte)
+    bifftext::appendCodePage(bytes.data(), bytes.size(), codePage, units);
+  else
+    bifftext::appendUnits(bytes.data(), bytes.size(), option & 1, units);
   text_ = bifftext::toPool(units, pool);
   count_ = count;
   option_ = option;
@@ -244,7 +258,7 @@ long ShortXLUnicodeString<C>::read(Xls& xls, bool noOptionByte, MemPool* pool) {
   const bool wide = !noOptionByte && (option & 1);
   std::string bytes;
   readPiece(xls, size_t(count) * (wide ? 2 : 1), bytes, kShortCorrupt);
-  assign(bytes, count, option, noOptionByte, pool);
+  assign(bytes, count, option, noOptionByte, xls.codePage(), pool);
   return static_cast<long>((noOptionByte ? 1 : 2) + bytes.size());
 }
 
@@ -260,7 +274,7 @@ long ShortXLUnicodeString<C>::read(std::deque<unsigned char>& queue, bool noOpti
   if (queue.size() < header + n) throw kverror(kShortCorrupt);  // the queue is left as it was
   std::string bytes(queue.begin() + header, queue.begin() + header + n);
   queue.erase(queue.begin(), queue.begin() + header + n);
-  assign(bytes, count, option, noOptionByte, pool);
+  assign(bytes, count, option, noOptionByte, 0, pool);
   return static_cast<long>(header + n);
 }
 

@@ -109,8 +109,10 @@ private:
   bool wide16() const { return !noOptionByte_ && (option_ & 1); }
   std::string encoded() const;
   void setWide(const wchar_t* text, MemPool* pool, bool own, const char* tooLong);
-  // Takes the character bytes of a string read from the stream or from formula bytes.
-  void assign(const std::string& bytes, uint8_t count, uint8_t option, bool noOptionByte, MemPool* pool);
+  // Takes the character bytes of a string read from the stream or from formula bytes; the
+  // no-option-byte form's bytes are text of that code page (0: Latin-1).
+  void assign(const std::string& bytes, uint8_t count, uint8_t option, bool noOptionByte, uint16_t codePage,
+              MemPool* pool);
 
   uint8_t count_ = 0;
   uint8_t option_ = 0;

@@ -197,6 +197,10 @@ public:
   // and the identifier set by `setAlsoContinues` (some writers split the drawing group over
   // several MsoDrawingGroup records rather than Continue records). The Continue-aware reads
   // enter such records as they enter Continue records.
+  // The code page of the BIFF5 8-bit texts read from here (the book's CodePage record), 0 while
+  // none is known; the BIFF5 string readers decode through it.
+  void setCodePage(u16 codePage) { codePage_ = codePage; }
+  u16 codePage() const { return codePage_; }
   bool isContinue(u16 id) const { return id == kContinueId || (alsoContinues_ != 0 && id == alsoContinues_); }
   // Sets that further identifier (0 for none) and returns the previous one.
   u16 setAlsoContinues(u16 id) {
@@ -330,6 +334,7 @@ private:
   u64 flushed_ = 0;
   u32 continuesOpened_ = 0;
   u16 alsoContinues_ = 0;
+  u16 codePage_ = 0;
 
   struct CheckPoint {
     u64 pos = 0;  // stream offset

@@ -83,5 +83,54 @@ TEST(Biff5Save, LongLabelsComeBackWhole) {
   EXPECT_EQ(bytes, 2u * 32767);
 }
 
+// BIFF5 texts are bytes of the book's code page: the same bytes read as other characters under
+// CodePage 1251 than under 1252. The label, the formula's string constant, its cached text and
+// the sheet name read as Unicode, and the saved BIFF8 book reads the same in the other readers.
+TEST(Biff5Save, TextsAreReadInTheBooksCodePage) {
+  if (!pythonHas("olefile") || !pythonHas("openpyxl")) GTEST_SKIP() << "python3-openpyxl is not installed";
+  if (!haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
+  struct Case {
+    const char* file;
+    const wchar_t* label;
+    const wchar_t* formula;
+    const wchar_t* cached;
+    const wchar_t* sheet;
+  };
+  const Case cases[] = {
+      {"biff5-cp1252.xls", L"Wait\u2026 caf\u00e9", L"CONCATENATE(\"na\u2026 \",\"\u20ac\")", L"na\u2026 \u20ac",
+       L"Caf\u00e9 \u20ac"},
+      {"biff5-cp1251.xls", L"Wait\u2026 caf\u0439", L"CONCATENATE(\"na\u2026 \",\"\u0402\")", L"na\u2026 \u0402",
+       L"Caf\u0439 \u0402"},
+  };
+  const std::filesystem::path dir = scratchDir("biff5-code-pages");
+  EXPECT_EQ(makeFixtures("biff5_code_pages.py", dir / "in").size(), 2u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string in = (dir / "in" / c.file).string(), out = (dir / c.file).string();
+    auto book = newWideBook();
+    ASSERT_TRUE(book->load(std::filesystem::path(in).wstring().c_str())) << book->errorMessage();
+    ASSERT_TRUE(book->save(std::filesystem::path(out).wstring().c_str())) << book->errorMessage();
+    auto again = newWideBook();
+    ASSERT_TRUE(again->load(std::filesystem::path(out).wstring().c_str())) << again->errorMessage();
+    for (auto* b : {book.get(), again.get()}) {
+      korvo::ISheetT<wchar_t>* sheet = b->getSheet(0);
+      ASSERT_NE(sheet, nullptr);
+      const wchar_t* text = sheet->name();
+      EXPECT_EQ(std::wstring(text ? text : L"?"), c.sheet);
+      text = sheet->readStr(0, 0);
+      EXPECT_EQ(std::wstring(text ? text : L"?"), c.label);
+      text = sheet->readStr(1, 0);
+      EXPECT_EQ(std::wstring(text ? text : L"?"), c.cached);
+      text = sheet->readFormula(1, 0);
+      EXPECT_EQ(std::wstring(text ? text : L"?"), c.formula);
+    }
+    CommandResult readers = runFixtureScript("readers_agree.py", {out, in + ".json", (dir / ("work-" + std::string(c.file))).string()});
+    EXPECT_EQ(readers.status, 0) << readers.output;
+    CommandResult name = runFixtureScript("biff5_code_pages.py", {"--sheet-name", out});
+    EXPECT_EQ(name.status, 0) << name.output;
+    EXPECT_EQ(name.output, readFile(in + ".sheet"));
+  }
+}
+
 }  // namespace
 }  // namespace korvo_test

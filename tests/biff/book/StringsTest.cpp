@@ -80,6 +80,64 @@ TEST(XLUnicodeStringTest, ReadsBothFormsAcrossContinueRecords) {
   }
 }
 
+// BIFF5 strings are bytes of the book's code page; the reader decodes them once all are read,
+// so a double-byte character split by a Continue record stays one character. A byte the code
+// page leaves undefined, and every byte of an unknown code page, reads as Latin-1.
+TEST(XLUnicodeStringTest, Biff5BytesReadInTheCodePage) {
+  struct Case {
+    const char* name;
+    uint16_t codePage;
+    std::string stream;
+    uint16_t remaining;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {"1252", 1252, Bytes().u8(4).text8("\x85\x80\xE9" "a"), 5, L"\u2026\u20AC\u00E9a"},
+      {"1251", 1251, Bytes().u8(3).text8("\xC6\xE0\x80"), 4, L"\u0416\u0430\u0402"},
+      {"1250", 1250, Bytes().u8(2).text8("\x8A\xE8"), 3, L"\u0160\u010D"},
+      {"byte 1252 leaves undefined", 1252, Bytes().u8(2).text8("\x81" "a"), 3, L"\u0081a"},
+      {"no CodePage record", 0, Bytes().u8(2).text8("\x85\x80"), 3, L"\u0085\u0080"},
+      {"unknown code page", 1200, Bytes().u8(2).text8("\x85\x80"), 3, L"\u0085\u0080"},
+      {"932", 932, Bytes().u8(3).text8("a\x82\xA0"), 4, L"a\u3042"},
+      {"932 split by a Continue record", 932, Bytes().u8(3).text8("a\x82").record(0x3C, Bytes().text8("\xA0")), 3,
+       L"a\u3042"},
+      {"932 lead byte cut off", 932, Bytes().u8(2).text8("a\x82"), 3, L"a\u0082"},
+      {"936", 936, Bytes().u8(2).text8("\xD6\xD0"), 3, L"\u4E2D"},
+      {"949", 949, Bytes().u8(2).text8("\xC7\xD1"), 3, L"\uD55C"},
+      {"950", 950, Bytes().u8(2).text8("\xA4\xA4"), 3, L"\u4E2D"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordInput<> input(c.stream);
+    input.xls.setCodePage(c.codePage);
+    MemPool pool;
+    XLUnicodeString<char> s;
+    uint16_t remaining = c.remaining;
+    s.read(input.xls, true, true, &pool, remaining);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(s)), c.text);
+    // In the BIFF8 form the count is of characters, not of the bytes read.
+    s.toBiff8();
+    EXPECT_EQ(s.count(), c.text.size());
+    RecordOutput<> out;
+    EXPECT_EQ(s.write(out.xls), s.size());
+    RecordInput<> again(out.bytes());
+    XLUnicodeString<char> back;
+    uint16_t whole = static_cast<uint16_t>(s.size());
+    back.read(again.xls, false, false, &pool, whole);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(back)), c.text);
+
+    // Sheet and font names: the same bytes in a ShortXLUnicodeString (which never continues).
+    if (c.stream.size() != c.remaining) continue;
+    RecordInput<> shortInput(c.stream);
+    shortInput.xls.setCodePage(c.codePage);
+    ShortXLUnicodeString<char> name;
+    name.read(shortInput.xls, true, &pool);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(name)), c.text);
+    name.toBiff8();
+    EXPECT_EQ(name.count(), c.text.size());
+  }
+}
+
 TEST(XLUnicodeStringTest, WritesWhatSizeReports) {
   MemPool pool;
   XLUnicodeString<char> s;
