@@ -151,7 +151,7 @@ public:
   // Writes an error cell: writeBool(row, col, false, format, error).
   virtual bool writeError(int row, int col, ErrorType error, IFormatT<C>* format = 0) = 0;
 
-  // ---- Rows and columns (not supported yet on .xls books: -1.0 / false / nothing) ----------
+  // ---- Rows and columns ---------------------------------------------------------------------
   // Width in characters of the default font's digit; -1.0 on failure.
   virtual double colWidth(int col) const = 0;
   // Height in points; -1.0 on failure.
@@ -167,7 +167,7 @@ public:
   virtual bool colHidden(int col) const = 0;
   virtual bool setColHidden(int col, bool hidden) = 0;
 
-  // ---- Merged ranges (not supported yet on .xls books: false / 0) ------------------------
+  // ---- Merged ranges -------------------------------------------------------------------------
   // The merged range holding the cell; false with "this cell isn't in merging block".
   virtual bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst,
                         int* colLast) = 0;
@@ -197,9 +197,9 @@ public:
                            int offset_x = 0, int offset_y = 0,
                            Position pos = POSITION_TWOCELL) = 0;
 
-  // ---- Page breaks (not supported yet on .xls books) ------------------------------------
-  // Failure values: the getters -1 (.xlsx: the two sizes 0), the setters false. On .xlsx books
-  // breaks keep the order they were added in; reading past the end gives -1 with "index is out
+  // ---- Page breaks ---------------------------------------------------------------------------
+  // Failure values: the getters -1 (.xlsx: the two sizes 0), the setters false. .xlsx books
+  // keep breaks in the order they were added, .xls books in row (column) order; reading past the end gives -1 with "index is out
   // of range"; removing a break that is not there fails ("pagebreak not found"); a row or column
   // off the grid fails with the range message.
   virtual int getHorPageBreak(int index) const = 0;
@@ -211,16 +211,14 @@ public:
   virtual bool setVerPageBreak(int col, bool pageBreak = true) = 0;
 
   // ---- Panes and outline ---------------------------------------------------------------------
-  // Freezes the panes above `row` and left of `col`; split(0, 0) removes them. Not supported
-  // yet on .xls books.
+  // Freezes the panes above `row` and left of `col`; split(0, 0) removes them.
   virtual void split(int row, int col) = 0;
   // The frozen rows and columns (of a pane split but not frozen: the row and column where the
   // lower right pane starts). False with "worksheet is not splitted" when there are none.
   virtual bool splitInfo(int* row, int* col) const = 0;
   // Groups rows (columns) one outline level deeper; `collapsed` hides them. Levels go up to 7:
   // "exceeded outline level"; a range spanning different levels: "detect overlap"; reversed
-  // ends: "must be rowFirst <= rowLast" ("must be colFirst <= colLast"). Not supported yet on
-  // .xls books.
+  // ends: "must be rowFirst <= rowLast" ("must be colFirst <= colLast").
   virtual bool groupRows(int rowFirst, int rowLast, bool collapsed) = 0;
   virtual bool groupCols(int colFirst, int colLast, bool collapsed) = 0;
   // Where the summary row (column) of a group sits: below (right of) the group by default.
@@ -230,7 +228,7 @@ public:
   virtual void setGroupSummaryRight(bool right) = 0;
 
   // ---- Ranges and the used area --------------------------------------------------------------
-  // Structure edits; not supported yet on .xls books (false). Reversed ends fail ("rowLast must
+  // Structure edits (false on failure). Reversed ends fail ("rowLast must
   // be greater than or equal to rowFirst", "colLast must be greater than or equal to
   // colFirst"); an insertion that would push cells or merged ranges past the last row or
   // column fails with the range message and changes nothing.
@@ -254,9 +252,7 @@ public:
   virtual int lastCol() const = 0;
 
   // ---- View and print settings -------------------------------------------------------------
-  // Not supported yet on .xls books: displayGridlines, zoom, printZoom, getPrintFit,
-  // landscape, paper, header, footer and their margins, hCenter, vCenter, the four margins
-  // (and the setters of each). Failure values: false, 0, null, PAPER_DEFAULT, the margins 0.0.
+  // Failure values: false, 0, null, PAPER_DEFAULT, the margins 0.0.
   // Margins are in inches and refuse NaN, infinities and negative values ("margin must be a
   // number of 0 or more"); both zooms take 10-400 ("zoom must be in range 10-400").
   virtual bool displayGridlines() const = 0;
@@ -268,7 +264,9 @@ public:
   virtual void setZoom(int zoom) = 0;
   virtual int printZoom() const = 0;
   virtual void setPrintZoom(int zoom) = 0;
-  // Fits the print-out on wPages x hPages pages (0: as many as needed; negative counts fail);
+  // Fits the print-out on wPages x hPages pages (0: as many as needed; negative counts fail
+  // with "page count must not be negative", .xls counts over 32767 with "pages must be in
+  // range 0-32767");
   // setPrintZoom turns fitting off and keeps the counts.
   virtual bool getPrintFit(int* wPages, int* hPages) const = 0;
   virtual void setPrintFit(int wPages = 1, int hPages = 1) = 0;
@@ -276,7 +274,8 @@ public:
   virtual void setLandscape(bool landscape = true) = 0;
   virtual Paper paper() const = 0;
   virtual void setPaper(Paper paper = PAPER_DEFAULT) = 0;
-  // Header and footer texts (at most 255 characters, else false with the old text kept) with
+  // Header and footer texts (at most 255 characters, else false with "string is too long"
+  // and the old text kept) with
   // their margins in inches. setPaper(PAPER_DEFAULT) leaves the paper to the printer.
   virtual const C* header() const = 0;
   virtual bool setHeader(const C* header, double margin) = 0;
@@ -336,7 +335,7 @@ public:
   // "index is out of range".
   virtual const C* namedRange(int index, int* rowFirst, int* rowLast, int* colFirst,
                               int* colLast, int* scopeId = 0, bool* hidden = 0) = 0;
-  // Tables (list objects), read only (.xlsx books; "not supported yet" on .xls books).
+  // Tables (list objects), read only.
   // tableSize counts them; table returns table `index`'s name (its display name when it has no
   // other) and fills its range and its numbers of header and totals rows. Null with "index is
   // out of range" or "table is not found" (a damaged package).
@@ -345,7 +344,7 @@ public:
                          int* headerRowCount, int* totalsRowCount) = 0;
 
   // ---- Hyperlinks and filters ----------------------------------------------------------------
-  // Hyperlinks (.xlsx books; "not supported yet" on .xls books). A link is one text: an address
+  // Hyperlinks. A link is one text: an address
   // holding "://" is used whole; otherwise a place inside a book follows a "#"
   // ("report.xlsx#Sheet2!B4", "#Sheet2!A1"), and a text with "!" and no "#" is a place in this
   // book ("Sheet2!B4"); anything else is an external target ("mailto:a@b.org", "notes.txt").
@@ -383,7 +382,7 @@ public:
   // ("incorrect sheet name"); the name of another sheet, letter case ignored ("book already
   // contains such sheet name").
   virtual void setName(const C* name) = 0;
-  // Protection: not supported yet on .xls books (false / nothing).
+  // Protection (false / nothing on failure).
   virtual bool protect() const = 0;
   // `password` may be null (the sheet keeps its verifier); a negative `enhancedProtection`
   // keeps the permissions. A password replaces the verifier of either form: .xlsx transitional
@@ -392,7 +391,7 @@ public:
                           EnhancedProtection enhancedProtection = ENHANCEDPROTECTION_DEFAULT) = 0;
   // SHEETSTATE_VISIBLE on failure.
   virtual SheetState hidden() const = 0;
-  // Hides or shows the sheet. Not supported yet on .xls books. On .xlsx books the last visible
+  // Hides or shows the sheet (states other than 0-2: "hidden is out of range"). The last visible
   // sheet cannot be hidden ("a workbook must contain at least one visible worksheet"), and a
   // value outside SheetState fails ("hidden is out of range").
   virtual bool setHidden(SheetState state = SHEETSTATE_HIDDEN) = 0;
@@ -417,7 +416,8 @@ public:
   // removes the tab colour. In RGB mode (and for the form with parts) 0xRRGGBB.
   virtual void setTabColor(Color color) = 0;
   virtual void setTabColor(int red, int green, int blue) = 0;
-  // Turns off the error checks `iError` (1-255) over a range (not supported yet on .xls books).
+  // Turns off the error checks `iError` (1-255, else "ignored error must be in range 1-255") over
+  // a range.
   // Note the order: first row, first column, last row, last column; reversed corners are
   // swapped. A range that one with the same checks covers fails ("ignored error already
   // exists").

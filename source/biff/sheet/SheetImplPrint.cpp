@@ -3,6 +3,8 @@
 #include "api/Guard.h"
 #include "biff/sheet/SheetImplT.h"
 
+#include <cmath>
+
 namespace korvo {
 
 namespace {
@@ -39,11 +41,21 @@ int SheetImplT<C>::printZoom() const {
   return pageSetup_.scale();
 }
 
+namespace {
+
+// Margins are inches of paper: a number of 0 or more.
+double checkedMargin(double margin) {
+  if (!(margin >= 0) || !std::isfinite(margin)) throw kverror("margin must be a number of 0 or more");
+  return margin;
+}
+
+}  // namespace
+
 // A scale replaces fitting to pages.
 template <class C>
 void SheetImplT<C>::setPrintZoom(int zoom) {
   guardedVoid(message(), [&] {
-    if (zoom < kMinZoom || zoom > kMaxZoom) throw kverror("print zoom must be in range 10-400");
+    if (zoom < kMinZoom || zoom > kMaxZoom) throw kverror("zoom must be in range 10-400");
     pageSetup_.setScale(u16(zoom));
     wsBool_.setValue(u16(wsBool_.value() & ~WsBool::kFitToPage));
   });
@@ -60,8 +72,8 @@ bool SheetImplT<C>::getPrintFit(int* wPages, int* hPages) const {
 template <class C>
 void SheetImplT<C>::setPrintFit(int wPages, int hPages) {
   guardedVoid(message(), [&] {
-    if (wPages < 0 || wPages > kMaxFitPages || hPages < 0 || hPages > kMaxFitPages)
-      throw kverror("pages must be in range 0-32767");
+    if (wPages < 0 || hPages < 0) throw kverror("page count must not be negative");
+    if (wPages > kMaxFitPages || hPages > kMaxFitPages) throw kverror("pages must be in range 0-32767");
     pageSetup_.setPrintFit(wPages, hPages);
     wsBool_.setValue(u16(wsBool_.value() | WsBool::kFitToPage));
   });
@@ -130,7 +142,7 @@ double SheetImplT<C>::marginLeft() const {
 
 template <class C>
 void SheetImplT<C>::setMarginLeft(double margin) {
-  pageSetup_.setLeftMargin(margin);
+  guardedVoid(message(), [&] { pageSetup_.setLeftMargin(checkedMargin(margin)); });
 }
 
 template <class C>
@@ -140,7 +152,7 @@ double SheetImplT<C>::marginRight() const {
 
 template <class C>
 void SheetImplT<C>::setMarginRight(double margin) {
-  pageSetup_.setRightMargin(margin);
+  guardedVoid(message(), [&] { pageSetup_.setRightMargin(checkedMargin(margin)); });
 }
 
 template <class C>
@@ -150,7 +162,7 @@ double SheetImplT<C>::marginTop() const {
 
 template <class C>
 void SheetImplT<C>::setMarginTop(double margin) {
-  pageSetup_.setTopMargin(margin);
+  guardedVoid(message(), [&] { pageSetup_.setTopMargin(checkedMargin(margin)); });
 }
 
 template <class C>
@@ -160,7 +172,7 @@ double SheetImplT<C>::marginBottom() const {
 
 template <class C>
 void SheetImplT<C>::setMarginBottom(double margin) {
-  pageSetup_.setBottomMargin(margin);
+  guardedVoid(message(), [&] { pageSetup_.setBottomMargin(checkedMargin(margin)); });
 }
 
 // ---- page breaks ----

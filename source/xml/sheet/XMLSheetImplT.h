@@ -251,7 +251,7 @@ public:
   Paper paper() const override;
   void setPaper(Paper paper = PAPER_DEFAULT) override;
   // The odd-page header and footer, null when not set. Texts of up to 255 characters; longer
-  // ones fail ("header is longer than 255 characters"), keeping the old text. The margin is
+  // ones fail ("string is too long"), keeping the old text. The margin is
   // the header's (footer's) distance from the edge in inches.
   const C* header() const override;
   bool setHeader(const C* header, double margin) override;

@@ -188,8 +188,9 @@ bool XMLSheetImplT<C, Tag>::setHorPageBreak(int row, bool pageBreak) {
     Worksheet& ws = this->root;
     // A break runs across the whole row: its last column is the last of the grid.
     if (pageBreak) setPageBreak(ws.get_rowBreaks(), row, ExcelUtil::kMaxCol);
-    else if (ws.isset_rowBreaks()) {
-      if (!delPageBreak(ws.get_rowBreaks(), row)) return failWith("pagebreak not found", false);
+    else {
+      // Removing a break that is not there fails, whether or not the sheet has any.
+      if (!ws.isset_rowBreaks() || !delPageBreak(ws.get_rowBreaks(), row)) return failWith("pagebreak not found", false);
       if (ws.get_rowBreaks().size_brk() == 0) ws.unset_rowBreaks();
     }
     return true;
@@ -202,8 +203,9 @@ bool XMLSheetImplT<C, Tag>::setVerPageBreak(int col, bool pageBreak) {
     checkCol(col);
     Worksheet& ws = this->root;
     if (pageBreak) setPageBreak(ws.get_colBreaks(), col, ExcelUtil::kMaxRow);
-    else if (ws.isset_colBreaks()) {
-      if (!delPageBreak(ws.get_colBreaks(), col)) return failWith("pagebreak not found", false);
+    else {
+      // Removing a break that is not there fails, whether or not the sheet has any.
+      if (!ws.isset_colBreaks() || !delPageBreak(ws.get_colBreaks(), col)) return failWith("pagebreak not found", false);
       if (ws.get_colBreaks().size_brk() == 0) ws.unset_colBreaks();
     }
     return true;
@@ -372,7 +374,7 @@ bool XMLSheetImplT<C, Tag>::setHeaderFooter(bool footer, const C* text, double m
   return guarded(msg(), false, [&] {
     std::wstring value = wide(text);
     if (value.size() > kMaxHeaderFooter)
-      throw kverror(footer ? "footer is longer than 255 characters" : "header is longer than 255 characters");
+      throw kverror("string is too long");
     checkMargin(margin);
     // Characters that XML cannot carry are stored as _xHHHH_, as in cells, so the save never fails.
     StrUtil::xmlEsc(value);

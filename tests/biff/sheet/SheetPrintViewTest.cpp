@@ -135,12 +135,12 @@ TEST_F(SheetPrint, SetupOperationsReachTheirFields) {
 TEST_F(SheetPrint, OutOfRangeSettingsAreRefusedAndChangeNothing) {
   struct Case { const char* what; std::function<void()> call; const char* message; };
   const Case cases[] = {
-      {"print zoom 9", [&] { sheet->setPrintZoom(9); }, "print zoom must be in range 10-400"},
-      {"print zoom 401", [&] { sheet->setPrintZoom(401); }, "print zoom must be in range 10-400"},
+      {"print zoom 9", [&] { sheet->setPrintZoom(9); }, "zoom must be in range 10-400"},
+      {"print zoom 401", [&] { sheet->setPrintZoom(401); }, "zoom must be in range 10-400"},
       {"zoom 0", [&] { sheet->setZoom(0); }, "zoom must be in range 10-400"},
       {"zoom 1000", [&] { sheet->setZoom(1000); }, "zoom must be in range 10-400"},
       {"fit 32768 wide", [&] { sheet->setPrintFit(32768, 1); }, "pages must be in range 0-32767"},
-      {"fit -1 tall", [&] { sheet->setPrintFit(1, -1); }, "pages must be in range 0-32767"},
+      {"fit -1 tall", [&] { sheet->setPrintFit(1, -1); }, "page count must not be negative"},
       {"top-left row 65536", [&] { sheet->setTopLeftView(65536, 0); }, "row must be in range 0-65535"},
       {"top-left col 256", [&] { sheet->setTopLeftView(0, 256); }, "col must be in range 0-255"},
       {"break at row 65536", [&] { sheet->setHorPageBreak(65536); }, "row must be in range 0-65535"},

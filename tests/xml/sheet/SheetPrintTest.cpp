@@ -128,9 +128,9 @@ TYPED_TEST(SheetPrint, HeaderAndFooter) {
   ASSERT_TRUE(s.setHeader(this->text(longest).c_str(), 0.3));
   EXPECT_EQ(this->wide(s.header()), longest);
   EXPECT_FALSE(s.setHeader(this->text(longest + L"y").c_str(), 0.3));
-  EXPECT_EQ(this->book.msg, "header is longer than 255 characters");
+  EXPECT_EQ(this->book.msg, "string is too long");
   EXPECT_FALSE(s.setFooter(this->text(longest + L"y").c_str(), 0.3));
-  EXPECT_EQ(this->book.msg, "footer is longer than 255 characters");
+  EXPECT_EQ(this->book.msg, "string is too long");
   EXPECT_EQ(this->wide(s.header()), longest);
   EXPECT_EQ(this->wide(s.footer()), L"&R&D");
 

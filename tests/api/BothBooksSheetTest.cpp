@@ -1,0 +1,162 @@
+// The sheet settings and structure edits both books share, run over both factories: the same
+// call takes the same values, refuses the same ones with the same message, and reads back the
+// same after a save.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "BookPtr.h"
+#include "TestUtil.h"
+#include "korvo.hpp"
+
+using namespace korvo;
+using namespace korvo_test;
+
+namespace {
+
+struct XlsBook {
+  static IBookT<char>* create() { return kvCreateBookA(); }
+  static constexpr const char* kExtension = ".xls";
+};
+
+struct XlsxBook {
+  static IBookT<char>* create() { return kvCreateXMLBookA(); }
+  static constexpr const char* kExtension = ".xlsx";
+};
+
+template <class Format>
+class BothSheets : public ::testing::Test {
+protected:
+  void SetUp() override {
+    book_.reset(Format::create());
+    ASSERT_NE(book_, nullptr);
+    sheet_ = book_->addSheet("S");
+    ASSERT_NE(sheet_, nullptr) << book_->errorMessage();
+    ASSERT_NE(book_->addSheet("T"), nullptr);
+  }
+  void reload(const std::string& test) {
+    const std::string path = (scratchDir(test) / (std::string("book") + Format::kExtension)).string();
+    ASSERT_TRUE(book_->save(path.c_str())) << book_->errorMessage();
+    book_.reset(Format::create());
+    ASSERT_TRUE(book_->load(path.c_str())) << book_->errorMessage();
+    sheet_ = book_->getSheet(0);
+    ASSERT_NE(sheet_, nullptr);
+  }
+  std::string message() const { return book_->errorMessage(); }
+
+  BookPtr<char> book_;
+  ISheetT<char>* sheet_ = nullptr;
+};
+
+using Formats = ::testing::Types<XlsBook, XlsxBook>;
+class FormatNames {
+public:
+  template <class T>
+  static std::string GetName(int) {
+    return std::is_same<T, XlsBook>::value ? "xls" : "xlsx";
+  }
+};
+TYPED_TEST_SUITE(BothSheets, Formats, FormatNames);
+
+TYPED_TEST(BothSheets, RefusedSettingsSayWhyAndChangeNothing) {
+  ISheetT<char>& s = *this->sheet_;
+  s.setZoom(150);
+  s.setPrintZoom(80);
+  s.setMarginLeft(0.5);
+  ASSERT_TRUE(s.setHeader("top", 0.3));
+  const std::string longText(256, 'h');
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"zoom 9", [&] { s.setZoom(9); }, "zoom must be in range 10-400"},
+      {"zoom 401", [&] { s.setZoom(401); }, "zoom must be in range 10-400"},
+      {"print zoom 5", [&] { s.setPrintZoom(5); }, "zoom must be in range 10-400"},
+      {"margin NaN", [&] { s.setMarginLeft(std::nan("")); }, "margin must be a number of 0 or more"},
+      {"margin -1", [&] { s.setMarginLeft(-1); }, "margin must be a number of 0 or more"},
+      {"header of 256", [&] { EXPECT_FALSE(s.setHeader(longText.c_str(), 0.3)); }, "string is too long"},
+      {"footer of 256", [&] { EXPECT_FALSE(s.setFooter(longText.c_str(), 0.3)); }, "string is too long"},
+      {"fit -1", [&] { s.setPrintFit(-1, 1); }, "page count must not be negative"},
+      {"hidden 3", [&] { EXPECT_FALSE(s.setHidden(SheetState(3))); }, "hidden is out of range"},
+      {"ignored error 0", [&] { EXPECT_FALSE(s.addIgnoredError(0, 0, 1, 1, IgnoredError(0))); }, "ignored error must be in range 1-255"},
+      {"merge reversed", [&] { EXPECT_FALSE(s.setMerge(3, 2, 0, 0)); }, "rowLast must be greater than or equal to rowFirst"},
+      {"break missing", [&] { EXPECT_FALSE(s.setHorPageBreak(7, false)); }, "pagebreak not found"},
+  };
+  for (const Case& c : cases) {
+    c.call();
+    EXPECT_EQ(this->message(), c.message) << c.what;
+  }
+  EXPECT_EQ(s.zoom(), 150);
+  EXPECT_EQ(s.printZoom(), 80);
+  EXPECT_EQ(s.marginLeft(), 0.5);
+  EXPECT_STREQ(s.header(), "top");
+}
+
+TYPED_TEST(BothSheets, SettingsReadBackAfterASave) {
+  ISheetT<char>& s = *this->sheet_;
+  s.setZoom(150);
+  s.setLandscape(true);
+  s.setPaper(Paper(9));  // A4
+  s.setPrintFit(1, 0);
+  s.setMarginTop(1.25);
+  ASSERT_TRUE(s.setFooter("page &P", 0.4));
+  s.split(2, 1);
+  ASSERT_TRUE(s.setHorPageBreak(10));
+  ASSERT_TRUE(s.setVerPageBreak(3));
+  ASSERT_TRUE(s.setMerge(4, 5, 0, 1));
+  s.addHyperlink("http://example.com/a", 0, 0, 2, 2);
+  s.setProtect(true, "pw");
+  ASSERT_TRUE(s.addIgnoredError(0, 0, 3, 3, IGNOREDERROR_NUMBERSTOREDASTEXT)) << this->message();
+  ASSERT_TRUE(this->book_->getSheet(1)->setHidden(SHEETSTATE_HIDDEN)) << this->message();
+  this->reload(std::string("BothSheetsSettings") + TypeParam::kExtension);
+  ISheetT<char>& r = *this->sheet_;
+  EXPECT_EQ(r.zoom(), 150);
+  EXPECT_TRUE(r.landscape());
+  EXPECT_EQ(r.paper(), Paper(9));
+  int w = -1, h = -1;
+  EXPECT_TRUE(r.getPrintFit(&w, &h));
+  EXPECT_EQ(w * 10 + h, 10);
+  EXPECT_EQ(r.marginTop(), 1.25);
+  EXPECT_STREQ(r.footer(), "page &P");
+  EXPECT_EQ(r.footerMargin(), 0.4);
+  int row = -1, col = -1;
+  EXPECT_TRUE(r.splitInfo(&row, &col));
+  EXPECT_EQ(row * 10 + col, 21);
+  EXPECT_EQ(r.getHorPageBreakSize(), 1);
+  EXPECT_EQ(r.getHorPageBreak(0), 10);
+  EXPECT_EQ(r.getVerPageBreak(0), 3);
+  int r0 = -1, r1 = -1, c0 = -1, c1 = -1;
+  EXPECT_TRUE(r.getMerge(5, 1, &r0, &r1, &c0, &c1));
+  EXPECT_EQ(r0 * 1000 + r1 * 100 + c0 * 10 + c1, 4501);
+  ASSERT_EQ(r.hyperlinkSize(), 1);
+  EXPECT_STREQ(r.hyperlink(0, &r0, &r1, &c0, &c1), "http://example.com/a");
+  EXPECT_EQ(r0 * 1000 + r1 * 100 + c0 * 10 + c1, 22);
+  EXPECT_TRUE(r.protect());
+  EXPECT_EQ(this->book_->getSheet(1)->hidden(), SHEETSTATE_HIDDEN);
+}
+
+// Hyperlinks are left out: .xls links move with their cells, .xlsx links stay where they are.
+TYPED_TEST(BothSheets, StructureEditsMoveCellsAndMergesAlike) {
+  ISheetT<char>& s = *this->sheet_;
+  for (int r = 0; r < 12; ++r) ASSERT_TRUE(s.writeNum(r, 0, r));
+  ASSERT_TRUE(s.setMerge(8, 9, 1, 2));
+  ASSERT_TRUE(s.insertRow(2, 3)) << this->message();
+  EXPECT_EQ(s.readNum(4, 0), 2);
+  EXPECT_EQ(s.cellType(2, 0), CELLTYPE_EMPTY);
+  int r0 = -1, r1 = -1, c0 = -1, c1 = -1;
+  ASSERT_TRUE(s.merge(0, &r0, &r1, &c0, &c1));
+  EXPECT_EQ(r0 * 100 + r1, 1011);
+  ASSERT_TRUE(s.removeRow(10, 11)) << this->message();
+  EXPECT_EQ(s.mergeSize(), 0) << "a merge wholly removed goes";
+  EXPECT_EQ(s.readNum(10, 0), 10);
+  ASSERT_TRUE(s.insertCol(0, 0));
+  EXPECT_EQ(s.readNum(10, 1), 10);
+  EXPECT_FALSE(s.removeCol(2, 1));
+  EXPECT_EQ(this->message(), "colLast must be greater than or equal to colFirst");
+}
+
+}  // namespace
