@@ -208,7 +208,10 @@ const std::vector<char>& OfficeArtBlip<Type, Metafile>::picture() const {
   z.avail_in = static_cast<uInt>(data.size());
   char chunk[16384];
   int rc = Z_OK;
-  const u64 limit = metafileHeader.cbSize;
+  // cbSize comes from the file and deflate expands a thousandfold: a metafile that inflates
+  // past any real one's size is refused rather than grown into gigabytes.
+  constexpr u64 kMaxMetafile = u64(256) << 20;
+  const u64 limit = std::min<u64>(metafileHeader.cbSize, kMaxMetafile + 1);
   while (rc == Z_OK && out.size() < limit) {
     z.next_out = reinterpret_cast<Bytef*>(chunk);
     z.avail_out = static_cast<uInt>(std::min<u64>(sizeof chunk, limit - out.size()));
@@ -217,7 +220,7 @@ const std::vector<char>& OfficeArtBlip<Type, Metafile>::picture() const {
     if (rc == Z_BUF_ERROR && z.avail_in == 0) break;
   }
   inflateEnd(&z);
-  if (rc != Z_OK && rc != Z_STREAM_END) throw kverror(recordError(kBlip));
+  if ((rc != Z_OK && rc != Z_STREAM_END) || out.size() > kMaxMetafile) throw kverror(recordError(kBlip));
   inflated_.swap(out);
   haveInflated_ = true;
   return inflated_;

@@ -221,3 +221,39 @@ TEST(PictureMendsTest, ASecondDrawingGroupRecordSplitsTheGroupAnywhere) {
   OfficeArtDggContainer<char> container;
   EXPECT_NE(messageOf([&] { container.read(r.xls(), remaining); }), "");
 }
+
+namespace {
+
+// 300 MB of zeros deflated, made a piece at a time so the test never holds the plain bytes.
+std::vector<char> deflatedZeros(size_t total) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::vector<char> out;
+  std::vector<char> zeros(1 << 20, 0), chunk(1 << 16);
+  for (size_t fed = 0; fed <= total; fed += zeros.size()) {
+    const bool last = fed + zeros.size() > total;
+    z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    z.avail_in = last ? 0 : uInt(zeros.size());
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+      z.avail_out = uInt(chunk.size());
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      out.insert(out.end(), chunk.data(), reinterpret_cast<char*>(z.next_out));
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+}  // namespace
+
+// Well under a megabyte that claims and inflate to 300 MB end in the record's message instead
+// of growing the picture without bound.
+TEST(PictureMendsTest, AMetafileInflatingPastAnyRealOneIsRefused) {
+  OfficeArtBlipEMF blip;
+  blip.data = deflatedZeros(size_t(300) << 20);
+  ASSERT_LT(blip.data.size(), size_t(2) << 20);
+  blip.metafileHeader.cbSize = 0xFFFFFFF0u;
+  blip.metafileHeader.compression = 0x00;
+  EXPECT_EQ(messageOf([&] { blip.picture(); }), "error in record OfficeArtBlip");
+}
