@@ -85,6 +85,14 @@ uint8_t keptOption(uint8_t option, const std::u16string& units) {
   return option;
 }
 
+// The count a BIFF8 string read keeps: the units its text holds. The text ends at a zero unit
+// that a damaged file may carry inside the string, and a count beyond it would make the record
+// announce bytes the writer never writes. BIFF5 counts are bytes of the code page, which the
+// conversion to BIFF8 recounts.
+uint32_t keptCount(uint32_t count, bool biff5, const wchar_t* text) {
+  return biff5 ? count : static_cast<uint32_t>(bifftext::units16(text));
+}
+
 }  // namespace
 
 // ---- XLUnicodeString ----
@@ -115,7 +123,7 @@ long XLUnicodeString<C>::read(Xls& xls, bool noOptionByte, bool shortCount, MemP
     consumed += readUnits(xls, count, noOptionByte, false, !noOptionByte && option != 0, remaining, units);
   }
   text_ = bifftext::toPool(units, pool);
-  count_ = count;
+  count_ = static_cast<uint16_t>(keptCount(count, noOptionByte, text_));
   option_ = noOptionByte ? option : keptOption(option, units);
   noOptionByte_ = noOptionByte;
   shortCount_ = shortCount;
@@ -170,7 +178,7 @@ long XLUnicodeStringNoCch<C>::read(Xls& xls, uint32_t count, MemPool* pool, bool
   uint8_t option = 0;
   long consumed = readUnits(xls, count, noOptionByte, true, false, remaining, units, &option);
   text_ = bifftext::toPool(units, pool);
-  count_ = count;
+  count_ = keptCount(count, noOptionByte, text_);
   // Kept so that the name is written back in the form it was read (16-bit characters stay so).
   option_ = noOptionByte ? option : keptOption(option, units);
   noOptionByte_ = noOptionByte;
@@ -246,7 +254,7 @@ void ShortXLUnicodeString<C>::assign(const std::string& bytes, uint8_t count, ui
   else
     bifftext::appendUnits(bytes.data(), bytes.size(), option & 1, units);
   text_ = bifftext::toPool(units, pool);
-  count_ = count;
+  count_ = static_cast<uint8_t>(keptCount(count, noOptionByte, text_));
   option_ = option;
   noOptionByte_ = noOptionByte;
 }

@@ -204,6 +204,19 @@ TEST(SheetPrintRead, BlockInAnyOrderStopsBeforeTheNextRecord) {
   EXPECT_EQ(toHex(onlyBody(out, 0x0026)), toHex(Rec().f64(0.3)));
 }
 
+// A damaged header whose characters hold a zero: the text ends there, and the saved record
+// announces exactly the bytes it holds, so the records after it stay readable.
+TEST(SheetPrintRead, AHeaderHoldingAZeroSavesAsTheTextItKept) {
+  SheetTestBook<char> book;
+  SheetImplT<char>* s = readBody(book, raw(0x0014, Rec().u16(5).u8(0).raw(std::string("ab\0cd", 5))));
+  EXPECT_STREQ(s->header(), "ab");
+  const std::string out = sheetBytes(*s);
+  EXPECT_EQ(toHex(onlyBody(out, 0x0014)), toHex(Rec().u16(2).u8(0).raw("ab")));
+  SheetImplT<char>* again = readBody(book, out.substr(worksheetBof().size(), out.size() - worksheetBof().size() - eofRecord().size()));
+  ASSERT_NE(again, nullptr);
+  EXPECT_STREQ(again->header(), "ab");
+}
+
 TEST(SheetPrintRead, LongPrinterDataGoesOnInContinueRecords) {
   SheetTestBook<char> book;
   std::string data(20000, '\0');
