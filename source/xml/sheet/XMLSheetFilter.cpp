@@ -212,9 +212,13 @@ void XMLSheetImplT<C, Tag>::hideFilteredRows(int rowFirst, int rowLast, int colF
   const size_t n = size_t(rowLast - rowFirst);
   std::vector<bool> pass(n, true);
   bool evaluated = false;
+  // Each column of the range is evaluated once, from its first filterColumn: a file repeating
+  // one colId a million times must not read the range a million times.
+  std::vector<bool> seen(size_t(colLast - colFirst) + 1, false);
   for (size_t i = 0; i < af.size_filterColumn(); ++i) {
     const auto& fc = af.get_filterColumn(i);
-    if (!fc.isset_colId() || fc.get_colId() > uint32_t(colLast - colFirst)) continue;
+    if (!fc.isset_colId() || fc.get_colId() > uint32_t(colLast - colFirst) || seen[fc.get_colId()]) continue;
+    seen[fc.get_colId()] = true;
     evaluated = true;
     const int col = colFirst + int(fc.get_colId());
     std::vector<FilterCell> cells;
