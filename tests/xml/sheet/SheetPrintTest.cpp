@@ -60,7 +60,8 @@ TYPED_TEST(SheetPrint, ANewSheetReadsTheDefaultsAndReadingAddsNothing) {
   EXPECT_DOUBLE_EQ(s.headerMargin(), 0.3);
   EXPECT_DOUBLE_EQ(s.footerMargin(), 0.3);
   s.setPrintGridlines(false);
-  EXPECT_TRUE(s.setHorPageBreak(3, false));  // nothing to remove: nothing created
+  EXPECT_FALSE(s.setHorPageBreak(3, false));  // nothing to remove: a failure, and nothing created
+  EXPECT_EQ(this->book.msg, "pagebreak not found");
   EXPECT_EQ(this->saved(), before);
 }
 
