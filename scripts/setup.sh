@@ -15,7 +15,7 @@ packages=(
   python3 python3-openpyxl python3-xlrd python3-olefile python3-xlwt python3-xlsxwriter
   libxlsxwriter-dev libxml2-utils
   libreoffice-calc-nogui gnumeric
-  libapache-poi-java default-jre-headless
+  libapache-poi-java default-jre-headless default-jdk-headless
   # character width tables of the auto-fit
   python3-fonttools fonts-crosextra-carlito fonts-liberation
   # locale tests

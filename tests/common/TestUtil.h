@@ -83,4 +83,27 @@ inline bool haveProgram(const std::string& name) {
   return runCommand("command -v " + shellQuote(name) + " >/dev/null 2>&1").status == 0;
 }
 
+// Apache POI (Debian's libapache-poi-java) with the libraries its HSSF part needs.
+inline std::string poiClassPath() {
+  return "/usr/share/java/poi.jar:/usr/share/java/poi-scratchpad.jar:"
+         "/usr/share/java/commons-collections4.jar:/usr/share/java/commons-math3.jar:"
+         "/usr/share/java/commons-codec.jar";
+}
+
+// True when a Java compiler and POI's jar are present, so runPoi can run a program.
+inline bool poiAvailable() {
+  return haveProgram("java") && haveProgram("javac") && std::filesystem::exists("/usr/share/java/poi.jar");
+}
+
+// Runs a Java program given as source text (one public class, named by className) against POI
+// with the arguments given; its standard output comes back. The source is written to a scratch
+// folder of its own, so programs of different tests never share a file.
+inline CommandResult runPoi(const std::string& className, const std::string& source,
+                            const std::string& args = "") {
+  std::filesystem::path dir = scratchDir("poi-" + className);
+  writeFile(dir / (className + ".java"), source);
+  return runCommand("java -cp " + shellQuote(poiClassPath()) + " " +
+                    shellQuote((dir / (className + ".java")).string()) + " " + args);
+}
+
 }  // namespace korvo_test
