@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     case 11: roundTrip<strict::c_sst>(data, n); break;
     case 12: roundTrip<strict::c_table>(data, n); break;
     case 13: roundTrip<strictdrawing::c_wsDr>(data, n); break;
+    case 14: roundTrip<sheet::c_comments>(data, n); break;
+    case 15: roundTrip<strict::c_comments>(data, n); break;
     default: roundTrip<sheet::c_worksheet>(data, n); break;
   }
   return 0;

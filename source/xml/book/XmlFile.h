@@ -1,5 +1,5 @@
 // A package part held as a parsed tree of schema-bound elements: the root element class T of the
-// part's schema (workbook, worksheet, styleSheet, sst, Types, Relationships, wsDr, table).
+// part's schema (workbook, worksheet, styleSheet, sst, Types, Relationships, wsDr, table, comments).
 #pragma once
 
 #include <cstddef>

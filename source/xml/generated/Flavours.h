@@ -23,6 +23,7 @@ struct Sml<excelNormal_tag> {
   using c_CT_Stylesheet = sheet::c_CT_Stylesheet;
   using c_CT_Sst = sheet::c_CT_Sst;
   using c_CT_Table = sheet::c_CT_Table;
+  using c_CT_Comments = sheet::c_CT_Comments;
   using c_CT_SheetPr = sheet::c_CT_SheetPr;
   using c_CT_SheetDimension = sheet::c_CT_SheetDimension;
   using c_CT_SheetViews = sheet::c_CT_SheetViews;
@@ -90,6 +91,8 @@ struct Sml<excelNormal_tag> {
   using c_CT_Rst = sheet::c_CT_Rst;
   using c_CT_TableColumns = sheet::c_CT_TableColumns;
   using c_CT_TableStyleInfo = sheet::c_CT_TableStyleInfo;
+  using c_CT_Authors = sheet::c_CT_Authors;
+  using c_CT_CommentList = sheet::c_CT_CommentList;
   using c_CT_Color = sheet::c_CT_Color;
   using c_CT_OutlinePr = sheet::c_CT_OutlinePr;
   using c_CT_PageSetUpPr = sheet::c_CT_PageSetUpPr;
@@ -138,6 +141,7 @@ struct Sml<excelNormal_tag> {
   using c_CT_RElt = sheet::c_CT_RElt;
   using c_CT_PhoneticRun = sheet::c_CT_PhoneticRun;
   using c_CT_TableColumn = sheet::c_CT_TableColumn;
+  using c_CT_Comment = sheet::c_CT_Comment;
   using c_CT_Pane = sheet::c_CT_Pane;
   using c_CT_Selection = sheet::c_CT_Selection;
   using c_CT_PivotSelection = sheet::c_CT_PivotSelection;
@@ -174,6 +178,7 @@ struct Sml<excelNormal_tag> {
   using c_CT_RPrElt = sheet::c_CT_RPrElt;
   using c_CT_TableFormula = sheet::c_CT_TableFormula;
   using c_CT_XmlColumnPr = sheet::c_CT_XmlColumnPr;
+  using c_CT_CommentPr = sheet::c_CT_CommentPr;
   using c_CT_PivotArea = sheet::c_CT_PivotArea;
   using c_CT_CellFormula = sheet::c_CT_CellFormula;
   using c_CT_Filter = sheet::c_CT_Filter;
@@ -191,6 +196,7 @@ struct Sml<excelNormal_tag> {
   using c_styleSheet = sheet::c_styleSheet;
   using c_sst = sheet::c_sst;
   using c_table = sheet::c_table;
+  using c_comments = sheet::c_comments;
   using ST_ConformanceClass = sheet::ST_ConformanceClass;
   using ST_TableType = sheet::ST_TableType;
   using ST_SortMethod = sheet::ST_SortMethod;
@@ -239,6 +245,8 @@ struct Sml<excelNormal_tag> {
   using ST_HorizontalAlignment = sheet::ST_HorizontalAlignment;
   using ST_VerticalAlignment = sheet::ST_VerticalAlignment;
   using ST_TableStyleType = sheet::ST_TableStyleType;
+  using ST_TextHAlign = sheet::ST_TextHAlign;
+  using ST_TextVAlign = sheet::ST_TextVAlign;
   using ST_PivotAreaType = sheet::ST_PivotAreaType;
   using ST_CellFormulaType = sheet::ST_CellFormulaType;
   using ST_DateTimeGrouping = sheet::ST_DateTimeGrouping;
@@ -253,6 +261,7 @@ struct Sml<excelStrict_tag> {
   using c_CT_Stylesheet = strict::c_CT_Stylesheet;
   using c_CT_Sst = strict::c_CT_Sst;
   using c_CT_Table = strict::c_CT_Table;
+  using c_CT_Comments = strict::c_CT_Comments;
   using c_CT_SheetPr = strict::c_CT_SheetPr;
   using c_CT_SheetDimension = strict::c_CT_SheetDimension;
   using c_CT_SheetViews = strict::c_CT_SheetViews;
@@ -320,6 +329,8 @@ struct Sml<excelStrict_tag> {
   using c_CT_Rst = strict::c_CT_Rst;
   using c_CT_TableColumns = strict::c_CT_TableColumns;
   using c_CT_TableStyleInfo = strict::c_CT_TableStyleInfo;
+  using c_CT_Authors = strict::c_CT_Authors;
+  using c_CT_CommentList = strict::c_CT_CommentList;
   using c_CT_Color = strict::c_CT_Color;
   using c_CT_OutlinePr = strict::c_CT_OutlinePr;
   using c_CT_PageSetUpPr = strict::c_CT_PageSetUpPr;
@@ -368,6 +379,7 @@ struct Sml<excelStrict_tag> {
   using c_CT_RElt = strict::c_CT_RElt;
   using c_CT_PhoneticRun = strict::c_CT_PhoneticRun;
   using c_CT_TableColumn = strict::c_CT_TableColumn;
+  using c_CT_Comment = strict::c_CT_Comment;
   using c_CT_Pane = strict::c_CT_Pane;
   using c_CT_Selection = strict::c_CT_Selection;
   using c_CT_PivotSelection = strict::c_CT_PivotSelection;
@@ -404,6 +416,7 @@ struct Sml<excelStrict_tag> {
   using c_CT_RPrElt = strict::c_CT_RPrElt;
   using c_CT_TableFormula = strict::c_CT_TableFormula;
   using c_CT_XmlColumnPr = strict::c_CT_XmlColumnPr;
+  using c_CT_CommentPr = strict::c_CT_CommentPr;
   using c_CT_PivotArea = strict::c_CT_PivotArea;
   using c_CT_CellFormula = strict::c_CT_CellFormula;
   using c_CT_Filter = strict::c_CT_Filter;
@@ -421,6 +434,7 @@ struct Sml<excelStrict_tag> {
   using c_styleSheet = strict::c_styleSheet;
   using c_sst = strict::c_sst;
   using c_table = strict::c_table;
+  using c_comments = strict::c_comments;
   using ST_ConformanceClass = strict::ST_ConformanceClass;
   using ST_TableType = strict::ST_TableType;
   using ST_SortMethod = strict::ST_SortMethod;
@@ -469,6 +483,8 @@ struct Sml<excelStrict_tag> {
   using ST_HorizontalAlignment = strict::ST_HorizontalAlignment;
   using ST_VerticalAlignment = strict::ST_VerticalAlignment;
   using ST_TableStyleType = strict::ST_TableStyleType;
+  using ST_TextHAlign = strict::ST_TextHAlign;
+  using ST_TextVAlign = strict::ST_TextVAlign;
   using ST_PivotAreaType = strict::ST_PivotAreaType;
   using ST_CellFormulaType = strict::ST_CellFormulaType;
   using ST_DateTimeGrouping = strict::ST_DateTimeGrouping;

@@ -109,6 +109,10 @@ const char* const ST_VerticalAlignment_values[] = {"top", "center", "bottom", "j
 const xml::EnumInfo ST_VerticalAlignment_info = {"ST_VerticalAlignment", ST_VerticalAlignment_values, 5};
 const char* const ST_TableStyleType_values[] = {"wholeTable", "headerRow", "totalRow", "firstColumn", "lastColumn", "firstRowStripe", "secondRowStripe", "firstColumnStripe", "secondColumnStripe", "firstHeaderCell", "lastHeaderCell", "firstTotalCell", "lastTotalCell", "firstSubtotalColumn", "secondSubtotalColumn", "thirdSubtotalColumn", "firstSubtotalRow", "secondSubtotalRow", "thirdSubtotalRow", "blankRow", "firstColumnSubheading", "secondColumnSubheading", "thirdColumnSubheading", "firstRowSubheading", "secondRowSubheading", "thirdRowSubheading", "pageFieldLabels", "pageFieldValues"};
 const xml::EnumInfo ST_TableStyleType_info = {"ST_TableStyleType", ST_TableStyleType_values, 28};
+const char* const ST_TextHAlign_values[] = {"left", "center", "right", "justify", "distributed"};
+const xml::EnumInfo ST_TextHAlign_info = {"ST_TextHAlign", ST_TextHAlign_values, 5};
+const char* const ST_TextVAlign_values[] = {"top", "center", "bottom", "justify", "distributed"};
+const xml::EnumInfo ST_TextVAlign_info = {"ST_TextVAlign", ST_TextVAlign_values, 5};
 const char* const ST_PivotAreaType_values[] = {"none", "normal", "data", "all", "origin", "button", "topEnd"};
 const xml::EnumInfo ST_PivotAreaType_info = {"ST_PivotAreaType", ST_PivotAreaType_values, 7};
 const char* const ST_CellFormulaType_values[] = {"normal", "array", "dataTable", "shared"};
@@ -249,6 +253,14 @@ const xml::ChildInfo CT_Table_children[] = {
     {"extLst", 1, 4, &c_CT_ExtensionList::typeInfo, nullptr},
 };
 xml::Element* create_CT_Table() { return new c_CT_Table; }
+
+const xml::SlotInfo CT_Comments_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::ChildInfo CT_Comments_children[] = {
+    {"authors", 1, 0, &c_CT_Authors::typeInfo, nullptr},
+    {"commentList", 1, 1, &c_CT_CommentList::typeInfo, nullptr},
+    {"extLst", 1, 2, &c_CT_ExtensionList::typeInfo, nullptr},
+};
+xml::Element* create_CT_Comments() { return new c_CT_Comments; }
 
 const xml::AttrInfo CT_SheetPr_attrs[] = {
     {"syncHorizontal", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
@@ -894,6 +906,21 @@ const xml::AttrInfo CT_TableStyleInfo_attrs[] = {
 };
 xml::Element* create_CT_TableStyleInfo() { return new c_CT_TableStyleInfo; }
 
+const xml::SlotInfo CT_Authors_slots[] = {{xml::SlotKind::List, -1, 0}};
+const xml::AttrInfo CT_Authors_values[] = {
+    {"author", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+};
+const xml::ChildInfo CT_Authors_children[] = {
+    {"author", 1, 0, &xml::textTypeInfo, &CT_Authors_values[0]},
+};
+xml::Element* create_CT_Authors() { return new c_CT_Authors; }
+
+const xml::SlotInfo CT_CommentList_slots[] = {{xml::SlotKind::List, -1, 0}};
+const xml::ChildInfo CT_CommentList_children[] = {
+    {"comment", 1, 0, &c_CT_Comment::typeInfo, nullptr},
+};
+xml::Element* create_CT_CommentList() { return new c_CT_CommentList; }
+
 const xml::AttrInfo CT_Color_attrs[] = {
     {"auto", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
     {"indexed", 0, xml::Kind::UInt, nullptr, false, false, 0.0, 0.0},
@@ -1529,6 +1556,19 @@ const xml::ChildInfo CT_TableColumn_children[] = {
 };
 xml::Element* create_CT_TableColumn() { return new c_CT_TableColumn; }
 
+const xml::AttrInfo CT_Comment_attrs[] = {
+    {"ref", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"authorId", 0, xml::Kind::UInt, nullptr, false, false, 0.0, 0.0},
+    {"guid", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"shapeId", 0, xml::Kind::UInt, nullptr, false, false, 0.0, 0.0},
+};
+const xml::SlotInfo CT_Comment_slots[] = {{xml::SlotKind::Single, -1, 0}, {xml::SlotKind::Single, -1, 0}};
+const xml::ChildInfo CT_Comment_children[] = {
+    {"text", 1, 0, &c_CT_Rst::typeInfo, nullptr},
+    {"commentPr", 1, 1, &c_CT_CommentPr::typeInfo, nullptr},
+};
+xml::Element* create_CT_Comment() { return new c_CT_Comment; }
+
 const xml::AttrInfo CT_Pane_attrs[] = {
     {"xSplit", 0, xml::Kind::Double, nullptr, false, false, 0.0, 0.0},
     {"ySplit", 0, xml::Kind::Double, nullptr, false, false, 0.0, 0.0},
@@ -1882,6 +1922,26 @@ const xml::ChildInfo CT_XmlColumnPr_children[] = {
 };
 xml::Element* create_CT_XmlColumnPr() { return new c_CT_XmlColumnPr; }
 
+const xml::AttrInfo CT_CommentPr_attrs[] = {
+    {"locked", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
+    {"defaultSize", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
+    {"print", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
+    {"disabled", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
+    {"autoFill", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
+    {"autoLine", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
+    {"altText", 0, xml::Kind::String, nullptr, false, false, 0.0, 0.0},
+    {"textHAlign", 0, xml::Kind::Enum, &ST_TextHAlign_info, false, false, 0.0, 0.0},
+    {"textVAlign", 0, xml::Kind::Enum, &ST_TextVAlign_info, false, false, 0.0, 0.0},
+    {"lockText", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
+    {"justLastX", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
+    {"autoScale", 0, xml::Kind::Bool, nullptr, false, false, 0.0, 0.0},
+};
+const xml::SlotInfo CT_CommentPr_slots[] = {{xml::SlotKind::Single, -1, 0}};
+const xml::ChildInfo CT_CommentPr_children[] = {
+    {"anchor", 1, 0, &c_CT_ObjectAnchor::typeInfo, nullptr},
+};
+xml::Element* create_CT_CommentPr() { return new c_CT_CommentPr; }
+
 const xml::AttrInfo CT_PivotArea_attrs[] = {
     {"field", 0, xml::Kind::Int, nullptr, false, false, 0.0, 0.0},
     {"type", 0, xml::Kind::Enum, &ST_PivotAreaType_info, false, false, 0.0, 0.0},
@@ -2020,6 +2080,7 @@ const xml::TypeInfo c_CT_Workbook::typeInfo = {"CT_Workbook", &namespaces, CT_Wo
 const xml::TypeInfo c_CT_Stylesheet::typeInfo = {"CT_Stylesheet", &namespaces, nullptr, 0, CT_Stylesheet_children, 11, CT_Stylesheet_slots, 11, false, create_CT_Stylesheet};
 const xml::TypeInfo c_CT_Sst::typeInfo = {"CT_Sst", &namespaces, CT_Sst_attrs, 2, CT_Sst_children, 2, CT_Sst_slots, 2, false, create_CT_Sst};
 const xml::TypeInfo c_CT_Table::typeInfo = {"CT_Table", &namespaces, CT_Table_attrs, 22, CT_Table_children, 5, CT_Table_slots, 5, false, create_CT_Table};
+const xml::TypeInfo c_CT_Comments::typeInfo = {"CT_Comments", &namespaces, nullptr, 0, CT_Comments_children, 3, CT_Comments_slots, 3, false, create_CT_Comments};
 const xml::TypeInfo c_CT_SheetPr::typeInfo = {"CT_SheetPr", &namespaces, CT_SheetPr_attrs, 9, CT_SheetPr_children, 3, CT_SheetPr_slots, 3, false, create_CT_SheetPr};
 const xml::TypeInfo c_CT_SheetDimension::typeInfo = {"CT_SheetDimension", &namespaces, CT_SheetDimension_attrs, 1, nullptr, 0, nullptr, 0, false, create_CT_SheetDimension};
 const xml::TypeInfo c_CT_SheetViews::typeInfo = {"CT_SheetViews", &namespaces, nullptr, 0, CT_SheetViews_children, 2, CT_SheetViews_slots, 2, false, create_CT_SheetViews};
@@ -2087,6 +2148,8 @@ const xml::TypeInfo c_CT_Colors::typeInfo = {"CT_Colors", &namespaces, nullptr, 
 const xml::TypeInfo c_CT_Rst::typeInfo = {"CT_Rst", &namespaces, nullptr, 0, CT_Rst_children, 4, CT_Rst_slots, 4, false, create_CT_Rst};
 const xml::TypeInfo c_CT_TableColumns::typeInfo = {"CT_TableColumns", &namespaces, CT_TableColumns_attrs, 1, CT_TableColumns_children, 1, CT_TableColumns_slots, 1, false, create_CT_TableColumns};
 const xml::TypeInfo c_CT_TableStyleInfo::typeInfo = {"CT_TableStyleInfo", &namespaces, CT_TableStyleInfo_attrs, 5, nullptr, 0, nullptr, 0, false, create_CT_TableStyleInfo};
+const xml::TypeInfo c_CT_Authors::typeInfo = {"CT_Authors", &namespaces, nullptr, 0, CT_Authors_children, 1, CT_Authors_slots, 1, false, create_CT_Authors};
+const xml::TypeInfo c_CT_CommentList::typeInfo = {"CT_CommentList", &namespaces, nullptr, 0, CT_CommentList_children, 1, CT_CommentList_slots, 1, false, create_CT_CommentList};
 const xml::TypeInfo c_CT_Color::typeInfo = {"CT_Color", &namespaces, CT_Color_attrs, 5, nullptr, 0, nullptr, 0, false, create_CT_Color};
 const xml::TypeInfo c_CT_OutlinePr::typeInfo = {"CT_OutlinePr", &namespaces, CT_OutlinePr_attrs, 4, nullptr, 0, nullptr, 0, false, create_CT_OutlinePr};
 const xml::TypeInfo c_CT_PageSetUpPr::typeInfo = {"CT_PageSetUpPr", &namespaces, CT_PageSetUpPr_attrs, 2, nullptr, 0, nullptr, 0, false, create_CT_PageSetUpPr};
@@ -2135,6 +2198,7 @@ const xml::TypeInfo c_CT_MRUColors::typeInfo = {"CT_MRUColors", &namespaces, nul
 const xml::TypeInfo c_CT_RElt::typeInfo = {"CT_RElt", &namespaces, nullptr, 0, CT_RElt_children, 2, CT_RElt_slots, 2, false, create_CT_RElt};
 const xml::TypeInfo c_CT_PhoneticRun::typeInfo = {"CT_PhoneticRun", &namespaces, CT_PhoneticRun_attrs, 2, CT_PhoneticRun_children, 1, CT_PhoneticRun_slots, 1, false, create_CT_PhoneticRun};
 const xml::TypeInfo c_CT_TableColumn::typeInfo = {"CT_TableColumn", &namespaces, CT_TableColumn_attrs, 12, CT_TableColumn_children, 4, CT_TableColumn_slots, 4, false, create_CT_TableColumn};
+const xml::TypeInfo c_CT_Comment::typeInfo = {"CT_Comment", &namespaces, CT_Comment_attrs, 4, CT_Comment_children, 2, CT_Comment_slots, 2, false, create_CT_Comment};
 const xml::TypeInfo c_CT_Pane::typeInfo = {"CT_Pane", &namespaces, CT_Pane_attrs, 5, nullptr, 0, nullptr, 0, false, create_CT_Pane};
 const xml::TypeInfo c_CT_Selection::typeInfo = {"CT_Selection", &namespaces, CT_Selection_attrs, 4, nullptr, 0, nullptr, 0, false, create_CT_Selection};
 const xml::TypeInfo c_CT_PivotSelection::typeInfo = {"CT_PivotSelection", &namespaces, CT_PivotSelection_attrs, 17, CT_PivotSelection_children, 1, CT_PivotSelection_slots, 1, false, create_CT_PivotSelection};
@@ -2171,6 +2235,7 @@ const xml::TypeInfo c_CT_RgbColor::typeInfo = {"CT_RgbColor", &namespaces, CT_Rg
 const xml::TypeInfo c_CT_RPrElt::typeInfo = {"CT_RPrElt", &namespaces, nullptr, 0, CT_RPrElt_children, 15, CT_RPrElt_slots, 1, false, create_CT_RPrElt};
 const xml::TypeInfo c_CT_TableFormula::typeInfo = {"CT_TableFormula", &namespaces, CT_TableFormula_attrs, 1, nullptr, 0, nullptr, 0, true, create_CT_TableFormula};
 const xml::TypeInfo c_CT_XmlColumnPr::typeInfo = {"CT_XmlColumnPr", &namespaces, CT_XmlColumnPr_attrs, 4, CT_XmlColumnPr_children, 1, CT_XmlColumnPr_slots, 1, false, create_CT_XmlColumnPr};
+const xml::TypeInfo c_CT_CommentPr::typeInfo = {"CT_CommentPr", &namespaces, CT_CommentPr_attrs, 12, CT_CommentPr_children, 1, CT_CommentPr_slots, 1, false, create_CT_CommentPr};
 const xml::TypeInfo c_CT_PivotArea::typeInfo = {"CT_PivotArea", &namespaces, CT_PivotArea_attrs, 12, CT_PivotArea_children, 2, CT_PivotArea_slots, 2, false, create_CT_PivotArea};
 const xml::TypeInfo c_CT_CellFormula::typeInfo = {"CT_CellFormula", &namespaces, CT_CellFormula_attrs, 12, nullptr, 0, nullptr, 0, true, create_CT_CellFormula};
 const xml::TypeInfo c_CT_Filter::typeInfo = {"CT_Filter", &namespaces, CT_Filter_attrs, 1, nullptr, 0, nullptr, 0, false, create_CT_Filter};
@@ -2194,6 +2259,8 @@ static const uint8_t sst_declare[] = {1, 2};
 const xml::RootInfo c_sst::rootInfo = {"sst", 1, &c_CT_Sst::typeInfo, sst_declare, 2};
 static const uint8_t table_declare[] = {1, 2};
 const xml::RootInfo c_table::rootInfo = {"table", 1, &c_CT_Table::typeInfo, table_declare, 2};
+static const uint8_t comments_declare[] = {1, 2};
+const xml::RootInfo c_comments::rootInfo = {"comments", 1, &c_CT_Comments::typeInfo, comments_declare, 2};
 
 c_CT_SheetPr& c_CT_Worksheet::get_sheetPr() { return static_cast<c_CT_SheetPr&>(ensure(0)); }
 const c_CT_SheetPr& c_CT_Worksheet::get_sheetPr() const {
@@ -2693,6 +2760,25 @@ const c_CT_ExtensionList& c_CT_Table::get_extLst() const {
   return e ? static_cast<const c_CT_ExtensionList&>(*e) : xml::emptyOf<c_CT_ExtensionList>();
 }
 c_CT_ExtensionList& c_CT_Table::assign_extLst(const c_CT_ExtensionList& value) { return static_cast<c_CT_ExtensionList&>(assignCopy(4, value)); }
+
+c_CT_Authors& c_CT_Comments::get_authors() { return static_cast<c_CT_Authors&>(ensure(0)); }
+const c_CT_Authors& c_CT_Comments::get_authors() const {
+  const xml::Element* e = firstOf(0);
+  return e ? static_cast<const c_CT_Authors&>(*e) : xml::emptyOf<c_CT_Authors>();
+}
+c_CT_Authors& c_CT_Comments::assign_authors(const c_CT_Authors& value) { return static_cast<c_CT_Authors&>(assignCopy(0, value)); }
+c_CT_CommentList& c_CT_Comments::get_commentList() { return static_cast<c_CT_CommentList&>(ensure(1)); }
+const c_CT_CommentList& c_CT_Comments::get_commentList() const {
+  const xml::Element* e = firstOf(1);
+  return e ? static_cast<const c_CT_CommentList&>(*e) : xml::emptyOf<c_CT_CommentList>();
+}
+c_CT_CommentList& c_CT_Comments::assign_commentList(const c_CT_CommentList& value) { return static_cast<c_CT_CommentList&>(assignCopy(1, value)); }
+c_CT_ExtensionList& c_CT_Comments::get_extLst() { return static_cast<c_CT_ExtensionList&>(ensure(2)); }
+const c_CT_ExtensionList& c_CT_Comments::get_extLst() const {
+  const xml::Element* e = firstOf(2);
+  return e ? static_cast<const c_CT_ExtensionList&>(*e) : xml::emptyOf<c_CT_ExtensionList>();
+}
+c_CT_ExtensionList& c_CT_Comments::assign_extLst(const c_CT_ExtensionList& value) { return static_cast<c_CT_ExtensionList&>(assignCopy(2, value)); }
 
 bool c_CT_SheetPr::get_syncHorizontal() const { return isset(0) ? intValue(0) != 0 : false; }
 void c_CT_SheetPr::set_syncHorizontal(bool value) { setInt(0, value ? 1 : 0); }
@@ -3497,6 +3583,13 @@ bool c_CT_TableStyleInfo::get_showRowStripes() const { return isset(3) ? intValu
 void c_CT_TableStyleInfo::set_showRowStripes(bool value) { setInt(3, value ? 1 : 0); }
 bool c_CT_TableStyleInfo::get_showColumnStripes() const { return isset(4) ? intValue(4) != 0 : false; }
 void c_CT_TableStyleInfo::set_showColumnStripes(bool value) { setInt(4, value ? 1 : 0); }
+
+
+c_CT_Comment& c_CT_CommentList::get_comment(size_t i) { return static_cast<c_CT_Comment&>(nthOf(0, i)); }
+const c_CT_Comment& c_CT_CommentList::get_comment(size_t i) const { return static_cast<const c_CT_Comment&>(nthOf(0, i)); }
+c_CT_Comment& c_CT_CommentList::append_comment() { return static_cast<c_CT_Comment&>(append(0)); }
+c_CT_Comment& c_CT_CommentList::append_comment(const c_CT_Comment& value) { return static_cast<c_CT_Comment&>(appendCopy(0, value)); }
+c_CT_Comment& c_CT_CommentList::insert_comment(size_t i) { return static_cast<c_CT_Comment&>(insertAt(0, i)); }
 
 bool c_CT_Color::get_auto() const { return isset(0) ? intValue(0) != 0 : false; }
 void c_CT_Color::set_auto(bool value) { setInt(0, value ? 1 : 0); }
@@ -4578,6 +4671,27 @@ const c_CT_ExtensionList& c_CT_TableColumn::get_extLst() const {
 }
 c_CT_ExtensionList& c_CT_TableColumn::assign_extLst(const c_CT_ExtensionList& value) { return static_cast<c_CT_ExtensionList&>(assignCopy(3, value)); }
 
+const std::wstring& c_CT_Comment::get_ref() const { return textValue(0); }
+void c_CT_Comment::set_ref(const std::wstring& value) { setTextValue(0, value); }
+uint32_t c_CT_Comment::get_authorId() const { return isset(1) ? static_cast<uint32_t>(uintValue(1)) : uint32_t(0u); }
+void c_CT_Comment::set_authorId(uint32_t value) { setUInt(1, value); }
+const std::wstring& c_CT_Comment::get_guid() const { return textValue(2); }
+void c_CT_Comment::set_guid(const std::wstring& value) { setTextValue(2, value); }
+uint32_t c_CT_Comment::get_shapeId() const { return isset(3) ? static_cast<uint32_t>(uintValue(3)) : uint32_t(0u); }
+void c_CT_Comment::set_shapeId(uint32_t value) { setUInt(3, value); }
+c_CT_Rst& c_CT_Comment::get_text() { return static_cast<c_CT_Rst&>(ensure(0)); }
+const c_CT_Rst& c_CT_Comment::get_text() const {
+  const xml::Element* e = firstOf(0);
+  return e ? static_cast<const c_CT_Rst&>(*e) : xml::emptyOf<c_CT_Rst>();
+}
+c_CT_Rst& c_CT_Comment::assign_text(const c_CT_Rst& value) { return static_cast<c_CT_Rst&>(assignCopy(0, value)); }
+c_CT_CommentPr& c_CT_Comment::get_commentPr() { return static_cast<c_CT_CommentPr&>(ensure(1)); }
+const c_CT_CommentPr& c_CT_Comment::get_commentPr() const {
+  const xml::Element* e = firstOf(1);
+  return e ? static_cast<const c_CT_CommentPr&>(*e) : xml::emptyOf<c_CT_CommentPr>();
+}
+c_CT_CommentPr& c_CT_Comment::assign_commentPr(const c_CT_CommentPr& value) { return static_cast<c_CT_CommentPr&>(assignCopy(1, value)); }
+
 double c_CT_Pane::get_xSplit() const { return isset(0) ? doubleValue(0) : 0.0; }
 void c_CT_Pane::set_xSplit(double value) { setDouble(0, value); }
 double c_CT_Pane::get_ySplit() const { return isset(1) ? doubleValue(1) : 0.0; }
@@ -5101,6 +5215,41 @@ const c_CT_ExtensionList& c_CT_XmlColumnPr::get_extLst() const {
   return e ? static_cast<const c_CT_ExtensionList&>(*e) : xml::emptyOf<c_CT_ExtensionList>();
 }
 c_CT_ExtensionList& c_CT_XmlColumnPr::assign_extLst(const c_CT_ExtensionList& value) { return static_cast<c_CT_ExtensionList&>(assignCopy(0, value)); }
+
+bool c_CT_CommentPr::get_locked() const { return isset(0) ? intValue(0) != 0 : true; }
+void c_CT_CommentPr::set_locked(bool value) { setInt(0, value ? 1 : 0); }
+bool c_CT_CommentPr::get_defaultSize() const { return isset(1) ? intValue(1) != 0 : true; }
+void c_CT_CommentPr::set_defaultSize(bool value) { setInt(1, value ? 1 : 0); }
+bool c_CT_CommentPr::get_print() const { return isset(2) ? intValue(2) != 0 : true; }
+void c_CT_CommentPr::set_print(bool value) { setInt(2, value ? 1 : 0); }
+bool c_CT_CommentPr::get_disabled() const { return isset(3) ? intValue(3) != 0 : false; }
+void c_CT_CommentPr::set_disabled(bool value) { setInt(3, value ? 1 : 0); }
+bool c_CT_CommentPr::get_autoFill() const { return isset(4) ? intValue(4) != 0 : true; }
+void c_CT_CommentPr::set_autoFill(bool value) { setInt(4, value ? 1 : 0); }
+bool c_CT_CommentPr::get_autoLine() const { return isset(5) ? intValue(5) != 0 : true; }
+void c_CT_CommentPr::set_autoLine(bool value) { setInt(5, value ? 1 : 0); }
+const std::wstring& c_CT_CommentPr::get_altText() const { return textValue(6); }
+void c_CT_CommentPr::set_altText(const std::wstring& value) { setTextValue(6, value); }
+std::wstring c_CT_CommentPr::get_textHAlign() const { return xml::enumWide(ST_TextHAlign_info, getenum_textHAlign()); }
+void c_CT_CommentPr::set_textHAlign(const std::wstring& value) { setEnumText(7, value); }
+ST_TextHAlign c_CT_CommentPr::getenum_textHAlign() const { return static_cast<ST_TextHAlign>(isset(7) ? intValue(7) : 1); }
+void c_CT_CommentPr::setenum_textHAlign(ST_TextHAlign value) { setEnumIndex(7, value); }
+std::wstring c_CT_CommentPr::get_textVAlign() const { return xml::enumWide(ST_TextVAlign_info, getenum_textVAlign()); }
+void c_CT_CommentPr::set_textVAlign(const std::wstring& value) { setEnumText(8, value); }
+ST_TextVAlign c_CT_CommentPr::getenum_textVAlign() const { return static_cast<ST_TextVAlign>(isset(8) ? intValue(8) : 1); }
+void c_CT_CommentPr::setenum_textVAlign(ST_TextVAlign value) { setEnumIndex(8, value); }
+bool c_CT_CommentPr::get_lockText() const { return isset(9) ? intValue(9) != 0 : true; }
+void c_CT_CommentPr::set_lockText(bool value) { setInt(9, value ? 1 : 0); }
+bool c_CT_CommentPr::get_justLastX() const { return isset(10) ? intValue(10) != 0 : false; }
+void c_CT_CommentPr::set_justLastX(bool value) { setInt(10, value ? 1 : 0); }
+bool c_CT_CommentPr::get_autoScale() const { return isset(11) ? intValue(11) != 0 : false; }
+void c_CT_CommentPr::set_autoScale(bool value) { setInt(11, value ? 1 : 0); }
+c_CT_ObjectAnchor& c_CT_CommentPr::get_anchor() { return static_cast<c_CT_ObjectAnchor&>(ensure(0)); }
+const c_CT_ObjectAnchor& c_CT_CommentPr::get_anchor() const {
+  const xml::Element* e = firstOf(0);
+  return e ? static_cast<const c_CT_ObjectAnchor&>(*e) : xml::emptyOf<c_CT_ObjectAnchor>();
+}
+c_CT_ObjectAnchor& c_CT_CommentPr::assign_anchor(const c_CT_ObjectAnchor& value) { return static_cast<c_CT_ObjectAnchor&>(assignCopy(0, value)); }
 
 int32_t c_CT_PivotArea::get_field() const { return isset(0) ? static_cast<int32_t>(intValue(0)) : int32_t(0); }
 void c_CT_PivotArea::set_field(int32_t value) { setInt(0, value); }

@@ -17,6 +17,7 @@ class c_CT_Workbook;
 class c_CT_Stylesheet;
 class c_CT_Sst;
 class c_CT_Table;
+class c_CT_Comments;
 class c_CT_SheetPr;
 class c_CT_SheetDimension;
 class c_CT_SheetViews;
@@ -85,6 +86,8 @@ class c_CT_Colors;
 class c_CT_Rst;
 class c_CT_TableColumns;
 class c_CT_TableStyleInfo;
+class c_CT_Authors;
+class c_CT_CommentList;
 class c_CT_Color;
 class c_CT_OutlinePr;
 class c_CT_PageSetUpPr;
@@ -133,6 +136,7 @@ class c_CT_MRUColors;
 class c_CT_RElt;
 class c_CT_PhoneticRun;
 class c_CT_TableColumn;
+class c_CT_Comment;
 class c_CT_Pane;
 class c_CT_Selection;
 class c_CT_PivotSelection;
@@ -169,6 +173,7 @@ class c_CT_RgbColor;
 class c_CT_RPrElt;
 class c_CT_TableFormula;
 class c_CT_XmlColumnPr;
+class c_CT_CommentPr;
 class c_CT_PivotArea;
 class c_CT_CellFormula;
 class c_CT_Filter;
@@ -230,6 +235,8 @@ enum ST_BorderStyle : int { ST_BorderStyle_none = 1, ST_BorderStyle_thin = 2, ST
 enum ST_HorizontalAlignment : int { ST_HorizontalAlignment_general = 1, ST_HorizontalAlignment_left = 2, ST_HorizontalAlignment_center = 3, ST_HorizontalAlignment_right = 4, ST_HorizontalAlignment_fill = 5, ST_HorizontalAlignment_justify = 6, ST_HorizontalAlignment_centerContinuous = 7, ST_HorizontalAlignment_distributed = 8 };
 enum ST_VerticalAlignment : int { ST_VerticalAlignment_top = 1, ST_VerticalAlignment_center = 2, ST_VerticalAlignment_bottom = 3, ST_VerticalAlignment_justify = 4, ST_VerticalAlignment_distributed = 5 };
 enum ST_TableStyleType : int { ST_TableStyleType_wholeTable = 1, ST_TableStyleType_headerRow = 2, ST_TableStyleType_totalRow = 3, ST_TableStyleType_firstColumn = 4, ST_TableStyleType_lastColumn = 5, ST_TableStyleType_firstRowStripe = 6, ST_TableStyleType_secondRowStripe = 7, ST_TableStyleType_firstColumnStripe = 8, ST_TableStyleType_secondColumnStripe = 9, ST_TableStyleType_firstHeaderCell = 10, ST_TableStyleType_lastHeaderCell = 11, ST_TableStyleType_firstTotalCell = 12, ST_TableStyleType_lastTotalCell = 13, ST_TableStyleType_firstSubtotalColumn = 14, ST_TableStyleType_secondSubtotalColumn = 15, ST_TableStyleType_thirdSubtotalColumn = 16, ST_TableStyleType_firstSubtotalRow = 17, ST_TableStyleType_secondSubtotalRow = 18, ST_TableStyleType_thirdSubtotalRow = 19, ST_TableStyleType_blankRow = 20, ST_TableStyleType_firstColumnSubheading = 21, ST_TableStyleType_secondColumnSubheading = 22, ST_TableStyleType_thirdColumnSubheading = 23, ST_TableStyleType_firstRowSubheading = 24, ST_TableStyleType_secondRowSubheading = 25, ST_TableStyleType_thirdRowSubheading = 26, ST_TableStyleType_pageFieldLabels = 27, ST_TableStyleType_pageFieldValues = 28 };
+enum ST_TextHAlign : int { ST_TextHAlign_left = 1, ST_TextHAlign_center = 2, ST_TextHAlign_right = 3, ST_TextHAlign_justify = 4, ST_TextHAlign_distributed = 5 };
+enum ST_TextVAlign : int { ST_TextVAlign_top = 1, ST_TextVAlign_center = 2, ST_TextVAlign_bottom = 3, ST_TextVAlign_justify = 4, ST_TextVAlign_distributed = 5 };
 enum ST_PivotAreaType : int { ST_PivotAreaType_none = 1, ST_PivotAreaType_normal = 2, ST_PivotAreaType_data = 3, ST_PivotAreaType_all = 4, ST_PivotAreaType_origin = 5, ST_PivotAreaType_button = 6, ST_PivotAreaType_topEnd = 7, ST_PivotAreaType_topRight = 8 };
 enum ST_CellFormulaType : int { ST_CellFormulaType_normal = 1, ST_CellFormulaType_array = 2, ST_CellFormulaType_dataTable = 3, ST_CellFormulaType_shared = 4 };
 enum ST_DateTimeGrouping : int { ST_DateTimeGrouping_year = 1, ST_DateTimeGrouping_month = 2, ST_DateTimeGrouping_day = 3, ST_DateTimeGrouping_hour = 4, ST_DateTimeGrouping_minute = 5, ST_DateTimeGrouping_second = 6 };
@@ -778,6 +785,29 @@ public:
   const c_CT_ExtensionList& get_extLst() const;
   c_CT_ExtensionList& assign_extLst(const c_CT_ExtensionList& value);
   void unset_extLst() { clearOf(4); }
+};
+
+// CT_Comments
+class c_CT_Comments : public xml::Element {
+public:
+  static const xml::TypeInfo typeInfo;
+  c_CT_Comments() : xml::Element(typeInfo) {}
+  c_CT_Comments* clone() const override { return new c_CT_Comments(*this); }
+  bool isset_authors() const { return firstOf(0) != nullptr; }
+  c_CT_Authors& get_authors();  // made empty when absent
+  const c_CT_Authors& get_authors() const;
+  c_CT_Authors& assign_authors(const c_CT_Authors& value);
+  void unset_authors() { clearOf(0); }
+  bool isset_commentList() const { return firstOf(1) != nullptr; }
+  c_CT_CommentList& get_commentList();  // made empty when absent
+  const c_CT_CommentList& get_commentList() const;
+  c_CT_CommentList& assign_commentList(const c_CT_CommentList& value);
+  void unset_commentList() { clearOf(1); }
+  bool isset_extLst() const { return firstOf(2) != nullptr; }
+  c_CT_ExtensionList& get_extLst();  // made empty when absent
+  const c_CT_ExtensionList& get_extLst() const;
+  c_CT_ExtensionList& assign_extLst(const c_CT_ExtensionList& value);
+  void unset_extLst() { clearOf(2); }
 };
 
 // CT_SheetPr
@@ -2748,6 +2778,39 @@ public:
   void set_showColumnStripes(bool value);
   bool isset_showColumnStripes() const { return isset(4); }
   void unset_showColumnStripes() { unset(4); }
+};
+
+// CT_Authors
+class c_CT_Authors : public xml::Element {
+public:
+  static const xml::TypeInfo typeInfo;
+  c_CT_Authors() : xml::Element(typeInfo) {}
+  c_CT_Authors* clone() const override { return new c_CT_Authors(*this); }
+  size_t size_author() const { return countOf(0); }
+  const std::wstring& get_author(size_t i) const { return nthOf(0, i).text(); }
+  void set_author(size_t i, const std::wstring& value) { nthOf(0, i).setText(value); }
+  void append_author(const std::wstring& value) { append(0).setText(value); }
+  xml::Element& getelem_author(size_t i) { return nthOf(0, i); }
+  void delete_author(size_t i) { eraseNthOf(0, i); }
+  void clear_author() { clearOf(0); }
+};
+
+// CT_CommentList
+class c_CT_CommentList : public xml::Element {
+public:
+  static const xml::TypeInfo typeInfo;
+  c_CT_CommentList() : xml::Element(typeInfo) {}
+  c_CT_CommentList* clone() const override { return new c_CT_CommentList(*this); }
+  size_t size_comment() const { return countOf(0); }
+  c_CT_Comment& get_comment(size_t i);
+  const c_CT_Comment& get_comment(size_t i) const;
+  c_CT_Comment& append_comment();
+  c_CT_Comment& append_comment(const c_CT_Comment& value);
+  c_CT_Comment& insert_comment(size_t i);
+  void delete_comment(size_t i) { eraseNthOf(0, i); }
+  void clear_comment() { clearOf(0); }
+  // The owning list itself, for sorting and moving; it holds c_CT_Comment objects only.
+  std::vector<std::unique_ptr<xml::Element>>& items_comment() { return slotItems(0); }
 };
 
 // CT_Color
@@ -4832,6 +4895,40 @@ public:
   void unset_extLst() { clearOf(3); }
 };
 
+// CT_Comment
+class c_CT_Comment : public xml::Element {
+public:
+  static const xml::TypeInfo typeInfo;
+  c_CT_Comment() : xml::Element(typeInfo) {}
+  c_CT_Comment* clone() const override { return new c_CT_Comment(*this); }
+  const std::wstring& get_ref() const;
+  void set_ref(const std::wstring& value);
+  bool isset_ref() const { return isset(0); }
+  void unset_ref() { unset(0); }
+  uint32_t get_authorId() const;
+  void set_authorId(uint32_t value);
+  bool isset_authorId() const { return isset(1); }
+  void unset_authorId() { unset(1); }
+  const std::wstring& get_guid() const;
+  void set_guid(const std::wstring& value);
+  bool isset_guid() const { return isset(2); }
+  void unset_guid() { unset(2); }
+  uint32_t get_shapeId() const;
+  void set_shapeId(uint32_t value);
+  bool isset_shapeId() const { return isset(3); }
+  void unset_shapeId() { unset(3); }
+  bool isset_text() const { return firstOf(0) != nullptr; }
+  c_CT_Rst& get_text();  // made empty when absent
+  const c_CT_Rst& get_text() const;
+  c_CT_Rst& assign_text(const c_CT_Rst& value);
+  void unset_text() { clearOf(0); }
+  bool isset_commentPr() const { return firstOf(1) != nullptr; }
+  c_CT_CommentPr& get_commentPr();  // made empty when absent
+  const c_CT_CommentPr& get_commentPr() const;
+  c_CT_CommentPr& assign_commentPr(const c_CT_CommentPr& value);
+  void unset_commentPr() { clearOf(1); }
+};
+
 // CT_Pane
 class c_CT_Pane : public xml::Element {
 public:
@@ -5969,6 +6066,71 @@ public:
   void unset_extLst() { clearOf(0); }
 };
 
+// CT_CommentPr
+class c_CT_CommentPr : public xml::Element {
+public:
+  static const xml::TypeInfo typeInfo;
+  c_CT_CommentPr() : xml::Element(typeInfo) {}
+  c_CT_CommentPr* clone() const override { return new c_CT_CommentPr(*this); }
+  bool get_locked() const;
+  void set_locked(bool value);
+  bool isset_locked() const { return isset(0); }
+  void unset_locked() { unset(0); }
+  bool get_defaultSize() const;
+  void set_defaultSize(bool value);
+  bool isset_defaultSize() const { return isset(1); }
+  void unset_defaultSize() { unset(1); }
+  bool get_print() const;
+  void set_print(bool value);
+  bool isset_print() const { return isset(2); }
+  void unset_print() { unset(2); }
+  bool get_disabled() const;
+  void set_disabled(bool value);
+  bool isset_disabled() const { return isset(3); }
+  void unset_disabled() { unset(3); }
+  bool get_autoFill() const;
+  void set_autoFill(bool value);
+  bool isset_autoFill() const { return isset(4); }
+  void unset_autoFill() { unset(4); }
+  bool get_autoLine() const;
+  void set_autoLine(bool value);
+  bool isset_autoLine() const { return isset(5); }
+  void unset_autoLine() { unset(5); }
+  const std::wstring& get_altText() const;
+  void set_altText(const std::wstring& value);
+  bool isset_altText() const { return isset(6); }
+  void unset_altText() { unset(6); }
+  std::wstring get_textHAlign() const;
+  void set_textHAlign(const std::wstring& value);  // kverror for a text outside ST_TextHAlign
+  ST_TextHAlign getenum_textHAlign() const;
+  void setenum_textHAlign(ST_TextHAlign value);
+  bool isset_textHAlign() const { return isset(7); }
+  void unset_textHAlign() { unset(7); }
+  std::wstring get_textVAlign() const;
+  void set_textVAlign(const std::wstring& value);  // kverror for a text outside ST_TextVAlign
+  ST_TextVAlign getenum_textVAlign() const;
+  void setenum_textVAlign(ST_TextVAlign value);
+  bool isset_textVAlign() const { return isset(8); }
+  void unset_textVAlign() { unset(8); }
+  bool get_lockText() const;
+  void set_lockText(bool value);
+  bool isset_lockText() const { return isset(9); }
+  void unset_lockText() { unset(9); }
+  bool get_justLastX() const;
+  void set_justLastX(bool value);
+  bool isset_justLastX() const { return isset(10); }
+  void unset_justLastX() { unset(10); }
+  bool get_autoScale() const;
+  void set_autoScale(bool value);
+  bool isset_autoScale() const { return isset(11); }
+  void unset_autoScale() { unset(11); }
+  bool isset_anchor() const { return firstOf(0) != nullptr; }
+  c_CT_ObjectAnchor& get_anchor();  // made empty when absent
+  const c_CT_ObjectAnchor& get_anchor() const;
+  c_CT_ObjectAnchor& assign_anchor(const c_CT_ObjectAnchor& value);
+  void unset_anchor() { clearOf(0); }
+};
+
 // CT_PivotArea
 class c_CT_PivotArea : public xml::Element {
 public:
@@ -6449,6 +6611,25 @@ class c_table : public c_CT_Table {
 public:
   static const xml::RootInfo rootInfo;
   c_table* clone() const override { return new c_table(*this); }
+  xml::Status unmarshal(const char* data, size_t size, const xml::Hooks* hooks = nullptr) {
+    return xml::parseDocument(*this, rootInfo, data, size, hooks);
+  }
+  xml::Status unmarshalFile(const std::string& path, const xml::Hooks* hooks = nullptr) {
+    return xml::parseDocumentFile(*this, rootInfo, path, hooks);
+  }
+  xml::Status marshal(std::string& out, const xml::Hooks* hooks = nullptr) const {
+    return xml::writeDocument(*this, rootInfo, out, hooks);
+  }
+  xml::Status marshalFile(const std::string& path, const xml::Hooks* hooks = nullptr) const {
+    return xml::writeDocumentFile(*this, rootInfo, path, hooks);
+  }
+};
+
+// The root element `comments`: parses itself from bytes or a file and serialises itself.
+class c_comments : public c_CT_Comments {
+public:
+  static const xml::RootInfo rootInfo;
+  c_comments* clone() const override { return new c_comments(*this); }
   xml::Status unmarshal(const char* data, size_t size, const xml::Hooks* hooks = nullptr) {
     return xml::parseDocument(*this, rootInfo, data, size, hooks);
   }

@@ -48,14 +48,14 @@ FAMILIES = [
     dict(file='SmlTransitional', cppns='sheet', flavour='transitional', tag='excelNormal_tag',
          aliases=['workbook', 'styles', 'sharedStringTable', 'table'],
          xsd=['sml.xsd', 'shared-commonSimpleTypes.xsd', 'shared-relationshipReference.xsd'],
-         modelled=[T_SML], roots=['worksheet', 'workbook', 'styleSheet', 'sst', 'table'],
+         modelled=[T_SML], roots=['worksheet', 'workbook', 'styleSheet', 'sst', 'table', 'comments'],
          declare=[T_SML, T_R], traits='Sml',
          # Writers put date cells (t="d") into transitional worksheets as well; refusing them
          # would refuse the whole file, so the transitional cell type takes the strict value too.
          extra_enums={'ST_CellType': ['d']}),
     dict(file='SmlStrict', cppns='strict', flavour='strict', tag='excelStrict_tag', aliases=[],
          xsd=['sml.xsd', 'shared-commonSimpleTypes.xsd', 'shared-relationshipReference.xsd'],
-         modelled=[S_SML], roots=['worksheet', 'workbook', 'styleSheet', 'sst', 'table'],
+         modelled=[S_SML], roots=['worksheet', 'workbook', 'styleSheet', 'sst', 'table', 'comments'],
          declare=[S_SML, S_R], traits='Sml'),
     dict(file='DmlTransitional', cppns='drawing', flavour='transitional', tag='excelNormal_tag', aliases=[],
          xsd=['dml-spreadsheetDrawing.xsd', 'dml-main.xsd', 'shared-commonSimpleTypes.xsd',

@@ -84,6 +84,7 @@ std::string writeBack(const std::string& path, const std::string& bytes) {
   if (path.find("xl/worksheets/sheet") != std::string::npos) return roundTrip<sheet::c_worksheet>(bytes, path);
   if (path.find("xl/tables/table") != std::string::npos) return roundTrip<table::c_table>(bytes, path);
   if (path.find("xl/drawings/drawing") != std::string::npos) return roundTrip<drawing::c_wsDr>(bytes, path);
+  if (path.find("xl/comments") != std::string::npos) return roundTrip<sheet::c_comments>(bytes, path);
   return std::string();
 }
 

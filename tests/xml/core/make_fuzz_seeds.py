@@ -10,7 +10,7 @@ import tempfile
 
 SELECTORS = [('.rels', 7), ('[Content_Types].xml', 6), ('xl/workbook.xml', 2), ('xl/styles.xml', 1),
              ('xl/sharedStrings.xml', 3), ('xl/tables/', 4), ('xl/drawings/drawing', 5),
-             ('xl/worksheets/sheet', 0)]
+             ('xl/worksheets/sheet', 0), ('xl/comments', 14)]
 
 
 def main():

@@ -64,6 +64,7 @@ def with_xlsxwriter(path, image):
     ws.data_validation('C1:C3', {'validate': 'integer', 'criteria': '>', 'value': 0})
     ws.conditional_format('B2:B3', {'type': 'cell', 'criteria': '>', 'value': 0.5, 'format': bold})
     ws.write_formula('C2', '=B2*2', None, 0.5)
+    ws.write_comment('A2', 'Paid monthly', {'author': 'Ann'})
     wb.define_name('Costs', '=Table!$B$2:$B$3')
     wb.close()
 
