@@ -577,7 +577,9 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
       auto& links = ws.get_hyperlinks();
       for (size_t i = 0; i < links.size_hyperlink(); ++i) {
         auto& link = links.get_hyperlink(i);
-        if (!link.isset_location()) continue;
+        // A link with a relationship target points into another file, whose sheets keep
+        // their names.
+        if (!link.isset_location() || link.isset_id()) continue;
         const std::wstring location = rename(link.get_location());
         if (location != link.get_location()) link.set_location(location);
       }

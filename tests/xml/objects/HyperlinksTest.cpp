@@ -93,4 +93,33 @@ TEST(Hyperlinks, RelativeTargetsOfOtherWritersReadBack) {
   EXPECT_EQ(cf, 1);
 }
 
+// A rename reaches the links into this book only: the same sheet name behind a file target
+// belongs to that other file.
+TEST(Hyperlinks, RenameRewritesOnlyLocationsInThisBook) {
+  const fs::path file = scratchDir("xml_objects_hyperlinks_rename") / "renamed.xlsx";
+  {
+    BookPtr<> book(newXmlBook<char>());
+    ISheetT<char>* sheet = book->addSheet("Links");
+    ISheetT<char>* data = book->addSheet("Sheet2");
+    ASSERT_NE(data, nullptr);
+    sheet->addHyperlink("report.xlsx#Sheet2!B4", 0, 0, 0, 0);
+    sheet->addHyperlink("Sheet2!B4", 1, 1, 0, 0);
+    sheet->addHyperlink("https://example.com/#Sheet2!B4", 2, 2, 0, 0);
+    data->addHyperlink("'Sheet2'!C1", 0, 0, 0, 0);
+    data->setName("Data");
+    ASSERT_STREQ(book->errorMessage(), "ok");
+    EXPECT_STREQ(sheet->hyperlink(0, nullptr, nullptr, nullptr, nullptr), "report.xlsx#Sheet2!B4");
+    EXPECT_STREQ(sheet->hyperlink(1, nullptr, nullptr, nullptr, nullptr), "Data!B4");
+    EXPECT_STREQ(sheet->hyperlink(2, nullptr, nullptr, nullptr, nullptr), "https://example.com/#Sheet2!B4");
+    EXPECT_STREQ(data->hyperlink(0, nullptr, nullptr, nullptr, nullptr), "'Data'!C1");
+    ASSERT_TRUE(book->save(file.string().c_str())) << book->errorMessage();
+  }
+  if (!pythonHas("openpyxl")) GTEST_SKIP() << "openpyxl is missing";
+  CommandResult r = runPython(
+      "import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1])['Links']\n"
+      "for row in range(1, 4):\n  h=ws.cell(row=row, column=1).hyperlink\n  print(h.target, h.location)\n",
+      shellQuote(file.string()));
+  EXPECT_EQ(r.output, "report.xlsx Sheet2!B4\nNone Data!B4\nhttps://example.com/#Sheet2!B4 None\n");
+}
+
 }  // namespace
