@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cwctype>
 #include <numeric>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "api/kverror.h"
 #include "xml/generated/Flavours.h"
 #include "xml/objects/XMLAutoFilterT.h"
 
@@ -12,7 +15,20 @@ namespace korvo {
 
 namespace {
 
-bool isEmptyKind(CellType kind) { return kind == CELLTYPE_EMPTY || kind == CELLTYPE_BLANK; }
+// Text patterns of one evaluation share a bound on their work: a file may pair a long column of
+// long texts with many or long patterns, and no list of criteria a person writes comes near it.
+class MatchBudget {
+public:
+  bool matches(const FilterPattern& pattern, const std::wstring& text) {
+    const bool result = pattern.matches(text, steps_, kMaxSteps);
+    if (steps_ > kMaxSteps) throw kverror("filter is too complex to apply");
+    return result;
+  }
+
+private:
+  static constexpr uint64_t kMaxSteps = uint64_t(1) << 30;
+  uint64_t steps_ = 0;
+};
 
 template <class Filters>
 std::vector<bool> valueListPasses(const Filters& filters, const std::vector<FilterCell>& cells) {
@@ -20,27 +36,45 @@ std::vector<bool> valueListPasses(const Filters& filters, const std::vector<Filt
   // Date groups select by parts of a date, which this list does not model: keep every row
   // rather than hide rows on half of the criteria.
   if (filters.size_dateGroupItem() > 0) return pass;
+  // The list is read into sets once, so that each cell costs a lookup however long the list
+  // is; only values with wildcards are tried one by one, once for each distinct text.
   std::vector<FilterValueType> values;
   values.reserve(filters.size_filter());
-  for (size_t i = 0; i < filters.size_filter(); ++i) values.emplace_back(filters.get_filter(i).get_val());
+  std::unordered_set<double> numbers;
+  std::unordered_set<std::wstring> texts, literals, patternTexts;
+  std::vector<const FilterPattern*> patterns;
+  bool listsTrue = false, listsFalse = false;
+  for (size_t i = 0; i < filters.size_filter(); ++i) {
+    values.emplace_back(filters.get_filter(i).get_val());
+    const FilterValueType& v = values.back();
+    if (v.isNumber()) numbers.insert(v.getDouble());
+    if (v.isBool()) (v.getBool() ? listsTrue : listsFalse) = true;
+    texts.insert(v.getString());
+    if (v.pattern().isLiteral()) literals.insert(v.pattern().literal());
+    else if (patternTexts.insert(v.getString()).second) patterns.push_back(&v.pattern());
+  }
   const bool blank = filters.get_blank();
+  MatchBudget budget;
+  std::unordered_map<std::wstring, bool> matched;
+  auto textKept = [&](const std::wstring& text) {
+    if (literals.count(text)) return true;
+    if (patterns.empty()) return false;
+    auto found = matched.find(text);
+    if (found != matched.end()) return found->second;
+    bool keep = false;
+    for (size_t i = 0; i < patterns.size() && !keep; ++i) keep = budget.matches(*patterns[i], text);
+    matched.emplace(text, keep);
+    return keep;
+  };
   for (size_t r = 0; r < cells.size(); ++r) {
     const FilterCell& c = cells[r];
-    bool keep = false;
-    if (isEmptyKind(c.kind)) {
-      keep = blank;
-    } else {
-      for (const FilterValueType& v : values) {
-        switch (c.kind) {
-          case CELLTYPE_NUMBER: keep = v.isNumber() && v.getDouble() == c.number; break;
-          case CELLTYPE_STRING: keep = filterTextMatches(c.text, v.getString()); break;
-          case CELLTYPE_BOOLEAN: keep = v.isBool() && v.getBool() == c.boolean; break;
-          default: keep = v.getString() == c.text; break;  // an error
-        }
-        if (keep) break;
-      }
+    switch (c.kind) {
+      case CELLTYPE_NUMBER: pass[r] = numbers.count(c.number) > 0; break;
+      case CELLTYPE_STRING: pass[r] = textKept(c.text); break;
+      case CELLTYPE_BOOLEAN: pass[r] = c.boolean ? listsTrue : listsFalse; break;
+      case CELLTYPE_ERROR: pass[r] = texts.count(c.text) > 0; break;
+      default: pass[r] = blank; break;
     }
-    pass[r] = keep;
   }
   return pass;
 }
@@ -92,15 +126,15 @@ bool ordered(Operator op, const T& a, const T& b) {
 }
 
 // One custom condition on one cell.
-bool conditionHolds(Operator op, const FilterValueType& value, const FilterCell& c) {
+bool conditionHolds(Operator op, const FilterValueType& value, const FilterCell& c, MatchBudget& budget) {
   switch (c.kind) {
     case CELLTYPE_NUMBER:
       if (!value.isNumber()) return op == OPERATOR_NOTEQUAL;
       return ordered(op, c.number, value.getDouble());
     case CELLTYPE_STRING:
       if (value.isNumber()) return op == OPERATOR_NOTEQUAL;
-      if (op == OPERATOR_EQUAL) return filterTextMatches(c.text, value.getString());
-      if (op == OPERATOR_NOTEQUAL) return !filterTextMatches(c.text, value.getString());
+      if (op == OPERATOR_EQUAL) return budget.matches(value.pattern(), c.text);
+      if (op == OPERATOR_NOTEQUAL) return !budget.matches(value.pattern(), c.text);
       return ordered(op, c.text, value.getString());
     case CELLTYPE_BOOLEAN:
       if (!value.isBool()) return op == OPERATOR_NOTEQUAL;
@@ -125,9 +159,11 @@ std::vector<bool> customPasses(const CustomFilters& cfs, const std::vector<Filte
                           FilterValueType(cf.get_val())});
   }
   const bool both = cfs.get_and() && conditions.size() == 2;
+  MatchBudget budget;
   for (size_t r = 0; r < cells.size(); ++r) {
-    const bool c1 = conditionHolds(conditions[0].op, conditions[0].value, cells[r]);
-    const bool c2 = conditions.size() == 2 && conditionHolds(conditions[1].op, conditions[1].value, cells[r]);
+    const bool c1 = conditionHolds(conditions[0].op, conditions[0].value, cells[r], budget);
+    const bool c2 =
+        conditions.size() == 2 && conditionHolds(conditions[1].op, conditions[1].value, cells[r], budget);
     pass[r] = both ? c1 && c2 : c1 || c2;
   }
   return pass;

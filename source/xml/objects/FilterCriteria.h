@@ -32,6 +32,9 @@ struct FilterCell {
 //   the negated match) and booleans; a value of another kind than the cell holds only for
 //   notEqual. Empty, blank and error cells fail. Without a first value everything passes.
 // - other kinds, and a column without a filter, keep everything.
+// Each cell costs a lookup in the value list however long it is; wildcard values are tried once
+// per distinct text. Throws kverror "filter is too complex to apply" when text patterns would
+// take more than about a billion character comparisons.
 template <class FilterColumn>
 std::vector<bool> filterColumnPasses(const FilterColumn& fc, const std::vector<FilterCell>& cells);
 

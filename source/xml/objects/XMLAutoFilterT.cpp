@@ -377,7 +377,7 @@ void XMLFilterColumnT<C, Tag>::clear() {
 
 // ---- values and patterns ----
 
-FilterValueType::FilterValueType(std::wstring text) : text_(std::move(text)) {
+FilterValueType::FilterValueType(std::wstring text) : text_(std::move(text)), pattern_(text_) {
   int unused = 0;
   std::wstringstream stream;
   // Hexadecimal forms, inf and nan read as numbers to strtod but are texts in a sheet.
@@ -390,36 +390,99 @@ FilterValueType::FilterValueType(std::wstring text) : text_(std::move(text)) {
   bool_ = isBool_ && Converter::stringToBool(text_);
 }
 
-bool filterTextMatches(const std::wstring& text, const std::wstring& pattern) {
-  // The pattern as tokens: a character to match (-1 stands for '?') or a star (-2).
-  std::vector<long> tokens;
-  tokens.reserve(pattern.size());
+FilterPattern::FilterPattern(const std::wstring& pattern) {
+  pieces_.emplace_back();
   for (size_t i = 0; i < pattern.size(); ++i) {
     const wchar_t ch = pattern[i];
-    if (ch == L'~' && i + 1 < pattern.size()) tokens.push_back(long(pattern[++i]));
-    else if (ch == L'*') tokens.push_back(-2);
-    else if (ch == L'?') tokens.push_back(-1);
-    else tokens.push_back(long(ch));
-  }
-  // Greedy match that goes back only to the last star: each star retried at most once per text
-  // position.
-  size_t t = 0, p = 0, starP = std::wstring::npos, starT = 0;
-  while (t < text.size()) {
-    if (p < tokens.size() && tokens[p] == -2) {
-      starP = p++;
-      starT = t;
-    } else if (p < tokens.size() && (tokens[p] == -1 || tokens[p] == long(text[t]))) {
-      ++p;
-      ++t;
-    } else if (starP != std::wstring::npos) {
-      p = starP + 1;
-      t = ++starT;
+    if (ch == L'*') {
+      ++stars_;
+      pieces_.emplace_back();
+      continue;
+    }
+    Piece& piece = pieces_.back();
+    if (ch == L'?') {
+      piece.tokens.push_back(-1);
+      piece.anyChar = true;
     } else {
-      return false;
+      const wchar_t literal = ch == L'~' && i + 1 < pattern.size() ? pattern[++i] : ch;
+      piece.tokens.push_back(long(literal));
+      literal_ += literal;
+    }
+    ++minLength_;
+  }
+  for (Piece& piece : pieces_) {
+    if (piece.anyChar || piece.tokens.empty()) continue;
+    const std::vector<long>& t = piece.tokens;
+    piece.next.assign(t.size(), 0);
+    for (size_t i = 1, k = 0; i < t.size(); ++i) {
+      while (k > 0 && t[i] != t[k]) k = piece.next[k - 1];
+      if (t[i] == t[k]) ++k;
+      piece.next[i] = k;
     }
   }
-  while (p < tokens.size() && tokens[p] == -2) ++p;
-  return p == tokens.size();
+}
+
+bool FilterPattern::matchAt(const Piece& piece, const std::wstring& text, size_t at, uint64_t& steps) const {
+  for (size_t i = 0; i < piece.tokens.size(); ++i) {
+    ++steps;
+    if (piece.tokens[i] != -1 && piece.tokens[i] != long(text[at + i])) return false;
+  }
+  return true;
+}
+
+namespace {
+const char kTooComplex[] = "filter is too complex to apply";
+}  // namespace
+
+size_t FilterPattern::find(const Piece& piece, const std::wstring& text, size_t from, size_t to,
+                           uint64_t& steps, uint64_t limit) const {
+  const size_t n = piece.tokens.size();
+  if (to < from || to - from < n) return std::wstring::npos;
+  if (piece.anyChar) {
+    for (size_t at = from; at + n <= to; ++at) {
+      if (matchAt(piece, text, at, steps)) return at;
+      if (steps > limit) throw kverror(kTooComplex);
+    }
+    return std::wstring::npos;
+  }
+  for (size_t t = from, k = 0; t < to; ++t) {
+    ++steps;
+    while (k > 0 && piece.tokens[k] != long(text[t])) {
+      k = piece.next[k - 1];
+      ++steps;
+    }
+    if (piece.tokens[k] == long(text[t])) ++k;
+    if (k == n) return t + 1 - n;
+  }
+  return std::wstring::npos;
+}
+
+bool FilterPattern::matches(const std::wstring& text, uint64_t& steps, uint64_t limit) const {
+  ++steps;
+  if (text.size() < minLength_) return false;
+  const Piece& first = pieces_.front();
+  if (stars_ == 0) return text.size() == first.tokens.size() && matchAt(first, text, 0, steps);
+  const Piece& last = pieces_.back();
+  if (!matchAt(first, text, 0, steps)) return false;
+  const size_t end = text.size() - last.tokens.size();
+  if (!matchAt(last, text, end, steps)) return false;
+  // The pieces between stars, each at its leftmost place after the one before: a later place
+  // would only leave less room to those that follow.
+  size_t pos = first.tokens.size();
+  for (size_t i = 1; i + 1 < pieces_.size(); ++i) {
+    const Piece& piece = pieces_[i];
+    if (piece.tokens.empty()) continue;
+    const size_t at = find(piece, text, pos, end, steps, limit);
+    if (at == std::wstring::npos) return false;
+    pos = at + piece.tokens.size();
+  }
+  if (steps > limit) throw kverror(kTooComplex);
+  return true;
+}
+
+bool filterTextMatches(const std::wstring& text, const std::wstring& pattern) {
+  uint64_t steps = 0;
+  return FilterPattern(pattern).matches(text, steps);
 }
 
 template class XMLAutoFilterT<char, excelNormal_tag>;

@@ -9,9 +9,11 @@
 // that is not UTF-8 fails with "Invalid UTF-8" and leaves the tree as it was.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "api/XString.h"
 #include "korvo/IAutoFilterT.h"
@@ -129,6 +131,41 @@ private:
   std::map<int, std::unique_ptr<XMLFilterColumnT<C, Tag>>> columns_;
 };
 
+// A text pattern of a filter, read once: '*' any run of characters (none included), '?' one
+// character, '~' makes the next character literal (a '~' at the end is itself). The pieces between
+// stars are placed leftmost in turn, so matching never backtracks: pieces without '?' are found in
+// time linear in the text, a piece with '?' in at most the text's length times its own.
+class FilterPattern {
+public:
+  explicit FilterPattern(const std::wstring& pattern);
+
+  // Whether `text` matches; adds the character comparisons made to `steps`, through which a
+  // caller bounds the work of many matches: past `limit` it throws kverror "filter is too
+  // complex to apply".
+  bool matches(const std::wstring& text, uint64_t& steps, uint64_t limit = UINT64_MAX) const;
+  // A pattern without '*' and '?' matches exactly one text, its literal (the escapes removed).
+  bool isLiteral() const { return stars_ == 0 && !pieces_.empty() && !pieces_[0].anyChar; }
+  const std::wstring& literal() const { return literal_; }
+
+private:
+  // A run of characters between stars; -1 stands for '?'. `next` is the prefix table of a piece
+  // without '?', for a search that never steps back in the text.
+  struct Piece {
+    std::vector<long> tokens;
+    std::vector<size_t> next;
+    bool anyChar = false;
+  };
+  bool matchAt(const Piece& piece, const std::wstring& text, size_t at, uint64_t& steps) const;
+  // The first position at or after `from` where the piece ends at or before `to`; npos when none.
+  size_t find(const Piece& piece, const std::wstring& text, size_t from, size_t to, uint64_t& steps,
+              uint64_t limit) const;
+
+  std::vector<Piece> pieces_;  // one more than the stars
+  size_t stars_ = 0;
+  size_t minLength_ = 0;
+  std::wstring literal_;
+};
+
 // One accepted value of a value-list filter in the forms in which cells are compared with it.
 // A value is a number only when its whole text reads as one ("5", " 1e3"; not "x", "a*", "TRUE"
 // or the empty text), and a boolean word when it is "true" or "false" in any case.
@@ -141,6 +178,8 @@ public:
   double getDouble() const { return number_; }
   bool isBool() const { return isBool_; }
   bool getBool() const { return bool_; }
+  // The text as a pattern for text cells.
+  const FilterPattern& pattern() const { return pattern_; }
 
 private:
   std::wstring text_;
@@ -148,11 +187,10 @@ private:
   bool isNumber_ = false;
   bool bool_ = false;
   bool isBool_ = false;
+  FilterPattern pattern_;
 };
 
-// Whether `text` matches `pattern` of a filter: '*' any run of characters (none included), '?'
-// one character, '~' makes the next character literal. Case counts. Linear in memory, and never
-// worse than the product of the two lengths in time.
+// Whether `text` matches `pattern` of a filter (FilterPattern, without a bound on the work).
 bool filterTextMatches(const std::wstring& text, const std::wstring& pattern);
 
 }  // namespace korvo

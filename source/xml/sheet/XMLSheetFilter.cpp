@@ -2,6 +2,7 @@
 // sheet's own cells: sorting the rows of the sort range and hiding the data rows that fail a
 // filter column. What passes and in which order rows sort is decided in FilterCriteria; this file
 // reads the cells for it and carries the decisions out.
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <set>
@@ -17,12 +18,6 @@ namespace korvo {
 namespace {
 
 const wchar_t kFilterDatabase[] = L"_xlnm._FilterDatabase";
-
-bool isIdentity(const std::vector<size_t>& order) {
-  for (size_t i = 0; i < order.size(); ++i)
-    if (order[i] != i) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -107,13 +102,84 @@ void XMLSheetImplT<C, Tag>::sortFilterRange(XMLAutoFilterT<C, Tag>& filter) {
   // A key outside the columns that move would reorder the rows without their keys.
   if (key < cf || key > cl) return;
   const bool caseSensitive = filter.element().get_sortState().get_caseSensitive();
+  // Only rows with an element hold cells. The others have empty keys, which go last in their
+  // order, so they need no key of their own and a sparse range costs what its rows hold.
+  const std::vector<int> present = rowsWithin(rf, rl);
   std::vector<FilterCell> keys;
-  keys.reserve(size_t(rl - rf) + 1);
-  for (int r = rf; r <= rl; ++r) keys.push_back(filterCellAt(r, key));
+  keys.reserve(present.size());
+  for (int no : present) keys.push_back(filterCellAt(no, key));
   const std::vector<size_t> order = sortOrder(keys, descending, caseSensitive);
-  if (isIdentity(order)) return;
+  auto emptyKey = [&](size_t i) { return keys[i].kind == CELLTYPE_EMPTY || keys[i].kind == CELLTYPE_BLANK; };
+  std::vector<RowMove> moves;
+  moves.reserve(present.size());
+  size_t keyed = 0;
+  while (keyed < order.size() && !emptyKey(order[keyed])) {
+    moves.push_back({present[order[keyed]], rf + int(keyed)});
+    ++keyed;
+  }
+  // The empty keys, of rows with and without elements, follow in their order.
+  int keyedBefore = 0;
+  for (size_t i = 0; i < present.size(); ++i) {
+    if (!emptyKey(i)) ++keyedBefore;
+    else moves.push_back({present[i], rf + int(keyed) + (present[i] - rf) - keyedBefore});
+  }
+  if (std::all_of(moves.begin(), moves.end(), [](const RowMove& m) { return m.from == m.to; })) return;
+  // Whatever can refuse the sort does so before the first cell moves.
+  refuseSplitArrays(rf, rl, cf, cl);
+  const std::vector<std::vector<std::pair<int, std::wstring>>> formulas = shiftedFormulas(moves, cf, cl);
   expandSharedFormulas(rf, rl, cf, cl);
-  moveRows(rf, cf, cl, order);
+  moveRows(moves, cf, cl, formulas);
+}
+
+template <class C, class Tag>
+std::vector<int> XMLSheetImplT<C, Tag>::rowsWithin(int rowFirst, int rowLast) const {
+  std::vector<int> numbers;
+  for (int no : rowNumbers())
+    if (no >= rowFirst && no <= rowLast) numbers.push_back(no);
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::refuseSplitArrays(int rowFirst, int rowLast, int colFirst, int colLast) const {
+  // An array formula is one formula over all its cells: a sort moves it only when the whole
+  // array lies in one row of the sorted columns. Its master may stand outside the rows sorted.
+  for (const auto& r : data_.rows)
+    for (const Cell& c : r->cells) {
+      if (!c.f || !c.f->isset_t() || c.f->get_t() != L"array" || !c.f->isset_ref()) continue;
+      int rf = 0, cf = 0, rl = 0, cl = 0;
+      parseRef(c.f->get_ref(), &rf, &cf, &rl, &cl);
+      if (rl < rowFirst || rf > rowLast || cl < colFirst || cf > colLast) continue;
+      if (rf != rl || cf < colFirst || cl > colLast)
+        throw kverror("the sort range cuts through an array formula");
+    }
+}
+
+template <class C, class Tag>
+std::vector<std::vector<std::pair<int, std::wstring>>> XMLSheetImplT<C, Tag>::shiftedFormulas(
+    const std::vector<RowMove>& moves, int colFirst, int colLast) {
+  std::vector<std::vector<std::pair<int, std::wstring>>> texts(moves.size());
+  for (size_t i = 0; i < moves.size(); ++i) {
+    const int64_t delta = int64_t(moves[i].to) - moves[i].from;
+    const Row* r = delta == 0 ? nullptr : findRow(moves[i].from);
+    if (!r) continue;
+    const std::vector<int> cols = cellColumns(*r);
+    for (size_t j = 0; j < r->cells.size(); ++j) {
+      const Cell& c = r->cells[j];
+      if (cols[j] < colFirst || cols[j] > colLast || !c.f) continue;
+      const bool shared = c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si();
+      const std::wstring text =
+          shared && c.f->get().empty() ? sharedFormula(moves[i].from, cols[j], c.f->get_si()) : c.f->get();
+      if (text.empty()) continue;
+      try {
+        texts[i].emplace_back(cols[j], shiftFormula(text, delta, 0));
+      } catch (const kverror&) {
+        throw kverror("the sort would move a formula's reference off the sheet");
+      }
+    }
+  }
+  return texts;
 }
 
 template <class C, class Tag>
@@ -159,57 +225,102 @@ void XMLSheetImplT<C, Tag>::expandSharedFormulas(int rowFirst, int rowLast, int 
 }
 
 template <class C, class Tag>
-void XMLSheetImplT<C, Tag>::moveRows(int rowFirst, int colFirst, int colLast, const std::vector<size_t>& order) {
-  const size_t n = order.size();
+void XMLSheetImplT<C, Tag>::moveRows(const std::vector<RowMove>& moves, int colFirst, int colLast,
+                                     const std::vector<std::vector<std::pair<int, std::wstring>>>& formulas) {
   dropSharedIndex();
   // Take the cells of the area out of their rows (each row's cells in that column span are one
   // run, once every cell has its address) ...
-  std::vector<std::vector<Cell>> taken(n);
-  for (size_t i = 0; i < n; ++i) {
-    const int rowNo = rowFirst + int(i);
-    Row* r = findRow(rowNo);
+  std::vector<std::vector<Cell>> taken(moves.size());
+  int areaFirst = ExcelUtil::kMaxRow, areaLast = 0;
+  for (size_t i = 0; i < moves.size(); ++i) {
+    areaFirst = std::min({areaFirst, moves[i].from, moves[i].to});
+    areaLast = std::max({areaLast, moves[i].from, moves[i].to});
+    Row* r = findRow(moves[i].from);
     if (!r) continue;
-    numberCells(*r, rowNo);
+    numberCells(*r, moves[i].from);
     const auto first = r->cells.begin() + std::ptrdiff_t(lowerPos(*r, colFirst - 1));
     const auto last = r->cells.begin() + std::ptrdiff_t(lowerPos(*r, colLast));
     taken[i].assign(std::make_move_iterator(first), std::make_move_iterator(last));
     r->cells.erase(first, last);
   }
+  // ... make the rows that receive cells and have no element yet, all in one pass ...
+  std::vector<int> missing;
+  for (size_t i = 0; i < moves.size(); ++i)
+    if (!taken[i].empty() && !findRow(moves[i].to)) missing.push_back(moves[i].to);
+  std::sort(missing.begin(), missing.end());
+  insertRows(missing);
   // ... and put each row's run into its new row; missing cells stay missing.
-  for (size_t i = 0; i < n; ++i) {
-    std::vector<Cell>& cells = taken[order[i]];
+  for (size_t i = 0; i < moves.size(); ++i) {
+    std::vector<Cell>& cells = taken[i];
     if (cells.empty()) continue;
-    const int rowNo = rowFirst + int(i);
-    const int64_t delta = int64_t(i) - int64_t(order[i]);
+    const int to = moves[i].to;
+    const int64_t delta = int64_t(to) - moves[i].from;
+    const auto& texts = formulas[i];
+    size_t next = 0;
     for (Cell& c : cells) {
-      c.place(uint32_t(rowNo), uint32_t(c.col));
+      c.place(uint32_t(to), uint32_t(c.col));
       if (!c.f || delta == 0) continue;
       Formula& f = *c.f;
-      if (!f.get().empty()) f.set(shiftFormula(f.get(), delta, 0));
+      // The texts were shifted before anything moved, in the order of the cells' columns.
+      while (next < texts.size() && texts[next].first < int(c.col)) ++next;
+      if (next < texts.size() && texts[next].first == int(c.col)) f.set(texts[next].second);
       if (f.isset_t() && f.get_t() == L"array" && f.isset_ref()) {
         int rf = 0, cf = 0, rl = 0, cl = 0;
         parseRef(f.get_ref(), &rf, &cf, &rl, &cl);
         f.set_ref(makeRef(int(rf + delta), cf, int(rl + delta), cl));
       }
     }
-    Row& r = overwriteRow(rowNo);
+    Row& r = *findRow(to);
     const auto at = r.cells.begin() + std::ptrdiff_t(lowerPos(r, colFirst - 1));
     r.cells.insert(at, std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
   }
-  // Rows left with nothing to say go, as a cleared row does.
-  for (size_t i = 0; i < n; ++i) {
-    const int rowNo = rowFirst + int(i);
-    Row* r = findRow(rowNo);
-    if (r && r->cells.empty() && !carriesLayout(*r)) delRow(rowNo);
+  // Rows left with nothing to say go, as a cleared row does, in one pass.
+  const std::vector<int> rowNo = rowNumbers();
+  auto& rows = data_.rows;
+  size_t kept = 0;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const bool inArea = rowNo[k] >= areaFirst && rowNo[k] <= areaLast;
+    if (inArea && rows[k]->cells.empty() && !carriesLayout(*rows[k])) continue;
+    if (kept != k) rows[kept] = std::move(rows[k]);
+    ++kept;
   }
+  rows.resize(kept);
+  dropSharedIndex();
   stale_ = true;
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::insertRows(const std::vector<int>& numbers) {
+  if (numbers.empty()) return;
+  const std::vector<int> rowNo = rowNumbers();
+  auto& rows = data_.rows;
+  std::vector<std::unique_ptr<Row>> merged;
+  merged.reserve(rows.size() + numbers.size());
+  auto make = [&](int number) {
+    merged.emplace_back(new Row);
+    merged.back()->row.set_r(uint32_t(number) + 1);
+  };
+  size_t j = 0;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    while (j < numbers.size() && numbers[j] < rowNo[k]) make(numbers[j++]);
+    merged.push_back(std::move(rows[k]));
+  }
+  while (j < numbers.size()) make(numbers[j++]);
+  rows.swap(merged);
+  dropSharedIndex();
 }
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::hideFilteredRows(int rowFirst, int rowLast, int colFirst, int colLast) {
   if (rowLast <= rowFirst) return;  // a header without data rows
+  // The data rows are read through the row elements: a row without one is empty in every column,
+  // so all of them pass or fail together and are judged once, by one empty cell. A range that
+  // runs far past the sheet's rows costs its rows, not its height, unless those rows must hide.
+  const std::vector<int> present = rowsWithin(rowFirst + 1, rowLast);
+  const int last = rowLast;
+  const bool gaps = size_t(last - rowFirst) > present.size();
   const auto& af = this->root.get_autoFilter();
-  const size_t n = size_t(rowLast - rowFirst);
+  const size_t n = present.size() + (gaps ? 1 : 0);
   std::vector<bool> pass(n, true);
   bool evaluated = false;
   // Each column of the range is evaluated once, from its first filterColumn: a file repeating
@@ -223,19 +334,30 @@ void XMLSheetImplT<C, Tag>::hideFilteredRows(int rowFirst, int rowLast, int colF
     const int col = colFirst + int(fc.get_colId());
     std::vector<FilterCell> cells;
     cells.reserve(n);
-    for (int r = rowFirst + 1; r <= rowLast; ++r) cells.push_back(filterCellAt(r, col));
+    for (int no : present) cells.push_back(filterCellAt(no, col));
+    if (gaps) cells.emplace_back();
     const std::vector<bool> passes = filterColumnPasses(fc, cells);
     for (size_t k = 0; k < n; ++k) pass[k] = pass[k] && passes[k];
   }
   if (!evaluated) return;
-  for (size_t k = 0; k < n; ++k) {
-    const int rowNo = rowFirst + 1 + int(k);
-    if (!pass[k]) {
-      applyHidden(overwriteRow(rowNo).row, true);
-      dims_.updateRow(rowNo);
-    } else if (Row* r = findRow(rowNo)) {
-      applyHidden(r->row, false);
+  const bool gapsPass = !gaps || pass.back();
+  if (!gapsPass) {
+    std::vector<int> missing;
+    size_t k = 0;
+    for (int no = rowFirst + 1; no <= last; ++no) {
+      if (k < present.size() && present[k] == no) ++k;
+      else missing.push_back(no);
     }
+    insertRows(missing);
+  }
+  const std::vector<int> rowNo = rowNumbers();
+  for (size_t k = 0; k < data_.rows.size(); ++k) {
+    const int no = rowNo[k];
+    if (no <= rowFirst || no > last) continue;
+    const auto at = std::lower_bound(present.begin(), present.end(), no);
+    const bool passes = at != present.end() && *at == no ? pass[size_t(at - present.begin())] : gapsPass;
+    applyHidden(data_.rows[k]->row, !passes);
+    if (!passes) dims_.updateRow(no);
   }
 }
 

@@ -669,9 +669,28 @@ private:
   // ---- applying the auto-filter (XMLSheetFilter.cpp) ----
   // The cell at (row, col) as filters and sorting see it; a value that cannot be read is an error.
   FilterCell filterCellAt(int row, int col);
-  // Moves the cells of columns colFirst..colLast of rows rowFirst..rowLast into the order of
-  // `order` (position i receives the cells of row rowFirst + order[i]); formulas follow their row.
-  void moveRows(int rowFirst, int colFirst, int colLast, const std::vector<size_t>& order);
+  // One row's place before and after a sort.
+  struct RowMove {
+    int from;
+    int to;
+  };
+  // Moves the cells of columns colFirst..colLast of each move's row to its new row; formulas take
+  // their texts from `formulas` (shiftedFormulas) and array ranges follow their row.
+  void moveRows(const std::vector<RowMove>& moves, int colFirst, int colLast,
+                const std::vector<std::vector<std::pair<int, std::wstring>>>& formulas);
+  // The formulas of the cells that each move carries, with their relative references shifted by
+  // the move, as (column, text) in column order. Throws kverror, changing nothing, when a
+  // reference would leave the sheet.
+  std::vector<std::vector<std::pair<int, std::wstring>>> shiftedFormulas(const std::vector<RowMove>& moves,
+                                                                         int colFirst, int colLast);
+  // Throws kverror "the sort range cuts through an array formula" when an array formula has
+  // cells in the area without lying whole in one of its rows.
+  void refuseSplitArrays(int rowFirst, int rowLast, int colFirst, int colLast) const;
+  // The numbers of the rows within rowFirst..rowLast that have an element, ascending, once each.
+  std::vector<int> rowsWithin(int rowFirst, int rowLast) const;
+  // Makes row elements for the ascending row numbers given (none of which has one), in one pass
+  // over the rows.
+  void insertRows(const std::vector<int>& numbers);
   // Turns every member of a shared formula that has a cell in the area into a formula of its own.
   void expandSharedFormulas(int rowFirst, int rowLast, int colFirst, int colLast);
   void sortFilterRange(XMLAutoFilterT<C, Tag>& filter);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "SheetFakes.h"
+#include "xml/objects/XMLAutoFilterT.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -480,6 +481,194 @@ TYPED_TEST(SheetFilter, LoadedFilterColumnsApply) {
   this->load("<sheetData/><autoFilter><sortState ref=\"A2:A3\"/></autoFilter>");
   this->sheet->applyFilter();
   EXPECT_EQ(this->book.msg, "ref is not found");
+}
+
+// Hostile filters that a file can hold: each would take minutes if its cost grew with the product
+// of its sizes; the suite's timeout catches a return of that.
+TYPED_TEST(SheetFilter, LongValueListsCostALookupPerCell) {
+  const int n = 100000;
+  std::string rows = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>h</t></is></c></row>";
+  std::string list;
+  for (int i = 0; i < n; ++i) {
+    const std::string r = std::to_string(i + 2);
+    // Texts in odd rows, numbers in even ones; the list holds every third of each kind.
+    if (i % 2) rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>v" + std::to_string(i) + "</t></is></c></row>";
+    else rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(i) + "</v></c></row>";
+    if (i % 3 == 0) list += "<filter val=\"" + std::string(i % 2 ? "v" : "") + std::to_string(i) + "\"/>";
+  }
+  // A wildcard value keeps one more text, tried once per distinct text.
+  list += "<filter val=\"v1?\"/>";
+  this->load(rows + "</sheetData><autoFilter ref=\"A1:A" + std::to_string(n + 1) +
+             "\"><filterColumn colId=\"0\"><filters>" + list + "</filters></filterColumn></autoFilter>");
+  this->sheet->applyFilter();
+  EXPECT_EQ(this->book.msg, "ok");
+  for (int i = 0; i < n; ++i) {
+    const bool kept = i % 3 == 0 || (i >= 10 && i <= 19 && i % 2);
+    ASSERT_EQ(this->sheet->rowHidden(i + 1), !kept) << i;
+  }
+}
+
+TYPED_TEST(SheetFilter, LongPatternsMatchWithoutBacktracking) {
+  // Texts of 200,000 characters, longer than a program may write but not than a file may hold,
+  // against a custom filter whose piece between stars is 100,000 long: placing the piece afresh
+  // at each position would compare 10^10 characters per cell.
+  const std::string text(200000, 'a');
+  auto sheetWith = [&](const std::string& pattern) {
+    std::string rows = "<sheetData><row r=\"1\"><c r=\"A1\"><v>0</v></c></row>";
+    for (int i = 2; i <= 5; ++i)
+      rows += "<row r=\"" + std::to_string(i) + "\"><c r=\"A" + std::to_string(i) + "\" t=\"inlineStr\"><is><t>" +
+              text + (i == 4 ? "b" : "") + "</t></is></c></row>";
+    return rows + "</sheetData><autoFilter ref=\"A1:A5\"><filterColumn colId=\"0\"><customFilters>"
+                  "<customFilter val=\"" + pattern + "\"/></customFilters></filterColumn></autoFilter>";
+  };
+  auto hidden = [&] {
+    std::vector<bool> out;
+    for (int r = 1; r <= 4; ++r) out.push_back(this->sheet->rowHidden(r));
+    return out;
+  };
+  this->load(sheetWith("*" + std::string(100000, 'a') + "b*"));
+  this->sheet->applyFilter();
+  EXPECT_EQ(this->book.msg, "ok");
+  EXPECT_EQ(hidden(), (std::vector<bool>{true, true, false, true}));
+  const std::wstring run(100000, L'a');
+  EXPECT_TRUE(filterTextMatches(run + L"b" + run, L"*" + run + L"b*"));
+  EXPECT_FALSE(filterTextMatches(run + run, L"*" + run + L"b*"));
+  EXPECT_TRUE(filterTextMatches(run + L"xb" + run, L"*a?b*a"));
+
+  // A piece with '?' is placed position by position; past about a billion comparisons the filter
+  // gives up, hiding nothing and naming the problem.
+  this->load(sheetWith("*" + std::string(50000, '?') + "b*"));
+  this->sheet->applyFilter();
+  EXPECT_EQ(this->book.msg, "filter is too complex to apply");
+  EXPECT_EQ(hidden(), (std::vector<bool>{false, false, false, false}));
+}
+
+TYPED_TEST(SheetFilter, RangesPastTheRowsCostTheRows) {
+  // 16,384 filter columns over every row of the sheet and three data rows: read row by row, that
+  // is 1.7 * 10^10 cells. The rows without elements are judged once per column.
+  std::string columns;
+  for (int c = 0; c < 16384; ++c)
+    columns += "<filterColumn colId=\"" + std::to_string(c) + "\"><filters blank=\"1\"><filter val=\"" +
+               std::to_string(c % 3) + "\"/></filters></filterColumn>";
+  this->load("<sheetData><row r=\"1\"><c r=\"A1\"><v>0</v></c></row><row r=\"2\"><c r=\"A2\"><v>0</v></c></row>"
+             "<row r=\"3\"><c r=\"A3\"><v>5</v></c></row><row r=\"5\"><c r=\"B5\"><v>1</v></c></row></sheetData>"
+             "<autoFilter ref=\"A1:XFD1048576\">" + columns + "</autoFilter>");
+  const std::string before = this->saved();
+  this->sheet->applyFilter();
+  EXPECT_EQ(this->book.msg, "ok");
+  EXPECT_FALSE(this->sheet->rowHidden(1));
+  EXPECT_TRUE(this->sheet->rowHidden(2));
+  EXPECT_FALSE(this->sheet->rowHidden(3));
+  EXPECT_FALSE(this->sheet->rowHidden(4));
+  EXPECT_FALSE(this->sheet->rowHidden(1048575));
+  // No row was made for the empty rows that pass.
+  auto rowCount = [](const std::string& text) {
+    size_t count = 0;
+    for (size_t p = 0; (p = text.find("<row ", p)) != std::string::npos; ++p) ++count;
+    return count;
+  };
+  EXPECT_EQ(rowCount(this->saved()), rowCount(before));
+
+  // Empty rows that fail are hidden all the same, in and after the data, and only the cells of
+  // the filtered column were read: the sort of the rows with elements moves the data up.
+  this->load("<sheetData><row r=\"1\"><c r=\"A1\"><v>0</v></c></row><row r=\"3\"><c r=\"A3\"><v>4</v></c></row>"
+             "<row r=\"1048576\"><c r=\"A1048576\"><v>2</v></c></row></sheetData>"
+             "<autoFilter ref=\"A1:A1048576\"><filterColumn colId=\"0\"><filters><filter val=\"4\"/>"
+             "<filter val=\"2\"/></filters></filterColumn>"
+             "<sortState ref=\"A2:A1048576\"><sortCondition ref=\"A2:A1048576\"/></sortState></autoFilter>");
+  this->sheet->applyFilter();
+  EXPECT_EQ(this->book.msg, "ok");
+  EXPECT_EQ(this->sheet->readNum(1, 0), 2);
+  EXPECT_EQ(this->sheet->readNum(2, 0), 4);
+  EXPECT_EQ(this->sheet->cellType(1048575, 0), CELLTYPE_EMPTY);
+  EXPECT_FALSE(this->sheet->rowHidden(1));
+  EXPECT_FALSE(this->sheet->rowHidden(2));
+  for (int r : {3, 4, 500000, 1048574, 1048575}) EXPECT_TRUE(this->sheet->rowHidden(r)) << r;
+  EXPECT_FALSE(this->sheet->rowHidden(0));
+}
+
+// Rows with elements and rows without take turns: the sort makes and drops rows in one pass each
+// and puts the empty keys, with elements or not, after the others in their order.
+TYPED_TEST(SheetFilter, SparseRowsSortInOnePass) {
+  std::string rows = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>h</t></is></c></row>";
+  const int n = 60000;
+  for (int i = 0; i < n; ++i) {
+    const std::string r = std::to_string(2 * i + 2);
+    rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + std::to_string(n - i) + "</v></c>" +
+            (i == 0 ? "<c r=\"B" + r + "\" s=\"0\"/>" : "") + "</row>";
+  }
+  rows += "<row r=\"" + std::to_string(2 * n + 5) + "\" ht=\"30\" customHeight=\"1\"><c r=\"B" + std::to_string(2 * n + 5) +
+          "\"><v>7</v></c></row>";
+  this->load(rows + "</sheetData><autoFilter ref=\"A1:B" + std::to_string(2 * n + 5) +
+             "\"><sortState ref=\"A2:B" + std::to_string(2 * n + 5) + "\"><sortCondition ref=\"A2:A" +
+             std::to_string(2 * n + 5) + "\"/></sortState></autoFilter>");
+  this->sheet->applyFilter();
+  EXPECT_EQ(this->book.msg, "ok");
+  for (int i = 0; i < n; ++i) ASSERT_EQ(this->sheet->readNum(i + 1, 0), double(i + 1)) << i;
+  // The blank B cell went with its row (key n, now last of the keyed rows); the row whose key is
+  // empty stays last, after the rows without elements, which count as empty keys before it.
+  EXPECT_EQ(this->sheet->cellType(n, 1), CELLTYPE_BLANK);
+  EXPECT_EQ(this->sheet->readNum(2 * n + 4, 1), 7);
+  EXPECT_EQ(this->sheet->rowHeight(2 * n + 4), 30);
+  EXPECT_EQ(this->sheet->lastRow(), 2 * n + 5);
+  // The rows that lost their cells went; none was made past the keyed rows.
+  const std::string saved = this->saved();
+  EXPECT_EQ(saved.find("<row r=\"" + std::to_string(n + 2) + "\""), std::string::npos);
+  EXPECT_NE(saved.find("<row r=\"" + std::to_string(n + 1) + "\""), std::string::npos);
+}
+
+// An array formula is one formula over all its cells: a sort that would move only part of it, or
+// a formula whose reference would leave the sheet, is refused before anything changes.
+TYPED_TEST(SheetFilter, SortRefusesWhatItCannotMoveWhole) {
+  const std::string head = "<sheetData><row r=\"1\"><c r=\"A1\"><v>0</v></c>";
+  const std::string keys =
+      "<row r=\"2\"><c r=\"A2\"><v>3</v></c>%B2%</row><row r=\"3\"><c r=\"A3\"><v>1</v></c>%B3%</row>"
+      "<row r=\"4\"><c r=\"A4\"><v>2</v></c>%B4%</row></sheetData>";
+  const struct {
+    const char* what;
+    const char* first;  // in row 1, after A1
+    const char* b2;
+    const char* b3;
+    const char* b4;
+    const char* sortRef;
+    const char* message;
+  } cases[] = {
+      {"over rows", "", "<c r=\"B2\"><f t=\"array\" ref=\"B2:B4\">A2:A4*2</f><v>6</v></c>", "<c r=\"B3\"><v>2</v></c>",
+       "<c r=\"B4\"><v>4</v></c>", "A2:B4", "the sort range cuts through an array formula"},
+      {"past the columns", "", "", "<c r=\"B3\"><f t=\"array\" ref=\"B3:C3\">A3:A3*{1,2}</f><v>2</v></c>", "",
+       "A2:B4", "the sort range cuts through an array formula"},
+      {"master outside", "<c r=\"B1\"><f t=\"array\" ref=\"B1:B2\">A1:A2</f><v>0</v></c>", "<c r=\"B2\"><v>3</v></c>",
+       "", "", "A2:B4", "the sort range cuts through an array formula"},
+      {"off the sheet", "", "", "<c r=\"B3\"><f>A1+1</f><v>1</v></c>", "", "A2:B4",
+       "the sort would move a formula's reference off the sheet"},
+  };
+  for (const auto& c : cases) {
+    std::string body = head + c.first + "</row>" + keys;
+    auto fill = [&](const std::string& mark, const char* cell) { body.replace(body.find(mark), mark.size(), cell); };
+    fill("%B2%", c.b2);
+    fill("%B3%", c.b3);
+    fill("%B4%", c.b4);
+    this->load(body + "<autoFilter ref=\"A1:B4\"><sortState ref=\"" + c.sortRef + "\"><sortCondition ref=\"A2:A4\"/>"
+               "</sortState></autoFilter>");
+    const std::string before = this->saved();
+    this->sheet->applyFilter();
+    EXPECT_EQ(this->book.msg, c.message) << c.what;
+    EXPECT_EQ(this->saved(), before) << c.what;
+    EXPECT_EQ(this->book.workbook().isset_definedNames(), false) << c.what;
+  }
+
+  // An array inside one row of the sorted columns moves with its row, its range too.
+  this->load(head + "</row>" +
+             "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><f t=\"array\" ref=\"B2:C2\">A2*{1,2}</f><v>3</v></c>"
+             "<c r=\"C2\"><v>6</v></c></row><row r=\"3\"><c r=\"A3\"><v>1</v></c></row>"
+             "<row r=\"4\"><c r=\"A4\"><v>2</v></c></row></sheetData>"
+             "<autoFilter ref=\"A1:C4\"><sortState ref=\"A2:C4\"><sortCondition ref=\"A2:A4\"/></sortState></autoFilter>");
+  this->sheet->applyFilter();
+  EXPECT_EQ(this->book.msg, "ok");
+  EXPECT_EQ(this->columnA(3), (Strings{"1", "2", "3"}));
+  EXPECT_STREQ(this->sheet->readFormula(3, 1), "A4*{1,2}");
+  EXPECT_NE(this->saved().find("ref=\"B4:C4\""), std::string::npos);
+  EXPECT_EQ(this->sheet->readNum(3, 2), 6);
 }
 
 }  // namespace
