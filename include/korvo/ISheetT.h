@@ -363,8 +363,12 @@ public:
   // hidden). applyFilter carries the filter out: it sorts the rows of the sort range (a stable
   // sort: numbers, texts, booleans, errors; empty keys last), records the range as the hidden
   // name _xlnm._FilterDatabase and hides exactly the data rows that fail a filter column,
-  // showing the others; a filter without columns leaves the rows alone. On .xls books
-  // applyFilter and removeFilter do nothing. Example:
+  // showing the others; a filter without columns leaves the rows alone. A sort that would
+  // split an array formula or move a reference off the sheet is refused before anything moves
+  // ("the sort range cuts through an array formula", "the sort would move a formula's reference
+  // off the sheet"), and text patterns too costly to match stop the call with "filter is too
+  // complex to apply" before any row is hidden. On .xls books applyFilter and removeFilter do
+  // nothing. Example:
   //   IAutoFilterT<char>* f = sheet->autoFilter();
   //   f->setRef(0, 100, 0, 3);                                  // A1:D101, header in row 1
   //   f->column(2)->setCustomFilter(OPERATOR_GREATERTHAN, "10");

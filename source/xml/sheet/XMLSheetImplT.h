@@ -323,7 +323,11 @@ public:
   // Sorts the sort range by its first condition, records the filter range as the hidden name
   // _xlnm._FilterDatabase of this sheet, and then hides exactly the data rows that fail some
   // filterColumn of the worksheet (loaded or made) and unhides the others; without any
-  // filterColumn no row changes. A sheet without an autoFilter element is left alone.
+  // filterColumn no row changes. A sheet without an autoFilter element is left alone. The sort
+  // is refused before any cell moves with "the sort range cuts through an array formula" or
+  // "the sort would move a formula's reference off the sheet"; text patterns that would take
+  // more than about a billion comparisons stop the call with "filter is too complex to apply"
+  // before any row is hidden.
   void applyFilter() override;
   // Deletes the autoFilter element and the auto-filter object; hidden rows and the name stay.
   void removeFilter() override;
