@@ -95,6 +95,28 @@ std::wstring resolveTarget(const std::wstring& sourcePart, const std::wstring& t
   return percentDecoded(path);
 }
 
+std::wstring relativeTarget(const std::wstring& sourcePart, const std::wstring& targetPart) {
+  if (sourcePart.empty()) return uriEscaped(targetPart);
+  auto segmentsOf = [](const std::wstring& path) {
+    std::vector<std::wstring> segments;
+    size_t start = path.empty() || path[0] != L'/' ? 0 : 1;
+    for (;;) {
+      const size_t end = path.find(L'/', start);
+      segments.push_back(path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+      if (end == std::wstring::npos) return segments;
+      start = end + 1;
+    }
+  };
+  const std::vector<std::wstring> from = segmentsOf(sourcePart), to = segmentsOf(targetPart);
+  // The folders both paths share; the last segment of each is its file name.
+  size_t shared = 0;
+  while (shared + 1 < from.size() && shared + 1 < to.size() && from[shared] == to[shared]) ++shared;
+  std::wstring target;
+  for (size_t i = shared; i + 1 < from.size(); ++i) target += L"../";
+  for (size_t i = shared; i < to.size(); ++i) target += (i > shared ? L"/" : L"") + to[i];
+  return uriEscaped(target);
+}
+
 std::wstring uriEscaped(const std::wstring& target) {
   static const char kSyntax[] = "-._~:/?#[]@!$&'()*+,;=";
   XString wide(target.c_str());

@@ -15,6 +15,13 @@ namespace korvo {
 // ("http:", "file:") names no part: it comes back unchanged. The empty target gives "".
 std::wstring resolveTarget(const std::wstring& sourcePart, const std::wstring& target);
 
+// The Target by which the part at `sourcePart` names the part at `targetPart` (both package
+// paths), relative as package writers write them: "../drawings/drawing1.xml" from
+// /xl/worksheets/sheet1.xml to /xl/drawings/drawing1.xml, escaped as uriEscaped does, so that
+// resolveTarget(sourcePart, relativeTarget(sourcePart, targetPart)) gives targetPart back. With
+// no source part (the empty text) it is the target's own path.
+std::wstring relativeTarget(const std::wstring& sourcePart, const std::wstring& targetPart);
+
 // `target` as a Target may hold it: every character that a URI cannot carry (blanks, controls,
 // quotes, <>\^`{|}, a "%" that starts no %XX escape, and everything beyond ASCII, as its UTF-8
 // bytes) becomes %XX. Existing %XX escapes and the characters of URI syntax stay.

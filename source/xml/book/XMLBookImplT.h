@@ -168,7 +168,9 @@ public:
   // Stores `file` under the first free prefix + N + "." + ext (N from 1) and returns that path.
   std::wstring addFile(XFile* file, const std::wstring& prefix, const std::wstring& ext);
   // The path of `file` in the map, "" when it is not there.
-  std::wstring getFileName(const XFile* file) const;
+  std::wstring getFileName(const XFile* file) const override;
+  std::wstring addPart(std::unique_ptr<XFile> part, const std::wstring& prefix, const std::wstring& ext,
+                       const std::wstring& contentType) override;
   // The part under `path` (ignoring case) when it is a T; null otherwise.
   template <class T>
   T* getXml(const std::wstring& path) const {
@@ -200,8 +202,7 @@ public:
   // Moves the active tab off a hidden worksheet to the next visible one.
   void calcActiveSheet() override;
   std::vector<PicInfo>& pictures() { return pictures_; }
-  // The first picture whose image path equals `path` exactly, -1 when none.
-  int picIndex(const std::wstring& path) const;
+  const std::vector<PicInfo>& pictures() const override { return pictures_; }
 
   // False when the last load failed before it could read its input (a file that cannot be
   // opened or read, a null name or block): its failure says nothing about the content.

@@ -153,10 +153,13 @@ SharedStrings<Tag>* XMLBookImplT<C, Tag>::sharedStrings() {
 }
 
 template <class C, class Tag>
-int XMLBookImplT<C, Tag>::picIndex(const std::wstring& path) const {
-  for (size_t i = 0; i < pictures_.size(); ++i)
-    if (pictures_[i].imagePath() == path) return int(i);
-  return -1;
+std::wstring XMLBookImplT<C, Tag>::addPart(std::unique_ptr<XFile> part, const std::wstring& prefix,
+                                           const std::wstring& ext, const std::wstring& contentType) {
+  if (!contentTypes_) throw kverror("workbook is not loaded");
+  const std::wstring path = addFile(part.get(), prefix, ext);
+  part.release();
+  contentTypes_->addOverride(path, contentType);
+  return path;
 }
 
 // ---------------------------------------------------------------- pictures

@@ -8,12 +8,16 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "api/CaseInsensitiveLess.h"
 #include "korvo/IFormatT.h"
+#include "api/kverror.h"
 #include "korvo/ISheetT.h"
 #include "xml/generated/Flavours.h"
+#include "xml/objects/PicInfo.h"
 
 namespace korvo {
 
@@ -72,6 +76,28 @@ public:
   virtual Relationships* makeRelationships(const XFile* part) { return getRelationships(part); }
   // Every part of the package by path (compared without regard to case).
   virtual const PartMap& parts() const = 0;
+  // The path of a part in the package, "" when the package does not hold it.
+  virtual std::wstring getFileName(const XFile*) const { return std::wstring(); }
+  // Registers `part` under the first free prefix + N + "." + ext (N from 1) with `contentType`
+  // as its override and returns that path; the book owns the part from then on.
+  virtual std::wstring addPart(std::unique_ptr<XFile>, const std::wstring&, const std::wstring&,
+                               const std::wstring&) {
+    throw kverror("workbook is not loaded");
+  }
+
+  // ---- pictures ----
+  // The book's pictures: a picture id is a position in this list.
+  virtual const std::vector<PicInfo>& pictures() const {
+    static const std::vector<PicInfo> none;
+    return none;
+  }
+  // The id of the first picture whose image path is `path` (case counts); -1 when none.
+  int picIndex(const std::wstring& path) const {
+    const std::vector<PicInfo>& list = pictures();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].imagePath() == path) return int(i);
+    return -1;
+  }
   // The part under `path` when it is a T; null otherwise.
   template <class T>
   T* partAt(const std::wstring& path) const {

@@ -15,8 +15,9 @@
 // The operations live in files by concern: XMLSheetCells.cpp (reading and writing cells),
 // XMLSheetFormulas.cpp (formulas and shared formulas), XMLSheetRowsCols.cpp (rows and columns),
 // XMLSheetEdits.cpp (merged ranges, clearing, inserting and removing), XMLSheetNames.cpp (what
-// lives in the workbook part), XMLSheetFilter.cpp (the auto-filter, applying it and sorting)
-// and XMLSheetImplT.cpp (loading and saving the part, the used range, addresses).
+// lives in the workbook part), XMLSheetFilter.cpp (the auto-filter, applying it and sorting),
+// XMLSheetPictures.cpp (pictures and the drawing part) and XMLSheetImplT.cpp (loading and
+// saving the part, the used range, addresses).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@
 
 namespace korvo {
 
+class PixelAxis;
 class Relationships;
 template <class Tag>
 class Drawing;
@@ -171,11 +173,25 @@ public:
   void addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative = 0, bool* colRelative = 0) override;
   const C* rowColToAddr(int row, int col, bool rowRelative = true, bool colRelative = true) override;
 
-  // ---- operations of other parts of the sheet, not built yet ----
-  int pictureSize() const override { return unsupported(0); }
-  int getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*) const override { return unsupported(-1); }
-  void setPicture(int, int, int, double, int, int, Position) override { unsupported(0); }
-  void setPicture2(int, int, int, int, int, int, int, Position) override { unsupported(0); }
+  // ---- pictures (XMLSheetPictures.cpp) ----
+  // The pictures of the sheet's drawing part; 0 without one, -1 with "can't find drawing
+  // object" when the worksheet names a drawing that the package lacks.
+  int pictureSize() const override;
+  // Picture `index` of the drawing: the book's picture id of its image, its cells, size and
+  // offsets in pixels. -1, leaving the message as it was, on a sheet without a drawing; -1 with
+  // "can't find drawing object", "picture index is out of range", "can't find drawing
+  // relationships" or "picture not found".
+  int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width, int* height,
+                 int* offset_x, int* offset_y) const override;
+  // setPicture2 at the picture's own size times `scale` (> 0).
+  void setPicture(int row, int col, int pictureId, double scale, int offset_x, int offset_y, Position pos) override;
+  // Places book picture `pictureId` with its top left corner offset_x, offset_y pixels into the
+  // cell (negative offsets count as 0, larger ones than the cell as the cell's size, with a
+  // warning), width x height pixels large; -1 fills the merged range holding the cell (or the
+  // cell) to its right or bottom edge. The picture ends in the cell where its size runs out,
+  // never past the grid. The sheet's drawing part and its relationships are made on first use.
+  void setPicture2(int row, int col, int pictureId, int width, int height, int offset_x, int offset_y,
+                   Position pos) override;
 
   // ---- view settings (XMLSheetView.cpp) ----
   // Only the first sheetView is read or changed; a view that a setter adds carries
@@ -460,6 +476,14 @@ public:
   bool setCol2(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool applyHidden);
   int rowHeightPx(int row) const;
   int colWidthPx(int col) const;
+  // The size of a row without a height / a column without a width of its own.
+  int defaultRowHeightPx() const;
+  int defaultColWidthPx() const;
+  // A row height in points as whole pixels, truncated, inside the int range.
+  static int pointsToPx(double points);
+  // The widths of all columns / heights of all rows as colWidthPx and rowHeightPx give them.
+  PixelAxis columnPixels() const;
+  PixelAxis rowPixels() const;
   double defaultColWidth() const;
 
   // Recomputes the used range from the rows, cells and merged ranges.

@@ -3,6 +3,8 @@
 #include "xml/sheet/XMLSheetImplT.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -300,9 +302,21 @@ template <class C, class Tag>
 int XMLSheetImplT<C, Tag>::rowHeightPx(int row) const {
   for (const auto& r : data_.rows)
     if (r->row.isset_ht() && r->row.isset_r() && int32_t(r->row.get_r() - 1) == row)
-      return static_cast<int>(r->row.get_ht() * 96 / 72);
-  if (this->root.isset_sheetFormatPr())
-    return static_cast<int>(this->root.get_sheetFormatPr().get_defaultRowHeight() * 96 / 72);
+      return pointsToPx(r->row.get_ht());
+  return defaultRowHeightPx();
+}
+
+template <class C, class Tag>
+int XMLSheetImplT<C, Tag>::pointsToPx(double points) {
+  // Heights of any size a file may hold stay inside the int range.
+  const double px = points * 96 / 72;
+  if (std::isnan(px)) return 0;
+  return px >= double(INT_MAX) ? INT_MAX : px <= double(INT_MIN) ? INT_MIN : static_cast<int>(px);
+}
+
+template <class C, class Tag>
+int XMLSheetImplT<C, Tag>::defaultRowHeightPx() const {
+  if (this->root.isset_sheetFormatPr()) return pointsToPx(this->root.get_sheetFormatPr().get_defaultRowHeight());
   return 20;
 }
 
@@ -318,6 +332,13 @@ int XMLSheetImplT<C, Tag>::colWidthPx(int col) const {
         return ExcelUnitsConverter::xmlWidthToPx(c.get_width(), m);
     }
   }
+  return defaultColWidthPx();
+}
+
+template <class C, class Tag>
+int XMLSheetImplT<C, Tag>::defaultColWidthPx() const {
+  const Worksheet& ws = this->root;
+  const int m = mdw();
   if (!ws.isset_sheetFormatPr()) return ExcelUnitsConverter::defaultColWidthPx(8, m);
   const auto& pr = ws.get_sheetFormatPr();
   if (pr.isset_defaultColWidth()) return ExcelUnitsConverter::xmlWidthToPx(pr.get_defaultColWidth(), m);
