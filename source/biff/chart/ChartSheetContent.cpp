@@ -138,7 +138,7 @@ void ChartSheetContent<C>::grammar(Self& self, Walk& walk) {
   walk.opt(self.sheetExt, self.hasSheetExt);
   walk.place(2);
   walk.opt(self.webPub, self.hasWebPub);
-  walk.list(self.hfPictures, 3, [] { return KeptRecord<0x0866>(); });
+  walk.list(self.hfPictures, 3, [] { return HFPicture<C>(); });
   walk.part(self.pageSetup);
   walk.place(4);
   walk.part(self.printSize);

@@ -5,8 +5,8 @@
 // and blocks and writes it back, and its constructor builds a new chart sheet with the default
 // chart.
 //
-// The page-setup, window, custom-view, drawing and header/footer picture records are kept as
-// records in their places (their classes belong to the sheet and the drawing layer).
+// The page-setup, window, custom-view and drawing records are kept as records in their places
+// (their classes belong to the sheet and the drawing layer).
 #pragma once
 
 #include <vector>
@@ -14,6 +14,7 @@
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/Palette.h"
 #include "biff/chart/ChartFormats.h"
+#include "biff/chart/HFPicture.h"
 #include "biff/chart/SeriesData.h"
 #include "biff/sheet/Protect.h"
 
@@ -123,7 +124,7 @@ public:
   WriteProtect writeProtect;
   KeptRecord<0x0862> sheetExt;
   WebPub webPub;
-  std::vector<KeptRecord<0x0866>> hfPictures;
+  std::vector<HFPicture<C>> hfPictures;
   PageSetupRun pageSetup;
   PrintSize printSize;
   HeaderFooter headerFooter;

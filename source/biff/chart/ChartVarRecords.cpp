@@ -10,20 +10,6 @@ std::string readOwnBody(Xls& xls, u16 id, const char* name) {
   return readBody(xls, readHeader(xls, id, name));
 }
 
-void readFrtHeader(BodyIn& in, FrtHeader& h) {
-  h.rt_ = in.get16();
-  h.grbitFrt = in.get16();
-  h.reserved1 = in.get32();
-  h.reserved2 = in.get32();
-}
-
-void writeFrtHeader(BodyOut& out, const FrtHeader& h) {
-  out.put16(h.rt_);
-  out.put16(h.grbitFrt);
-  out.put32(h.reserved1);
-  out.put32(h.reserved2);
-}
-
 // The long body's data with the continuation layout of `shape` (its ContinueFrt12 heads).
 long writeLong(Xls& xls, u16 id, LongBody shape, const std::string& data) {
   shape.data = data;
@@ -416,9 +402,7 @@ long TextProps::read(Xls& xls) {
   return 4 + stream.read(xls, size);
 }
 
-// ---- GelFrame, DataLabExtContents, SxViewLink, WebPub ----
-
-long GelFrame::read(Xls& xls) { return 4 + body.read(xls, readHeader(xls, kId, "GelFrame")); }
+// ---- DataLabExtContents, SxViewLink, WebPub ----
 
 long DataLabExtContents::read(Xls& xls) {
   long n = 4 + body_.read(xls, readHeader(xls, kId, "DataLabExtContents"));

@@ -10,6 +10,7 @@
 #include "biff/book/FrtHeader.h"
 #include "biff/chart/ChartBody.h"
 #include "biff/chart/ChartRecord.h"
+#include "biff/chart/GelFrame.h"
 
 namespace korvo {
 namespace chart {
@@ -251,17 +252,6 @@ struct TextProps {
   bool rich() const { return stream.id == 0x08A6; }
   long read(Xls& xls);
   long write(Xls& xls) const { return stream.write(xls); }
-};
-
-// GelFrame (0x1066): a gradient, texture or picture fill as OfficeArt property tables, carried
-// as their bytes; a long one runs on in Continue records.
-struct GelFrame {
-  static constexpr u16 kId = 0x1066;
-  LongBody body;
-
-  static bool checkBegin(u16 id) { return id == kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const { return body.write(xls, kId); }
 };
 
 // DataLabExtContents (0x086B): what an extended data label shows, and the separator between its

@@ -3,6 +3,7 @@
 #include "BiffRecords.h"
 #include "ChartTestUtil.h"
 #include "biff/chart/ChartSheetContent.h"
+#include "biff/drawing/OfficeArtDggContainer.h"
 
 using namespace korvo;
 using namespace korvo::chart;
@@ -276,12 +277,17 @@ namespace {
 std::string everyOptionalRecord(const std::string& chartAndData) {
   std::string palette = Bytes().u16(56);
   for (int i = 0; i < 56; ++i) palette += std::string(Bytes().u8(i).u8(2 * i).u8(3 * i).u8(0));
-  const std::string hfPicture(8224, '\x05');
+  // A header picture's drawing group of 9,000 bytes, in two chained HFPicture records.
+  const std::string block = korvo_test::officeArt(0, 0, 0xF006, Bytes().u32(1026).u32(1).u32(1).u32(0));
+  const std::string group =
+      korvo_test::officeArt(15, 0, 0xF000, block + korvo_test::propertyTable(0xF00B, std::string(8948, '\x05')));
+  const std::string frt = Bytes().u16(0x0866).raw(std::string(10, '\0'));
   std::string s;
   s += rec(0x0086);                                                            // WriteProtect
   s += rec(0x0862, Bytes().u16(0x0862).raw(std::string(10, '\0')).u32(20).u32(0x0000007F).raw(std::string(4, '\0')));
   s += rec(0x0801, Bytes().u16(0x0801).raw(std::string(40, '\x02')));          // WebPub
-  s += rec(0x0866, hfPicture) + rec(0x0866, std::string(776, '\x06'));         // a chained HFPicture
+  s += rec(0x0866, frt + std::string(Bytes().u16(0x0004)) + group.substr(0, 8210));  // HFPicture, continued
+  s += rec(0x0866, frt + std::string(Bytes().u16(0)) + group.substr(8210));
   s += rec(0x0014) + rec(0x0015) + rec(0x0083, std::string(2, '\0')) + rec(0x0084, std::string(2, '\0'));
   s += rec(0x0026, std::string(8, '\x01')) + rec(0x004D, std::string(8224, '\x07')) + rec(0x003C, "more");
   s += rec(0x00A1, std::string(34, '\0'));
@@ -323,7 +329,10 @@ TEST(ChartSheetGrammar, EveryOptionalRecordIsReadIntoItsPlaceAndWrittenBack) {
               read.hasBackground && read.hasClrtClient && read.hasProtection && read.hasPalette &&
               read.hasSxViewLink && read.hasPivotChartBits && read.hasSBaseRef && read.hasMsoDrawingGroup &&
               read.hasObjects && read.hasCodeName);
-  EXPECT_EQ(read.hfPictures.size(), 2u);
+  ASSERT_EQ(read.hfPictures.size(), 1u);
+  EXPECT_EQ(read.hfPictures[0].pieces.size(), 2u);
+  ASSERT_NE(read.hfPictures[0].drawingGroup(), nullptr);
+  EXPECT_FALSE(read.hfPictures[0].drawingGroup()->fopt.absent);
   EXPECT_EQ(read.fbis.size(), 1u);
   EXPECT_EQ(read.fbi2s.size(), 1u);
   EXPECT_TRUE(read.protection.hasWinProtect && read.protection.hasPassword);

@@ -274,8 +274,9 @@ std::string pattern(size_t n) {
 
 TEST(ChartRecords, LongBodiesReadAcrossTheirContinuations) {
   {
+    // A fill table of 9,000 bytes.
     GelFrame gel;
-    const std::string body = pattern(9000);
+    const std::string body = korvo_test::propertyTable(0xF00B, pattern(9000 - 8 - 12));
     expectRoundTrip(gel, continued(0x1066, body, 0x003C));
     EXPECT_EQ(gel.body.data, body);
   }
@@ -297,8 +298,9 @@ TEST(ChartRecords, LongBodiesReadAcrossTheirContinuations) {
     // A continuation that does not follow a full record is another record: it stays unread.
     GelFrame gel;
     long n = 0;
-    EXPECT_EQ(readChart(gel, rec(0x1066, "ab") + rec(0x003C, "cd"), &n), "");
-    EXPECT_EQ(n, 6);
+    const std::string table = korvo_test::propertyTable(0xF00B);
+    EXPECT_EQ(readChart(gel, rec(0x1066, table) + rec(0x003C, "cd"), &n), "");
+    EXPECT_EQ(n, 4 + long(table.size()));
   }
 }
 
