@@ -16,18 +16,24 @@ namespace korvo {
 namespace chart {
 
 // The characters of a BIFF string with the option byte that says their width (bit 0: 16-bit),
-// decoded to wide text and encoded back in the form read.
+// decoded to wide text and encoded back in the form read. In the BIFF5 form (no option byte) the
+// count is of bytes in the book's code page, which may take two bytes for a character: the
+// bytes are kept as read and written back, and the text is decoded from them.
 struct ChartString {
   u8 option = 0;
-  bool noOptionByte = false;  // BIFF5 form: 8-bit characters, no option byte
+  bool noOptionByte = false;  // BIFF5 form: 8-bit characters in the code page, no option byte
   std::wstring text;
+  std::string codePageBytes;  // BIFF5 form: the characters as read
 
-  // Reads `cch` characters, after the option byte unless `noOption`.
-  void read(BodyIn& in, size_t cch, bool noOption);
+  // Reads `cch` characters (bytes in the BIFF5 form), after the option byte unless `noOption`;
+  // BIFF5 bytes are decoded through `codePage` (the book's CodePage record).
+  void read(BodyIn& in, size_t cch, bool noOption, u16 codePage);
   void write(BodyOut& out) const;
+  // The count the string's record holds: characters, or bytes in the BIFF5 form.
+  size_t count() const { return noOptionByte ? codePageBytes.size() : text.size(); }
   // Option byte (when present) and characters.
   size_t size() const;
-  // Sets the text as 16-bit characters.
+  // Sets the text as 16-bit characters (the BIFF8 form).
   void set(const std::wstring& value);
 };
 

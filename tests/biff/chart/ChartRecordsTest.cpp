@@ -337,3 +337,63 @@ TEST(ChartRecords, FontListKeepsItsFontsAndTheirFbi) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads `part` from `bytes` with the book's code page set on the stream; "" on success.
+template <class T>
+std::string readWithCodePage(T& part, const std::string& bytes, u16 codePage) {
+  korvo_test::RecordInput<> in(bytes);
+  in.xls.setCodePage(codePage);
+  try {
+    part.read(in.xls);
+  } catch (const kverror& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ChartRecords, Biff5TextsAreDecodedThroughTheBooksCodePage) {
+  struct Case {
+    const char* what;
+    u16 codePage;
+    std::string bytes;  // the characters in the code page
+    std::wstring text;
+  };
+  const std::vector<Case> cases = {
+      {"Cyrillic", 1251, "\xcf\xf0\xe8\xe1\xfb\xeb\xfc", L"\u041f\u0440\u0438\u0431\u044b\u043b\u044c"},
+      {"Japanese, two bytes a character", 932, "\x93\xfa\x96\x7b", L"\u65e5\u672c"},
+      {"Latin-1 without a code page", 0, "caf\xe9", L"caf\u00e9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The counts are of bytes, as the records hold them.
+    const std::string seriesText = rec(0x100D, Bytes().u16(0).u8(unsigned(c.bytes.size())).raw(c.bytes));
+    SeriesText text(true);
+    ASSERT_EQ(readWithCodePage(text, seriesText, c.codePage), "");
+    EXPECT_EQ(text.string.text, c.text);
+    EXPECT_EQ(toHex(chartBytes(text)), toHex(seriesText));
+
+    const std::string codeName = rec(0x01BA, Bytes().u16(unsigned(c.bytes.size())).raw(c.bytes));
+    CodeName name(true);
+    ASSERT_EQ(readWithCodePage(name, codeName, c.codePage), "");
+    EXPECT_EQ(name.name.text, c.text);
+    EXPECT_EQ(toHex(chartBytes(name)), toHex(codeName));
+
+    const std::string headerFooter =
+        rec(0x089C, Bytes().u16(0x089C).raw(zeros(10)).raw(zeros(16)).u16(2).u16(0).u16(0).u16(unsigned(c.bytes.size()))
+                        .u16(0).u16(unsigned(c.bytes.size())).raw(c.bytes));
+    HeaderFooter hf(true);
+    ASSERT_EQ(readWithCodePage(hf, headerFooter, c.codePage), "");
+    EXPECT_EQ(hf.strings[2].text, c.text);
+    EXPECT_EQ(toHex(chartBytes(hf)), toHex(headerFooter));
+    EXPECT_EQ(hf.size(), long(headerFooter.size()) - 4);
+  }
+  // A text set on a BIFF5 series text takes the BIFF8 form, which holds any character.
+  SeriesText text(true);
+  ASSERT_EQ(readWithCodePage(text, rec(0x100D, Bytes().u16(0).u8(2).raw("\x93\xfa")), 932), "");
+  text.setText(L"\u65e5\u672c\u8a9e");
+  EXPECT_EQ(toHex(chartBytes(text)), toHex(rec(0x100D, Bytes().u16(0).u8(3).u8(1).u16(0x65e5).u16(0x672c).u16(0x8a9e))));
+}
+
+}  // namespace
