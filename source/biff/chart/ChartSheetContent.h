@@ -16,6 +16,7 @@
 #include "biff/chart/ChartFormats.h"
 #include "biff/chart/HFPicture.h"
 #include "biff/chart/SeriesData.h"
+#include "biff/sheet/Plv.h"
 #include "biff/sheet/Protect.h"
 
 namespace korvo {
@@ -63,13 +64,6 @@ struct ObjectsRule {
   static constexpr u16 kLast = 0;
   static constexpr const char* kMissing = "Objects: unexpected record";
 };
-// A window: Window2 (10 or 18 bytes, kept as read), Plv, Scl, Pane and the selections.
-struct WindowRule {
-  static bool opens(u16 id) { return id == 0x023E; }
-  static bool continues(u16 id) { return id == 0x088B || id == 0x00A0 || id == 0x0041 || id == 0x001D; }
-  static constexpr u16 kLast = 0;
-  static constexpr const char* kMissing = "Window2: unexpected record";
-};
 // A custom view: UserSViewBegin through UserSViewEnd.
 struct CustomViewRule {
   static bool opens(u16 id) { return id == 0x01AA; }
@@ -80,7 +74,21 @@ struct CustomViewRule {
 };
 
 using PageSetupRun = KeptRun<PageSetupRule>;
-using Window = KeptRun<WindowRule>;
+
+// A window: Window2 (10 or 18 bytes, kept as read), an optional Plv, Scl and Pane, and the
+// selections.
+struct Window {
+  bool hasPlv = false, hasScl = false, hasPane = false;
+  RawRecord window2;
+  Plv plv;
+  KeptRecord<0x00A0> scl;
+  KeptRecord<0x0041> pane;
+  std::vector<KeptRecord<0x001D>> selections;
+  RawSlots raw;
+
+  static bool checkBegin(u16 id) { return id == 0x023E; }
+  KORVO_CHART_GRAMMAR
+};
 using CustomView = KeptRun<CustomViewRule>;
 
 // The protection block: optional WinProtect, Protect, optional Password, Prot4Rev and

@@ -462,28 +462,5 @@ long SxViewLink::write(Xls& xls) const {
 
 long WebPub::read(Xls& xls) { return 4 + body.read(xls, readHeader(xls, kId, "WebPub")); }
 
-// ---- Background ----
-
-long Background::read(Xls& xls) {
-  LongBody body;
-  long n = 4 + body.read(xls, readHeader(xls, kId, "BkHim"));
-  BodyIn in(body.data, "BkHim");
-  cf = in.get16();
-  reserved = in.get16();
-  const u32 lcb = in.get32();
-  if (lcb != in.left()) throw sizeError("BkHim");
-  image = in.rest();
-  return n;
-}
-
-long Background::write(Xls& xls) const {
-  BodyOut out;
-  out.put16(cf);
-  out.put16(reserved);
-  out.put32(u32(image.size()));
-  out.bytes(image);
-  return writeLong(xls, kId, LongBody(), out.body());
-}
-
 }  // namespace chart
 }  // namespace korvo

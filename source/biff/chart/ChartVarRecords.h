@@ -11,6 +11,7 @@
 #include "biff/chart/ChartBody.h"
 #include "biff/chart/ChartRecord.h"
 #include "biff/chart/GelFrame.h"
+#include "biff/sheet/BkHim.h"
 
 namespace korvo {
 namespace chart {
@@ -298,18 +299,8 @@ struct WebPub {
   long write(Xls& xls) const { return body.write(xls, kId); }
 };
 
-// Background (0x00E9): the background bitmap (BkHim): format, reserved word, byte count and
-// the image bytes, which run on in Continue records. A count that differs from the bytes there
-// gives "BkHim size is incorrect".
-struct Background {
-  static constexpr u16 kId = 0x00E9;
-  u16 cf = 0, reserved = 0;
-  std::string image;
-
-  static bool checkBegin(u16 id) { return id == kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
-};
+// Background (0x00E9): the chart sheet's background picture, the record a worksheet has too.
+using Background = BkHim;
 
 }  // namespace chart
 }  // namespace korvo

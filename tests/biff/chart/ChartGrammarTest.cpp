@@ -306,8 +306,9 @@ std::string everyOptionalRecord(const std::string& chartAndData) {
   s += rec(0x00EC, std::string(50, '\x0c')) + rec(0x005D, std::string(26, '\x0d'));
   s += rec(0x1001, Bytes().u16(0));                                             // Units
   s += chartAndData;
-  // Window blocks: an 18-byte Window2 with Scl and a selection; a 10-byte one.
-  s += rec(0x023E, std::string(18, '\x01')) + rec(0x00A0, Bytes().u16(3).u16(4)) + rec(0x001D, std::string(15, '\0'));
+  // Window blocks: an 18-byte Window2 with Plv, Scl and a selection; a 10-byte one.
+  s += rec(0x023E, std::string(18, '\x01')) + rec(0x088B, Bytes().u16(0x088B).raw(std::string(10, '\0')).u16(80).u16(3)) +
+       rec(0x00A0, Bytes().u16(3).u16(4)) + rec(0x001D, std::string(15, '\0'));
   s += rec(0x023E, Bytes().u16(0).u16(0).u16(0).u16(64).u16(0));
   s += rec(0x01AA, std::string(64, '\x0a')) + rec(0x0014) + rec(0x01AB, Bytes().u16(1));  // a custom view
   s += rec(0x01BA, Bytes().u16(6).u8(0).text8("Chart1"));                      // CodeName
@@ -337,8 +338,13 @@ TEST(ChartSheetGrammar, EveryOptionalRecordIsReadIntoItsPlaceAndWrittenBack) {
   EXPECT_EQ(read.fbi2s.size(), 1u);
   EXPECT_TRUE(read.protection.hasWinProtect && read.protection.hasPassword);
   ASSERT_EQ(read.windows.size(), 2u);
-  EXPECT_EQ(read.windows[0].records.size(), 3u);
-  EXPECT_EQ(read.windows[1].records[0].body.size(), 10u);
+  EXPECT_TRUE(read.windows[0].hasPlv && read.windows[0].hasScl && !read.windows[0].hasPane);
+  EXPECT_EQ(read.windows[0].plv.wScalePLV, 80);
+  EXPECT_EQ(read.windows[0].plv.flags, 3);
+  EXPECT_EQ(read.windows[0].selections.size(), 1u);
+  EXPECT_EQ(read.windows[0].window2.body.size(), 18u);
+  EXPECT_EQ(read.windows[1].window2.body.size(), 10u);
+  EXPECT_FALSE(read.windows[1].hasPlv || read.windows[1].hasScl);
   EXPECT_EQ(read.customViews.size(), 1u);
   EXPECT_EQ(read.codeName.name.text, L"Chart1");
   EXPECT_EQ(read.background.image, "BMP!");

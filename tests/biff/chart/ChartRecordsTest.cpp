@@ -5,6 +5,8 @@
 
 #include "ChartTestUtil.h"
 #include "biff/chart/ChartFormats.h"
+#include "biff/sheet/BkHim.h"
+#include "biff/sheet/Plv.h"
 
 using namespace korvo;
 using namespace korvo::chart;
@@ -394,6 +396,47 @@ TEST(ChartRecords, Biff5TextsAreDecodedThroughTheBooksCodePage) {
   ASSERT_EQ(readWithCodePage(text, rec(0x100D, Bytes().u16(0).u8(2).raw("\x93\xfa")), 932), "");
   text.setText(L"\u65e5\u672c\u8a9e");
   EXPECT_EQ(toHex(chartBytes(text)), toHex(rec(0x100D, Bytes().u16(0).u8(3).u8(1).u16(0x65e5).u16(0x672c).u16(0x8a9e))));
+}
+
+}  // namespace
+
+namespace {
+
+// Plv and BkHim, the view records a chart sheet shares with worksheets.
+TEST(ChartRecords, ViewRecordsSharedWithWorksheets) {
+  EXPECT_EQ(toHex(chartBytes(Plv())), "8b 08 10 00 " + toHex(zeros(16)));
+  EXPECT_EQ(toHex(chartBytes(BkHim())), "e9 00 08 00 09 00 01 00 00 00 00 00");
+  const std::string plv = rec(0x088B, Bytes().u16(0x088B).raw(zeros(10)).u16(120).u16(5));
+  Plv view;
+  expectRoundTrip(view, plv);
+  EXPECT_EQ(view.wScalePLV, 120);
+  EXPECT_EQ(view.flags, 5);
+  for (size_t size : {15u, 17u}) {
+    Plv damaged;
+    EXPECT_EQ(readChart(damaged, rec(0x088B, zeros(size))), "Plv size is incorrect") << size;
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string message;
+  };
+  const std::string full = Bytes().u16(9).u16(1).u32(8216 + 4).raw(zeros(8216));
+  const std::vector<Case> cases = {
+      {"a count above the bytes", rec(0x00E9, Bytes().u16(9).u16(1).u32(5).raw("abcd")), "BkHim size is incorrect"},
+      {"a count below the bytes", rec(0x00E9, Bytes().u16(9).u16(1).u32(3).raw("abcd")), "BkHim size is incorrect"},
+      {"a record shorter than its fields", rec(0x00E9, Bytes().u16(9).u16(1).u16(0)), "BkHim size is incorrect"},
+      {"the image continued", rec(0x00E9, full) + rec(0x003C, "wxyz"), ""},
+      {"another record", rec(0x00EA, zeros(8)), "BkHim: unexpected record"},
+  };
+  for (const Case& c : cases) {
+    BkHim picture;
+    EXPECT_EQ(readChart(picture, c.bytes), c.message) << c.what;
+  }
+  // A full record whose count is met leaves the Continue record after it alone.
+  BkHim picture;
+  long n = 0;
+  ASSERT_EQ(readChart(picture, rec(0x00E9, Bytes().u16(9).u16(1).u32(8216).raw(zeros(8216))) + rec(0x003C, "wxyz"), &n), "");
+  EXPECT_EQ(n, 8228);
 }
 
 }  // namespace
