@@ -5,6 +5,7 @@
 
 #include "ChartTestUtil.h"
 #include "biff/chart/ChartFormats.h"
+#include "biff/chart/SeriesData.h"
 #include "biff/sheet/BkHim.h"
 #include "biff/sheet/Plv.h"
 
@@ -437,6 +438,31 @@ TEST(ChartRecords, ViewRecordsSharedWithWorksheets) {
   long n = 0;
   ASSERT_EQ(readChart(picture, rec(0x00E9, Bytes().u16(9).u16(1).u32(8216).raw(zeros(8216))) + rec(0x003C, "wxyz"), &n), "");
   EXPECT_EQ(n, 8228);
+}
+
+}  // namespace
+
+namespace {
+
+// The cached data of a BIFF5 chart keep the BIFF5 Dimensions (16-bit rows, 10 bytes): what the
+// model writes reads back as it was read.
+TEST(ChartRecords, Biff5SeriesDataKeepItsDimensionsLayout) {
+  korvo_test::TestBook<char> book;
+  const std::string biff8 = chartBytes(SeriesData<char>(false, book.pool()));
+  const auto records = korvo_test::splitRecords(biff8);
+  ASSERT_EQ(records[0].first, 0x0200);
+  std::string biff5 = rec(0x0200, Bytes().u16(0).u16(5).u16(0).u16(1).u16(0));
+  for (size_t i = 1; i < records.size(); ++i) biff5 += rec(records[i].first, records[i].second);
+  SeriesData<char> data(true, book.pool());
+  long n = 0;
+  // The substream's EOF after the data ends them.
+  ASSERT_EQ(readChart(data, biff5 + rec(0x000A), &n), "");
+  EXPECT_EQ(n, long(biff5.size()));
+  EXPECT_EQ(toHex(chartBytes(data)), toHex(biff5));
+  EXPECT_EQ(data.dimensions.lastRow(), 5u);
+  EXPECT_EQ(data.dimensions.lastCol(), 1);
+  // A new BIFF5 one writes the same.
+  EXPECT_EQ(toHex(chartBytes(SeriesData<char>(true, book.pool()))), toHex(biff5));
 }
 
 }  // namespace
