@@ -9,6 +9,9 @@
 # longer than their layout and of BIFF5 writers (tests/biff/book/fixtures).
 # Any of them may be missing when its writer is not installed.
 # formula_fuzzer: formula texts and parsed-expression bytes, each behind its selector byte.
+# chart_fuzzer: the chart substreams of tests/biff/chart/fixtures/make_charts.py (LibreOffice,
+# gnumeric, and POI when its jars are installed), each behind a zero byte (BIFF8), and once
+# more behind a one (read as BIFF5); and the new chart sheet unpatched (a two, a three).
 set -euo pipefail
 target=$1 out=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -58,6 +61,23 @@ case "$target" in
       # Odd first byte: token count, then ptgInt 1, ptgInt 2, ptgAdd; and a ptgArray with its data.
       seed '\x01\x07\x1e\x01\x00\x1e\x02\x00\x03'
       seed '\x01\x08\x20\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\xf0\x3f'
+    fi
+    ;;
+  chart_fuzzer)
+    if [ -z "$(ls -A "$out")" ]; then
+      work=$(mktemp -d)
+      poi=""
+      [ -f /usr/share/java/poi.jar ] && poi=/usr/share/java/poi.jar:/usr/share/java/poi-scratchpad.jar:/usr/share/java/commons-collections4.jar:/usr/share/java/commons-math3.jar:/usr/share/java/commons-codec.jar
+      /usr/bin/python3 "$here/../tests/biff/chart/fixtures/make_charts.py" "$work" "$poi" >/dev/null 2>&1 || true
+      for f in "$work"/*.bin; do
+        [ -f "$f" ] || continue
+        name=$(basename "$f" .bin)
+        { printf '\x00'; cat "$f"; } > "$out/$name"
+        { printf '\x01'; cat "$f"; } > "$out/$name-biff5"
+      done
+      rm -rf "$work"
+      printf '\x02' > "$out/new-chart-sheet"
+      printf '\x03' > "$out/new-chart-sheet-biff5"
     fi
     ;;
 esac

@@ -11,6 +11,7 @@
 
 #include "api/kverror.h"
 #include "biff/book/FixedRecord.h"
+#include "biff/book/FrtHeader.h"
 #include "biff/book/LittleEndian.h"
 #include "biff/book/Xls.h"
 
@@ -71,6 +72,21 @@ public:
 private:
   std::string body_;
 };
+
+// A future-record header (12 bytes) taken from a body or added to one.
+inline void readFrtHeader(BodyIn& in, FrtHeader& h) {
+  h.rt_ = in.get16();
+  h.grbitFrt = in.get16();
+  h.reserved1 = in.get32();
+  h.reserved2 = in.get32();
+}
+
+inline void writeFrtHeader(BodyOut& out, const FrtHeader& h) {
+  out.put16(h.rt_);
+  out.put16(h.grbitFrt);
+  out.put32(h.reserved1);
+  out.put32(h.reserved2);
+}
 
 // The body of a record that may run on in continuation records of identifier `contId`
 // (0x003C Continue, or 0x087F ContinueFrt12, whose own 12-byte future-record header is kept

@@ -32,11 +32,11 @@ PageSetupRun defaultPageSetup() {
 // One window block with the 10-byte Window2 of a chart sheet (flags, top row, left column,
 // header colour 64, reserved): readers refuse a chart sheet without one.
 Window defaultWindow() {
-  Window run;
+  Window window;
   BodyOut window2;
   for (u16 v : {u16(0), u16(0), u16(0), u16(64), u16(0)}) window2.put16(v);
-  run.records.push_back(record(0x023E, window2.body()));
-  return run;
+  window.window2 = record(0x023E, window2.body());
+  return window;
 }
 
 }  // namespace
@@ -78,8 +78,25 @@ long KeptRun<Rule>::write(Xls& xls) const {
 template struct KeptRun<PageSetupRule>;
 template struct KeptRun<DrawingGroupRule>;
 template struct KeptRun<ObjectsRule>;
-template struct KeptRun<WindowRule>;
 template struct KeptRun<CustomViewRule>;
+
+// ---- Window ----
+
+template <class Self, class Walk>
+void Window::grammar(Self& self, Walk& walk) {
+  if constexpr (Walk::kReading) {
+    walk.add(readRawAs(walk.xls(), self.window2, 0x023E, "Window2"));
+  } else {
+    walk.part(self.window2);
+  }
+  walk.opt(self.plv, self.hasPlv);
+  walk.opt(self.scl, self.hasScl);
+  walk.opt(self.pane, self.hasPane);
+  walk.list(self.selections, 0, [] { return KeptRecord<0x001D>(); });
+}
+
+long Window::read(Xls& xls) { return readBlock(xls, *this); }
+long Window::write(Xls& xls) const { return writeBlock(xls, *this); }
 
 // ---- Protection ----
 
@@ -138,7 +155,7 @@ void ChartSheetContent<C>::grammar(Self& self, Walk& walk) {
   walk.opt(self.sheetExt, self.hasSheetExt);
   walk.place(2);
   walk.opt(self.webPub, self.hasWebPub);
-  walk.list(self.hfPictures, 3, [] { return KeptRecord<0x0866>(); });
+  walk.list(self.hfPictures, 3, [] { return HFPicture<C>(); });
   walk.part(self.pageSetup);
   walk.place(4);
   walk.part(self.printSize);

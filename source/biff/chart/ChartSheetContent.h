@@ -5,8 +5,8 @@
 // and blocks and writes it back, and its constructor builds a new chart sheet with the default
 // chart.
 //
-// The page-setup, window, custom-view, drawing and header/footer picture records are kept as
-// records in their places (their classes belong to the sheet and the drawing layer).
+// The page-setup, window, custom-view and drawing records are kept as records in their places
+// (their classes belong to the sheet and the drawing layer).
 #pragma once
 
 #include <vector>
@@ -14,7 +14,9 @@
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/Palette.h"
 #include "biff/chart/ChartFormats.h"
+#include "biff/chart/HFPicture.h"
 #include "biff/chart/SeriesData.h"
+#include "biff/sheet/Plv.h"
 #include "biff/sheet/Protect.h"
 
 namespace korvo {
@@ -62,13 +64,6 @@ struct ObjectsRule {
   static constexpr u16 kLast = 0;
   static constexpr const char* kMissing = "Objects: unexpected record";
 };
-// A window: Window2 (10 or 18 bytes, kept as read), Plv, Scl, Pane and the selections.
-struct WindowRule {
-  static bool opens(u16 id) { return id == 0x023E; }
-  static bool continues(u16 id) { return id == 0x088B || id == 0x00A0 || id == 0x0041 || id == 0x001D; }
-  static constexpr u16 kLast = 0;
-  static constexpr const char* kMissing = "Window2: unexpected record";
-};
 // A custom view: UserSViewBegin through UserSViewEnd.
 struct CustomViewRule {
   static bool opens(u16 id) { return id == 0x01AA; }
@@ -79,7 +74,21 @@ struct CustomViewRule {
 };
 
 using PageSetupRun = KeptRun<PageSetupRule>;
-using Window = KeptRun<WindowRule>;
+
+// A window: Window2 (10 or 18 bytes, kept as read), an optional Plv, Scl and Pane, and the
+// selections.
+struct Window {
+  bool hasPlv = false, hasScl = false, hasPane = false;
+  RawRecord window2;
+  Plv plv;
+  KeptRecord<0x00A0> scl;
+  KeptRecord<0x0041> pane;
+  std::vector<KeptRecord<0x001D>> selections;
+  RawSlots raw;
+
+  static bool checkBegin(u16 id) { return id == 0x023E; }
+  KORVO_CHART_GRAMMAR
+};
 using CustomView = KeptRun<CustomViewRule>;
 
 // The protection block: optional WinProtect, Protect, optional Password, Prot4Rev and
@@ -123,7 +132,7 @@ public:
   WriteProtect writeProtect;
   KeptRecord<0x0862> sheetExt;
   WebPub webPub;
-  std::vector<KeptRecord<0x0866>> hfPictures;
+  std::vector<HFPicture<C>> hfPictures;
   PageSetupRun pageSetup;
   PrintSize printSize;
   HeaderFooter headerFooter;

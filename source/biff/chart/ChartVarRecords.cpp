@@ -1,5 +1,7 @@
 #include "biff/chart/ChartVarRecords.h"
 
+#include "biff/book/BiffText.h"
+
 namespace korvo {
 namespace chart {
 
@@ -8,20 +10,6 @@ namespace {
 // Header of `id` ("<Name>: unexpected record" for another), then the body of one record.
 std::string readOwnBody(Xls& xls, u16 id, const char* name) {
   return readBody(xls, readHeader(xls, id, name));
-}
-
-void readFrtHeader(BodyIn& in, FrtHeader& h) {
-  h.rt_ = in.get16();
-  h.grbitFrt = in.get16();
-  h.reserved1 = in.get32();
-  h.reserved2 = in.get32();
-}
-
-void writeFrtHeader(BodyOut& out, const FrtHeader& h) {
-  out.put16(h.rt_);
-  out.put16(h.grbitFrt);
-  out.put32(h.reserved1);
-  out.put32(h.reserved2);
 }
 
 // The long body's data with the continuation layout of `shape` (its ContinueFrt12 heads).
@@ -34,18 +22,30 @@ long writeLong(Xls& xls, u16 id, LongBody shape, const std::string& data) {
 
 // ---- ChartString ----
 
-void ChartString::read(BodyIn& in, size_t cch, bool noOption) {
+void ChartString::read(BodyIn& in, size_t cch, bool noOption, u16 codePage) {
   noOptionByte = noOption;
   option = 0;
   text.clear();
-  if (!noOption) option = in.get8();
+  codePageBytes.clear();
+  if (noOption) {
+    codePageBytes = in.bytes(cch);
+    std::u16string units;
+    bifftext::appendCodePage(codePageBytes.data(), codePageBytes.size(), codePage, units);
+    text.assign(units.begin(), units.end());
+    return;
+  }
+  option = in.get8();
   for (size_t i = 0; i < cch; ++i) text.push_back(wchar_t((option & 1) ? in.get16() : in.get8()));
 }
 
 void ChartString::write(BodyOut& out) const {
-  if (!noOptionByte) out.put8(option);
+  if (noOptionByte) {
+    out.bytes(codePageBytes);
+    return;
+  }
+  out.put8(option);
   for (wchar_t c : text) {
-    if (!noOptionByte && (option & 1)) {
+    if (option & 1) {
       out.put16(u16(c));
     } else {
       out.put8(u8(c));
@@ -54,13 +54,15 @@ void ChartString::write(BodyOut& out) const {
 }
 
 size_t ChartString::size() const {
-  return (noOptionByte ? 0 : 1) + text.size() * ((!noOptionByte && (option & 1)) ? 2 : 1);
+  if (noOptionByte) return codePageBytes.size();
+  return 1 + text.size() * ((option & 1) ? 2 : 1);
 }
 
 void ChartString::set(const std::wstring& value) {
   text = value;
   option = 1;
   noOptionByte = false;
+  codePageBytes.clear();
 }
 
 // ---- CatLab ----
@@ -285,7 +287,7 @@ long SeriesText::read(Xls& xls, u16 size) {
   BodyIn in(body, "SeriesText");
   reserved = in.get16();
   const u8 cch = in.get8();
-  string.read(in, cch, biff5);
+  string.read(in, cch, biff5, xls.codePage());
   in.finish();
   return long(body.size());
 }
@@ -293,7 +295,7 @@ long SeriesText::read(Xls& xls, u16 size) {
 long SeriesText::write(Xls& xls) const {
   BodyOut out;
   out.put16(reserved);
-  out.put8(u8(string.text.size()));
+  out.put8(u8(string.count()));
   string.write(out);
   return writeRecord(xls, kId, out.body(), "SeriesText");
 }
@@ -309,14 +311,14 @@ long CodeName::read(Xls& xls) {
   std::string body = readOwnBody(xls, kId, "CodeName");
   BodyIn in(body, "CodeName");
   const u16 cch = in.get16();
-  name.read(in, cch, biff5);
+  name.read(in, cch, biff5, xls.codePage());
   in.finish();
   return 4 + long(body.size());
 }
 
 long CodeName::write(Xls& xls) const {
   BodyOut out;
-  out.put16(u16(name.text.size()));
+  out.put16(u16(name.count()));
   name.write(out);
   return writeRecord(xls, kId, out.body(), "CodeName");
 }
@@ -335,7 +337,7 @@ long HeaderFooter::read(Xls& xls) {
     strings[i] = ChartString();
     if (cch[i] == 0) continue;
     const u16 count = in.get16();
-    strings[i].read(in, count, biff5);
+    strings[i].read(in, count, biff5, xls.codePage());
   }
   in.finish();
   return 4 + long(body.size());
@@ -349,7 +351,7 @@ long HeaderFooter::write(Xls& xls) const {
   for (u16 c : cch) out.put16(c);
   for (int i = 0; i < 4; ++i) {
     if (cch[i] == 0) continue;
-    out.put16(u16(strings[i].text.size()));
+    out.put16(u16(strings[i].count()));
     strings[i].write(out);
   }
   return writeRecord(xls, kId, out.body(), "HeaderFooter");
@@ -416,9 +418,7 @@ long TextProps::read(Xls& xls) {
   return 4 + stream.read(xls, size);
 }
 
-// ---- GelFrame, DataLabExtContents, SxViewLink, WebPub ----
-
-long GelFrame::read(Xls& xls) { return 4 + body.read(xls, readHeader(xls, kId, "GelFrame")); }
+// ---- DataLabExtContents, SxViewLink, WebPub ----
 
 long DataLabExtContents::read(Xls& xls) {
   long n = 4 + body_.read(xls, readHeader(xls, kId, "DataLabExtContents"));
@@ -461,29 +461,6 @@ long SxViewLink::write(Xls& xls) const {
 }
 
 long WebPub::read(Xls& xls) { return 4 + body.read(xls, readHeader(xls, kId, "WebPub")); }
-
-// ---- Background ----
-
-long Background::read(Xls& xls) {
-  LongBody body;
-  long n = 4 + body.read(xls, readHeader(xls, kId, "BkHim"));
-  BodyIn in(body.data, "BkHim");
-  cf = in.get16();
-  reserved = in.get16();
-  const u32 lcb = in.get32();
-  if (lcb != in.left()) throw sizeError("BkHim");
-  image = in.rest();
-  return n;
-}
-
-long Background::write(Xls& xls) const {
-  BodyOut out;
-  out.put16(cf);
-  out.put16(reserved);
-  out.put32(u32(image.size()));
-  out.bytes(image);
-  return writeLong(xls, kId, LongBody(), out.body());
-}
 
 }  // namespace chart
 }  // namespace korvo

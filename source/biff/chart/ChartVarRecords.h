@@ -10,23 +10,31 @@
 #include "biff/book/FrtHeader.h"
 #include "biff/chart/ChartBody.h"
 #include "biff/chart/ChartRecord.h"
+#include "biff/chart/GelFrame.h"
+#include "biff/sheet/BkHim.h"
 
 namespace korvo {
 namespace chart {
 
 // The characters of a BIFF string with the option byte that says their width (bit 0: 16-bit),
-// decoded to wide text and encoded back in the form read.
+// decoded to wide text and encoded back in the form read. In the BIFF5 form (no option byte) the
+// count is of bytes in the book's code page, which may take two bytes for a character: the
+// bytes are kept as read and written back, and the text is decoded from them.
 struct ChartString {
   u8 option = 0;
-  bool noOptionByte = false;  // BIFF5 form: 8-bit characters, no option byte
+  bool noOptionByte = false;  // BIFF5 form: 8-bit characters in the code page, no option byte
   std::wstring text;
+  std::string codePageBytes;  // BIFF5 form: the characters as read
 
-  // Reads `cch` characters, after the option byte unless `noOption`.
-  void read(BodyIn& in, size_t cch, bool noOption);
+  // Reads `cch` characters (bytes in the BIFF5 form), after the option byte unless `noOption`;
+  // BIFF5 bytes are decoded through `codePage` (the book's CodePage record).
+  void read(BodyIn& in, size_t cch, bool noOption, u16 codePage);
   void write(BodyOut& out) const;
+  // The count the string's record holds: characters, or bytes in the BIFF5 form.
+  size_t count() const { return noOptionByte ? codePageBytes.size() : text.size(); }
   // Option byte (when present) and characters.
   size_t size() const;
-  // Sets the text as 16-bit characters.
+  // Sets the text as 16-bit characters (the BIFF8 form).
   void set(const std::wstring& value);
 };
 
@@ -253,17 +261,6 @@ struct TextProps {
   long write(Xls& xls) const { return stream.write(xls); }
 };
 
-// GelFrame (0x1066): a gradient, texture or picture fill as OfficeArt property tables, carried
-// as their bytes; a long one runs on in Continue records.
-struct GelFrame {
-  static constexpr u16 kId = 0x1066;
-  LongBody body;
-
-  static bool checkBegin(u16 id) { return id == kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const { return body.write(xls, kId); }
-};
-
 // DataLabExtContents (0x086B): what an extended data label shows, and the separator between its
 // parts (cch, option byte, characters, kept as read).
 struct DataLabExtContents {
@@ -302,18 +299,8 @@ struct WebPub {
   long write(Xls& xls) const { return body.write(xls, kId); }
 };
 
-// Background (0x00E9): the background bitmap (BkHim): format, reserved word, byte count and
-// the image bytes, which run on in Continue records. A count that differs from the bytes there
-// gives "BkHim size is incorrect".
-struct Background {
-  static constexpr u16 kId = 0x00E9;
-  u16 cf = 0, reserved = 0;
-  std::string image;
-
-  static bool checkBegin(u16 id) { return id == kId; }
-  long read(Xls& xls);
-  long write(Xls& xls) const;
-};
+// Background (0x00E9): the chart sheet's background picture, the record a worksheet has too.
+using Background = BkHim;
 
 }  // namespace chart
 }  // namespace korvo

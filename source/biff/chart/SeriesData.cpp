@@ -51,10 +51,29 @@ SeriesData<C>::SeriesData(bool biff5, MemPool* pool) : dimensions(biff5), biff5(
   }
 }
 
+namespace {
+
+// The sheet's Dimensions record writes the BIFF8 layout (32-bit rows); the cached data of a
+// BIFF5 chart keep the BIFF5 layout (16-bit rows, 10 bytes), so that what the model writes of a
+// BIFF5 substream reads back as it was read.
+long writeDimensions(Xls& xls, const Dimensions& dimensions, bool biff5) {
+  if (!biff5) return dimensions.write(xls);
+  long n = writeHeader(xls, Dimensions::kId, 10, Dimensions::kName);
+  n += xls.writeInt16(u16(dimensions.firstRow())) + xls.writeInt16(u16(dimensions.lastRow()));
+  n += xls.writeInt16(dimensions.firstCol()) + xls.writeInt16(dimensions.lastCol());
+  return n + xls.writeInt16(0);
+}
+
+}  // namespace
+
 template <class C>
 template <class Self, class Walk>
 void SeriesData<C>::grammar(Self& self, Walk& walk) {
-  walk.part(self.dimensions);
+  if constexpr (Walk::kReading) {
+    walk.part(self.dimensions);
+  } else {
+    walk.add(writeDimensions(walk.xls(), self.dimensions, self.biff5));
+  }
   // Exactly three index blocks.
   walk.fresh(self.blocks, [&] { return std::vector<SIIndexBlock<C>>(3, SIIndexBlock<C>(self.biff5, self.pool)); });
   for (size_t i = 0; i < self.blocks.size(); ++i) {

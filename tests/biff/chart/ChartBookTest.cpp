@@ -1,5 +1,5 @@
 // A default chart sheet put into a book (through the test-only hook), saved, and opened by the
-// library itself and by LibreOffice.
+// library itself, by LibreOffice and by Apache POI.
 #include <fstream>
 
 #include "../book/BookTestUtil.h"
@@ -87,6 +87,20 @@ TEST(ChartBook, LibreOfficeOpensTheDefaultChartAsAPieOverTheData) {
   EXPECT_NE(xml.find("<c:f>Sheet1!C5:C9</c:f>", val), std::string::npos) << xml;
   // The series name set on the model is the series text LibreOffice shows.
   EXPECT_NE(xml.find("<c:v>Sales</c:v>"), std::string::npos);
+}
+
+TEST(ChartBook, PoiFindsOnePieChartWithOneSeriesOverTheData) {
+  if (!korvo_test::poiAvailable()) GTEST_SKIP() << "Apache POI or Java missing";
+  const auto dir = korvo_test::scratchDir("biff_chart_poi");
+  std::string substream;
+  saveChartBook(dir / "chart.xls", &substream);
+  const auto charts = korvo_test::poiCharts("ChartPoiDefaultChart", {dir / "chart.xls"});
+  ASSERT_EQ(charts.status, 0) << charts.output;
+  EXPECT_EQ(charts.output,
+            "chart.xls\n"
+            "Chart1: Pie chart, 1 series\n"
+            "  values C5:C9 categories B5:B9 count 5\n");
+  EXPECT_EQ(korvo_test::poiBiffViewer(dir / "chart.xls"), 0);
 }
 
 }  // namespace

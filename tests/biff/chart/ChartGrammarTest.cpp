@@ -3,6 +3,7 @@
 #include "BiffRecords.h"
 #include "ChartTestUtil.h"
 #include "biff/chart/ChartSheetContent.h"
+#include "biff/drawing/OfficeArtDggContainer.h"
 
 using namespace korvo;
 using namespace korvo::chart;
@@ -276,12 +277,17 @@ namespace {
 std::string everyOptionalRecord(const std::string& chartAndData) {
   std::string palette = Bytes().u16(56);
   for (int i = 0; i < 56; ++i) palette += std::string(Bytes().u8(i).u8(2 * i).u8(3 * i).u8(0));
-  const std::string hfPicture(8224, '\x05');
+  // A header picture's drawing group of 9,000 bytes, in two chained HFPicture records.
+  const std::string block = korvo_test::officeArt(0, 0, 0xF006, Bytes().u32(1026).u32(1).u32(1).u32(0));
+  const std::string group =
+      korvo_test::officeArt(15, 0, 0xF000, block + korvo_test::propertyTable(0xF00B, std::string(8948, '\x05')));
+  const std::string frt = Bytes().u16(0x0866).raw(std::string(10, '\0'));
   std::string s;
   s += rec(0x0086);                                                            // WriteProtect
   s += rec(0x0862, Bytes().u16(0x0862).raw(std::string(10, '\0')).u32(20).u32(0x0000007F).raw(std::string(4, '\0')));
   s += rec(0x0801, Bytes().u16(0x0801).raw(std::string(40, '\x02')));          // WebPub
-  s += rec(0x0866, hfPicture) + rec(0x0866, std::string(776, '\x06'));         // a chained HFPicture
+  s += rec(0x0866, frt + std::string(Bytes().u16(0x0004)) + group.substr(0, 8210));  // HFPicture, continued
+  s += rec(0x0866, frt + std::string(Bytes().u16(0)) + group.substr(8210));
   s += rec(0x0014) + rec(0x0015) + rec(0x0083, std::string(2, '\0')) + rec(0x0084, std::string(2, '\0'));
   s += rec(0x0026, std::string(8, '\x01')) + rec(0x004D, std::string(8224, '\x07')) + rec(0x003C, "more");
   s += rec(0x00A1, std::string(34, '\0'));
@@ -300,8 +306,9 @@ std::string everyOptionalRecord(const std::string& chartAndData) {
   s += rec(0x00EC, std::string(50, '\x0c')) + rec(0x005D, std::string(26, '\x0d'));
   s += rec(0x1001, Bytes().u16(0));                                             // Units
   s += chartAndData;
-  // Window blocks: an 18-byte Window2 with Scl and a selection; a 10-byte one.
-  s += rec(0x023E, std::string(18, '\x01')) + rec(0x00A0, Bytes().u16(3).u16(4)) + rec(0x001D, std::string(15, '\0'));
+  // Window blocks: an 18-byte Window2 with Plv, Scl and a selection; a 10-byte one.
+  s += rec(0x023E, std::string(18, '\x01')) + rec(0x088B, Bytes().u16(0x088B).raw(std::string(10, '\0')).u16(80).u16(3)) +
+       rec(0x00A0, Bytes().u16(3).u16(4)) + rec(0x001D, std::string(15, '\0'));
   s += rec(0x023E, Bytes().u16(0).u16(0).u16(0).u16(64).u16(0));
   s += rec(0x01AA, std::string(64, '\x0a')) + rec(0x0014) + rec(0x01AB, Bytes().u16(1));  // a custom view
   s += rec(0x01BA, Bytes().u16(6).u8(0).text8("Chart1"));                      // CodeName
@@ -323,13 +330,21 @@ TEST(ChartSheetGrammar, EveryOptionalRecordIsReadIntoItsPlaceAndWrittenBack) {
               read.hasBackground && read.hasClrtClient && read.hasProtection && read.hasPalette &&
               read.hasSxViewLink && read.hasPivotChartBits && read.hasSBaseRef && read.hasMsoDrawingGroup &&
               read.hasObjects && read.hasCodeName);
-  EXPECT_EQ(read.hfPictures.size(), 2u);
+  ASSERT_EQ(read.hfPictures.size(), 1u);
+  EXPECT_EQ(read.hfPictures[0].pieces.size(), 2u);
+  ASSERT_NE(read.hfPictures[0].drawingGroup(), nullptr);
+  EXPECT_FALSE(read.hfPictures[0].drawingGroup()->fopt.absent);
   EXPECT_EQ(read.fbis.size(), 1u);
   EXPECT_EQ(read.fbi2s.size(), 1u);
   EXPECT_TRUE(read.protection.hasWinProtect && read.protection.hasPassword);
   ASSERT_EQ(read.windows.size(), 2u);
-  EXPECT_EQ(read.windows[0].records.size(), 3u);
-  EXPECT_EQ(read.windows[1].records[0].body.size(), 10u);
+  EXPECT_TRUE(read.windows[0].hasPlv && read.windows[0].hasScl && !read.windows[0].hasPane);
+  EXPECT_EQ(read.windows[0].plv.wScalePLV, 80);
+  EXPECT_EQ(read.windows[0].plv.flags, 3);
+  EXPECT_EQ(read.windows[0].selections.size(), 1u);
+  EXPECT_EQ(read.windows[0].window2.body.size(), 18u);
+  EXPECT_EQ(read.windows[1].window2.body.size(), 10u);
+  EXPECT_FALSE(read.windows[1].hasPlv || read.windows[1].hasScl);
   EXPECT_EQ(read.customViews.size(), 1u);
   EXPECT_EQ(read.codeName.name.text, L"Chart1");
   EXPECT_EQ(read.background.image, "BMP!");

@@ -1,6 +1,7 @@
-// Chart substreams written by real writers (LibreOffice, and gnumeric rewriting LibreOffice's
-// books), made by fixtures/make_charts.py: read into the model and written back, whole and block
-// by block; then damaged in every record.
+// Chart substreams written by real writers (LibreOffice, gnumeric rewriting LibreOffice's books,
+// and Apache POI), made by fixtures/make_charts.py: read into the model and written back, whole
+// and block by block, and the books with the model's substreams read by POI; then damaged in
+// every record.
 #include <iostream>
 #include <map>
 #include <set>
@@ -35,13 +36,16 @@ protected:
         !korvo_test::pythonHas("olefile"))
       return;
     // Made once per build tree, under a lock: the test cases run as parallel processes.
-    const auto dir = std::filesystem::path(KORVO_TEST_BINARY_DIR) / "fixture-cache" / "charts";
+    // The folder's name changes with the set of books make_charts.py writes.
+    const auto dir = std::filesystem::path(KORVO_TEST_BINARY_DIR) / "fixture-cache" / "charts-2";
     if (!std::filesystem::exists(dir / "complete")) {
       std::filesystem::create_directories(dir.parent_path());
       const std::string make =
           std::string(KORVO_PYTHON) + " " +
           korvo_test::shellQuote(korvo_test::sourcePath("biff/chart/fixtures/make_charts.py").string()) + " " +
-          korvo_test::shellQuote(dir.string()) + " > " + korvo_test::shellQuote((dir / "names").string());
+          korvo_test::shellQuote(dir.string()) + " " +
+          korvo_test::shellQuote(korvo_test::poiAvailable() ? korvo_test::poiClassPath() : "") + " > " +
+          korvo_test::shellQuote((dir / "names").string());
       const std::string once = "if [ ! -e " + korvo_test::shellQuote((dir / "complete").string()) + " ]; then mkdir -p " +
                                korvo_test::shellQuote(dir.string()) + " && " + make + " && touch " +
                                korvo_test::shellQuote((dir / "complete").string()) + "; fi";
@@ -87,9 +91,11 @@ std::string roundTrip(const std::string& bytes) {
 
 TEST_F(RealCharts, EverySubstreamWritesBackIdenticalOrNamesTheRecordItLacks) {
   // These writers leave out records the grammar requires: LibreOffice the chart's Scl and
-  // PlotGrowth, gnumeric the axis group's Pos, CrtLink and the series data's Dimensions. Such
-  // substreams end in the message of the first missing record (in a book they stay raw).
+  // PlotGrowth, gnumeric the axis group's Pos, CrtLink and the series data's Dimensions (and a
+  // scatter chart's AreaFormat), POI the chart sheet's PrintSize. Such substreams end in the
+  // message of the first missing record (in a book they stay raw).
   const std::set<std::string> missing = {"Scl: unexpected record", "PlotGrowth: unexpected record",
+                                         "PrintSize: unexpected record",
                                          "Pos: unexpected record", "CrtLink: unexpected record",
                                          "Dimensions: unexpected record", "AreaFormat: unexpected record",
                                          "PieFormat: unexpected record"};
@@ -194,6 +200,102 @@ TEST_F(RealCharts, BooksKeepTheirChartSubstreamsThroughALoadAndASave) {
     const auto after = korvo_test::chartSubstreamsOf(saved, dir);
     EXPECT_FALSE(before.empty()) << path;
     EXPECT_TRUE(before == after) << path;
+  }
+}
+
+// Reads the block that starts `bytes` into the model; true with what the model writes of it and
+// the bytes it consumed.
+template <class Block>
+bool blockThroughModel(const std::string& bytes, std::string* written, long* consumed) {
+  Block block;
+  if (!readChart(block, bytes, consumed).empty()) return false;
+  *written = chartBytes(block);
+  return true;
+}
+
+// A substream with everything the model reads replaced by what the model writes: the whole
+// substream when it reads whole, else each block it reads (a series with its ranges, a frame, an
+// axis, a label, a series format). Counts what was replaced.
+std::string throughModel(const std::string& bytes, int* whole, int* blocks) {
+  {
+    korvo_test::TestBook<char> book;
+    ChartSheetContent<char> content(&book);
+    long n = 0;
+    if (readChart(content, bytes, &n).empty() && n == long(bytes.size())) {
+      ++*whole;
+      return chartBytes(content);
+    }
+  }
+  using Reader = bool (*)(const std::string&, std::string*, long*);
+  const std::map<u16, Reader> readers = {
+      {0x1003, blockThroughModel<SeriesFormat>}, {0x1032, blockThroughModel<FrameBlock>},
+      {0x101D, blockThroughModel<AxisBlock>},    {0x1025, blockThroughModel<AttachedLabel>},
+      {0x1006, blockThroughModel<SSBlock>},
+  };
+  std::string out;
+  size_t at = 0, next = 0;  // `next`: where the bytes not replaced yet start
+  for (const auto& r : korvo_test::splitRecords(bytes)) {
+    const size_t size = 4 + r.second.size();
+    const auto reader = readers.find(r.first);
+    std::string written;
+    long n = 0;
+    if (at >= next) {
+      if (reader != readers.end() && reader->second(bytes.substr(at), &written, &n)) {
+        out += written;
+        ++*blocks;
+        next = at + size_t(n);
+      } else {
+        out += bytes.substr(at, size);
+        next = at + size;
+      }
+    }
+    at += size;
+  }
+  return out;
+}
+
+// Each book with what the model writes in place of what it reads of its chart substreams: Apache
+// POI then finds the same charts, series and ranges in it as in the original, and its record
+// dumper parses every record.
+TEST_F(RealCharts, PoiReadsTheBooksAfterAModelRoundTrip) {
+  if (!korvo_test::poiAvailable()) GTEST_SKIP() << "Apache POI or Java missing";
+  const auto dir = korvo_test::scratchDir("biff_chart_real_poi");
+  std::vector<std::filesystem::path> patched;
+  int whole = 0, blocks = 0;
+  for (const auto& path : *books_) {
+    const auto model = dir / (path.stem().string() + "-model");
+    std::filesystem::create_directories(model);
+    const auto substreams = korvo_test::chartSubstreamsOf(path, dir);
+    const int wholeBefore = whole, blocksBefore = blocks;
+    for (size_t i = 0; i < substreams.size(); ++i) {
+      korvo_test::writeFile(model / (std::to_string(i) + ".bin"), throughModel(substreams[i], &whole, &blocks));
+    }
+    patched.push_back(dir / path.filename());
+    const auto r = korvo_test::runPython(
+        "import sys; sys.path.insert(0, sys.argv[1]); import make_charts\n"
+        "make_charts.replace_chart_substreams(sys.argv[2], sys.argv[3], sys.argv[4])\n",
+        korvo_test::shellQuote(korvo_test::sourcePath("biff/chart/fixtures").string()) + " " +
+            korvo_test::shellQuote(path.string()) + " " + korvo_test::shellQuote(patched.back().string()) + " " +
+            korvo_test::shellQuote(model.string()));
+    ASSERT_EQ(r.status, 0) << path << ": " << r.output;
+    std::cout << "  " << path.filename().string() << ": " << substreams.size() << " chart substreams, "
+              << whole - wholeBefore << " written whole by the model, " << blocks - blocksBefore
+              << " blocks written by it in the others\n";
+    EXPECT_EQ(korvo_test::poiBiffViewer(patched.back()), 0) << patched.back();
+  }
+  EXPECT_GT(whole + blocks, 0);
+  const auto before = korvo_test::poiCharts("ChartPoiRealBefore", *books_);
+  const auto after = korvo_test::poiCharts("ChartPoiRealAfter", patched);
+  ASSERT_EQ(before.status, 0) << before.output;
+  ASSERT_EQ(after.status, 0) << after.output;
+  EXPECT_EQ(after.output, before.output);
+  // POI finds a chart in every book: each file name is followed by a chart.
+  for (const auto& path : patched) {
+    const size_t name = after.output.find(path.filename().string() + "\n");
+    ASSERT_NE(name, std::string::npos) << path;
+    const size_t next = name + path.filename().string().size() + 1;
+    EXPECT_NE(after.output.find(" chart, ", next), std::string::npos) << path;
+    EXPECT_LT(after.output.find(" chart, ", next), after.output.find(".xls\n", next)) << path << " has no chart for POI";
   }
 }
 

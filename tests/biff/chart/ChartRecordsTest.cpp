@@ -5,6 +5,9 @@
 
 #include "ChartTestUtil.h"
 #include "biff/chart/ChartFormats.h"
+#include "biff/chart/SeriesData.h"
+#include "biff/sheet/BkHim.h"
+#include "biff/sheet/Plv.h"
 
 using namespace korvo;
 using namespace korvo::chart;
@@ -274,8 +277,9 @@ std::string pattern(size_t n) {
 
 TEST(ChartRecords, LongBodiesReadAcrossTheirContinuations) {
   {
+    // A fill table of 9,000 bytes.
     GelFrame gel;
-    const std::string body = pattern(9000);
+    const std::string body = korvo_test::propertyTable(0xF00B, pattern(9000 - 8 - 12));
     expectRoundTrip(gel, continued(0x1066, body, 0x003C));
     EXPECT_EQ(gel.body.data, body);
   }
@@ -297,8 +301,9 @@ TEST(ChartRecords, LongBodiesReadAcrossTheirContinuations) {
     // A continuation that does not follow a full record is another record: it stays unread.
     GelFrame gel;
     long n = 0;
-    EXPECT_EQ(readChart(gel, rec(0x1066, "ab") + rec(0x003C, "cd"), &n), "");
-    EXPECT_EQ(n, 6);
+    const std::string table = korvo_test::propertyTable(0xF00B);
+    EXPECT_EQ(readChart(gel, rec(0x1066, table) + rec(0x003C, "cd"), &n), "");
+    EXPECT_EQ(n, 4 + long(table.size()));
   }
 }
 
@@ -332,6 +337,132 @@ TEST(ChartRecords, FontListKeepsItsFontsAndTheirFbi) {
   // Anything but EndObject after the fonts.
   FontList<char> broken(&book);
   EXPECT_EQ(readChart(broken, list.substr(0, list.size() - 16) + rec(0x1034)), "EndObject: unexpected record");
+}
+
+}  // namespace
+
+namespace {
+
+// Reads `part` from `bytes` with the book's code page set on the stream; "" on success.
+template <class T>
+std::string readWithCodePage(T& part, const std::string& bytes, u16 codePage) {
+  korvo_test::RecordInput<> in(bytes);
+  in.xls.setCodePage(codePage);
+  try {
+    part.read(in.xls);
+  } catch (const kverror& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(ChartRecords, Biff5TextsAreDecodedThroughTheBooksCodePage) {
+  struct Case {
+    const char* what;
+    u16 codePage;
+    std::string bytes;  // the characters in the code page
+    std::wstring text;
+  };
+  const std::vector<Case> cases = {
+      {"Cyrillic", 1251, "\xcf\xf0\xe8\xe1\xfb\xeb\xfc", L"\u041f\u0440\u0438\u0431\u044b\u043b\u044c"},
+      {"Japanese, two bytes a character", 932, "\x93\xfa\x96\x7b", L"\u65e5\u672c"},
+      {"Latin-1 without a code page", 0, "caf\xe9", L"caf\u00e9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The counts are of bytes, as the records hold them.
+    const std::string seriesText = rec(0x100D, Bytes().u16(0).u8(unsigned(c.bytes.size())).raw(c.bytes));
+    SeriesText text(true);
+    ASSERT_EQ(readWithCodePage(text, seriesText, c.codePage), "");
+    EXPECT_EQ(text.string.text, c.text);
+    EXPECT_EQ(toHex(chartBytes(text)), toHex(seriesText));
+
+    const std::string codeName = rec(0x01BA, Bytes().u16(unsigned(c.bytes.size())).raw(c.bytes));
+    CodeName name(true);
+    ASSERT_EQ(readWithCodePage(name, codeName, c.codePage), "");
+    EXPECT_EQ(name.name.text, c.text);
+    EXPECT_EQ(toHex(chartBytes(name)), toHex(codeName));
+
+    const std::string headerFooter =
+        rec(0x089C, Bytes().u16(0x089C).raw(zeros(10)).raw(zeros(16)).u16(2).u16(0).u16(0).u16(unsigned(c.bytes.size()))
+                        .u16(0).u16(unsigned(c.bytes.size())).raw(c.bytes));
+    HeaderFooter hf(true);
+    ASSERT_EQ(readWithCodePage(hf, headerFooter, c.codePage), "");
+    EXPECT_EQ(hf.strings[2].text, c.text);
+    EXPECT_EQ(toHex(chartBytes(hf)), toHex(headerFooter));
+    EXPECT_EQ(hf.size(), long(headerFooter.size()) - 4);
+  }
+  // A text set on a BIFF5 series text takes the BIFF8 form, which holds any character.
+  SeriesText text(true);
+  ASSERT_EQ(readWithCodePage(text, rec(0x100D, Bytes().u16(0).u8(2).raw("\x93\xfa")), 932), "");
+  text.setText(L"\u65e5\u672c\u8a9e");
+  EXPECT_EQ(toHex(chartBytes(text)), toHex(rec(0x100D, Bytes().u16(0).u8(3).u8(1).u16(0x65e5).u16(0x672c).u16(0x8a9e))));
+}
+
+}  // namespace
+
+namespace {
+
+// Plv and BkHim, the view records a chart sheet shares with worksheets.
+TEST(ChartRecords, ViewRecordsSharedWithWorksheets) {
+  EXPECT_EQ(toHex(chartBytes(Plv())), "8b 08 10 00 " + toHex(zeros(16)));
+  EXPECT_EQ(toHex(chartBytes(BkHim())), "e9 00 08 00 09 00 01 00 00 00 00 00");
+  const std::string plv = rec(0x088B, Bytes().u16(0x088B).raw(zeros(10)).u16(120).u16(5));
+  Plv view;
+  expectRoundTrip(view, plv);
+  EXPECT_EQ(view.wScalePLV, 120);
+  EXPECT_EQ(view.flags, 5);
+  for (size_t size : {15u, 17u}) {
+    Plv damaged;
+    EXPECT_EQ(readChart(damaged, rec(0x088B, zeros(size))), "Plv size is incorrect") << size;
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string message;
+  };
+  const std::string full = Bytes().u16(9).u16(1).u32(8216 + 4).raw(zeros(8216));
+  const std::vector<Case> cases = {
+      {"a count above the bytes", rec(0x00E9, Bytes().u16(9).u16(1).u32(5).raw("abcd")), "BkHim size is incorrect"},
+      {"a count below the bytes", rec(0x00E9, Bytes().u16(9).u16(1).u32(3).raw("abcd")), "BkHim size is incorrect"},
+      {"a record shorter than its fields", rec(0x00E9, Bytes().u16(9).u16(1).u16(0)), "BkHim size is incorrect"},
+      {"the image continued", rec(0x00E9, full) + rec(0x003C, "wxyz"), ""},
+      {"another record", rec(0x00EA, zeros(8)), "BkHim: unexpected record"},
+  };
+  for (const Case& c : cases) {
+    BkHim picture;
+    EXPECT_EQ(readChart(picture, c.bytes), c.message) << c.what;
+  }
+  // A full record whose count is met leaves the Continue record after it alone.
+  BkHim picture;
+  long n = 0;
+  ASSERT_EQ(readChart(picture, rec(0x00E9, Bytes().u16(9).u16(1).u32(8216).raw(zeros(8216))) + rec(0x003C, "wxyz"), &n), "");
+  EXPECT_EQ(n, 8228);
+}
+
+}  // namespace
+
+namespace {
+
+// The cached data of a BIFF5 chart keep the BIFF5 Dimensions (16-bit rows, 10 bytes): what the
+// model writes reads back as it was read.
+TEST(ChartRecords, Biff5SeriesDataKeepItsDimensionsLayout) {
+  korvo_test::TestBook<char> book;
+  const std::string biff8 = chartBytes(SeriesData<char>(false, book.pool()));
+  const auto records = korvo_test::splitRecords(biff8);
+  ASSERT_EQ(records[0].first, 0x0200);
+  std::string biff5 = rec(0x0200, Bytes().u16(0).u16(5).u16(0).u16(1).u16(0));
+  for (size_t i = 1; i < records.size(); ++i) biff5 += rec(records[i].first, records[i].second);
+  SeriesData<char> data(true, book.pool());
+  long n = 0;
+  // The substream's EOF after the data ends them.
+  ASSERT_EQ(readChart(data, biff5 + rec(0x000A), &n), "");
+  EXPECT_EQ(n, long(biff5.size()));
+  EXPECT_EQ(toHex(chartBytes(data)), toHex(biff5));
+  EXPECT_EQ(data.dimensions.lastRow(), 5u);
+  EXPECT_EQ(data.dimensions.lastCol(), 1);
+  // A new BIFF5 one writes the same.
+  EXPECT_EQ(toHex(chartBytes(SeriesData<char>(true, book.pool()))), toHex(biff5));
 }
 
 }  // namespace
