@@ -118,7 +118,10 @@ void XMLSheetImplT<C, Tag>::sortFilterRange(XMLAutoFilterT<C, Tag>& filter) {
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::expandSharedFormulas(int rowFirst, int rowLast, int colFirst, int colLast) {
-  auto shared = [](const Cell& c) { return c.f && c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si(); };
+  auto shared = [](const Cell& c) {
+    const auto* f = c.formula();
+    return f && f->isset_t() && f->get_t() == L"shared" && f->isset_si();
+  };
   const std::vector<int> rowNo = rowNumbers();
   std::set<uint32_t> groups;
   for (size_t k = 0; k < data_.rows.size(); ++k) {
@@ -126,7 +129,7 @@ void XMLSheetImplT<C, Tag>::expandSharedFormulas(int rowFirst, int rowLast, int 
     const Row& r = *data_.rows[k];
     const std::vector<int> cols = cellColumns(r);
     for (size_t j = 0; j < r.cells.size(); ++j)
-      if (cols[j] >= colFirst && cols[j] <= colLast && shared(r.cells[j])) groups.insert(r.cells[j].f->get_si());
+      if (cols[j] >= colFirst && cols[j] <= colLast && shared(r.cells[j])) groups.insert(r.cells[j].formula()->get_si());
   }
   if (groups.empty()) return;
   // Every member of those groups, inside the area or not: a master that moves away would leave
@@ -138,16 +141,17 @@ void XMLSheetImplT<C, Tag>::expandSharedFormulas(int rowFirst, int rowLast, int 
     const std::vector<int> cols = cellColumns(r);
     for (size_t j = 0; j < r.cells.size(); ++j) {
       Cell& c = r.cells[j];
-      if (!shared(c) || !groups.count(c.f->get_si())) continue;
-      std::wstring text = c.f->get().empty() ? sharedFormula(rowNo[k], cols[j], c.f->get_si()) : c.f->get();
+      if (!shared(c) || !groups.count(c.formula()->get_si())) continue;
+      const auto& f = *c.formula();
+      std::wstring text = f.get().empty() ? sharedFormula(rowNo[k], cols[j], f.get_si()) : f.get();
       // A member whose master is gone has no formula to expand; it keeps its cached value.
       texts.emplace_back(&c, std::move(text));
     }
   }
   for (auto& entry : texts) {
-    Formula& f = *entry.first->f;
+    Formula& f = *entry.first->formula();
     if (entry.second.empty()) {
-      entry.first->f.reset();
+      entry.first->unset_f();
       continue;
     }
     f.set(entry.second);
@@ -183,8 +187,8 @@ void XMLSheetImplT<C, Tag>::moveRows(int rowFirst, int colFirst, int colLast, co
     const int64_t delta = int64_t(i) - int64_t(order[i]);
     for (Cell& c : cells) {
       c.place(uint32_t(rowNo), uint32_t(c.col));
-      if (!c.f || delta == 0) continue;
-      Formula& f = *c.f;
+      if (!c.formula() || delta == 0) continue;
+      Formula& f = *c.formula();
       if (!f.get().empty()) f.set(shiftFormula(f.get(), delta, 0));
       if (f.isset_t() && f.get_t() == L"array" && f.isset_ref()) {
         int rf = 0, cf = 0, rl = 0, cl = 0;
