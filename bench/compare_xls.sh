@@ -33,6 +33,9 @@ cmake --build "$root/build-bench" --target korvo_bench_xls -j4 >/dev/null
 
 "$root/build-bench/bench/korvo_bench_xls" --rows "$rows" --file "$work/korvo.xls" both \
   >"$work/korvo.txt"
+# Every cell a number: the resident bytes of one loaded numeric cell.
+"$root/build-bench/bench/korvo_bench_xls" --rows "$rows" --file "$work/numbers.xls" --numbers both \
+  >"$work/numbers.txt"
 "$python" "$here/xlwt_xlrd_job.py" write "$work/python.xls" "$rows" >"$work/python.txt"
 "$python" "$here/xlwt_xlrd_job.py" read "$work/python.xls" "$rows" >>"$work/python.txt"
 
@@ -54,7 +57,10 @@ for key in write_peak_rss_bytes read_peak_rss_bytes; do
     "$(echo "$p" | awk '{ printf "%.1f", $1 / 1048576 }')"
 done
 printf '%-28s %12s\n' "korvo bytes per loaded cell" "$(value "$work/korvo.txt" read_bytes_per_cell)"
+printf '%-28s %12s\n' "  numbers only" "$(value "$work/numbers.txt" read_bytes_per_cell)"
 printf '%-28s %12s %12s\n' "file size (bytes)" "$(wc -c <"$work/korvo.xls")" \
   "$(wc -c <"$work/python.xls")"
 printf '\nkorvo detail:\n'
 sed 's/^/  /' "$work/korvo.txt"
+printf '\nkorvo detail (numbers only):\n'
+sed 's/^/  /' "$work/numbers.txt"

@@ -16,6 +16,23 @@
 
 namespace korvo {
 
+// A field value held as bytes, without the alignment of its type: records that a sheet holds by
+// the hundred thousand (Number, RK, LabelSst) then carry no padding after their 6-byte head.
+template <class T>
+class Unaligned {
+public:
+  Unaligned() : Unaligned(T()) {}
+  Unaligned(T value) { std::memcpy(bytes_, &value, sizeof bytes_); }
+  operator T() const {
+    T value;
+    std::memcpy(&value, bytes_, sizeof value);
+    return value;
+  }
+
+private:
+  unsigned char bytes_[sizeof(T)];
+};
+
 namespace recfield {
 
 KORVO_XLS_INLINE long read(Xls& xls, u8& v) { return xls.read(reinterpret_cast<char*>(&v), 1); }
@@ -38,6 +55,20 @@ KORVO_XLS_INLINE long read(Xls& xls, u32& v, u16& remaining) { return xls.readIn
 
 inline void print(std::wostream& out, u8 v) { out << static_cast<unsigned>(v); }
 template <class T> void print(std::wostream& out, T v) { out << v; }
+
+// The same for an unaligned field, through its value.
+template <class T>
+KORVO_XLS_INLINE long read(Xls& xls, Unaligned<T>& v) {
+  T value;
+  const long n = read(xls, value);
+  v = value;
+  return n;
+}
+template <class T>
+KORVO_XLS_INLINE long write(Xls& xls, Unaligned<T> v) { return write(xls, T(v)); }
+template <class T>
+KORVO_XLS_INLINE void decode(const unsigned char* p, Unaligned<T>& v) { v = le::get<T>(p); }
+template <class T> void print(std::wostream& out, Unaligned<T> v) { out << T(v); }
 
 }  // namespace recfield
 

@@ -1,6 +1,7 @@
 // The single-cell records of a worksheet substream: Blank, Number, BoolErr, RK and LabelSst.
 // Each starts with the cell's row, column and XF index and is filed in the sheet's cell
-// directory by them.
+// directory by them. A large sheet holds them by the hundred thousand, so their values are kept
+// unaligned: no padding after the 6-byte head (a Number is 14 bytes, an RK or LabelSst 10).
 #pragma once
 
 #include <cstdint>
@@ -62,7 +63,7 @@ public:
   }
 
 private:
-  double num_ = 0;
+  Unaligned<double> num_;
 };
 
 // BoolErr (0x0205): a boolean, or an error code (ErrorType) when the error flag is set.
@@ -132,7 +133,7 @@ public:
   }
 
 private:
-  u32 rk_ = 0;
+  Unaligned<u32> rk_;
 };
 
 // LabelSst (0x00FD): a string cell naming an entry of the book's shared string table.
@@ -151,7 +152,10 @@ public:
   }
 
 private:
-  u32 isst_ = 0;
+  Unaligned<u32> isst_;
 };
+
+static_assert(sizeof(Number) == 14 && sizeof(RK) == 10 && sizeof(LabelSst) == 10,
+              "cell records without padding");
 
 }  // namespace korvo

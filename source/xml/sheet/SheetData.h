@@ -31,12 +31,101 @@ struct SmlNamespace {
   static constexpr std::string_view view{uri};
 };
 
-// One `row` element: its attributes (and extLst) in the generated class, its cells here, by
-// value and in column order.
+// The attributes (and extLst) of one `row` element. Nearly every row of a large sheet has its
+// number and nothing else, which is held here in 8 bytes; a row with anything more keeps the
+// full element, made when it is read with more or first given more.
+template <class Tag>
+class RowAttributes {
+public:
+  using Element = typename Sml<Tag>::c_CT_Row;
+
+  RowAttributes() = default;
+  RowAttributes(const RowAttributes& other)
+      : r_(other.r_), hasR_(other.hasR_), full_(other.full_ ? new Element(*other.full_) : nullptr) {}
+  RowAttributes& operator=(const RowAttributes& other) {
+    RowAttributes copy(other);
+    std::swap(r_, copy.r_);
+    std::swap(hasR_, copy.hasR_);
+    full_.swap(copy.full_);
+    return *this;
+  }
+
+  bool isset_r() const { return full_ ? full_->isset_r() : hasR_; }
+  uint32_t get_r() const { return full_ ? full_->get_r() : r_; }
+  void set_r(uint32_t value) {
+    if (full_) {
+      full_->set_r(value);
+    } else {
+      r_ = value;
+      hasR_ = true;
+    }
+  }
+
+  bool isset_s() const { return full_ && full_->isset_s(); }
+  uint32_t get_s() const { return view().get_s(); }
+  void set_s(uint32_t value) { full().set_s(value); }
+  void set_customFormat(bool value) { full().set_customFormat(value); }
+  bool isset_ht() const { return full_ && full_->isset_ht(); }
+  double get_ht() const { return view().get_ht(); }
+  void set_ht(double value) { full().set_ht(value); }
+  void set_customHeight(bool value) { full().set_customHeight(value); }
+  bool isset_hidden() const { return full_ && full_->isset_hidden(); }
+  bool get_hidden() const { return view().get_hidden(); }
+  void set_hidden(bool value) { full().set_hidden(value); }
+  void unset_hidden() { if (full_) full_->unset_hidden(); }
+  bool isset_outlineLevel() const { return full_ && full_->isset_outlineLevel(); }
+  uint32_t get_outlineLevel() const { return view().get_outlineLevel(); }
+  void set_outlineLevel(uint32_t value) { full().set_outlineLevel(value); }
+  bool isset_collapsed() const { return full_ && full_->isset_collapsed(); }
+  bool get_collapsed() const { return view().get_collapsed(); }
+  void set_collapsed(bool value) { full().set_collapsed(value); }
+  void unset_spans() { if (full_) full_->unset_spans(); }
+  bool isset_extLst() const { return full_ && full_->isset_extLst(); }
+  typename Sml<Tag>::c_CT_ExtensionList& get_extLst() { return full().get_extLst(); }
+
+  // Takes the attributes a reader bound into `element`, leaving it in an unspecified state.
+  void take(Element& element) {
+    bool numberOnly = element.foreignAttributes().empty() && element.bindings().empty() &&
+                      element.foreignElements().empty() && element.size_c() == 0 && !element.isset_extLst();
+    for (unsigned a = 1; numberOnly && a < Element::typeInfo.attrCount; ++a) numberOnly = !element.isset(a);
+    if (numberOnly) {
+      full_.reset();
+      hasR_ = element.isset_r();
+      r_ = hasR_ ? element.get_r() : 0;
+    } else {
+      full_.reset(new Element);
+      full_->swap(element);
+    }
+  }
+  // The element to write: the full one, or `scratch` given the row number.
+  const Element& element(Element& scratch) const {
+    if (full_) return *full_;
+    if (hasR_) scratch.set_r(r_);
+    else scratch.unset_r();
+    return scratch;
+  }
+
+private:
+  const Element& view() const { return full_ ? *full_ : xml::emptyOf<Element>(); }
+  Element& full() {
+    if (!full_) {
+      std::unique_ptr<Element> made(new Element);
+      if (hasR_) made->set_r(r_);
+      full_ = std::move(made);
+    }
+    return *full_;
+  }
+
+  uint32_t r_ = 0;
+  bool hasR_ = false;
+  std::unique_ptr<Element> full_;
+};
+
+// One `row` element: its attributes, and its cells by value and in column order.
 template <class Tag>
 struct SheetRow {
   using Cell = CompactCell<Tag>;
-  typename Sml<Tag>::c_CT_Row row;
+  RowAttributes<Tag> row;
   std::vector<Cell> cells;
 };
 
@@ -68,7 +157,9 @@ public:
         return nullptr;
       }
       current_.reset(new Row);
-      if (!reader.bindAttributes(current_->row, attributes)) return nullptr;
+      attributes_.reset();
+      if (!reader.bindAttributes(attributes_, attributes)) return nullptr;
+      current_->row.take(attributes_);
       // Rows without r follow the row before them, kept or not; the first one is row 0.
       number_ = current_->row.isset_r() ? int64_t(current_->row.get_r()) - 1 : number_ + 1;
       keep_ = (first_ == -1 || number_ >= first_) && (last_ == -1 || number_ <= last_);
@@ -160,11 +251,11 @@ public:
               return &value_;
             }
             if (name.local == "f") {
-              if (cell_.f) return duplicate(reader, name);
+              if (cell_.formula()) return duplicate(reader, name);
               return reader.bind(cell_.get_f(), attributes, [](xml::Element& f) { f.clearForeignAttributes(); });
             }
             if (name.local == "is") {
-              if (cell_.is) return duplicate(reader, name);
+              if (cell_.inlineString()) return duplicate(reader, name);
               return reader.bind(cell_.get_is(), attributes);
             }
             if (name.local == "extLst") {
@@ -182,16 +273,15 @@ public:
         void end(xml::Reader&) override {
           if (haveV_) {
             const std::string& text = value_.buffer;
-            bool ascii = text.size() <= CompactText::kInline;
+            bool ascii = text.size() <= CompactText::kPacked;
             for (size_t i = 0; ascii && i < text.size(); ++i) ascii = static_cast<unsigned char>(text[i]) < 0x80;
             if (ascii) {
-              cell_.v.assignAscii(text.data(), text.size());
+              cell_.setAsciiValue(text.data(), text.size());
             } else {
               std::wstring wide;
               appendWide(wide, text.data(), text.size());
-              cell_.v = wide;
+              cell_.setValue(wide);
             }
-            cell_.vPresent = 1;
           }
           if (row_.owner_.keep_) row_.cells_.push_back(std::move(cell_));
         }
@@ -242,6 +332,7 @@ public:
     int64_t number_ = -1;
     bool keep_ = false;
     std::unique_ptr<Row> current_;
+    typename RowAttributes<Tag>::Element attributes_;
     RowSink rowSink_{*this};
   };
 
@@ -264,12 +355,14 @@ public:
     hooks.write.push_back({&Sml<Tag>::c_CT_SheetData::typeInfo, [this](xml::Writer& w, const xml::Element&) {
                              for (const auto& r : rows) {
                                writing_ = r.get();
-                               w.element(r->row, SmlNamespace<Tag>::uri, "row");
+                               writingElement_ = &r->row.element(scratchRow_);
+                               w.element(*writingElement_, SmlNamespace<Tag>::uri, "row");
                              }
                              writing_ = nullptr;
+                             writingElement_ = nullptr;
                            }});
     hooks.write.push_back({&Sml<Tag>::c_CT_Row::typeInfo, [this](xml::Writer& w, const xml::Element& e) {
-                             if (writing_ && &writing_->row == &e)
+                             if (writing_ && writingElement_ == &e)
                                for (const auto& c : writing_->cells) c.marshal(w, SmlNamespace<Tag>::uri);
                              w.content(e);
                            }});
@@ -317,6 +410,9 @@ private:
   }
 
   mutable const Row* writing_ = nullptr;
+  mutable const xml::Element* writingElement_ = nullptr;
+  // The element a row held in its compact form is written through.
+  mutable typename RowAttributes<Tag>::Element scratchRow_;
 };
 
 }  // namespace korvo

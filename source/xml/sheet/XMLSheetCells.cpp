@@ -30,7 +30,7 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::isFormula(int row, int col) const {
   return guarded(msg(), false, [&] {
     const Cell* c = findCell(row, col);
-    return c && c->f;
+    return c && c->formula();
   });
 }
 
@@ -66,7 +66,8 @@ double XMLSheetImplT<C, Tag>::readNum(int row, int col, IFormatT<C>** format) co
     std::wstringstream& ss = unusedStream();
     // Short ASCII values (nearly all numbers) are read from the record's bytes; a value with
     // an escape in it takes the wide form.
-    const char* ascii = c->v.ascii();
+    char buffer[CompactText::kPacked];
+    const char* ascii = c->v.ascii(buffer);
     if (ascii && std::memchr(ascii, '_', c->v.size())) ascii = nullptr;
     // A value that is not a number text (a damaged file) is no number: never 0 with "ok".
     if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
@@ -310,7 +311,7 @@ IFormatT<C>* XMLSheetImplT<C, Tag>::formatAt(int row, int col) const {
 template <class C, class Tag>
 CellType XMLSheetImplT<C, Tag>::cellTypeOf(const Cell* c) {
   if (!c) return CELLTYPE_EMPTY;
-  bool content = (c->hasValue() && !c->v.empty()) || c->is || c->f;
+  bool content = (c->hasValue() && !c->v.empty()) || c->inlineString() || c->formula();
   if (!content) return c->isset_s() ? CELLTYPE_BLANK : CELLTYPE_EMPTY;
   switch (c->typeCode()) {
     case Cell::typeNone:
@@ -336,7 +337,8 @@ bool XMLSheetImplT<C, Tag>::stringOf(const Cell* c, IFormatT<C>** format, std::w
       out.clear();
       return true;
     }
-    const char* ascii = c->v.ascii();
+    char buffer[CompactText::kPacked];
+    const char* ascii = c->v.ascii(buffer);
     int index = ascii ? Converter::asciiToInt(ascii, c->v.size()) : Converter::stringToInt(c->v);
     if (index < 0) throw kverror("index is out of range or no value");
     if (utf8) {
@@ -355,9 +357,9 @@ bool XMLSheetImplT<C, Tag>::stringOf(const Cell* c, IFormatT<C>** format, std::w
     out = StrUtil::xmlUnEsc(c->v);
     return true;
   }
-  if (t == Cell::typeInlineStr && c->is && c->is->isset_t()) {
+  if (t == Cell::typeInlineStr && c->inlineString() && c->inlineString()->isset_t()) {
     handFormat(c, format);
-    out = c->is->get_t();
+    out = c->inlineString()->get_t();
     return true;
   }
   if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {

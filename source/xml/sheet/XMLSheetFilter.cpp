@@ -147,9 +147,10 @@ void XMLSheetImplT<C, Tag>::refuseSplitArrays(int rowFirst, int rowLast, int col
   // array lies in one row of the sorted columns. Its master may stand outside the rows sorted.
   for (const auto& r : data_.rows)
     for (const Cell& c : r->cells) {
-      if (!c.f || !c.f->isset_t() || c.f->get_t() != L"array" || !c.f->isset_ref()) continue;
+      const auto* f = c.formula();
+      if (!f || !f->isset_t() || f->get_t() != L"array" || !f->isset_ref()) continue;
       int rf = 0, cf = 0, rl = 0, cl = 0;
-      parseRef(c.f->get_ref(), &rf, &cf, &rl, &cl);
+      parseRef(f->get_ref(), &rf, &cf, &rl, &cl);
       if (rl < rowFirst || rf > rowLast || cl < colFirst || cf > colLast) continue;
       if (rf != rl || cf < colFirst || cl > colLast)
         throw kverror("the sort range cuts through an array formula");
@@ -167,10 +168,11 @@ std::vector<std::vector<std::pair<int, std::wstring>>> XMLSheetImplT<C, Tag>::sh
     const std::vector<int> cols = cellColumns(*r);
     for (size_t j = 0; j < r->cells.size(); ++j) {
       const Cell& c = r->cells[j];
-      if (cols[j] < colFirst || cols[j] > colLast || !c.f) continue;
-      const bool shared = c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si();
+      const auto* f = c.formula();
+      if (cols[j] < colFirst || cols[j] > colLast || !f) continue;
+      const bool shared = f->isset_t() && f->get_t() == L"shared" && f->isset_si();
       const std::wstring text =
-          shared && c.f->get().empty() ? sharedFormula(moves[i].from, cols[j], c.f->get_si()) : c.f->get();
+          shared && f->get().empty() ? sharedFormula(moves[i].from, cols[j], f->get_si()) : f->get();
       if (text.empty()) continue;
       try {
         texts[i].emplace_back(cols[j], shiftFormula(text, delta, 0));
@@ -184,7 +186,10 @@ std::vector<std::vector<std::pair<int, std::wstring>>> XMLSheetImplT<C, Tag>::sh
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::expandSharedFormulas(int rowFirst, int rowLast, int colFirst, int colLast) {
-  auto shared = [](const Cell& c) { return c.f && c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si(); };
+  auto shared = [](const Cell& c) {
+    const auto* f = c.formula();
+    return f && f->isset_t() && f->get_t() == L"shared" && f->isset_si();
+  };
   const std::vector<int> rowNo = rowNumbers();
   std::set<uint32_t> groups;
   for (size_t k = 0; k < data_.rows.size(); ++k) {
@@ -192,7 +197,7 @@ void XMLSheetImplT<C, Tag>::expandSharedFormulas(int rowFirst, int rowLast, int 
     const Row& r = *data_.rows[k];
     const std::vector<int> cols = cellColumns(r);
     for (size_t j = 0; j < r.cells.size(); ++j)
-      if (cols[j] >= colFirst && cols[j] <= colLast && shared(r.cells[j])) groups.insert(r.cells[j].f->get_si());
+      if (cols[j] >= colFirst && cols[j] <= colLast && shared(r.cells[j])) groups.insert(r.cells[j].formula()->get_si());
   }
   if (groups.empty()) return;
   // Every member of those groups, inside the area or not: a master that moves away would leave
@@ -204,16 +209,17 @@ void XMLSheetImplT<C, Tag>::expandSharedFormulas(int rowFirst, int rowLast, int 
     const std::vector<int> cols = cellColumns(r);
     for (size_t j = 0; j < r.cells.size(); ++j) {
       Cell& c = r.cells[j];
-      if (!shared(c) || !groups.count(c.f->get_si())) continue;
-      std::wstring text = c.f->get().empty() ? sharedFormula(rowNo[k], cols[j], c.f->get_si()) : c.f->get();
+      if (!shared(c) || !groups.count(c.formula()->get_si())) continue;
+      const auto& f = *c.formula();
+      std::wstring text = f.get().empty() ? sharedFormula(rowNo[k], cols[j], f.get_si()) : f.get();
       // A member whose master is gone has no formula to expand; it keeps its cached value.
       texts.emplace_back(&c, std::move(text));
     }
   }
   for (auto& entry : texts) {
-    Formula& f = *entry.first->f;
+    Formula& f = *entry.first->formula();
     if (entry.second.empty()) {
-      entry.first->f.reset();
+      entry.first->unset_f();
       continue;
     }
     f.set(entry.second);
@@ -259,8 +265,8 @@ void XMLSheetImplT<C, Tag>::moveRows(const std::vector<RowMove>& moves, int colF
     size_t next = 0;
     for (Cell& c : cells) {
       c.place(uint32_t(to), uint32_t(c.col));
-      if (!c.f || delta == 0) continue;
-      Formula& f = *c.f;
+      if (!c.formula() || delta == 0) continue;
+      Formula& f = *c.formula();
       // The texts were shifted before anything moved, in the order of the cells' columns.
       while (next < texts.size() && texts[next].first < int(c.col)) ++next;
       if (next < texts.size() && texts[next].first == int(c.col)) f.set(texts[next].second);

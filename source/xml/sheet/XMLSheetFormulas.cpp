@@ -24,10 +24,10 @@ const C* XMLSheetImplT<C, Tag>::readFormula(int row, int col, IFormatT<C>** form
     if (format) *format = nullptr;
     const Cell* c = findCell(row, col);
     if (!c) return failWith("cell is not found", static_cast<const C*>(nullptr));
-    if (!c->f) return failWith("this cell doesn't contain a formula", static_cast<const C*>(nullptr));
+    if (!c->formula()) return failWith("this cell doesn't contain a formula", static_cast<const C*>(nullptr));
     handFormat(c, format);
     std::wstring text;
-    const Formula& f = *c->f;
+    const Formula& f = *c->formula();
     if (f.isset_t() && f.get().empty() && f.get_t() == L"shared") text = sharedFormula(row, col, f.get_si());
     else text = f.get();
     if (r1c1()) XMLFormula::toRefR1C1(text, row, col);
@@ -82,15 +82,17 @@ std::wstring XMLSheetImplT<C, Tag>::sharedFormula(int row, int col, uint32_t si)
   if (!sfIndexed_) {
     sfCache_.clear();
     for (const auto& r : data_.rows)
-      for (const auto& c : r->cells)
-        if (c.f && c.f->isset_t() && c.f->get_t() == L"shared" && c.f->isset_si() && !c.f->get().empty())
-          sfCache_.emplace(c.f->get_si(), const_cast<Cell*>(&c));
+      for (const auto& c : r->cells) {
+        const auto* f = c.formula();
+        if (f && f->isset_t() && f->get_t() == L"shared" && f->isset_si() && !f->get().empty())
+          sfCache_.emplace(f->get_si(), const_cast<Cell*>(&c));
+      }
     sfIndexed_ = true;
   }
   auto it = sfCache_.find(si);
   if (it == sfCache_.end()) return std::wstring();
   const Cell* master = it->second;
-  return shiftFormula(master->f->get(), int64_t(row) - master->row(), int64_t(col) - master->col);
+  return shiftFormula(master->formula()->get(), int64_t(row) - master->row(), int64_t(col) - master->col);
 }
 
 template <class C, class Tag>
@@ -105,12 +107,12 @@ bool XMLSheetImplT<C, Tag>::holdsIndexedMaster(const Row& r) const {
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::delSharedFormula(Cell& cell, int row, int col) {
-  if (!cell.f || !cell.f->isset_ref() || !cell.f->isset_t() || cell.f->get_t() != L"shared" || !cell.f->isset_si())
-    return;
+  const auto* f = cell.formula();
+  if (!f || !f->isset_ref() || !f->isset_t() || f->get_t() != L"shared" || !f->isset_si()) return;
   int rf, cf, rl, cl;
-  parseRef(cell.f->get_ref(), &rf, &cf, &rl, &cl);
+  parseRef(f->get_ref(), &rf, &cf, &rl, &cl);
   if (rf > rl) return;
-  uint32_t si = cell.f->get_si();
+  uint32_t si = f->get_si();
   // Only rows and cells that exist in the range are visited.
   std::vector<int> rowNos = rowNumbers();
   for (size_t i = 0; i < data_.rows.size(); ++i) {
@@ -122,12 +124,13 @@ void XMLSheetImplT<C, Tag>::delSharedFormula(Cell& cell, int row, int col) {
       int cn = colNos[k];
       if (cn < cf || cn > cl) continue;
       Cell& c = r.cells[k];
-      if (&c == &cell || !c.f || !c.f->isset_t() || c.f->get_t() != L"shared" || !c.f->isset_si() ||
-          c.f->get_si() != si)
+      auto* member = c.formula();
+      if (&c == &cell || !member || !member->isset_t() || member->get_t() != L"shared" || !member->isset_si() ||
+          member->get_si() != si)
         continue;
-      std::wstring text = shiftFormula(cell.f->get(), int64_t(rn) - row, int64_t(cn) - col);
-      c.f->set_ref(cell.f->get_ref());
-      c.f->set(text);
+      std::wstring text = shiftFormula(f->get(), int64_t(rn) - row, int64_t(cn) - col);
+      member->set_ref(f->get_ref());
+      member->set(text);
       dropSharedIndex();
       return;
     }
@@ -137,21 +140,21 @@ void XMLSheetImplT<C, Tag>::delSharedFormula(Cell& cell, int row, int col) {
 template <class C, class Tag>
 template <class Leaving>
 void XMLSheetImplT<C, Tag>::moveMasterFormula(int row, int col, Cell& master, Leaving leaving) {
-  uint32_t si = master.f->get_si();
+  uint32_t si = master.formula()->get_si();
   std::vector<int> rowNos = rowNumbers();
   for (size_t i = 0; i < data_.rows.size(); ++i) {
     Row& r = *data_.rows[i];
     std::vector<int> colNos;
     for (size_t k = 0; k < r.cells.size(); ++k) {
       Cell& c = r.cells[k];
-      if (&c == &master || !c.f || !c.f->isset_si() || c.f->get_si() != si) continue;
+      if (&c == &master || !c.formula() || !c.formula()->isset_si() || c.formula()->get_si() != si) continue;
       if (colNos.empty()) colNos = cellColumns(r);
       int rn = rowNos[i], cn = colNos[k];
       if (leaving(rn, cn)) continue;
-      std::wstring text = shiftFormula(master.f->get(), int64_t(rn) - row, int64_t(cn) - col);
-      Formula copy(*master.f);
+      std::wstring text = shiftFormula(master.formula()->get(), int64_t(rn) - row, int64_t(cn) - col);
+      Formula copy(*master.formula());
       copy.set(text);
-      *c.f = copy;
+      *c.formula() = copy;
       dropSharedIndex();
       return;
     }
@@ -184,13 +187,13 @@ template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::editSharedRanges(bool rows, int first, int last) {
   for (auto& r : data_.rows)
     for (auto& c : r->cells) {
-      if (!isSharedMaster(c) || !c.f->isset_ref()) continue;
+      if (!isSharedMaster(c) || !c.formula()->isset_ref()) continue;
       int rf, cf, rl, cl;
-      parseRef(c.f->get_ref(), &rf, &cf, &rl, &cl);
+      parseRef(c.formula()->get_ref(), &rf, &cf, &rl, &cl);
       int64_t of, ol;
       if (!subtractRange(rows ? rf : cf, rows ? rl : cl, first, last, of, ol)) continue;
-      if (rows) c.f->set_ref(makeRef(int(of), cf, int(ol), cl));
-      else c.f->set_ref(makeRef(rf, int(of), rl, int(ol)));
+      if (rows) c.formula()->set_ref(makeRef(int(of), cf, int(ol), cl));
+      else c.formula()->set_ref(makeRef(rf, int(of), rl, int(ol)));
     }
 }
 
@@ -212,7 +215,7 @@ bool XMLSheetImplT<C, Tag>::writeFormulaCom(int row, int col, const C* expr, IFo
   Cell* existing = findCell(row, col);
   if (existing && isSharedMaster(*existing)) moveMasterFormula(row, col, *existing);
   Cell* c = write(row, col, format, true);
-  c->f = std::move(formula);
+  c->setFormula(std::move(formula));
   dropSharedIndex();
   if (cellOut) *cellOut = c;
   return true;

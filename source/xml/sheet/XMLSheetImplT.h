@@ -551,7 +551,7 @@ private:
   // The stream argument of the Converter number functions, which they never touch; one object,
   // since building a stream per call costs more than the conversion itself.
   static std::wstringstream& unusedStream();
-  static void applyHidden(typename Sml<Tag>::c_CT_Row& row, bool hidden);
+  static void applyHidden(RowAttributes<Tag>& row, bool hidden);
 
   void parse(const char* data, size_t size, int firstRow, int lastRow);
   void init();
@@ -594,7 +594,8 @@ private:
   // outline level.
   static bool carriesLayout(const Row& r);
   static bool isSharedMaster(const Cell& c) {
-    return c.f && c.f->isset_t() && c.f->get_t() == L"shared" && !c.f->get().empty();
+    const auto* f = c.formula();
+    return f && f->isset_t() && f->get_t() == L"shared" && !f->get().empty();
   }
   // Hands the master role of `cell` at (row, col) to the next member of its group in its range.
   void delSharedFormula(Cell& cell, int row, int col);

@@ -568,9 +568,9 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
     if (!sheet) continue;
     for (auto& row : sheet->sheetData().rows)
       for (auto& cell : row->cells)
-        if (cell.f && !cell.f->get().empty()) {
-          const std::wstring text = rename(cell.f->get());
-          if (text != cell.f->get()) cell.f->set(text);
+        if (auto* f = cell.formula(); f && !f->get().empty()) {
+          const std::wstring text = rename(f->get());
+          if (text != f->get()) f->set(text);
         }
     auto& ws = sheet->xml();
     if (ws.isset_hyperlinks()) {

@@ -354,7 +354,7 @@ double XMLSheetImplT<C, Tag>::defaultColWidth() const {
 }
 
 template <class C, class Tag>
-void XMLSheetImplT<C, Tag>::applyHidden(typename Sml<Tag>::c_CT_Row& row, bool hidden) {
+void XMLSheetImplT<C, Tag>::applyHidden(RowAttributes<Tag>& row, bool hidden) {
   bool now = row.isset_hidden() && row.get_hidden();
   if (hidden == now) return;
   if (hidden) row.set_hidden(true);

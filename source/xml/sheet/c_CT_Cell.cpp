@@ -20,16 +20,15 @@ constexpr unsigned kTypeCount = 8;
 }  // namespace
 
 template <class Tag>
-CompactCell<Tag>::CompactCell(const CompactCell& other)
-    : flags(other.flags),
-      col(other.col),
-      vPresent(other.vPresent),
-      s(other.s),
-      cm(other.cm),
-      vm(other.vm),
-      v(other.v),
-      f(other.f ? new Formula(*other.f) : nullptr),
-      is(other.is ? new Rst(*other.is) : nullptr) {}
+CompactCell<Tag>::CompactCell(const CompactCell& other) : flags(other.flags), s(other.s), col(other.col), v(other.v) {
+  if (const Rare* r = other.rare_.get()) {
+    rare_.reset(new Rare);
+    rare_->f.reset(r->f ? new Formula(*r->f) : nullptr);
+    rare_->is.reset(r->is ? new Rst(*r->is) : nullptr);
+    rare_->cm = r->cm;
+    rare_->vm = r->vm;
+  }
+}
 
 template <class Tag>
 CompactCell<Tag>& CompactCell<Tag>::operator=(const CompactCell& other) {
@@ -41,14 +40,10 @@ CompactCell<Tag>& CompactCell<Tag>::operator=(const CompactCell& other) {
 template <class Tag>
 void CompactCell<Tag>::swap(CompactCell& other) noexcept {
   std::swap(flags, other.flags);
-  std::swap(col, other.col);
   std::swap(s, other.s);
-  std::swap(cm, other.cm);
-  std::swap(vm, other.vm);
-  f.swap(other.f);
+  std::swap(col, other.col);
   v.swap(other.v);
-  std::swap(vPresent, other.vPresent);
-  is.swap(other.is);
+  rare_.swap(other.rare_);
 }
 
 template <class Tag>
@@ -153,12 +148,13 @@ void CompactCell<Tag>::unmarshal(const Worker& w) {
     if (w.get_ph()) cell.flags |= kPhValue;
   }
   if (w.isset_f()) {
-    cell.f.reset(new Formula(w.get_f()));
+    std::unique_ptr<Formula> f(new Formula(w.get_f()));
     // Attributes of other namespaces on `f` are not kept.
-    cell.f->clearForeignAttributes();
+    f->clearForeignAttributes();
+    cell.setFormula(std::move(f));
   }
   if (w.isset_v()) cell.setValue(w.get_v());
-  if (w.isset_is()) cell.is.reset(new Rst(w.get_is()));
+  if (w.isset_is()) cell.assign_is(w.get_is());
   swap(cell);
 }
 
@@ -166,7 +162,7 @@ template <class Tag>
 void CompactCell<Tag>::marshal(xml::Writer& writer, const char* uri, const char* local) const {
   // Formulas, inline strings and the rare attributes take the full form; the plain cells that
   // make up nearly every sheet are written straight, with the same markup.
-  if (f || is || (flags & (kCmSet | kVmSet | kPhSet))) {
+  if (rare_ || (flags & kPhSet)) {
     marshalFull(writer, uri, local);
     return;
   }
@@ -184,9 +180,10 @@ void CompactCell<Tag>::marshal(xml::Writer& writer, const char* uri, const char*
     unsigned code = typeCode();
     writer.attribute({}, "t", code >= kTypeCount ? "n" : kTypeNames[code]);
   }
-  if (vPresent) {
+  if (hasValue()) {
     writer.startElement(uri, "v");
-    if (const char* ascii = v.ascii()) writer.text(std::string_view(ascii, v.size()));
+    char buffer[CompactText::kPacked];
+    if (const char* ascii = v.ascii(buffer)) writer.text(std::string_view(ascii, v.size()));
     else writer.text(v.str());
     writer.endElement();
   }
@@ -215,12 +212,12 @@ void CompactCell<Tag>::marshalFull(xml::Writer& writer, const char* uri, const c
   if (hasAddress()) w.set_r(ExcelUtil::rowColToAddr(static_cast<int>(row()), col, true, true));
   if (typeCode() != typeNone) w.set_t(get_t());
   if (flags & kSSet) w.set_s(s);
-  if (flags & kCmSet) w.set_cm(cm);
-  if (flags & kVmSet) w.set_vm(vm);
+  if (flags & kCmSet) w.set_cm(get_cm());
+  if (flags & kVmSet) w.set_vm(get_vm());
   if (flags & kPhSet) w.set_ph((flags & kPhValue) != 0);
-  if (f) w.assign_f(*f);
-  if (vPresent) w.set_v(v.str());
-  if (is) w.assign_is(*is);
+  if (const Formula* f = formula()) w.assign_f(*f);
+  if (hasValue()) w.set_v(v.str());
+  if (const Rst* is = inlineString()) w.assign_is(*is);
   writer.element(w, uri, local);
 }
 
@@ -228,7 +225,7 @@ template class CompactCell<excelNormal_tag>;
 template class CompactCell<excelStrict_tag>;
 
 // A sheet holds one record per cell: growing it shows in every large book.
-static_assert(sizeof(CompactCell<excelNormal_tag>) <= 56, "cell record grew");
-static_assert(sizeof(CompactCell<excelStrict_tag>) <= 56, "cell record grew");
+static_assert(sizeof(CompactCell<excelNormal_tag>) <= 32, "cell record grew");
+static_assert(sizeof(CompactCell<excelStrict_tag>) <= 32, "cell record grew");
 
 }  // namespace korvo

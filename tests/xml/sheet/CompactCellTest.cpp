@@ -157,15 +157,141 @@ TYPED_TEST(CompactCellTest, CopiesAreIndependentAndResetClearsAll) {
   a.get_is().set_t(L"x");
   CompactCell<TypeParam> b(a);
   b.get_f().set(L"B2");
-  b.is.reset();
-  EXPECT_EQ(a.f->get(), L"A1");
-  ASSERT_TRUE(a.is);
-  EXPECT_EQ(a.is->get_t(), L"x");
+  b.unset_is();
+  EXPECT_EQ(a.formula()->get(), L"A1");
+  ASSERT_TRUE(a.inlineString());
+  EXPECT_EQ(a.inlineString()->get_t(), L"x");
+  EXPECT_FALSE(b.inlineString());
+  EXPECT_EQ(b.formula()->get(), L"B2");
   a.reset();
   EXPECT_EQ(a.flags, 0u);
-  EXPECT_FALSE(a.f);
+  EXPECT_FALSE(a.formula());
   EXPECT_EQ(b.row(), 4u);
   EXPECT_EQ(b.col, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// The saved sheetData of a sheet read from `sheetData`, after `edit` (if any).
+template <class Tag, class Edit>
+std::string sheetDataAfter(const std::string& sheetData, Edit edit) {
+  std::string text = sheetXml<Tag>("<sheetData>" + sheetData + "</sheetData>", " xmlns:q=\"urn:q\"");
+  FakeBook<char, Tag> book;
+  TestSheet<char, Tag> sheet(text.data(), text.size(), -1, -1);
+  sheet.setBook(&book);
+  edit(sheet);
+  std::string out;
+  sheet.save(out);
+  size_t a = out.find("<sheetData>"), b = out.find("</sheetData>");
+  return a == std::string::npos ? out : out.substr(a + 11, b - a - 11);
+}
+
+// Value texts in each of the record's forms (bytes, packed number characters, heap) and at the
+// bounds between them come back as read, and read as the numbers they are.
+TYPED_TEST(CompactCellTest, ValueTextsOfEveryFormComeBackExactly) {
+  const struct {
+    const char* text;
+    double number;
+  } cases[] = {
+      {"1234567890123", 1234567890123.0},                  // 13 bytes
+      {"12345678901234", 12345678901234.0},                // 14: packed
+      {"0.30000000000000004", 0.30000000000000004},        // the sum of 0.1 and 0.2
+      {"-1.2345678901234567E+308", -1.2345678901234567E+308},  // the longest "%.17g" text
+      {"-1.2345678901234567e-30", -1.2345678901234567e-30},
+      {"12345678901234567890123456", 12345678901234567890123456.0},   // 26: the last packed
+      {"123456789012345678901234567", 123456789012345678901234567.0}, // 27: on the heap
+  };
+  for (const auto& tc : cases) {
+    const std::string cell = std::string("<c r=\"A1\"><v>") + tc.text + "</v></c>";
+    double read = 0;
+    std::string out = sheetDataAfter<TypeParam>("<row r=\"1\">" + cell + "</row>", [&](auto& sheet) {
+      EXPECT_EQ(sheet.cellType(0, 0), CELLTYPE_NUMBER) << tc.text;
+      read = sheet.readNum(0, 0);
+    });
+    EXPECT_EQ(out, "<row r=\"1\">" + cell + "</row>");
+    EXPECT_EQ(read, tc.number) << tc.text;
+  }
+  // Text cells whose value looks half like a number stay texts, character for character.
+  const char* const texts[] = {"12345678901234x", "1.5 + 2.5 = 4.00", "--------------", "E+E+E+E+E+E+E+E+"};
+  for (const char* text : texts) {
+    const std::string cell = std::string("<c r=\"A1\" t=\"str\"><v>") + text + "</v></c>";
+    std::string read;
+    std::string out = sheetDataAfter<TypeParam>("<row r=\"1\">" + cell + "</row>", [&](auto& sheet) {
+      const char* s = sheet.readStr(0, 0);
+      read = s ? s : "(null)";
+    });
+    EXPECT_EQ(out, "<row r=\"1\">" + cell + "</row>");
+    EXPECT_EQ(read, text);
+  }
+}
+
+// Formula, inline string, cm and vm share one block that only cells with one of them have; each
+// is kept, copied and removed on its own.
+TYPED_TEST(CompactCellTest, RareContentKeptAndRemovedPieceByPiece) {
+  CompactCell<TypeParam> a;
+  a.place(0, 0);
+  a.set_cm(2);
+  a.set_vm(4);
+  a.get_f().set(L"A2");
+  CompactCell<TypeParam> b(a);
+  a.unset_cm();
+  a.unset_f();
+  EXPECT_FALSE(a.isset_cm());
+  EXPECT_EQ(a.get_cm(), 0u);
+  EXPECT_TRUE(a.isset_vm());
+  EXPECT_EQ(a.get_vm(), 4u);
+  EXPECT_FALSE(a.formula());
+  a.unset_vm();
+  EXPECT_FALSE(a.isset_vm());
+  EXPECT_EQ(a.get_vm(), 0u);
+  EXPECT_TRUE(b.isset_cm() && b.isset_vm());
+  EXPECT_EQ(b.get_cm(), 2u);
+  EXPECT_EQ(b.get_vm(), 4u);
+  ASSERT_TRUE(b.formula());
+  EXPECT_EQ(b.formula()->get(), L"A2");
+  b.setFormula(nullptr);
+  b.assign_is(b.get_is());
+  EXPECT_FALSE(b.formula());
+  EXPECT_TRUE(b.inlineString());
+  // A cell that had rare content and lost it writes as a plain one.
+  std::string out = sheetDataAfter<TypeParam>(
+      "<row r=\"1\"><c r=\"A1\" cm=\"1\"><f>B1</f><v>1</v></c><c r=\"B1\" vm=\"1\"><v>2</v></c></row>", [](auto& sheet) {
+        sheet.findCell(0, 0)->unset_cm();
+        sheet.findCell(0, 0)->unset_f();
+        sheet.findCell(0, 1)->unset_vm();
+      });
+  EXPECT_EQ(out, "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>");
+}
+
+// A row with its number only is held apart from the full element; rows with anything more keep
+// it. Every form comes back as read, and edits that give a plain row more are written.
+TYPED_TEST(CompactCellTest, RowsOfEveryFormComeBackAsRead) {
+  // A save numbers the rows that have no r and drops spans, whatever form holds the row.
+  const struct {
+    const char* in;
+    const char* out;
+  } rows[] = {
+      {"<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", nullptr},
+      {"<row><c><v>1</v></c></row><row><c><v>2</v></c></row>",
+       "<row r=\"1\"><c><v>1</v></c></row><row r=\"2\"><c><v>2</v></c></row>"},
+      {"<row r=\"2\" spans=\"1:2\"><c r=\"A2\"><v>1</v></c></row>", "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"},
+      {"<row r=\"2\" ht=\"20\" customHeight=\"true\"><c r=\"A2\"><v>1</v></c></row>", nullptr},
+      {"<row r=\"2\" q:a=\"x\"><c r=\"A2\"><v>1</v></c></row>", nullptr},
+      {"<row r=\"2\"><c r=\"A2\"><v>1</v></c><extLst><ext uri=\"u\"><y xmlns=\"urn:y\"/></ext></extLst></row>", nullptr},
+      {"<row q:a=\"x\"><c><v>1</v></c></row>", "<row r=\"1\" q:a=\"x\"><c><v>1</v></c></row>"},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(sheetDataAfter<TypeParam>(row.in, [](auto&) {}), row.out ? row.out : row.in);
+  std::string out = sheetDataAfter<TypeParam>(
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\"><c r=\"A2\"><v>2</v></c></row>", [](auto& sheet) {
+        EXPECT_TRUE(sheet.setRow(1, 30.0, nullptr, false));
+        EXPECT_TRUE(sheet.insertRow(0, 0));
+      });
+  EXPECT_EQ(out,
+            "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>"
+            "<row r=\"3\" ht=\"30\" customHeight=\"true\"><c r=\"A3\"><v>2</v></c></row>");
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TYPED_TEST(SheetBook, TheEntryCarriesNameVisibilityAndNames) {
   EXPECT_EQ(this->book.wb.get_definedNames().get_definedName(0).get(), L"'My Data'!$A$2:$D$3");
   ASSERT_TRUE(s.writeFormula(0, 0, T<C>("'My Data'!B2").c_str()));
   s.setName(T<C>("Other").c_str());
-  EXPECT_EQ(s.findCell(0, 0)->f->get(), L"'Other'!B2");  // a quoted reference stays quoted
+  EXPECT_EQ(s.findCell(0, 0)->formula()->get(), L"'Other'!B2");  // a quoted reference stays quoted
   // The book counts the visible sheets: this one is the last.
   EXPECT_FALSE(s.setHidden(SHEETSTATE_HIDDEN));
   EXPECT_EQ(this->book.msg, "a workbook must contain at least one visible worksheet");

@@ -56,16 +56,16 @@ TYPED_TEST(SheetFormula, OverwritingOrDeletingTheMasterHandsItsRoleOn) {
                            : this->sheet->writeFormula(0, 1, T<C>("C1").c_str());
     ASSERT_TRUE(done) << way;
     auto* b2 = this->sheet->findCell(1, 1);
-    ASSERT_TRUE(b2 && b2->f) << way;
-    EXPECT_EQ(b2->f->get(), L"A2*2") << way;
-    EXPECT_EQ(b2->f->get_ref(), L"B1:B3") << way;
+    ASSERT_TRUE(b2 && b2->formula()) << way;
+    EXPECT_EQ(b2->formula()->get(), L"A2*2") << way;
+    EXPECT_EQ(b2->formula()->get_ref(), L"B1:B3") << way;
     EXPECT_EQ(this->formula(2, 1), T<C>("A3*2")) << way;
     EXPECT_EQ(this->formula(1, 1), T<C>("A2*2")) << way;
     auto* b1 = this->sheet->findCell(0, 1);
     if (way == 2) {
       EXPECT_EQ(this->formula(0, 1), T<C>("C1"));
     } else if (b1) {
-      EXPECT_FALSE(b1->f) << way;
+      EXPECT_FALSE(b1->formula()) << way;
     }
   }
 }
@@ -98,14 +98,14 @@ TYPED_TEST(SheetFormula, SeparatorsAndR1C1AtTheInterface) {
   this->load("");
   auto& s = *this->sheet;
   ASSERT_TRUE(s.writeFormula(0, 0, T<C>("==SUM(A2;B2;\"a;b\";'x;y'!A1)").c_str()));
-  EXPECT_EQ(s.findCell(0, 0)->f->get(), L"=SUM(A2,B2,\"a;b\",'x;y'!A1)");
+  EXPECT_EQ(s.findCell(0, 0)->formula()->get(), L"=SUM(A2,B2,\"a;b\",'x;y'!A1)");
   EXPECT_FALSE(s.findCell(0, 0)->hasValue());
   this->book.sep = ';';
   EXPECT_EQ(this->formula(0, 0), T<C>("=SUM(A2;B2;\"a;b\";'x;y'!A1)"));
   this->book.sep = ',';
   this->book.r1c1 = true;
   ASSERT_TRUE(s.writeFormula(1, 1, T<C>("R[-1]C").c_str()));
-  EXPECT_EQ(s.findCell(1, 1)->f->get(), L"B1");
+  EXPECT_EQ(s.findCell(1, 1)->formula()->get(), L"B1");
   EXPECT_EQ(this->formula(1, 1), T<C>("R[-1]C"));
 }
 

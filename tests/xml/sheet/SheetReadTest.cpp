@@ -183,8 +183,9 @@ TYPED_TEST(SheetRead, WritesAndTheirEncodings) {
   this->cells({"<c s=\"3\" t=\"inlineStr\" cm=\"1\" vm=\"2\" ph=\"1\"><is><t>x</t></is></c>"}, false);
   ASSERT_TRUE(this->sheet->writeNum(0, 0, 2));
   auto* c = this->sheet->findCell(0, 0);
-  EXPECT_EQ(c->flags & ~CompactCell<typename TestFixture::Tag>::kRowMask, CompactCell<typename TestFixture::Tag>::kSSet | CompactCell<typename TestFixture::Tag>::kAddress);
-  EXPECT_FALSE(c->is);
+  using Cell = CompactCell<typename TestFixture::Tag>;
+  EXPECT_EQ(c->flags & ~Cell::kRowMask, Cell::kSSet | Cell::kAddress | Cell::kVPresent);
+  EXPECT_FALSE(c->inlineString());
   ASSERT_TRUE(this->sheet->writeBlank(0, 0, nullptr));
   EXPECT_EQ(this->sheet->cellType(0, 0), CELLTYPE_BLANK);
 }

@@ -192,13 +192,13 @@ TYPED_TEST(SheetRulings, RemovingTheMasterRowOrColumnHandsItsRoleOn) {
   ASSERT_TRUE(s.removeRow(0, 1));  // the master and the row after it
   EXPECT_STREQ(s.readFormula(0, 1), "$A3+A$9");
   EXPECT_STREQ(s.readFormula(0, 2), "$A3+B$9");
-  ASSERT_TRUE(s.findCell(0, 1)->f);
-  EXPECT_EQ(s.findCell(0, 1)->f->get_ref(), L"B1:C1");
+  ASSERT_TRUE(s.findCell(0, 1)->formula());
+  EXPECT_EQ(s.findCell(0, 1)->formula()->get_ref(), L"B1:C1");
   this->load(group);
   ASSERT_TRUE(this->sheet->removeCol(1, 1));
   EXPECT_STREQ(this->sheet->readFormula(0, 1), "$A1+B$9");
   EXPECT_STREQ(this->sheet->readFormula(2, 1), "$A3+B$9");
-  EXPECT_EQ(this->sheet->findCell(0, 1)->f->get_ref(), L"B1:B3");
+  EXPECT_EQ(this->sheet->findCell(0, 1)->formula()->get_ref(), L"B1:B3");
   EXPECT_NE(this->saved().find("<f t=\"shared\" ref=\"B1:B3\" si=\"0\">$A1+B$9</f>"), std::string::npos);
 }
 
@@ -212,7 +212,7 @@ TYPED_TEST(SheetRulings, FormulaTextsKeepNamesQuotesAndArrays) {
   this->book.sep = ';';
   EXPECT_STREQ(s.readFormula(2, 1), "SUM('Q1 Data'!A3;TAX_RATE;{1,2;3,4};$A:$A;\"A1;B1\")");
   ASSERT_TRUE(s.writeFormula(4, 0, "=SUM({1,2;3,4};'a;b'!A1)"));
-  EXPECT_EQ(s.findCell(4, 0)->f->get(), L"SUM({1,2;3,4},'a;b'!A1)");
+  EXPECT_EQ(s.findCell(4, 0)->formula()->get(), L"SUM({1,2;3,4},'a;b'!A1)");
 }
 
 TYPED_TEST(SheetRulings, RowsWithoutNumbersAreNumberedOnceAtLoad) {
