@@ -14,7 +14,8 @@ namespace korvo {
 namespace chart {
 
 // The key of a place in a block: the place's number and, inside a repeated part, the element.
-inline u32 slot(u16 place, size_t element = 0) { return (u32(place) << 16) | u32(element & 0xFFFF); }
+// The whole element index takes part: lists may hold more than 65,536 elements.
+inline u64 slot(u16 place, size_t element = 0) { return (u64(place) << 32) | u64(u32(element)); }
 
 // The place of whatever stands where a block expects its End.
 inline constexpr u16 kTailPlace = 0xFFFF;

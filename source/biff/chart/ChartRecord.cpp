@@ -61,7 +61,7 @@ bool chartModelled(u16 id) {
   return std::binary_search(std::begin(kIds), std::end(kIds), id);
 }
 
-long RawSlots::take(Xls& xls, u32 slot, bool groups) {
+long RawSlots::take(Xls& xls, u64 slot, bool groups) {
   long n = 0;
   while (!streamEnded(xls)) {
     const u16 id = xls.peekInt16();
@@ -75,7 +75,7 @@ long RawSlots::take(Xls& xls, u32 slot, bool groups) {
   return n;
 }
 
-long RawSlots::takeGroup(Xls& xls, u32 slot) {
+long RawSlots::takeGroup(Xls& xls, u64 slot) {
   long n = 0;
   int depth = 0;
   do {
@@ -87,7 +87,7 @@ long RawSlots::takeGroup(Xls& xls, u32 slot) {
   return n;
 }
 
-long RawSlots::takeUntil(Xls& xls, u32 slot, u16 stop) {
+long RawSlots::takeUntil(Xls& xls, u64 slot, u16 stop) {
   long n = 0;
   int depth = 0;
   while (!streamEnded(xls)) {
@@ -100,17 +100,17 @@ long RawSlots::takeUntil(Xls& xls, u32 slot, u16 stop) {
   return n;
 }
 
-long RawSlots::takeOne(Xls& xls, u32 slot) {
+long RawSlots::takeOne(Xls& xls, u64 slot) {
   RawRecord record;
   long n = record.read(xls);
-  records_.emplace_back(slot, std::move(record));
+  records_.emplace(slot, std::move(record));
   return n;
 }
 
-long RawSlots::put(Xls& xls, u32 slot) const {
+long RawSlots::put(Xls& xls, u64 slot) const {
   long n = 0;
-  for (const auto& kept : records_)
-    if (kept.first == slot) n += kept.second.write(xls);
+  const auto kept = records_.equal_range(slot);
+  for (auto it = kept.first; it != kept.second; ++it) n += it->second.write(xls);
   return n;
 }
 

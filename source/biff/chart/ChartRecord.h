@@ -8,6 +8,7 @@
 // writer emits is left undefined by a record that was never read.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,21 +124,22 @@ public:
   // Keeps every following record without a class at `slot`; stops at a modelled record or at
   // the end of the stream. A StartObject…EndObject group met here is kept whole unless
   // `groups` is false (where the rule itself has a StartObject next). Returns the bytes read.
-  long take(Xls& xls, u32 slot, bool groups = true);
+  long take(Xls& xls, u64 slot, bool groups = true);
   // Keeps every record up to the next `stop` record at this nesting level (nested Begin…End runs
   // are kept whole): where a block expects its End, or the substream its EOF, whatever stands
   // before is kept. Stops at the end of the stream. Returns the bytes read.
-  long takeUntil(Xls& xls, u32 slot, u16 stop);
+  long takeUntil(Xls& xls, u64 slot, u16 stop);
   // Keeps the one record that follows at `slot`, whatever it is.
-  long takeOne(Xls& xls, u32 slot);
+  long takeOne(Xls& xls, u64 slot);
   // Writes the records kept at `slot`, in the order read.
-  long put(Xls& xls, u32 slot) const;
+  long put(Xls& xls, u64 slot) const;
 
 private:
   // A StartObject…EndObject group, nested groups included.
-  long takeGroup(Xls& xls, u32 slot);
+  long takeGroup(Xls& xls, u64 slot);
 
-  std::vector<std::pair<u32, RawRecord>> records_;
+  // Keyed by slot; records of one slot keep the order they were read in.
+  std::multimap<u64, RawRecord> records_;
 };
 
 }  // namespace chart

@@ -162,8 +162,10 @@ bool FeatBlock::addIgnoredError(u16 rowFirst, u16 colFirst, u16 rowLast, u16 col
     if (rec.feat.contains(rowFirst, colFirst, rowLast, colLast)) return false;
     last = &rec.feat;
   }
-  // A Feat full of ranges is followed by a new one rather than outgrowing its record.
-  if (last && last->rangeCount() < Feat::kMaxRanges) return last->addRef(rowFirst, colFirst, rowLast, colLast);
+  // A Feat full of ranges, or one whose loaded trailing data leaves no room for another range,
+  // is followed by a new one rather than outgrowing its record.
+  if (last && last->rangeCount() < Feat::kMaxRanges && last->size() + 8 <= kMaxRecordData)
+    return last->addRef(rowFirst, colFirst, rowLast, colLast);
   FeatRec rec;
   rec.feat.setSharedFeatureType(FeatHdr::ISFFEC2);
   rec.feat.setIgnoredError(iError);

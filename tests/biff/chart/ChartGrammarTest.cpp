@@ -167,6 +167,29 @@ TEST(ChartSheetGrammar, FutureRecordsRoundTripByteForByte) {
   EXPECT_EQ(read.chartFormats.frame.shapeProps.stream.rgb, "<x>");
 }
 
+// Records without a class kept between the cells of a long cached list: the one before cell
+// 65,536 is written there, not a second time beside the one before the first cell.
+TEST(ChartSheetGrammar, RecordsKeptInAListOfMoreThan65536CellsStayInTheirPlace) {
+  korvo_test::TestBook<char> book;
+  ChartSheetContent<char> content(&book);
+  Records records = korvo_test::splitRecords(chartBytes(content));
+  const size_t index = find(records, 0x1065);
+  const std::pair<unsigned, std::string> unclassed{0x0850, Bytes().u16(0x0850).raw(std::string(18, '\x07'))};
+  Records cells;
+  for (unsigned i = 0; i < 65537; ++i) {
+    if (i == 65536) cells.push_back(unclassed);
+    cells.push_back({0x0203, Bytes().u16(u16(i)).u16(1).u16(0).raw(std::string(8, '\0'))});
+  }
+  records.insert(records.begin() + long(index + 1), cells.begin(), cells.end());
+  records.insert(records.begin() + long(index + 1), unclassed);
+  const std::string bytes = join(records);
+  ChartSheetContent<char> read(&book);
+  ASSERT_EQ(readChart(read, bytes), "");
+  const std::string written = chartBytes(read);
+  EXPECT_EQ(written.size(), bytes.size());
+  EXPECT_TRUE(written == bytes);
+}
+
 TEST(ChartSheetGrammar, RecordsWhereTheGrammarEndsAreKeptInPlace) {
   korvo_test::TestBook<char> book;
   ChartSheetContent<char> content(&book);

@@ -144,6 +144,21 @@ TEST(SheetIgnoredErrors, AFullFeatIsFollowedByANewOne) {
   EXPECT_FALSE(s->addIgnoredError(1024, 0, 1024, 0, IgnoredError(1))) << "found in the second Feat";
 }
 
+// A loaded Feat whose trailing data leaves no room for one more range is followed by a new one:
+// growing it would make a record the sheet can no longer save.
+TEST(SheetIgnoredErrors, ALoadedFeatWithoutRoomIsFollowedByANewOne) {
+  SheetTestBook<char> book;
+  SheetImplT<char>* s = nullptr;
+  const std::string data = hexBytes("10 00 00 00") + std::string(8220 - 27 - 8 - 4, 'x');
+  const std::string block = raw(0x0867, featHdr(3, "", 0)) + raw(0x0868, feat(3, {{1, 1, 1, 1}}, data));
+  ASSERT_EQ(readSheet(book, worksheetBof() + block + eofRecord(), -1, -1, &s), "");
+  EXPECT_TRUE(s->addIgnoredError(7, 7, 7, 7, IgnoredError(0x10)));
+  Records feats = only(sheetBytes(*s), {0x0868});
+  ASSERT_EQ(feats.size(), 2u);
+  EXPECT_EQ(toHex(feats[0].second), toHex(feat(3, {{1, 1, 1, 1}}, data)));
+  EXPECT_EQ(toHex(feats[1].second), toHex(feat(3, {{7, 7, 7, 7}}, hexBytes("10 00 00 00"))));
+}
+
 TEST(SheetIgnoredErrors, BlocksFromFilesKeepTheirOrderAndBytes) {
   SheetTestBook<char> book;
   SheetImplT<char>* s = nullptr;
