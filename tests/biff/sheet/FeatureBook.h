@@ -1,8 +1,8 @@
 // A book written through the sheet interface that uses every sheet feature an independent .xls
 // reader reports: print setup, header and footer, margins, protection, breaks, print titles and
 // area, row and column sizes, hidden rows and columns, outline groups, merged ranges, links of
-// every kind, panes and sheet visibility. The reader tests compare what each reader finds with
-// what was set here.
+// every kind, panes, zoom and sheet visibility. The reader tests compare what each reader finds
+// with what was set here.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -68,6 +68,7 @@ inline void writeFeatureBook(const std::string& path) {
   ASSERT_TRUE(a->setMerge(13, 13, 3, 5));
   a->split(2, 1);
   a->setDisplayGridlines(false);
+  a->setZoom(80);
 
   ASSERT_TRUE(f->writeStr(0, 0, "fit"));
   f->setPrintFit(2, 3);
