@@ -274,24 +274,33 @@ std::vector<fs::path> realBooks() {
   return books;
 }
 
-// Real files from other programs, loaded and saved again: POI reads every record of the saves.
+// Real files from other programs, loaded and saved again, as they were and with the settings
+// of the feature book's "Print" sheet given to their first worksheet: POI reads every record of
+// the saves (what it cannot read of a file as it came is no fault of the save).
 TEST(PoiSheet, BiffViewerReadsTheSavesOfRealFiles) {
   if (!poiAvailable()) GTEST_SKIP() << "Apache POI or a Java compiler is missing";
   const std::vector<fs::path> books = realBooks();
   if (books.empty()) GTEST_SKIP() << "no program that writes the .xls fixtures is installed";
   const fs::path dir = scratchDir("PoiSheetRealFiles");
-  std::vector<std::string> saves, originals;
+  std::vector<std::string> originals, saves;
   for (const fs::path& book : books) {
     SCOPED_TRACE(book.string());
-    auto b = newBook();
-    ASSERT_TRUE(b->load(book.string().c_str())) << b->errorMessage();
-    const std::string name = book.parent_path().filename().string() + "-" + book.filename().string();
-    const std::string out = (dir / name).string();
-    ASSERT_TRUE(b->save(out.c_str())) << b->errorMessage();
-    saves.push_back(out);
-    originals.push_back(book.string());
+    const std::string name = book.parent_path().filename().string() + "-" + book.stem().string();
+    for (const bool edited : {false, true}) {
+      auto b = newBook();
+      ASSERT_TRUE(b->load(book.string().c_str())) << b->errorMessage();
+      if (edited) {
+        int sheet = 0;
+        while (sheet < b->sheetCount() && b->sheetType(sheet) != SHEETTYPE_SHEET) ++sheet;
+        if (sheet == b->sheetCount()) continue;
+        applyPrintFeatures(b.get(), b->getSheet(sheet));
+      }
+      const std::string out = (dir / (name + (edited ? "-edited.xls" : ".xls"))).string();
+      ASSERT_TRUE(b->save(out.c_str())) << b->errorMessage();
+      originals.push_back(book.string());
+      saves.push_back(out);
+    }
   }
-  // What POI cannot read of another program's file is no fault of the save.
   const std::vector<std::string> before = poiVerdicts(originals), after = poiVerdicts(saves);
   ASSERT_EQ(before.size(), originals.size());
   ASSERT_EQ(after.size(), saves.size());
