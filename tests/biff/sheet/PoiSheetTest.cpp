@@ -255,6 +255,8 @@ TEST(PoiSheet, HssfSheetReportsWhatTheSheetsWereGiven) {
   EXPECT_EQ(got, expected);
 }
 
+fs::path sheetBooks() { return cachedFixtures("sheet-books", "biff/sheet/fixtures/make_sheet_books.sh"); }
+
 // The .xls books of the fixture scripts of the book, drawing, chart and sheet tests (made once
 // per build tree by the programs that are installed).
 std::vector<fs::path> realBooks() {
@@ -263,7 +265,7 @@ std::vector<fs::path> realBooks() {
       fixtureDir(),
       cachedFixtures("drawings", "biff/drawing/fixtures/make_drawing_books.sh"),
       cachedFixtures("charts", "biff/sheet/fixtures/make_chart_books.sh"),
-      cachedFixtures("sheet-books", "biff/sheet/fixtures/make_sheet_books.sh"),
+      sheetBooks(),
   };
   for (const fs::path& folder : folders) {
     std::error_code ec;
@@ -306,11 +308,66 @@ TEST(PoiSheet, BiffViewerReadsTheSavesOfRealFiles) {
   ASSERT_EQ(after.size(), saves.size());
   size_t checked = 0;
   for (size_t i = 0; i < saves.size(); ++i) {
-    if (!readWhole(before[i])) continue;
+    // POI reads no BIFF5 book; the save of one is BIFF8 and must be read whole.
+    if (!readWhole(before[i]) && before[i].find("OldExcelFormatException") == std::string::npos) continue;
     ++checked;
     EXPECT_TRUE(readWhole(after[i])) << after[i];
   }
   EXPECT_GT(checked, 0u) << before.front();
+}
+
+// gnumeric's BIFF5 book saved as BIFF8: POI (which reads no BIFF5) reads the save whole, with
+// the header, footer, margins, page setup, breaks, merge and panes of the original (BIFF5 has no
+// links), and the breaks are written in the 6-byte form spanning the sheet.
+TEST(PoiSheet, Biff5BookComesOutInTheBiff8Form) {
+  if (!poiAvailable()) GTEST_SKIP() << "Apache POI or a Java compiler is missing";
+  const fs::path source = sheetBooks() / "biff5" / "gnumeric-biff5.xls";
+  if (!fs::exists(source)) {
+    if (haveProgram("ssconvert") && pythonHas("openpyxl")) FAIL() << source << " was not made";
+    GTEST_SKIP() << "gnumeric's ssconvert or openpyxl is missing";
+  }
+  const std::string path = (scratchDir("PoiSheetBiff5") / "biff5.xls").string();
+  auto book = newBook();
+  ASSERT_TRUE(book->load(source.string().c_str())) << book->errorMessage();
+  ISheetT<char>* sheet = book->getSheet(0);
+  ASSERT_EQ(sheet->getHorPageBreakSize(), 1);
+  ASSERT_EQ(sheet->getVerPageBreakSize(), 1);
+  const int row = sheet->getHorPageBreak(0), col = sheet->getVerPageBreak(0);
+  ASSERT_TRUE(book->save(path.c_str())) << book->errorMessage();
+
+  for (const std::string& verdict : poiVerdicts({path})) EXPECT_TRUE(readWhole(verdict)) << verdict;
+  const CommandResult r = runPoi("SheetPoiValues", kValuesProgram, shellQuote(path));
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> got = lines(r.output);
+  for (const std::string& line :
+       {std::string(" header [|Old header|] footer [||Old footer]"),
+        " breaks rows [" + std::to_string(row - 1) + "] cols [" + std::to_string(col - 1) + "]",
+        std::string(" merged C5:D6"), std::string(" view top 0 left 0 grid true rtl false pane frozen true split 1 2 first 2 1")})
+    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << line << "\n" << r.output;
+  EXPECT_EQ(got.at(1).rfind(" setup paper 9 landscape true", 0), 0u) << got.at(1);
+  // The margins as the file holds them (gnumeric's binary values): POI prints each double in a
+  // form that reads back exactly.
+  ASSERT_EQ(got.at(3).rfind(" margins ", 0), 0u) << got.at(3);
+  std::istringstream margins(got.at(3).substr(9));
+  double m[6] = {};
+  for (double& v : m) margins >> v;
+  EXPECT_EQ(m[0], sheet->marginLeft());
+  EXPECT_EQ(m[1], sheet->marginRight());
+  EXPECT_EQ(m[2], sheet->marginTop());
+  EXPECT_EQ(m[3], sheet->marginBottom());
+  EXPECT_EQ(m[4], sheet->headerMargin());
+  EXPECT_EQ(m[5], sheet->footerMargin());
+  EXPECT_NEAR(m[1], 0.4, 1e-9);
+  EXPECT_NEAR(m[5], 0.25, 1e-9);
+
+  auto le16 = [](unsigned v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+  std::string horizontal, vertical;
+  for (const Record& rec : workbookRecords(readFile(path))) {
+    if (rec.id == 0x001B) horizontal = rec.data;
+    if (rec.id == 0x001A) vertical = rec.data;
+  }
+  EXPECT_EQ(horizontal, le16(1) + le16(unsigned(row)) + le16(0) + le16(255));
+  EXPECT_EQ(vertical, le16(1) + le16(unsigned(col)) + le16(0) + le16(65535));
 }
 
 }  // namespace
