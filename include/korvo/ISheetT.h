@@ -162,6 +162,9 @@ public:
                       bool hidden = false) = 0;
   // Sets height (points; 0 or less keeps it), format and hidden flag of a row.
   virtual bool setRow(int row, double height, IFormatT<C>* format = 0, bool hidden = false) = 0;
+  // Whether the row is hidden. A row never given a height, format or hidden mark of its own
+  // looks as the sheet's default row does, which a loaded .xls file may mark hidden; a cell
+  // written there keeps that look.
   virtual bool rowHidden(int row) const = 0;
   virtual bool setRowHidden(int row, bool hidden) = 0;
   virtual bool colHidden(int col) const = 0;
@@ -416,8 +419,8 @@ public:
   virtual const C* rowColToAddr(int row, int col, bool rowRelative = true,
                                 bool colRelative = true) = 0;
   // The sheet's tab colour. In palette mode a palette index 0-65 ("color is out of range"
-  // otherwise on .xlsx books; .xls books keep the index's low 7 bits unchecked); COLOR_AUTO
-  // removes the tab colour. In RGB mode (and for the form with parts) 0xRRGGBB.
+  // otherwise, the colour kept); COLOR_AUTO removes the tab colour. In RGB mode (.xlsx books)
+  // and for the form with parts 0xRRGGBB.
   virtual void setTabColor(Color color) = 0;
   virtual void setTabColor(int red, int green, int blue) = 0;
   // Turns off the error checks `iError` (1-255, else "ignored error must be in range 1-255") over

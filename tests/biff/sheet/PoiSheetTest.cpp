@@ -1,8 +1,9 @@
 // Apache POI's HSSF reader over the sheet features of the .xls books the library writes:
 // HSSFSheet reports the print setup, header and footer, margins, protection (the password hash
 // that POI computes itself), breaks, print titles, rows, columns, outline levels, merged ranges,
-// links and panes that were set; BiffViewer and HSSFWorkbook read every record of those books
-// and of real files from other programs after a load and a save.
+// links and panes that were set, and the same after a load and a save; BiffViewer and
+// HSSFWorkbook read every record of those books and of real files from other programs (BIFF5
+// ones included) after a load and a save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -253,6 +254,15 @@ TEST(PoiSheet, HssfSheetReportsWhatTheSheetsWereGiven) {
   plainSheet("sheet Secret hidden false veryHidden true selected false", "false 1x1", "false false",
              "false objects false scenarios false", 0, "top 0 left 0 grid true rtl false pane none");
   EXPECT_EQ(got, expected);
+
+  // Loaded and saved again, the book reads the same.
+  const std::string again = (dir / "again.xls").string();
+  auto book = newBook();
+  ASSERT_TRUE(book->load(path.c_str())) << book->errorMessage();
+  ASSERT_TRUE(book->save(again.c_str())) << book->errorMessage();
+  const CommandResult back = runPoi("SheetPoiValues", kValuesProgram, shellQuote(again) + " " + kFeaturePassword);
+  ASSERT_EQ(back.status, 0) << back.output;
+  EXPECT_EQ(lines(back.output), expected);
 }
 
 fs::path sheetBooks() { return cachedFixtures("sheet-books", "biff/sheet/fixtures/make_sheet_books.sh"); }
