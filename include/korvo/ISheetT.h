@@ -162,6 +162,9 @@ public:
                       bool hidden = false) = 0;
   // Sets height (points; 0 or less keeps it), format and hidden flag of a row.
   virtual bool setRow(int row, double height, IFormatT<C>* format = 0, bool hidden = false) = 0;
+  // Whether the row is hidden. A row never given a height, format or hidden mark of its own
+  // looks as the sheet's default row does, which a loaded .xls file may mark hidden; a cell
+  // written there keeps that look.
   virtual bool rowHidden(int row) const = 0;
   virtual bool setRowHidden(int row, bool hidden) = 0;
   virtual bool colHidden(int col) const = 0;
@@ -417,13 +420,16 @@ public:
   // sheet cannot be hidden ("a workbook must contain at least one visible worksheet"), and a
   // value outside SheetState fails ("hidden is out of range").
   virtual bool setHidden(SheetState state = SHEETSTATE_HIDDEN) = 0;
-  // The top-left cell shown, right-to-left display, the auto-fit area and the tab colour: not
-  // supported yet on .xls books.
+  // The top-left cell shown (0, 0 when the sheet names none) and right-to-left display.
+  // setTopLeftView refuses a cell off the sheet with the range message. Example:
+  //   sheet->setTopLeftView(100, 0);  // the view opens scrolled to A101
   virtual void getTopLeftView(int* row, int* col) const = 0;
   virtual void setTopLeftView(int row, int col) = 0;
   virtual bool rightToLeft() const = 0;
   virtual void setRightToLeft(bool rightToLeft = true) = 0;
-  // Note the order: first row, first column, last row, last column.
+  // Fits the widths of columns colFirst..colLast to the cells of rows rowFirst..rowLast (-1 for
+  // rowLast or colLast: up to the last used row or column). Note the order: first row, first
+  // column, last row, last column.
   virtual void setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) = 0;
   // A1 addresses, on both formats within the .xlsx limits; a coordinate without "$" is
   // relative. addrToRowCol("$B3") gives row 2, col 1, rowRelative true, colRelative false; a
@@ -434,8 +440,9 @@ public:
   // "row must be in range 0-1048575" or "col must be in range 0-16383".
   virtual const C* rowColToAddr(int row, int col, bool rowRelative = true,
                                 bool colRelative = true) = 0;
-  // In palette mode a palette index 0-65 ("color is out of range" otherwise); COLOR_AUTO
-  // removes the tab colour. In RGB mode (and for the form with parts) 0xRRGGBB.
+  // The sheet's tab colour. In palette mode a palette index 0-65 ("color is out of range"
+  // otherwise, the colour kept); COLOR_AUTO removes the tab colour. In RGB mode (.xlsx books)
+  // and for the form with parts 0xRRGGBB.
   virtual void setTabColor(Color color) = 0;
   virtual void setTabColor(int red, int green, int blue) = 0;
   // Turns off the error checks `iError` (1-255, else "ignored error must be in range 1-255") over

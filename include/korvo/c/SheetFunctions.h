@@ -64,7 +64,7 @@ KORVO_API KORVO_ENUM(ErrorType)
 KORVO_API int KORVO_FN(kvSheetWriteError)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                           KORVO_ENUM(ErrorType) error, KORVO_HANDLE(Format) format);
 
-/* Rows and columns: not supported yet on .xls sheets. Widths and heights -1.0 on failure. */
+/* Rows and columns. Widths and heights -1.0 on failure. */
 KORVO_API double KORVO_FN(kvSheetColWidth)(KORVO_HANDLE(Sheet) sheet, int col);
 KORVO_API double KORVO_FN(kvSheetRowHeight)(KORVO_HANDLE(Sheet) sheet, int row);
 KORVO_API int KORVO_FN(kvSheetSetCol)(KORVO_HANDLE(Sheet) sheet, int colFirst, int colLast,
@@ -76,7 +76,7 @@ KORVO_API int KORVO_FN(kvSheetSetRowHidden)(KORVO_HANDLE(Sheet) sheet, int row, 
 KORVO_API int KORVO_FN(kvSheetColHidden)(KORVO_HANDLE(Sheet) sheet, int col);
 KORVO_API int KORVO_FN(kvSheetSetColHidden)(KORVO_HANDLE(Sheet) sheet, int col, int hidden);
 
-/* Merged ranges: not supported yet on .xls sheets. */
+/* Merged ranges. */
 KORVO_API int KORVO_FN(kvSheetGetMerge)(KORVO_HANDLE(Sheet) sheet, int row, int col, int* rowFirst,
                                         int* rowLast, int* colFirst, int* colLast);
 KORVO_API int KORVO_FN(kvSheetSetMerge)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
@@ -100,7 +100,7 @@ KORVO_API void KORVO_FN(kvSheetSetPicture2)(KORVO_HANDLE(Sheet) sheet, int row, 
                                             int pictureId, int width, int height, int offset_x,
                                             int offset_y, KORVO_ENUM(Position) pos);
 
-/* Page breaks: not supported yet on either format. */
+/* Page breaks: -1 on failure (ISheetT.h). */
 KORVO_API int KORVO_FN(kvSheetGetHorPageBreak)(KORVO_HANDLE(Sheet) sheet, int index);
 KORVO_API int KORVO_FN(kvSheetGetHorPageBreakSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetGetVerPageBreak)(KORVO_HANDLE(Sheet) sheet, int index);
@@ -108,8 +108,7 @@ KORVO_API int KORVO_FN(kvSheetGetVerPageBreakSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetSetHorPageBreak)(KORVO_HANDLE(Sheet) sheet, int row, int pageBreak);
 KORVO_API int KORVO_FN(kvSheetSetVerPageBreak)(KORVO_HANDLE(Sheet) sheet, int col, int pageBreak);
 
-/* Panes and outline: split and splitInfo not supported yet on either format, grouping not on
- * .xls sheets, the summary settings not on .xlsx sheets. */
+/* Panes and outline. */
 KORVO_API void KORVO_FN(kvSheetSplit)(KORVO_HANDLE(Sheet) sheet, int row, int col);
 KORVO_API int KORVO_FN(kvSheetSplitInfo)(KORVO_HANDLE(Sheet) sheet, int* row, int* col);
 KORVO_API int KORVO_FN(kvSheetGroupRows)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
@@ -121,8 +120,8 @@ KORVO_API void KORVO_FN(kvSheetSetGroupSummaryBelow)(KORVO_HANDLE(Sheet) sheet, 
 KORVO_API int KORVO_FN(kvSheetGroupSummaryRight)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetGroupSummaryRight)(KORVO_HANDLE(Sheet) sheet, int right);
 
-/* Ranges and the used area: clear, insert, remove and copy not supported yet on .xls sheets.
- * kvSheetLastRow and kvSheetLastCol give one past the last used row or column. */
+/* Ranges and the used area. kvSheetLastRow and kvSheetLastCol give one past the last used row
+ * or column. */
 KORVO_API int KORVO_FN(kvSheetClear)(KORVO_HANDLE(Sheet) sheet, int rowFirst, int rowLast,
                                      int colFirst, int colLast);
 KORVO_API int KORVO_FN(kvSheetInsertCol)(KORVO_HANDLE(Sheet) sheet, int colFirst, int colLast);
@@ -136,8 +135,8 @@ KORVO_API int KORVO_FN(kvSheetLastRow)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetFirstCol)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetLastCol)(KORVO_HANDLE(Sheet) sheet);
 
-/* View and print settings (margins in inches): most are not supported yet on either format;
- * ISheetT.h lists them. Print titles and print area work on both. */
+/* View and print settings (margins in inches), print titles and print area; ISheetT.h gives
+ * their limits. */
 KORVO_API int KORVO_FN(kvSheetDisplayGridlines)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetDisplayGridlines)(KORVO_HANDLE(Sheet) sheet, int show);
 KORVO_API int KORVO_FN(kvSheetPrintGridlines)(KORVO_HANDLE(Sheet) sheet);
@@ -191,7 +190,7 @@ KORVO_API void KORVO_FN(kvSheetClearPrintArea)(KORVO_HANDLE(Sheet) sheet);
 
 /* Defined names and tables. scopeId -1 is the workbook, 0 or more a sheet index, -2 any scope
  * (this sheet for kvSheetSetNamedRange). `hidden` is a C bool* (one byte, not int*) and may be
- * NULL. Tables: not supported yet on either format. */
+ * NULL. Tables are read only. */
 KORVO_API int KORVO_FN(kvSheetGetNamedRange)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* name,
                                              int* rowFirst, int* rowLast, int* colFirst,
                                              int* colLast, int scopeId, bool* hidden);
@@ -211,9 +210,8 @@ KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetTable)(KORVO_HANDLE(Sheet) sheet, in
                                                    int* colLast, int* headerRowCount,
                                                    int* totalsRowCount);
 
-/* Hyperlinks (not supported yet on either format) and filters. kvSheetAutoFilter returns NULL
- * on both formats today: .xls sheets have no filters and leave the message as it was; .xlsx
- * sheets answer "not supported yet", as do their kvSheetApplyFilter and kvSheetRemoveFilter. */
+/* Hyperlinks and filters. .xls sheets have no filters: kvSheetAutoFilter returns NULL there and
+ * leaves the message as it was, and kvSheetApplyFilter and kvSheetRemoveFilter do nothing. */
 KORVO_API int KORVO_FN(kvSheetHyperlinkSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetHyperlink)(KORVO_HANDLE(Sheet) sheet, int index,
                                                        int* rowFirst, int* rowLast, int* colFirst,
@@ -225,8 +223,7 @@ KORVO_API KORVO_HANDLE(AutoFilter) KORVO_FN(kvSheetAutoFilter)(KORVO_HANDLE(Shee
 KORVO_API void KORVO_FN(kvSheetApplyFilter)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetRemoveFilter)(KORVO_HANDLE(Sheet) sheet);
 
-/* The sheet itself. Protection, the top-left view, right-to-left, the auto-fit area and the
- * tab colour are not supported yet on either format; kvSheetSetHidden not on .xls sheets. */
+/* The sheet itself. */
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetName)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API void KORVO_FN(kvSheetSetName)(KORVO_HANDLE(Sheet) sheet, const KORVO_CHAR* name);
 KORVO_API int KORVO_FN(kvSheetProtect)(KORVO_HANDLE(Sheet) sheet);

@@ -87,7 +87,7 @@ void put16(std::vector<char>& d, u16 v) {
 
 // The BIFF8 form of a record kept as bytes from a BIFF5 sheet, written into a BIFF8 file.
 // Returns false for a record that has no BIFF8 form without the drawing layer (the BIFF5 object
-// and note records), which is then not kept.
+// and note records) or none in a BIFF8 sheet (the sheet's link table), which is then not kept.
 bool rawToBiff8(Biff& record) {
   std::vector<char>& d = record.data();
   std::vector<char> out;
@@ -120,6 +120,10 @@ bool rawToBiff8(Biff& record) {
       break;
     }
     case 0x001C: case 0x005D: case 0x01B6: case 0x007F:
+      return false;
+    // ExternCount and ExternSheet of the sheet's own: its formulas no longer use them once in
+    // BIFF8 form, and BIFF8 keeps ExternSheet, in another layout, in the globals alone.
+    case 0x0016: case 0x0017:
       return false;
     default:
       return true;

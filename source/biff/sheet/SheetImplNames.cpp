@@ -60,6 +60,20 @@ struct Area3d {
   bool wholeCols() const { return area.rowFirst() == 0 && area.rowLast() == kLastRow; }
 };
 
+// A new built-in name local to the sheet with index `tab`: the one code character, in the 8-bit
+// form. Readers take a built-in name's code as one byte whatever the option byte says (POI's
+// HSSF then reads the formula from the code's second byte), and no code needs more.
+template <class C>
+Lbl<C> newBuiltinLbl(wchar_t code, int tab, BookContextT<C>* book) {
+  Lbl<C> lbl;
+  lbl.setBuiltin(true);
+  lbl.itab = uint16_t(tab + 1);
+  const C text[2] = {C(code), 0};
+  lbl.setName(text, book);
+  lbl.name.toBiff8();
+  return lbl;
+}
+
 // Reads the 3-D cell or area token at `at`; false for any other token or one cut short.
 bool readArea(const Bytes& t, size_t at, Area3d& out) {
   if (at >= t.size()) return false;
@@ -499,11 +513,7 @@ void SheetImplT<C>::setPrintArea(int rowFirst, int rowLast, int colFirst, int co
       }
       return;
     }
-    Lbl<C> lbl;
-    lbl.setBuiltin(true);
-    lbl.itab = uint16_t(tab + 1);
-    const C code[2] = {C(kPrintArea), 0};
-    lbl.setName(code, book_);
+    Lbl<C> lbl = newBuiltinLbl<C>(kPrintArea, tab, book_);
     setTokens(lbl, areaToken(book_->makeXti(tab, tab), rowFirst, rowLast, colFirst, colLast));
     names.push_back(std::move(lbl));
   });
@@ -607,11 +617,7 @@ void SheetImplT<C>::setPrintTitles(bool rows, int first, int last) {
     setTokens(*unknown, title(book_->makeXti(tab, tab)));
     return;
   }
-  Lbl<C> lbl;
-  lbl.setBuiltin(true);
-  lbl.itab = uint16_t(tab + 1);
-  const C code[2] = {C(kPrintTitles), 0};
-  lbl.setName(code, book_);
+  Lbl<C> lbl = newBuiltinLbl<C>(kPrintTitles, tab, book_);
   setTokens(lbl, title(book_->makeXti(tab, tab)));
   names.push_back(std::move(lbl));
 }

@@ -171,8 +171,9 @@ unsigned SheetImplT<C>::rowHeightInt(u16 row) const {
 
 template <class C>
 bool SheetImplT<C>::rowHidden(int row) const {
+  if (unsigned(row) >= SheetIndex::kRows) return false;
   const Row* r = const_cast<SheetImplT*>(this)->findRow(row);
-  return r && r->hidden();
+  return r ? r->hidden() : freshRow(u16(row)).hidden();
 }
 
 template <class C>
@@ -180,8 +181,9 @@ bool SheetImplT<C>::setRowHidden(int row, bool hidden) {
   const std::string before = message();
   const bool done = guarded(message(), false, [&] {
     checkRow(row);
+    // A row without a record looks as the sheet's default row does, which may be hidden.
     if (Row* r = findRow(row)) r->setHidden(hidden);
-    else if (hidden) rowRecord(u16(row)).setHidden(true);
+    else if (hidden != freshRow(u16(row)).hidden()) rowRecord(u16(row)).setHidden(hidden);
     return true;
   });
   if (done) message() = before;

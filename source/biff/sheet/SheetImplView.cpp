@@ -62,10 +62,14 @@ void SheetImplT<C>::setRightToLeft(bool rightToLeft) {
   window2_.setRightToLeft(rightToLeft);
 }
 
+// A palette index, or COLOR_AUTO, whose low 7 bits (0x7F) are the record's "no colour of its
+// own"; any other value would be cut to 7 bits and name another colour.
 template <class C>
 void SheetImplT<C>::setTabColor(Color color) {
-  setOk(message());
-  sheetExt_.setColor(unsigned(color));
+  guardedVoid(message(), [&] {
+    if ((color < 0 || color > COLOR_SYSTEMBACKGROUND) && color != COLOR_AUTO) throw kverror("color is out of range");
+    sheetExt_.setColor(unsigned(color));
+  });
 }
 
 template <class C>
