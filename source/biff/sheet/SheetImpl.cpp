@@ -404,7 +404,7 @@ void SheetImplT<C>::resetForRead() {
   dbCells_.clear();
   raw_.clear();
   objects_ = Objects();
-  drawingAt_ = 0;
+  drawingAt_ = SIZE_MAX;
   notes_.clear();
   boolErrs_.clear();
   formulas_.clear();

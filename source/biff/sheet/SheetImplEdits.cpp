@@ -53,10 +53,15 @@ template <class C>
 void SheetImplT<C>::relocateNotes(const std::function<bool(unsigned& row, unsigned& col)>& place) {
   std::vector<NoteSh> notes;
   notes.reserve(notes_.size());
+  // A note that goes takes its comment's objects with it; one that moves, its comment's box.
   for (NoteSh& note : notes_) {
     unsigned row = note.row, col = note.col;
-    if (!place(row, col)) continue;
+    if (!place(row, col)) {
+      if (!note.biff5) removeCommentObjects(note.idObj);
+      continue;
+    }
     if (row != note.row || col != note.col) {
+      if (!note.biff5) moveCommentObjects(note.idObj, int(row) - note.row, int(col) - note.col);
       note.row = u16(row);
       note.col = u16(col);
       note.changed = true;

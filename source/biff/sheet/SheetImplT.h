@@ -12,6 +12,7 @@
 // is held whole as bytes.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <utility>
@@ -175,6 +176,25 @@ public:
   Objects& drawing() { return objects_; }
   const Objects& drawing() const { return objects_; }
   const std::vector<NoteSh>& notes() const { return notes_; }
+  // ---- what comments and pictures add to the drawing layer (SheetImplDrawing.cpp) ----
+
+  // A shape id for a new shape of this sheet, counted in the drawing record (csp, spidCur). A
+  // sheet without a drawing first gets one: the drawing container, a drawing record whose
+  // drawing id no other sheet's drawing has, and the top group with its patriarch. Ids follow
+  // the drawing's last one while that stays in a 1024-id cluster no other sheet uses; else, and
+  // after a damaged counter, they go on in the first cluster past every id of the book. No id
+  // left: "error in record OfficeArtFDG", nothing changed.
+  u32 newShapeId();
+  // An Obj id that no object of the sheet carries, loaded ones included, after the sheet's
+  // counter. None left: "error in record Obj".
+  u16 newObjectId();
+  // Puts a new shape (owned from then on) into the drawing, which newShapeId has begun: into the
+  // top group while the drawing holds only its patriarch, else into a fragment of its own before
+  // the rules. Returns the fragment its object records go to.
+  MsoDrawingWithObjects& addShape(OfficeArtSpContainer* shape);
+  // An empty fragment for a further piece of a shape, before the rules.
+  MsoDrawingWithObjects& addFragment();
+
   // Where a structure edit moves the sheet's hyperlinks: each link's range moves as
   // CellEdit::moveRange says and a link with nothing left goes.
   void moveHyperlinks(const CellEdit& edit);
@@ -541,11 +561,32 @@ private:
   u32 colXf_[257];
   SstCopyMark sstMark_;
 
+  // The Obj of a comment (object type 25 with the note's id) and the text object after it, each
+  // with the fragment that holds it; null where there is none.
+  struct CommentObjects {
+    std::list<MsoDrawingWithObjects>::iterator objFragment, textFragment;
+    Obj* obj = nullptr;
+    TextObject* text = nullptr;
+  };
+  CommentObjects findComment(u16 idObj);
+  // The shape whose object records follow a fragment: its last one.
+  static OfficeArtSpContainer* shapeBefore(MsoDrawingWithObjects& fragment);
+  // Removes a comment's shape, Obj, text box piece and TxO, and fragments left empty.
+  void removeCommentObjects(u16 idObj);
+  // Moves a comment's box by whole rows and columns, inside the sheet.
+  void moveCommentObjects(u16 idObj, int rows, int cols);
+  // The first fragment's lengths and counts are written from the model at the next save.
+  void markDrawingChanged();
+  // The stAuthor bytes of a Note (count, option byte, characters) for an author text.
+  static std::string noteAuthor(const std::wstring& author);
+
   // The drawing layer, written among the drawing records kept as bytes before the
-  // `drawingAt_`-th of them (those records an old writer put outside the layer), and the notes.
+  // `drawingAt_`-th of them (those records an old writer put outside the layer; a drawing the
+  // file did not have goes after them all), and the notes.
   Objects objects_;
-  size_t drawingAt_ = 0;
+  size_t drawingAt_ = SIZE_MAX;
   std::vector<NoteSh> notes_;
+  u16 objectIdCounter_ = 0;  // the last Obj id given out; only grows
 
   // Rows, columns, merges and structure edits.
   std::vector<MergeCells> merges_;

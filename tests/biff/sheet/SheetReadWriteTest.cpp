@@ -266,8 +266,9 @@ TEST(SheetRead, OperationsWithoutRecordsYetFailCleanly) {
   EXPECT_EQ(book.msg, "not supported yet");
   EXPECT_EQ(s->readComment(0, 0), nullptr);
   book.msg = "x";
-  s->writeComment(0, 0, "note", "me", 100, 50);
-  EXPECT_EQ(book.msg, "not supported yet");
+  s->writeComment(0, 0, "note", "me", 100, 50);  // comments are modelled now
+  EXPECT_EQ(book.msg, "ok");
+  EXPECT_STREQ(s->readComment(0, 0), "note");
   book.msg = "previous";
   EXPECT_EQ(s->autoFilter(), nullptr);
   EXPECT_EQ(book.msg, "previous");
