@@ -275,5 +275,13 @@ TEST(DrawingFixturesTest, LoadedSheetsHoldTheirDrawingsAndNotes) {
     }
     EXPECT_EQ(notes, fileNotes);
     EXPECT_EQ(drawings, drawingStarts(records).size());
+    // The texts the writer was given come back from the loaded notes.
+    if (name == "libreoffice-comments.xls") {
+      EXPECT_STREQ(book->getSheet(0)->readComment(1099, 1099 % 7), "note 1099");
+    }
+    if (name == "libreoffice-drawings.xls") {
+      EXPECT_STREQ(book->getSheet(0)->readComment(2, 1), "emoji \xF0\x9F\x98\x80 in a comment");
+      EXPECT_STREQ(book->getSheet(1)->readComment(1, 1), "on the second sheet");
+    }
   }
 }
