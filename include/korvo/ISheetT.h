@@ -131,12 +131,20 @@ public:
   virtual bool writeFormulaBool(int row, int col, const C* expr, bool value,
                                 IFormatT<C>* format = 0) = 0;
 
-  // ---- Cells: comments (null / nothing: "not supported yet" on .xls books, "not supported" ----
-  // on .xlsx books, whose comments are kept unchanged through load and save)
+  // ---- Cells: comments (.xls books; on .xlsx books null / nothing with "not supported", ----
+  // their comments being kept unchanged through load and save)
+  // The text of the cell's comment; null with "ok" when the cell has none. Out of range: null
+  // with "row must be in range 0-65535" or "col must be in range 0-255".
   virtual const C* readComment(int row, int col) const = 0;
-  // `width` and `height` of the comment box in pixels.
+  // Puts a comment on the cell, replacing one it has. `value` is the text (null: empty), at most
+  // 32,767 UTF-16 units ("string is too long"); `author` null gives "korvo". `width` and
+  // `height` of the box in pixels from the cell's top-left corner, -1 reaching to the end of the
+  // cell or of its merged range; below -1: "width and height must be -1 or more". A refused
+  // comment changes nothing.
+  // Example: sheet->writeComment(0, 0, "checked", "Ann", 120, 60);
   virtual void writeComment(int row, int col, const C* value, const C* author, int width,
                             int height) = 0;
+  // Removes the cell's comment with its box and text; "ok" also when the cell had none.
   virtual void removeComment(int row, int col) = 0;
 
   // ---- Cells: dates and errors ---------------------------------------------------------------

@@ -195,7 +195,7 @@ public:
   // Drawing group services of the sheets. `initMsoDrawingGroup` builds the default drawing group
   // when the book has none (before a comment is added); `addPicRef` adds one reference to the
   // picture with the 1-based `number` ("pictureId is out of range" throws).
-  void initMsoDrawingGroup();
+  void initMsoDrawingGroup() override;
   void addPicRef(int number);
   MsoDrawingGroup<C>& msoDrawingGroup() { return msoDrawingGroup_; }
 

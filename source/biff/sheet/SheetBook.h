@@ -52,6 +52,10 @@ public:
   // self-reference block) when the book has none yet.
   virtual uint16_t makeXti(int first, int last) = 0;
 
+  // Makes the book's drawing group present with its defaults when it has none, before a sheet
+  // adds a drawing of its own.
+  virtual void initMsoDrawingGroup() {}
+
   // Removes the names that `picked` marks (one flag per name of the list, in list order) and
   // keeps every formula that refers to names by position pointing at the same names: the cell,
   // shared and array formulas of every sheet, the formulas of the remaining names and the

@@ -1,6 +1,6 @@
-// The sheet operations whose records the sheet does not model yet: comments and pictures, which
-// need the drawing layer. Each fails cleanly through the book's message with "not supported yet"
-// and its failure value; the records themselves travel through load and save unchanged.
+// The sheet operations not built yet: pictures on the sheet. Each fails cleanly through the
+// book's message with "not supported yet" and its failure value; the records themselves travel
+// through load and save unchanged.
 #include "biff/sheet/SheetImplT.h"
 
 #include "api/Guard.h"
@@ -16,21 +16,6 @@ R notYet(std::string& message, R failValue) {
 }
 
 }  // namespace
-
-template <class C>
-const C* SheetImplT<C>::readComment(int, int) const {
-  return notYet<const C*>(message(), nullptr);
-}
-
-template <class C>
-void SheetImplT<C>::writeComment(int, int, const C*, const C*, int, int) {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-void SheetImplT<C>::removeComment(int, int) {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
 
 template <class C>
 int SheetImplT<C>::pictureSize() const {

@@ -4,12 +4,15 @@
 // erased: overwriting a cell with a value of another kind appends a new record and re-points
 // the slot, and the writer walks the directory, so records no slot names are not saved.
 //
-// Records the sheet does not model yet (merges, drawings, notes, conditional formats, ...) are
+// The drawing layer (MsoDrawing records with their Obj, TxO and embedded charts) is read into the
+// drawing model and the Note records into the note list; both write back the bytes they read
+// while nothing changed them. Records the sheet does not model (conditional formats, ...) are
 // held as bytes together with the place of the written substream they belong to, and are
 // written back there unchanged. A substream that is not a worksheet (chart sheet, macro sheet)
 // is held whole as bytes.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <utility>
@@ -21,6 +24,7 @@
 #include "biff/book/Bof.h"
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/NotSupported.h"
+#include "biff/drawing/Objects.h"
 #include "biff/sheet/CellArena.h"
 #include "biff/sheet/CellEdit.h"
 #include "biff/sheet/CellRecords.h"
@@ -34,7 +38,6 @@
 #include "biff/sheet/Index.h"
 #include "biff/sheet/Label.h"
 #include "biff/sheet/MergeCells.h"
-#include "biff/sheet/OfficeArtCoord.h"
 #include "biff/sheet/PageBreaks.h"
 #include "biff/sheet/PageSetup.h"
 #include "biff/sheet/Row.h"
@@ -169,6 +172,29 @@ public:
   // for a note that goes. The one place where an edit reaches the notes (and, with them, the
   // drawing objects behind them).
   void relocateNotes(const std::function<bool(unsigned& row, unsigned& col)>& place);
+  // The sheet's drawing layer and its notes; the drawing is absent while the sheet has none.
+  Objects& drawing() { return objects_; }
+  const Objects& drawing() const { return objects_; }
+  const std::vector<NoteSh>& notes() const { return notes_; }
+  // ---- what comments and pictures add to the drawing layer (SheetImplDrawing.cpp) ----
+
+  // A shape id for a new shape of this sheet, counted in the drawing record (csp, spidCur). A
+  // sheet without a drawing first gets one: the drawing container, a drawing record whose
+  // drawing id no other sheet's drawing has, and the top group with its patriarch. Ids follow
+  // the drawing's last one while that stays in a 1024-id cluster no other sheet uses; else, and
+  // after a damaged counter, they go on in the first cluster past every id of the book. No id
+  // left: "error in record OfficeArtFDG", nothing changed.
+  u32 newShapeId();
+  // An Obj id that no object of the sheet carries, loaded ones included, after the sheet's
+  // counter. None left: "error in record Obj".
+  u16 newObjectId();
+  // Puts a new shape (owned from then on) into the drawing, which newShapeId has begun: into the
+  // top group while the drawing holds only its patriarch, else into a fragment of its own before
+  // the rules. Returns the fragment its object records go to.
+  MsoDrawingWithObjects& addShape(OfficeArtSpContainer* shape);
+  // An empty fragment for a further piece of a shape, before the rules.
+  MsoDrawingWithObjects& addFragment();
+
   // Where a structure edit moves the sheet's hyperlinks: each link's range moves as
   // CellEdit::moveRange says and a link with nothing left goes.
   void moveHyperlinks(const CellEdit& edit);
@@ -419,6 +445,10 @@ private:
                 int firstRow, int endRow);
   void setColumnDefaults();
   void writeRaw(Xls& xls, u8 place) const;
+  // The drawing layer in its place among the drawing records kept as bytes, then the notes.
+  void writeDrawing(Xls& xls);
+  // Takes a Note record into the note list; one that does not parse is kept as bytes.
+  void readNote(Xls& xls, u16 size);
   void writeCell(Xls& xls, u32 slot);
   void writeLabel(Xls& xls, const Label<C>& label) const;
 
@@ -530,6 +560,33 @@ private:
   mutable bool dimsStale_ = false;
   u32 colXf_[257];
   SstCopyMark sstMark_;
+
+  // The Obj of a comment (object type 25 with the note's id) and the text object after it, each
+  // with the fragment that holds it; null where there is none.
+  struct CommentObjects {
+    std::list<MsoDrawingWithObjects>::iterator objFragment, textFragment;
+    Obj* obj = nullptr;
+    TextObject* text = nullptr;
+  };
+  CommentObjects findComment(u16 idObj);
+  // The shape whose object records follow a fragment: its last one.
+  static OfficeArtSpContainer* shapeBefore(MsoDrawingWithObjects& fragment);
+  // Removes a comment's shape, Obj, text box piece and TxO, and fragments left empty.
+  void removeCommentObjects(u16 idObj);
+  // Moves a comment's box by whole rows and columns, inside the sheet.
+  void moveCommentObjects(u16 idObj, int rows, int cols);
+  // The first fragment's lengths and counts are written from the model at the next save.
+  void markDrawingChanged();
+  // The stAuthor bytes of a Note (count, option byte, characters) for an author text.
+  static std::string noteAuthor(const std::wstring& author);
+
+  // The drawing layer, written among the drawing records kept as bytes before the
+  // `drawingAt_`-th of them (those records an old writer put outside the layer; a drawing the
+  // file did not have goes after them all), and the notes.
+  Objects objects_;
+  size_t drawingAt_ = SIZE_MAX;
+  std::vector<NoteSh> notes_;
+  u16 objectIdCounter_ = 0;  // the last Obj id given out; only grows
 
   // Rows, columns, merges and structure edits.
   std::vector<MergeCells> merges_;
