@@ -52,6 +52,20 @@ std::string pngRecord(const std::string& png) {
   return oaHeader(0, 0x6E0, 0xF01E, u32(17 + png.size())) + std::string(16, 'u') + "\xFF" + png;
 }
 
+// A drawing-group block with one cluster.
+std::string oneClusterBlock() {
+  std::string block = oaHeader(0, 0, 0xF006, 24);
+  for (u32 v : {1026u, 2u, 2u, 1u, 1u, 2u}) add32(block, v);
+  return block;
+}
+
+// A picture store of two PNG pictures, each after its entry.
+std::string storeOf(const std::string& first, const std::string& second) {
+  const std::string pictures = entry(6, u32(pngRecord(first).size())) + pngRecord(first) +
+                               entry(6, u32(pngRecord(second).size())) + pngRecord(second);
+  return oaHeader(15, 2, 0xF001, u32(pictures.size())) + pictures;
+}
+
 }  // namespace
 
 // A compressed metafile comes back inflated, never beyond its cbSize; the record itself is saved
@@ -185,12 +199,9 @@ TEST(PictureMendsTest, OnePictureNumberInAStoreWithEmptyEntries) {
 // A second MsoDrawingGroup record may split the drawing group wherever a Continue record
 // could: between records, inside a store entry, inside a 32-bit field, inside the picture.
 TEST(PictureMendsTest, ASecondDrawingGroupRecordSplitsTheGroupAnywhere) {
-  std::string block = oaHeader(0, 0, 0xF006, 24);
-  for (u32 v : {1026u, 2u, 2u, 1u, 1u, 2u}) add32(block, v);
+  const std::string block = oneClusterBlock();
   const std::string first = fakePng(3, 2, 50), second = fakePng(4, 4, 70);
-  const std::string pictures = entry(6, u32(pngRecord(first).size())) + pngRecord(first) +
-                               entry(6, u32(pngRecord(second).size())) + pngRecord(second);
-  const std::string store = oaHeader(15, 2, 0xF001, u32(pictures.size())) + pictures;
+  const std::string store = storeOf(first, second);
   std::string split = oaHeader(0, 4, 0xF11E, 16);
   for (u32 v : {1u, 2u, 3u, 4u}) add32(split, v);
   const std::string members = block + store + split;
@@ -227,12 +238,8 @@ TEST(PictureMendsTest, ASecondDrawingGroupRecordSplitsTheGroupAnywhere) {
 // the same records while it is unchanged; once a picture is added it is written in full records
 // continued by Continue records.
 TEST(PictureMendsTest, AGroupSplitByDrawingGroupRecordsIsSavedInThem) {
-  std::string block = oaHeader(0, 0, 0xF006, 24);
-  for (u32 v : {1026u, 2u, 2u, 1u, 1u, 2u}) add32(block, v);
   const std::string first = fakePng(30, 20, 20000), second = fakePng(4, 4, 9000);
-  const std::string pictures = entry(6, u32(pngRecord(first).size())) + pngRecord(first) +
-                               entry(6, u32(pngRecord(second).size())) + pngRecord(second);
-  const std::string members = block + oaHeader(15, 2, 0xF001, u32(pictures.size())) + pictures;
+  const std::string members = oneClusterBlock() + storeOf(first, second);
   const std::string data = oaHeader(15, 0, 0xF000, u32(members.size())) + members;
   struct Piece {
     u16 id;
