@@ -141,6 +141,21 @@ u64 ChartSheet::read(Xls& xls, u16 len) {
 
 u64 ChartSheet::write(Xls& xls) { return writeAll(records, xls); }
 
+u64 RawObject::read(Xls& xls, u16 len) {
+  records.assign(1, readBody(xls, id, len));
+  u64 n = len;
+  while (xls.peekInt16() == kContinueId) {
+    u16 cid = 0, csize = 0;
+    if (!readHeader(xls, cid, csize)) throw kverror(kCorrupt);
+    records.push_back(readBody(xls, cid, csize));
+    n += 4 + u64(csize);
+    if (n > xls.fileSize()) throw kverror(kCorrupt);
+  }
+  return n;
+}
+
+u64 RawObject::write(Xls& xls) { return writeAll(records, xls); }
+
 MsoDrawingWithObjects::MsoDrawingWithObjects(const MsoDrawingWithObjects& other) : drawing(other.drawing) {
   objects.reserve(other.objects.size());
   for (const auto& o : other.objects) objects.emplace_back(o->clone());
@@ -170,7 +185,6 @@ void Objects::readFragments(Xls& xls, u16 id, u16 size) {
 }
 
 u64 Objects::read(Xls& xls, u16 size) {
-  fragments.clear();
   // Counted from the stream's position: a TxO's and a chart's records count too.
   const u64 start = xls.readPos();
   readFragments(xls, kMsoDrawingId, size);
@@ -185,6 +199,8 @@ u64 Objects::read(Xls& xls, u16 size) {
       object.reset(new TextObject(ot));
     } else if (next == kBofId) {
       object.reset(new ChartSheet());
+    } else if (next == RawObject::kImDataId) {
+      object.reset(new RawObject(next));
     } else if (next != kMsoDrawingId && next != kContinueId && next != kSelectionId) {
       break;
     }

@@ -60,6 +60,21 @@ public:
   std::vector<Biff> records;  // BOF to EOF
 };
 
+// A record the drawing layer carries without a model (ImData, an old-style picture), with the
+// Continue records after it, written back as read in its place among the objects.
+class RawObject : public ObjBase {
+public:
+  static constexpr u16 kImDataId = 0x007F;
+  explicit RawObject(u16 id) : id(id) {}
+  // Takes the body of a record whose header was read and the Continue records after it.
+  u64 read(Xls& xls, u16 len) override;
+  u64 write(Xls& xls) override;
+  ObjBase* clone() const override { return new RawObject(*this); }
+
+  u16 id;
+  std::vector<Biff> records;
+};
+
 // A fragment with the object records that follow it.
 class MsoDrawingWithObjects {
 public:
@@ -78,7 +93,8 @@ public:
   static bool checkBegin(u16 id) { return id == 0x00EC || id == 0x00ED; }
   // Reads the drawing layer whose first MsoDrawing header (`size` its data) was just read, up to
   // the first record that is not part of it, which is left for the sheet. Returns the bytes
-  // taken. More bytes than the file holds: "Objects: file is corrupt".
+  // taken. More bytes than the file holds: "Objects: file is corrupt". A layer read after
+  // another (a sheet whose drawing some record interrupts) adds its fragments to those read.
   u64 read(Xls& xls, u16 size);
   // Nothing when absent; else every fragment with its objects, then the selection. When the
   // first fragment's container is to be recomputed, its own and its top group's lengths are

@@ -52,6 +52,11 @@ public:
 // the column width and 1/256 of the row height.
 struct OfficeArtCoord {
   u16 colL = 0, dxL = 0, rwT = 0, dyT = 0, colR = 0, dxR = 0, rwB = 0, dyB = 0;
+
+  bool operator==(const OfficeArtCoord& o) const {
+    return colL == o.colL && dxL == o.dxL && rwT == o.rwT && dyT == o.dyT && colR == o.colR &&
+           dxR == o.dxR && rwB == o.rwB && dyB == o.dyB;
+  }
 };
 
 // The shape record: the shape type is the header's instance (0 group patriarch, 75 picture

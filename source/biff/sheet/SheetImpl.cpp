@@ -77,7 +77,6 @@ u8 placeOf(u16 id, u8 previous) {
   }
 }
 
-kverror recordError(const char* name) { return kverror(std::string("error in record ") + name); }
 
 u16 get16(const std::vector<char>& d, size_t at) { return u16(u8(d[at]) | (u8(d[at + 1]) << 8)); }
 void put16(std::vector<char>& d, u16 v) {
@@ -404,6 +403,9 @@ void SheetImplT<C>::resetForRead() {
   numbers_.clear();
   dbCells_.clear();
   raw_.clear();
+  objects_ = Objects();
+  drawingAt_ = 0;
+  notes_.clear();
   boolErrs_.clear();
   formulas_.clear();
   colInfos_.clear();
@@ -460,7 +462,7 @@ void SheetImplT<C>::setColumnDefaults() {
 // A cell record's column must have a slot: a record naming a column past 255 is damage.
 template <class R>
 static void checkCellColumn(const R& record, const char* name) {
-  if (record.col() >= SheetIndex::kCols) throw recordError(name);
+  if (record.col() >= SheetIndex::kCols) throw kverror(recordError(name));
 }
 
 template <class C>
@@ -471,7 +473,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
       FormulaBlock<C> block;
       block.read(xls, size, pool(), b5);
       const Formula<C>& f = block.formula();
-      if (f.col() >= SheetIndex::kCols) throw recordError("Formula");
+      if (f.col() >= SheetIndex::kCols) throw kverror(recordError("Formula"));
       if (!isRowInRange(f.row(), firstRow, endRow)) return true;
       index_(f.row(), f.col()) = SheetIndex::makeSlot(CellKind::Formula, u32(formulas_.size()));
       formulas_.push_back(std::move(block));
@@ -521,7 +523,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
       run.read(xls, size);
       if (!isRowInRange(run.row(), firstRow, endRow)) return true;
       for (size_t i = 0; i < run.entries().size(); ++i) {
-        if (run.colFirst() + i >= SheetIndex::kCols) throw recordError("MulRk");
+        if (run.colFirst() + i >= SheetIndex::kCols) throw kverror(recordError("MulRk"));
         fileCell(rks_, run.cell(i), CellKind::RK, firstRow, endRow);
       }
       return true;
@@ -531,7 +533,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
       run.read(xls, size);
       if (!isRowInRange(run.row(), firstRow, endRow)) return true;
       for (size_t i = 0; i < run.entries().size(); ++i) {
-        if (run.colFirst() + i >= SheetIndex::kCols) throw recordError("MulBlank");
+        if (run.colFirst() + i >= SheetIndex::kCols) throw kverror(recordError("MulBlank"));
         fileCell(blanks_, run.cell(i), CellKind::Blank, firstRow, endRow);
       }
       return true;
@@ -556,7 +558,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
       // than at every later read of the cell.
       if (cell.isst() >= readContext_.sstCount) {
         PendingSstIndexes* pending = readContext_.pendingSst;
-        if (!pending) throw recordError("LabelSst");
+        if (!pending) throw kverror(recordError("LabelSst"));
         pending->seen = std::max<u64>(pending->seen, u64(cell.isst()) + 1);
       }
       fileCell(labelSsts_, cell, CellKind::LabelSst, firstRow, endRow);
@@ -621,7 +623,7 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
 
 template <class C>
 void SheetImplT<C>::checkSstIndexes(const PendingSstIndexes& pending, u32 count) {
-  if (pending.seen > count) throw recordError("LabelSst");
+  if (pending.seen > count) throw kverror(recordError("LabelSst"));
 }
 
 template <class C>
@@ -710,6 +712,21 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
       lastWasRaw = false;
       continue;
     }
+    // The output is BIFF8, and a BIFF5 sheet has no drawing layer of this form.
+    if (!b5 && id == 0x00EC) {
+      if (objects_.absent) {
+        drawingAt_ = size_t(std::count_if(raw_.begin(), raw_.end(),
+                                          [](const RawRecord& r) { return r.place == PlaceDrawing; }));
+      }
+      objects_.read(xls, size);
+      lastWasRaw = false;
+      continue;
+    }
+    if (!b5 && id == NoteSh::kId) {
+      readNote(xls, size);
+      lastWasRaw = false;
+      continue;
+    }
     // Country belongs to the book's globals; one inside a sheet (some BIFF5 writers put one
     // there) makes other readers stop when it disagrees with the book's, so it is not kept.
     if (id == kCountryId) {
@@ -760,6 +777,43 @@ void SheetImplT<C>::writeRaw(Xls& xls, u8 place) const {
   writeSettings(xls, place);
   for (const RawRecord& r : raw_)
     if (r.place == place) r.record.write(xls);
+}
+
+template <class C>
+void SheetImplT<C>::readNote(Xls& xls, u16 size) {
+  Biff record(NoteSh::kId);
+  if (record.read(xls, size) != size) {
+    raw_.push_back(RawRecord{PlaceNotes, std::move(record)});
+    return;
+  }
+  std::string bytes(record.data().begin(), record.data().end());
+  bytes += std::string("\x0A\0\0\0", 4);  // an EOF header keeps the parse inside the body
+  Xls in;
+  in.readFrom(bytes, xls.fileSize());
+  NoteSh note;
+  try {
+    note.read(in, size, false);
+  } catch (const kverror&) {
+    raw_.push_back(RawRecord{PlaceNotes, std::move(record)});
+    return;
+  }
+  notes_.push_back(std::move(note));
+}
+
+template <class C>
+void SheetImplT<C>::writeDrawing(Xls& xls) {
+  writeSettings(xls, PlaceDrawing);
+  size_t at = 0;
+  for (const RawRecord& r : raw_) {
+    if (r.place != PlaceDrawing) continue;
+    if (at++ == drawingAt_) objects_.write(xls);
+    r.record.write(xls);
+  }
+  if (at <= drawingAt_) objects_.write(xls);
+  writeSettings(xls, PlaceNotes);
+  for (const NoteSh& note : notes_) note.write(xls);
+  for (const RawRecord& r : raw_)
+    if (r.place == PlaceNotes) r.record.write(xls);
 }
 
 // A Label read from a BIFF5 file holds a byte string; the output is BIFF8, so the text goes
@@ -880,8 +934,7 @@ void SheetImplT<C>::write(Xls& xls) {
   }
 
   if (optionalRaw(kEntExU2)->present) optionalRaw(kEntExU2)->record.write(xls);
-  writeRaw(xls, PlaceDrawing);
-  writeRaw(xls, PlaceNotes);
+  writeDrawing(xls);
   if (optionalRaw(kDCon)->present) optionalRaw(kDCon)->record.write(xls);
   writeRaw(xls, PlaceWindow2);
   if (optionalRaw(kPLV)->present) optionalRaw(kPLV)->record.write(xls);

@@ -51,7 +51,20 @@ struct SheetImplT<C>::FormulaGroupFix {
 
 template <class C>
 void SheetImplT<C>::relocateNotes(const std::function<bool(unsigned& row, unsigned& col)>& place) {
-  // Notes travel as their Note records (row, column, flags, object id, author).
+  std::vector<NoteSh> notes;
+  notes.reserve(notes_.size());
+  for (NoteSh& note : notes_) {
+    unsigned row = note.row, col = note.col;
+    if (!place(row, col)) continue;
+    if (row != note.row || col != note.col) {
+      note.row = u16(row);
+      note.col = u16(col);
+      note.changed = true;
+    }
+    notes.push_back(std::move(note));
+  }
+  notes_.swap(notes);
+  // Note records that did not parse travel as their bytes (row and column first).
   std::vector<RawRecord> kept;
   kept.reserve(raw_.size());
   bool dropping = false;

@@ -4,7 +4,9 @@
 // erased: overwriting a cell with a value of another kind appends a new record and re-points
 // the slot, and the writer walks the directory, so records no slot names are not saved.
 //
-// Records the sheet does not model yet (merges, drawings, notes, conditional formats, ...) are
+// The drawing layer (MsoDrawing records with their Obj, TxO and embedded charts) is read into the
+// drawing model and the Note records into the note list; both write back the bytes they read
+// while nothing changed them. Records the sheet does not model (conditional formats, ...) are
 // held as bytes together with the place of the written substream they belong to, and are
 // written back there unchanged. A substream that is not a worksheet (chart sheet, macro sheet)
 // is held whole as bytes.
@@ -21,6 +23,7 @@
 #include "biff/book/Bof.h"
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/NotSupported.h"
+#include "biff/drawing/Objects.h"
 #include "biff/sheet/CellArena.h"
 #include "biff/sheet/CellEdit.h"
 #include "biff/sheet/CellRecords.h"
@@ -34,7 +37,6 @@
 #include "biff/sheet/Index.h"
 #include "biff/sheet/Label.h"
 #include "biff/sheet/MergeCells.h"
-#include "biff/sheet/OfficeArtCoord.h"
 #include "biff/sheet/PageBreaks.h"
 #include "biff/sheet/PageSetup.h"
 #include "biff/sheet/Row.h"
@@ -169,6 +171,10 @@ public:
   // for a note that goes. The one place where an edit reaches the notes (and, with them, the
   // drawing objects behind them).
   void relocateNotes(const std::function<bool(unsigned& row, unsigned& col)>& place);
+  // The sheet's drawing layer and its notes; the drawing is absent while the sheet has none.
+  Objects& drawing() { return objects_; }
+  const Objects& drawing() const { return objects_; }
+  const std::vector<NoteSh>& notes() const { return notes_; }
   // Where a structure edit moves the sheet's hyperlinks: each link's range moves as
   // CellEdit::moveRange says and a link with nothing left goes.
   void moveHyperlinks(const CellEdit& edit);
@@ -419,6 +425,10 @@ private:
                 int firstRow, int endRow);
   void setColumnDefaults();
   void writeRaw(Xls& xls, u8 place) const;
+  // The drawing layer in its place among the drawing records kept as bytes, then the notes.
+  void writeDrawing(Xls& xls);
+  // Takes a Note record into the note list; one that does not parse is kept as bytes.
+  void readNote(Xls& xls, u16 size);
   void writeCell(Xls& xls, u32 slot);
   void writeLabel(Xls& xls, const Label<C>& label) const;
 
@@ -530,6 +540,12 @@ private:
   mutable bool dimsStale_ = false;
   u32 colXf_[257];
   SstCopyMark sstMark_;
+
+  // The drawing layer, written among the drawing records kept as bytes before the
+  // `drawingAt_`-th of them (those records an old writer put outside the layer), and the notes.
+  Objects objects_;
+  size_t drawingAt_ = 0;
+  std::vector<NoteSh> notes_;
 
   // Rows, columns, merges and structure edits.
   std::vector<MergeCells> merges_;

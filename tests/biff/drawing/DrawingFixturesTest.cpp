@@ -9,6 +9,7 @@
 #include "../book/BookTestUtil.h"
 #include "DrawingTestUtil.h"
 #include "biff/drawing/Objects.h"
+#include "biff/sheet/SheetImplT.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -251,4 +252,28 @@ TEST(DrawingFixturesTest, PicturesMatchAnIndependentReader) {
     }
   }
   EXPECT_GT(pictures, 0u);
+}
+
+// A loaded book's sheets hold their drawings in the model and their Note records in the note
+// list, one note for each Note record of the file.
+TEST(DrawingFixturesTest, LoadedSheetsHoldTheirDrawingsAndNotes) {
+  const std::vector<std::string> books = madeBooks();
+  if (books.empty()) GTEST_SKIP() << "no writer of .xls drawings is installed";
+  for (const std::string& name : books) {
+    SCOPED_TRACE(name);
+    const std::vector<Record> records = workbookRecords(readFile(drawingBooks() / name));
+    size_t fileNotes = 0;
+    for (const Record& r : records) fileNotes += r.id == 0x001C;
+    auto book = newBook();
+    ASSERT_TRUE(book->load((drawingBooks() / name).string().c_str())) << book->errorMessage();
+    size_t notes = 0, drawings = 0;
+    for (int i = 0; i < book->sheetCount(); ++i) {
+      auto* sheet = dynamic_cast<SheetImplT<char>*>(book->getSheet(i));
+      ASSERT_NE(sheet, nullptr);
+      notes += sheet->notes().size();
+      drawings += !sheet->drawing().absent;
+    }
+    EXPECT_EQ(notes, fileNotes);
+    EXPECT_EQ(drawings, drawingStarts(records).size());
+  }
 }

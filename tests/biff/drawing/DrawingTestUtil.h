@@ -108,6 +108,54 @@ std::string joinedData(const Records& records, unsigned id) {
   return out;
 }
 
+// Sheet drawing pieces as writers store them.
+inline std::string shapeHeader(unsigned inst, u32 len) { return oaHeader(15, inst, 0xF004, len); }
+
+// FSP with its body.
+inline std::string fsp(unsigned shapeType, u32 spid, u32 flags) {
+  std::string s = oaHeader(2, shapeType, 0xF00A, 8);
+  add32(s, spid);
+  add32(s, flags);
+  return s;
+}
+
+inline std::string anchor(u16 col, u16 row) {
+  std::string s = oaHeader(0, 0, 0xF010, 18);
+  add16(s, 0);
+  for (u16 v : {col, u16(0), row, u16(0), u16(col + 2), u16(0), u16(row + 3), u16(0)}) add16(s, v);
+  return s;
+}
+
+// A picture frame shape as a writer stores it.
+inline std::string pictureShape(u32 spid, u32 pib) {
+  std::string opt = oaHeader(3, 1, 0xF00B, 6);
+  add16(opt, 0x4104);
+  add32(opt, pib);
+  const std::string body = fsp(75, spid, 0x0A00) + opt + anchor(2, 1) + oaHeader(0, 0, 0xF011, 0);
+  return shapeHeader(0, u32(body.size())) + body;
+}
+
+// The start of a sheet drawing: the container and group headers (lengths as given), the
+// drawing record and the group patriarch.
+inline std::string drawingStart(u32 dgLen, u32 groupLen) {
+  std::string fdg = oaHeader(0, 1, 0xF008, 8);
+  add32(fdg, 2);
+  add32(fdg, 1025);
+  std::string spgr = oaHeader(1, 0, 0xF009, 16) + std::string(16, '\0');
+  const std::string patriarch = shapeHeader(0, 40) + spgr + fsp(0, 1024, 5);
+  return oaHeader(15, 0, 0xF002, dgLen) + fdg + oaHeader(15, 0, 0xF003, groupLen) + patriarch;
+}
+
+inline std::string objBody(u16 ot, u16 id, const std::string& rest) {
+  std::string s;
+  add16(s, 0x15);
+  add16(s, 0x12);
+  add16(s, ot);
+  add16(s, id);
+  add16(s, 0x6011);
+  return s + std::string(12, '\0') + rest;
+}
+
 // A PNG signature and IHDR of the given size followed by `extra` bytes of noise: enough for
 // the picture store, which looks at the leading bytes and the IHDR only.
 inline std::string fakePng(u32 width, u32 height, size_t extra) {

@@ -141,8 +141,8 @@ TEST(SheetWrite, RecordsKeptAsBytesGoBackToTheirPlace) {
   const std::string chart = std::string(Rec().record(0x0809, Rec().u16(0x0600).u16(0x0020).u16(0).u16(0).u32(0).u32(0))) +
                             raw(0x1002, "chartbytes") + raw(0x003C, "more") + eofRecord();
   std::string stream = worksheetBof() + raw(0x01B0, "condfmt") + raw(0x023E, std::string(18, '\x01')) +
-                       raw(0x001D, Rec().u8(3).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u8(0).u8(0)) + raw(0x00E5, "merge") + raw(0x00EC, "drawing") +
-                       raw(0x005D, "obj") + chart + raw(0x003C, "cont") + raw(0x0867, Rec().u16(0x0867).raw(std::string(10, '\0')).u16(3).u8(1).u32(0)) +
+                       raw(0x001D, Rec().u8(3).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0).u8(0).u8(0)) + raw(0x00E5, "merge") + raw(0x00EC, "drawings") +
+                       raw(0x005D, Rec().u16(0x15).u16(0x12).u16(8).u16(1).u16(0x6011).raw(std::string(16, '\0'))) + chart + raw(0x003C, "cont") + raw(0x0867, Rec().u16(0x0867).raw(std::string(10, '\0')).u16(3).u8(1).u32(0)) +
                        raw(0x0862, Rec().u16(0x0862).raw(std::string(10, '\0')).u32(20).u32(12)) +
                        raw(0x00A1, std::string(34, '\x02')) + raw(0x004D, "pls") +
                        raw(0x003C, "plscont") + raw(0x0012, Rec().u16(1)) + number(0, 0, 1.5) +
