@@ -182,17 +182,32 @@ public:
   virtual bool merge(int index, int* rowFirst, int* rowLast, int* colFirst, int* colLast) = 0;
   virtual bool delMergeByIndex(int index) = 0;
 
-  // ---- Pictures on the sheet (not supported yet on either format) ------------------------
-  // Failure values: pictureSize .xls -1, .xlsx 0; getPicture -1. `pictureId` is the index that
-  // IBookT::addPicture returned; sizes and offsets in pixels.
+  // ---- Pictures on the sheet (.xlsx sheets: "not supported yet") --------------------------
+  // A picture shows one picture of the book: `pictureId` is the number IBookT::addPicture2 (or
+  // addPicture) returned, the index IBookT::getPicture takes. Sizes and offsets are in pixels.
+  // Failure values: pictureSize .xls -1, .xlsx 0; getPicture -1.
+  // Example: sheet->setPicture2(2, 1, book->addPicture2(png, n), 100, 50);
+  //
+  // The number of pictures on the sheet (shapes anchored to cells that show a picture).
   virtual int pictureSize() const = 0;
-  // The book's picture index of picture `index`, and its place.
+  // Picture `index` (0 to pictureSize()-1): returns the book's picture number it shows (-1 when
+  // the book holds no such picture) and stores, through each pointer that is not null, its top
+  // and bottom rows, left and right columns, its size and its offset into its top-left cell.
+  // An index past the pictures: -1 with "picture not found".
   virtual int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
                          int* width, int* height, int* offset_x, int* offset_y) const = 0;
-  // Places the picture at its own size times `scale`.
+  // Places picture `pictureId` with its top-left corner offset_x, offset_y pixels into cell
+  // (row, col), at its own pixel size times `scale` (greater than 0, else "scale must be greater
+  // than 0"). `pos`: POSITION_TWOCELL moves and sizes with the cells, POSITION_ONECELL moves
+  // only, POSITION_ABSOLUTE neither. Negative offsets count as 0; an offset past the cell's width
+  // or height is clamped to it and the message becomes "warning: offset_x exceed cell's width",
+  // "warning: offset_y exceed cell's height" or "warning: offset_x and offset_y exceed cell's
+  // size". A picture number the book does not hold: "pictureId is out of range"; a cell outside
+  // the sheet: the range message. A refused call changes nothing.
   virtual void setPicture(int row, int col, int pictureId, double scale = 1.0, int offset_x = 0,
                           int offset_y = 0, Position pos = POSITION_TWOCELL) = 0;
-  // Places the picture at width x height pixels.
+  // As setPicture, at width x height pixels; -1 reaches to the end of the cell (or of its merged
+  // range); a size below -1: "width and height must be -1 or more".
   virtual void setPicture2(int row, int col, int pictureId, int width, int height,
                            int offset_x = 0, int offset_y = 0,
                            Position pos = POSITION_TWOCELL) = 0;

@@ -1,5 +1,5 @@
-// The sheet operations whose records the sheet does not model yet: comments and pictures, which
-// need the drawing layer. Each fails cleanly through the book's message with "not supported yet"
+// The sheet operations whose records the sheet does not model yet: comments, which need the
+// drawing layer. Each fails cleanly through the book's message with "not supported yet"
 // and its failure value; the records themselves travel through load and save unchanged.
 #include "biff/sheet/SheetImplT.h"
 
@@ -29,26 +29,6 @@ void SheetImplT<C>::writeComment(int, int, const C*, const C*, int, int) {
 
 template <class C>
 void SheetImplT<C>::removeComment(int, int) {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-int SheetImplT<C>::pictureSize() const {
-  return notYet<int>(message(), -1);
-}
-
-template <class C>
-int SheetImplT<C>::getPicture(int, int*, int*, int*, int*, int*, int*, int*, int*) const {
-  return notYet<int>(message(), -1);
-}
-
-template <class C>
-void SheetImplT<C>::setPicture(int, int, int, double, int, int, Position) {
-  guardedVoid(message(), [] { notSupportedYet(); });
-}
-
-template <class C>
-void SheetImplT<C>::setPicture2(int, int, int, int, int, int, int, Position) {
   guardedVoid(message(), [] { notSupportedYet(); });
 }
 
