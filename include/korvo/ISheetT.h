@@ -194,34 +194,41 @@ public:
   virtual bool delMergeByIndex(int index) = 0;
 
   // ---- Pictures on the sheet ----------------------------------------------------------------
-  // On .xls sheets all four answer "not supported yet" (pictureSize and getPicture -1).
-  // `pictureId` is the index that IBookT::addPicture returned; sizes and offsets are pixels.
+  // `pictureId` is the number IBookT::addPicture2 (or addPicture) returned, the index
+  // IBookT::getPicture takes. Sizes and offsets are pixels.
+  // Example: sheet->setPicture2(2, 1, book->addPicture2(png, n), 100, 50);
   //
-  // The pictures of the sheet (absolute-anchored ones are not counted); 0 on a sheet without
-  // any, -1 with "can't find drawing object" when the sheet's drawing part is missing.
+  // The pictures of the sheet: shapes anchored to cells that show a picture (absolute-anchored
+  // ones are not counted on .xlsx sheets). 0 on a sheet without any. Failure: .xls -1; .xlsx -1
+  // with "can't find drawing object" when the sheet's drawing part is missing.
   virtual int pictureSize() const = 0;
-  // Picture `index` (0 to pictureSize()-1): returns its pictureId and gives its first and last
-  // cell, its size and its offsets inside the first cell. -1 on failure: on a sheet without
-  // pictures the message is left as it was; else "picture index is out of range", "can't find
+  // Picture `index` (0 to pictureSize()-1): returns the book's picture number it shows and
+  // stores, through each pointer that is not null, its top and bottom rows, left and right
+  // columns, its size and its offset into its top-left cell. -1 on failure: an index past the
+  // pictures gives "picture not found" (.xls) or "picture index is out of range" (.xlsx; on a
+  // sheet without pictures the message is left as it was); .xlsx books also give "can't find
   // drawing object", "can't find drawing relationships" or "picture not found" (the place is
-  // given all the same).
+  // given all the same). On .xls sheets -1 is also returned, place given, when the book holds
+  // no such picture.
   virtual int getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight,
                          int* width, int* height, int* offset_x, int* offset_y) const = 0;
   // setPicture2 at the picture's own size times `scale`, which must be above 0 ("scale must be
-  // greater than 0"; "picture size is too large" past the int range).
+  // greater than 0"; .xlsx: "picture size is too large" past the int range).
   //   sheet->setPicture(2, 1, book->addPicture("logo.png"), 0.5);
   virtual void setPicture(int row, int col, int pictureId, double scale = 1.0, int offset_x = 0,
                           int offset_y = 0, Position pos = POSITION_TWOCELL) = 0;
   // Places picture `pictureId` with its top left corner offset_x, offset_y pixels into the cell
-  // (row, col), width x height pixels large. -1 as width (height) fills the merged range
-  // holding the cell, or the cell alone, from the offset to its right (bottom) edge. The
-  // picture ends in the cell where its size runs out, stepping over columns and rows without
-  // size, and never past the last row and column. Negative offsets count as 0; an offset
-  // larger than the cell counts as the cell's size and leaves "warning: offset_x exceed cell's
-  // width", "warning: offset_y exceed cell's height" or "warning: offset_x and offset_y exceed
-  // cell's size". Refused, nothing changed: "pictureId is out of range", the row and column
-  // messages, "width and height must be -1 or more", "position must be in range 0-2", "sheet
-  // has no part in the package", "can't get access to existing drawing object".
+  // (row, col), width x height pixels large. `pos`: POSITION_TWOCELL moves and sizes with the
+  // cells, POSITION_ONECELL moves only, POSITION_ABSOLUTE neither. -1 as width (height) fills
+  // the merged range holding the cell, or the cell alone, from the offset to its right (bottom)
+  // edge. The picture ends in the cell where its size runs out, stepping over columns and rows
+  // without size, and never past the last row and column. Negative offsets count as 0; an
+  // offset larger than the cell counts as the cell's size and leaves "warning: offset_x exceed
+  // cell's width", "warning: offset_y exceed cell's height" or "warning: offset_x and offset_y
+  // exceed cell's size". Refused, nothing changed: "pictureId is out of range", the row and
+  // column messages, "width and height must be -1 or more"; .xlsx sheets also "position must be
+  // in range 0-2", "sheet has no part in the package", "can't get access to existing drawing
+  // object".
   virtual void setPicture2(int row, int col, int pictureId, int width, int height,
                            int offset_x = 0, int offset_y = 0,
                            Position pos = POSITION_TWOCELL) = 0;

@@ -117,6 +117,7 @@ void BookImplT<C>::reset() {
   recalcId_.reset();
 
   msoDrawingGroup_.reset();
+  drawingCopied_ = false;
   for (OptionalBiff<C>* raw : {&writeProtect_, &fileSharing_, &excel9File_, &obProj_, &obNoMacros_,
                                &codeName_, &xfCrc_, &tableStyles_, &clrtClient_, &mtrSettings_,
                                &forceFullCalculation_, &theme_, &compressPictures_, &compat12_})

@@ -11,6 +11,7 @@
 #include "api/SafeSave.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
+#include "biff/drawing/DrawingIds.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {
@@ -69,9 +70,30 @@ bool BookImplT<C>::saveRaw(const char** data, unsigned* size) {
 }
 
 template <class C>
+void BookImplT<C>::settleDrawingIds() {
+  if (msoDrawingGroup_.absent) return;
+  std::vector<Objects*> drawings;
+  bool changed = drawingCopied_;
+  // Header and footer pictures and the drawings of chart sheets are kept as bytes: their ids
+  // are not seen here and must stay theirs.
+  bool hidden = !hfPictures_.empty();
+  for (SheetImplT<C>* sheet : _sheets) {
+    if (sheet->docType() != 0x0010) {
+      hidden = true;
+      continue;
+    }
+    Objects& drawing = sheet->drawing();
+    drawings.push_back(&drawing);
+    for (const MsoDrawingWithObjects& f : drawing.fragments) changed = changed || f.drawing.changed;
+  }
+  if (changed) renumberDrawings(msoDrawingGroup_.container, drawings, hidden);
+}
+
+template <class C>
 void BookImplT<C>::writeStream() {
   if (_boundSheets.size() != _sheets.size())
     throw kverror("integrity error: _boundSheets.size() != _sheets.size()");
+  settleDrawingIds();
   xls_.writeHeader();
   std::vector<u32> boundSheetPos;
   writeGlobals(boundSheetPos);

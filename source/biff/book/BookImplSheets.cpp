@@ -110,11 +110,13 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
       if (message_ != kOk) throw kverror(message_);
       // A sheet that cannot count its pictures (no drawing layer yet) has none to reference.
       const int pictures = source->pictureSize();
-      // The sheet reports picture indexes; the store counts references on entries (pibs).
+      // The sheet reports picture indexes; the store counts references on entries (pibs). A
+      // shape whose entry holds no picture (index -1) has nothing to count.
       for (int k = 0; k < pictures; ++k) {
         const int index = source->getPicture(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        addPicRef(msoDrawingGroup_.container.store.indexToPib(index));
+        if (index >= 0) addPicRef(msoDrawingGroup_.container.store.indexToPib(index));
       }
+      if (!source->drawing().fragments.empty()) drawingCopied_ = true;
       sheet->setSelected(false);
     } else {
       sheet.reset(new SheetImplT<C>(cutName.c_str(), this));

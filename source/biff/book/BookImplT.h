@@ -197,7 +197,7 @@ public:
   // picture with the 1-based `number` ("pictureId is out of range" throws).
   void initMsoDrawingGroup() override;
   void addPicRef(int number);
-  MsoDrawingGroup<C>& msoDrawingGroup() { return msoDrawingGroup_; }
+  MsoDrawingGroup<C>& msoDrawingGroup() override { return msoDrawingGroup_; }
 
   // Builds a new book's content again: `free1`, `reset`, `init`.
   void clear();
@@ -230,6 +230,11 @@ private:
   // Saving.
   void writeStream();
   void writeGlobals(std::vector<u32>& boundSheetPos);
+  // When the library changed a drawing (placed a picture or a comment, copied a sheet with a
+  // drawing), makes the drawing ids, shape ids, the drawing group's clusters and counts and the
+  // store's reference counts agree before they are written; a book whose drawings are as read
+  // keeps every id.
+  void settleDrawingIds();
 
   // Sheets.
   ISheetT<C>* insertSheetImpl(int index, const C* name, ISheetT<C>* initSheet);
@@ -285,6 +290,9 @@ private:
   bool bookExtPresent_ = false;
   // The drawing group (0x00EB) with the picture store; absent when the book has none.
   MsoDrawingGroup<C> msoDrawingGroup_;
+  // A sheet with a drawing was copied since the book was loaded or made: its ids are the
+  // source's until the save gives it its own.
+  bool drawingCopied_ = false;
   std::vector<SupBookBlock> supBooks_;
   std::vector<FontImplT<C>*> fonts_;
   std::vector<Format<C>> numFormats_;

@@ -134,7 +134,7 @@ long Xls::readTail(char* buf, long n) {
   return static_cast<long>(got);
 }
 
-void Xls::handOff(u16 length, Xls& into) {
+void Xls::handOff(u16 length, Xls& into, std::vector<std::pair<u16, u16>>* continues) {
   const u64 start = readPos();
   Window bytes;
   // Room for the rest of the stream at most: pages the records do not fill are never touched.
@@ -175,7 +175,7 @@ void Xls::handOff(u16 length, Xls& into) {
         failure = e.what();
         break;
       }
-      if (id != kContinueId) {
+      if (!isContinue(id)) {
         // A decoder meeting the next record reads its header to tell it from a Continue
         // record: `into` holds that header too (as much of it as the stream has, failing where
         // the stream fails), while this stream stays before it.
@@ -196,7 +196,10 @@ void Xls::handOff(u16 length, Xls& into) {
         bytes.append(header, got);
         break;
       }
-      if (!take(4) || !take(le::get<u16>(bytes.data() + bytes.size() - 2))) break;
+      if (!take(4)) break;
+      const u16 size = le::get<u16>(bytes.data() + bytes.size() - 2);
+      if (continues) continues->emplace_back(id, size);
+      if (!take(size)) break;
     }
   }
   into.in_ = std::move(bytes);

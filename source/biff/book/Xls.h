@@ -16,6 +16,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "biff/book/CompoundFile.h"
@@ -104,8 +105,10 @@ public:
   // them, as its stream: a record's decoding can run apart from the rest of the stream. `into`
   // ends as reading the bytes here would have ended: a stream that runs out or breaks inside
   // them leaves `into` running out or breaking with the same message at the same byte (no
-  // failure is thrown here; this stream throws it at its next read).
-  void handOff(u16 length, Xls& into);
+  // failure is thrown here; this stream throws it at its next read). Records of the identifier
+  // `setAlsoContinues` names count as Continue records too; `continues`, when given, receives
+  // the identifier and length of each record taken after the first.
+  void handOff(u16 length, Xls& into, std::vector<std::pair<u16, u16>>* continues = nullptr);
   // Reads `bytes` as its whole stream from now on (records collected from another stream, to be
   // decoded apart from it); `fileSize` bounds what one structure in them may claim.
   void readFrom(const std::string& bytes, u32 fileSize);

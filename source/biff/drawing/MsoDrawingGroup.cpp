@@ -1,6 +1,8 @@
 #include "biff/drawing/MsoDrawingGroup.h"
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "api/kverror.h"
 
@@ -22,11 +24,25 @@ u64 MsoDrawingGroup<C>::read(Xls& xls) {
 
 template <class C>
 u64 MsoDrawingGroup<C>::readBody(Xls& xls, u16 length) {
+  // The group's records are taken out of the stream first, noting which of them are further
+  // MsoDrawingGroup records: inside the drawing group such a record carries the data on
+  // wherever a Continue record could, even in the middle of a store entry or a field.
+  std::vector<std::pair<u16, u16>> continues;
+  Xls in;
+  {
+    const DrawingGroupContinues also(xls);
+    xls.handOff(length, in, &continues);
+  }
+  readRecords.clear();
+  const bool split = std::any_of(continues.begin(), continues.end(),
+                                 [](const std::pair<u16, u16>& r) { return r.first == kMsoDrawingGroupId; });
+  if (split) {
+    readRecords.emplace_back(kMsoDrawingGroupId, length);
+    readRecords.insert(readRecords.end(), continues.begin(), continues.end());
+  }
+  const DrawingGroupContinues also(in);
   u16 remaining = length;
-  // Inside the drawing group a further MsoDrawingGroup record carries the data on wherever a
-  // Continue record could, even in the middle of a store entry or a field.
-  const DrawingGroupContinues also(xls);
-  const u64 n = container.read(xls, remaining);
+  const u64 n = container.read(in, remaining);
   absent = false;
   return n;
 }
@@ -34,6 +50,35 @@ u64 MsoDrawingGroup<C>::readBody(Xls& xls, u16 length) {
 template <class C>
 u64 MsoDrawingGroup<C>::write(Xls& xls) {
   if (absent) return 0;
+  u64 readLength = 0;
+  for (const auto& r : readRecords) readLength += r.second;
+  if (readRecords.empty() || container.recomputeLength || container.size() != readLength) return writeRecords(xls);
+  // Written apart first, then cut into the records it was read from.
+  std::stringstream scratch(std::ios::in | std::ios::out | std::ios::binary);
+  Xls apart;
+  apart.reset(true);
+  apart.setStreamPtr(&scratch);
+  apart.writeHeader();
+  const u64 n = writeRecords(apart);
+  const std::string records = apart.written();
+  std::string data;
+  data.reserve(size_t(n));
+  for (size_t at = 0; at + 4 <= records.size();) {
+    const size_t length = le::get<u16>(records.data() + at + 2);
+    data.append(records, at + 4, length);
+    at += 4 + length;
+  }
+  if (data.size() != readLength) throw kverror(recordError("MsoDrawingGroup"));
+  size_t at = 0;
+  for (const auto& r : readRecords) {
+    xls.write(r.first, data.data() + at, r.second);
+    at += r.second;
+  }
+  return n;
+}
+
+template <class C>
+u64 MsoDrawingGroup<C>::writeRecords(Xls& xls) {
   const u64 size = container.size();
   u16 remaining = static_cast<u16>(std::min<u64>(size, kMaxRecordData));
   xls.write(kMsoDrawingGroupId, remaining);
@@ -54,6 +99,7 @@ template <class C>
 void MsoDrawingGroup<C>::reset() {
   container.reset();
   absent = true;
+  readRecords.clear();
 }
 
 template class MsoDrawingGroup<char>;

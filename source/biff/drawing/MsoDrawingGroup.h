@@ -2,6 +2,8 @@
 // when present, continued in Continue records when longer than 8224 bytes.
 #pragma once
 
+#include <vector>
+
 #include "biff/drawing/OfficeArtDggContainer.h"
 
 namespace korvo {
@@ -23,6 +25,14 @@ public:
 
   OfficeArtDggContainer<C> container;
   bool absent = true;
+  // The records the group was read from (identifier, data length), when further
+  // MsoDrawingGroup records rather than Continue records carried its data on: an unchanged
+  // group is written back in the same records.
+  std::vector<std::pair<u16, u16>> readRecords;
+
+private:
+  // The record and its Continue records.
+  u64 writeRecords(Xls& xls);
 };
 
 }  // namespace korvo

@@ -1,6 +1,7 @@
 // What an .xls sheet needs of the book that owns it: the message, the pool and the text mode
 // (through BookContextT), the cell formats, the shared string table, the other sheets, the
-// R1C1 option, the formula resolver, and the defined names with their external references.
+// R1C1 option, the formula resolver, the defined names with their external references, and the
+// drawing group with the picture store.
 // The .xls book implements it beside IBookT; keeping the link this narrow lets a sheet be built
 // and tested without the whole book.
 #pragma once
@@ -17,11 +18,15 @@ namespace korvo {
 
 class FormulaBook;
 template <class C> class FormatImplT;
+template <class C> class MsoDrawingGroup;
 template <class C> class SheetImplT;
 
 template <class C>
 class SheetBookT : public BookContextT<C> {
 public:
+  // The book's drawing group, with the picture store whose pictures the sheet's picture shapes
+  // show (absent while the book has neither pictures nor comments).
+  virtual MsoDrawingGroup<C>& msoDrawingGroup() = 0;
   // The book's cell formats in XF order: a format's position is its XF index.
   virtual const std::vector<FormatImplT<C>*>& formatList() const = 0;
   // The shared string table that LabelSst cells index.

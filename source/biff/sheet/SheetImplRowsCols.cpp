@@ -444,8 +444,9 @@ template <class C>
 OfficeArtCoord SheetImplT<C>::pictureAnchor(int row, int col, int width, int height, int offsetX,
                                             int offsetY, std::string& warning) {
   checkRanges(row, col);
-  if (width < 0 || height < 0) throw kverror("width and height must be -1 or more");
-  if (offsetX < 0 || offsetY < 0) throw kverror("offsets must not be negative");
+  if (width < -1 || height < -1) throw kverror("width and height must be -1 or more");
+  offsetX = std::max(offsetX, 0);
+  offsetY = std::max(offsetY, 0);
   const int cellW = colWidthPx(col), cellH = int(rowHeightInt(u16(row)));
   const bool overX = offsetX > cellW, overY = offsetY > cellH;
   warning = overX && overY ? "warning: offset_x and offset_y exceed cell's size"

@@ -146,8 +146,9 @@ public:
   // merged range that holds it. The walks stop at the last column and row; a start cell of 0
   // pixels gives offset 0. Sizes below -1 and negative offsets are refused.
   OfficeArtCoord calcCoord(u16 row, u16 col, int width, int height, int dx, int dy);
-  // The anchor of a picture placed at (row, col): the offsets are clamped to the cell, and
-  // `warning` becomes the message the placing leaves ("ok" or a "warning: ..." text).
+  // The anchor of a picture placed at (row, col): negative offsets count as 0, larger ones are
+  // clamped to the cell, and `warning` becomes the message the placing leaves ("ok" or a
+  // "warning: ..." text). A width or height of -1 reaches to the end of the cell.
   OfficeArtCoord pictureAnchor(int row, int col, int width, int height, int offsetX, int offsetY,
                                std::string& warning);
   // The anchor flags of a picture position (0, 2 or 3); an unknown position is refused.
@@ -447,6 +448,14 @@ private:
   void writeRaw(Xls& xls, u8 place) const;
   // The drawing layer in its place among the drawing records kept as bytes, then the notes.
   void writeDrawing(Xls& xls);
+  // The store entry (pib, from 1) of the book's picture `pictureId` (getPicture's index);
+  // "pictureId is out of range" when the book has no such picture.
+  int pibOf(int pictureId) const;
+  // The body of setPicture2: a picture-frame shape of the drawing anchored at (row, col) with
+  // its Obj record, one more reference on its store entry; the message is "ok" or the warning
+  // of offsets clamped to the cell. A refusal changes nothing.
+  void placePicture(int row, int col, int pictureId, int width, int height, int offsetX, int offsetY,
+                    Position position);
   // Takes a Note record into the note list; one that does not parse is kept as bytes.
   void readNote(Xls& xls, u16 size);
   void writeCell(Xls& xls, u32 slot);

@@ -1,7 +1,7 @@
 // What the picture store gives back for pictures other programs stored: compressed metafiles
 // inflated, bitmap sizes from every header form, JPEG records that hold no JPEG, the one picture
 // number of a store whose entries lack pictures, and drawing groups split by a second
-// MsoDrawingGroup record anywhere a Continue record could split them.
+// MsoDrawingGroup record anywhere a Continue record could split them, saved in the same records.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -50,6 +50,20 @@ std::string entry(u8 kind, u32 n) {
 
 std::string pngRecord(const std::string& png) {
   return oaHeader(0, 0x6E0, 0xF01E, u32(17 + png.size())) + std::string(16, 'u') + "\xFF" + png;
+}
+
+// A drawing-group block with one cluster.
+std::string oneClusterBlock() {
+  std::string block = oaHeader(0, 0, 0xF006, 24);
+  for (u32 v : {1026u, 2u, 2u, 1u, 1u, 2u}) add32(block, v);
+  return block;
+}
+
+// A picture store of two PNG pictures, each after its entry.
+std::string storeOf(const std::string& first, const std::string& second) {
+  const std::string pictures = entry(6, u32(pngRecord(first).size())) + pngRecord(first) +
+                               entry(6, u32(pngRecord(second).size())) + pngRecord(second);
+  return oaHeader(15, 2, 0xF001, u32(pictures.size())) + pictures;
 }
 
 }  // namespace
@@ -185,12 +199,9 @@ TEST(PictureMendsTest, OnePictureNumberInAStoreWithEmptyEntries) {
 // A second MsoDrawingGroup record may split the drawing group wherever a Continue record
 // could: between records, inside a store entry, inside a 32-bit field, inside the picture.
 TEST(PictureMendsTest, ASecondDrawingGroupRecordSplitsTheGroupAnywhere) {
-  std::string block = oaHeader(0, 0, 0xF006, 24);
-  for (u32 v : {1026u, 2u, 2u, 1u, 1u, 2u}) add32(block, v);
+  const std::string block = oneClusterBlock();
   const std::string first = fakePng(3, 2, 50), second = fakePng(4, 4, 70);
-  const std::string pictures = entry(6, u32(pngRecord(first).size())) + pngRecord(first) +
-                               entry(6, u32(pngRecord(second).size())) + pngRecord(second);
-  const std::string store = oaHeader(15, 2, 0xF001, u32(pictures.size())) + pictures;
+  const std::string store = storeOf(first, second);
   std::string split = oaHeader(0, 4, 0xF11E, 16);
   for (u32 v : {1u, 2u, 3u, 4u}) add32(split, v);
   const std::string members = block + store + split;
@@ -211,15 +222,53 @@ TEST(PictureMendsTest, ASecondDrawingGroupRecordSplitsTheGroupAnywhere) {
     EXPECT_EQ(std::string(bytes, n), second) << cut;
     EXPECT_EQ(group.container.splitColors.colors[3], 4u) << cut;
     EXPECT_TRUE(group.container.rawTail.empty()) << cut;
+    // Written back in the records it was read from.
     StreamWriter w;
     group.write(w.xls);
-    EXPECT_EQ(w.bytes(), biff(0x00EB, data)) << cut;
+    EXPECT_EQ(w.bytes(), biff(0x00EB, data.substr(0, cut)) + biff(0x00EB, data.substr(cut))) << cut;
   }
   // Outside the drawing group a second record is no Continue record.
   StreamReader r(biff(0x00EB, data.substr(0, storeAt + 11)) + biff(0x00EB, data.substr(storeAt + 11)) + biff(0x000A, ""));
   u16 remaining = r.begin();
   OfficeArtDggContainer<char> container;
   EXPECT_NE(messageOf([&] { container.read(r.xls(), remaining); }), "");
+}
+
+// A drawing group carried on by MsoDrawingGroup and Continue records of any length is saved in
+// the same records while it is unchanged; once a picture is added it is written in full records
+// continued by Continue records.
+TEST(PictureMendsTest, AGroupSplitByDrawingGroupRecordsIsSavedInThem) {
+  const std::string first = fakePng(30, 20, 20000), second = fakePng(4, 4, 9000);
+  const std::string members = oneClusterBlock() + storeOf(first, second);
+  const std::string data = oaHeader(15, 0, 0xF000, u32(members.size())) + members;
+  struct Piece {
+    u16 id;
+    size_t length;
+  };
+  const std::vector<Piece> pieces = {{0x00EB, 8224}, {0x003C, 8224}, {0x00EB, 100}, {0x003C, 5000}, {0x00EB, 8224}};
+  std::string records;
+  size_t at = 0;
+  for (size_t i = 0; at < data.size(); ++i) {
+    const Piece p = i < pieces.size() ? pieces[i] : Piece{0x003C, 8224};
+    records += biff(p.id, data.substr(at, p.length));
+    at += p.length;
+  }
+  StreamReader r(records + biff(0x000A, ""));
+  MsoDrawingGroup<char> group;
+  ASSERT_EQ(group.read(r.xls()), data.size());
+  EXPECT_EQ(r.begin(0x000A), 0);
+  StreamWriter w;
+  group.write(w.xls);
+  EXPECT_EQ(w.bytes(), records);
+
+  group.container.store.addPicture2(second.data(), unsigned(second.size()));
+  group.container.recomputeLength = true;
+  StreamWriter changed;
+  group.write(changed.xls);
+  const auto written = splitRecords(changed.bytes());
+  ASSERT_GT(written.size(), 2u);
+  EXPECT_EQ(written[0].first, 0x00EBu);
+  for (size_t i = 1; i < written.size(); ++i) EXPECT_EQ(written[i].first, 0x003Cu) << i;
 }
 
 namespace {

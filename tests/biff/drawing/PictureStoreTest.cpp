@@ -303,13 +303,16 @@ TEST(DrawingGroupTest, ForeignLayoutsAreKeptAsRead) {
   struct Case {
     const char* what;
     std::string stream;
+    bool savedAsRead;  // else saved as one record
   };
   const size_t afterBlock = 8 + block.size();
   const Case cases[] = {
-      {"one record", biff(0x00EB, data)},
-      {"ends after the block", biff(0x00EB, data.substr(0, afterBlock)) + biff(0x003C, data.substr(afterBlock))},
-      {"tail in a Continue record", biff(0x00EB, data.substr(0, data.size() - 5)) + biff(0x003C, data.substr(data.size() - 5))},
-        {"second MsoDrawingGroup", biff(0x00EB, data.substr(0, data.size() - 5)) + biff(0x00EB, data.substr(data.size() - 5))},
+      {"one record", biff(0x00EB, data), true},
+      {"ends after the block", biff(0x00EB, data.substr(0, afterBlock)) + biff(0x003C, data.substr(afterBlock)), false},
+      {"tail in a Continue record",
+       biff(0x00EB, data.substr(0, data.size() - 5)) + biff(0x003C, data.substr(data.size() - 5)), false},
+      {"second MsoDrawingGroup",
+       biff(0x00EB, data.substr(0, data.size() - 5)) + biff(0x00EB, data.substr(data.size() - 5)), true},
   };
   for (const Case& c : cases) {
     StreamReader r(c.stream + biff(0x000A, ""));
@@ -325,7 +328,7 @@ TEST(DrawingGroupTest, ForeignLayoutsAreKeptAsRead) {
     EXPECT_EQ(bytesOf(group.container.rawTail), tail) << c.what;
     StreamWriter w;
     group.write(w.xls);
-    EXPECT_EQ(w.bytes(), biff(0x00EB, data)) << c.what;
+    EXPECT_EQ(w.bytes(), c.savedAsRead ? c.stream : biff(0x00EB, data)) << c.what;
   }
 }
 

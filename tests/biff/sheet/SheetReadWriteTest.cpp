@@ -262,8 +262,8 @@ TEST(SheetRead, OperationsWithoutRecordsYetFailCleanly) {
   SheetImplT<char>* s = book.addSheet(L"A");
   EXPECT_TRUE(s->setMerge(0, 1, 0, 1));  // merged ranges are modelled now
   EXPECT_EQ(book.msg, "ok");
-  EXPECT_EQ(s->pictureSize(), -1);
-  EXPECT_EQ(book.msg, "not supported yet");
+  EXPECT_EQ(s->pictureSize(), 0);  // pictures are modelled now
+  EXPECT_EQ(book.msg, "ok");
   EXPECT_EQ(s->readComment(0, 0), nullptr);
   book.msg = "x";
   s->writeComment(0, 0, "note", "me", 100, 50);  // comments are modelled now

@@ -320,7 +320,12 @@ TEST_F(XlsRowsCols, PictureAnchorClampsOffsetsAndWarns) {
     EXPECT_EQ(a.dyT, c.dyT);
   }
   std::string warning;
-  EXPECT_THROW(sheet->pictureAnchor(2, 1, 10, 10, -1, 0, warning), kverror);
+  // Negative offsets count as 0; sizes below -1 are refused.
+  const OfficeArtCoord a = sheet->pictureAnchor(2, 1, 10, 10, -1, -5, warning);
+  EXPECT_EQ(warning, "ok");
+  EXPECT_EQ(a.dxL, 0);
+  EXPECT_EQ(a.dyT, 0);
+  EXPECT_THROW(sheet->pictureAnchor(2, 1, -2, 10, 0, 0, warning), kverror);
   EXPECT_THROW(sheet->pictureAnchor(70000, 1, 10, 10, 0, 0, warning), kverror);
   EXPECT_EQ(SheetImplT<char>::anchorFlags(POSITION_TWOCELL), 0);
   EXPECT_EQ(SheetImplT<char>::anchorFlags(POSITION_ONECELL), 2);

@@ -20,6 +20,7 @@
 #include "biff/book/SST.h"
 #include "biff/book/XF.h"
 #include "biff/book/Xls.h"
+#include "biff/drawing/MsoDrawingGroup.h"
 #include "biff/sheet/SheetImplT.h"
 #include "formula/FormulaBook.h"
 #include "formula/FuncMap.h"
@@ -132,6 +133,7 @@ public:
   std::vector<korvo::Lbl<C>>& lblRef() override { return lbls; }
   std::vector<korvo::SupBookBlock>& supBookBlocksRef() override { return supBooks; }
   uint16_t makeXti(int, int) override { throw korvo::kverror("the test book keeps no references"); }
+  korvo::MsoDrawingGroup<C>& msoDrawingGroup() override { return drawingGroup; }
 
   std::string msg = "ok";
   uint16_t version = 0x0600;
@@ -144,6 +146,7 @@ public:
   std::vector<korvo::Lbl<C>> lbls;
   std::vector<korvo::SupBookBlock> supBooks;
   TestResolver<C> resolver;
+  korvo::MsoDrawingGroup<C> drawingGroup;
 
 private:
   korvo::MemPool pool_;
