@@ -59,7 +59,7 @@ template <class T> void print(std::wostream& out, T v) { out << v; }
 // The same for an unaligned field, through its value.
 template <class T>
 KORVO_XLS_INLINE long read(Xls& xls, Unaligned<T>& v) {
-  T value;
+  T value{};
   const long n = read(xls, value);
   v = value;
   return n;
