@@ -17,12 +17,7 @@ namespace {
 // each further shape a picture frame of its own fragment showing picture `pib`.
 Objects drawingOf(u16 dgid, const std::vector<u32>& spids, int pib = 1) {
   Objects objects;
-  objects.absent = false;
-  objects.fragments.emplace_back();
-  OfficeArtDgContainer& dg = objects.fragments.back().drawing.container;
-  dg.absent = false;
-  dg.recomputeLength = true;
-  dg.fdg.make();
+  OfficeArtDgContainer& dg = newDrawingLayer(objects);
   dg.fdg.header.setInstance(dgid);
   dg.fdg.setCsp(u32(spids.size()));
   dg.fdg.setSpidCur(spids.back());

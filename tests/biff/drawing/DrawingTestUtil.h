@@ -10,6 +10,7 @@
 #include "../book/XlsTestSupport.h"
 #include "BiffRecords.h"
 #include "biff/book/Xls.h"
+#include "biff/drawing/Objects.h"
 
 namespace korvo_test {
 
@@ -170,6 +171,18 @@ inline std::string fakePng(u32 width, u32 height, size_t extra) {
     s.push_back(char(x >> 16));
   }
   return s;
+}
+
+// A drawing layer made in memory: one fragment whose container is present, with a fresh FDG
+// and lengths recomputed on write. Returns that container.
+inline korvo::OfficeArtDgContainer& newDrawingLayer(korvo::Objects& objects) {
+  objects.absent = false;
+  objects.fragments.emplace_back();
+  korvo::OfficeArtDgContainer& dg = objects.fragments.back().drawing.container;
+  dg.absent = false;
+  dg.recomputeLength = true;
+  dg.fdg.make();
+  return dg;
 }
 
 }  // namespace korvo_test

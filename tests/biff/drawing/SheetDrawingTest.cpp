@@ -263,12 +263,7 @@ TEST(SheetDrawingTest, ALayerIsReadIntoFragmentsAndWrittenBackAsRead) {
 // Lengths of the first fragment recomputed over every fragment when shapes were added.
 TEST(SheetDrawingTest, AddedShapesRecomputeTheFirstFragmentsLengths) {
   Objects objects;
-  objects.absent = false;
-  objects.fragments.emplace_back();
-  OfficeArtDgContainer& dg = objects.fragments.back().drawing.container;
-  dg.absent = false;
-  dg.recomputeLength = true;
-  dg.fdg.make();
+  OfficeArtDgContainer& dg = newDrawingLayer(objects);
   dg.group.absent = false;
   dg.group.addShape(new OfficeArtSpContainer(1024));
   dynamic_cast<OfficeArtSpContainer&>(*dg.group.children[0]).recomputeLength = true;
