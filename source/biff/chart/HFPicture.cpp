@@ -23,7 +23,7 @@ OfficeArtDggContainer<C>* HFPicture<C>::drawingGroup() const {
 template <class C>
 void HFPicture<C>::setDrawing(const OfficeArtDgContainer& container) {
   container_.reset(container.clone());
-  flags = u16(flags | kIsDrawing);
+  flags = u16((flags | kIsDrawing) & ~kContinue);  // written as one record, which never continues
   data.clear();
   pieces.clear();
 }
@@ -31,7 +31,7 @@ void HFPicture<C>::setDrawing(const OfficeArtDgContainer& container) {
 template <class C>
 void HFPicture<C>::setDrawingGroup(const OfficeArtDggContainer<C>& container) {
   container_.reset(container.clone());
-  flags = u16(flags & ~kIsDrawing);
+  flags = u16(flags & ~(kIsDrawing | kContinue));
   data.clear();
   pieces.clear();
 }
@@ -74,6 +74,9 @@ long HFPicture<C>::read(Xls& xls) {
 template <class C>
 long HFPicture<C>::write(Xls& xls) const {
   if (!pieces.empty() || !container_.get()) {
+    size_t total = 0;
+    for (const Piece& piece : pieces) total += piece.size;
+    if (total != data.size()) throw sizeError("HFPicture");
     long n = 0;
     size_t at = 0;
     for (const Piece& piece : pieces) {
@@ -84,7 +87,7 @@ long HFPicture<C>::write(Xls& xls) const {
   }
   BodyOut head;
   writeFrtHeader(head, frtHeader);
-  head.put16(flags);
+  head.put16(u16(flags & ~kContinue));
   // The drawing layer's writers change what they write (lengths recomputed): a copy.
   std::unique_ptr<OfficeArtRecordBase> container(container_.get()->clone());
   const u64 size = container->size();

@@ -145,6 +145,12 @@ TEST(ChartOfficeArt, HFPictureContainersAreReadAndChainsWrittenBackRecordForReco
     ASSERT_NE(picture.drawingGroup(), nullptr);
     EXPECT_EQ(picture.drawingGroup()->block.fdgg.spidMax, 1026u);
     EXPECT_EQ(picture.drawingGroup()->fopt.list.complex.size(), 9000u - 8 - 24 - 20);
+
+    // Given a new container, the picture is one record, which never says it continues.
+    Picture small;
+    ASSERT_EQ(readChart(small, hfPicture(Picture::kIsDrawing, drawing())), "");
+    picture.setDrawing(*small.drawing());
+    EXPECT_EQ(toHex(chartBytes(picture)), toHex(hfPicture(Picture::kIsDrawing, drawing())));
   }
 }
 
