@@ -83,6 +83,11 @@ void BookImplT<C>::settleDrawingIds() {
       continue;
     }
     Objects& drawing = sheet->drawing();
+    // A drawing that can only be written as read keeps its ids, as the hidden ones do.
+    if (!drawing.editable()) {
+      hidden = true;
+      continue;
+    }
     drawings.push_back(&drawing);
     for (const MsoDrawingWithObjects& f : drawing.fragments) changed = changed || f.drawing.changed;
   }

@@ -108,6 +108,13 @@ public:
   // The identifier after the largest Obj identifier of the drawing (1 when there is none): a
   // new object takes it, so that identifiers stay unique on the sheet.
   u16 nextObjectId() const;
+  // False when a fragment holds bytes its container did not read: such a drawing can only be
+  // written back as read, since rewriting it would lose those bytes or misstate its lengths.
+  bool editable() const {
+    for (const MsoDrawingWithObjects& f : fragments)
+      if (!f.drawing.whole) return false;
+    return true;
+  }
 
   std::list<MsoDrawingWithObjects> fragments;
   MsoDrawingSelection selection;

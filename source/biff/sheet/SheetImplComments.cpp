@@ -64,6 +64,7 @@ template <class C>
 void SheetImplT<C>::writeComment(int row, int col, const C* value, const C* author, int width, int height) {
   guardedVoid(message(), [&] {
     checkRanges(row, col);
+    checkDrawingEditable();
     // Everything that can fail comes before the first change.
     const std::u16string text = hlink::unitsOf(wideText(value));
     if (text.size() > kMaxCommentUnits) throw kverror("string is too long");
@@ -123,6 +124,7 @@ template <class C>
 void SheetImplT<C>::removeComment(int row, int col) {
   guardedVoid(message(), [&] {
     checkRanges(row, col);
+    checkDrawingEditable();
     relocateNotes([&](unsigned& r, unsigned& c) { return !(r == unsigned(row) && c == unsigned(col)); });
   });
 }

@@ -26,6 +26,11 @@ bool isEmpty(const MsoDrawingWithObjects& f) { return f.drawing.container.size()
 }  // namespace
 
 template <class C>
+void SheetImplT<C>::checkDrawingEditable() const {
+  if (!objects_.editable()) throw kverror("can't get access to existing drawing object");
+}
+
+template <class C>
 void SheetImplT<C>::markDrawingChanged() {
   objects_.absent = false;
   MsoDrawing& first = objects_.fragments.front().drawing;

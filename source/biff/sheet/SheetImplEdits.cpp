@@ -56,12 +56,14 @@ void SheetImplT<C>::relocateNotes(const std::function<bool(unsigned& row, unsign
   // A note that goes takes its comment's objects with it; one that moves, its comment's box.
   for (NoteSh& note : notes_) {
     unsigned row = note.row, col = note.col;
+    // A drawing that can only be written as read keeps its objects where they are.
+    const bool objectsFollow = !note.biff5 && objects_.editable();
     if (!place(row, col)) {
-      if (!note.biff5) removeCommentObjects(note.idObj);
+      if (objectsFollow) removeCommentObjects(note.idObj);
       continue;
     }
     if (row != note.row || col != note.col) {
-      if (!note.biff5) moveCommentObjects(note.idObj, int(row) - note.row, int(col) - note.col);
+      if (objectsFollow) moveCommentObjects(note.idObj, int(row) - note.row, int(col) - note.col);
       note.row = u16(row);
       note.col = u16(col);
       note.changed = true;

@@ -102,6 +102,7 @@ void SheetImplT<C>::placePicture(int row, int col, int pictureId, int width, int
                                  Position position) {
   // Everything that can be refused is settled before the drawing changes.
   checkRanges(row, col);
+  checkDrawingEditable();
   const int pib = pibOf(pictureId);
   const u16 flags = anchorFlags(position);
   std::string warning;

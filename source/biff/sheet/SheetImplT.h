@@ -586,6 +586,9 @@ private:
   void moveCommentObjects(u16 idObj, int rows, int cols);
   // The first fragment's lengths and counts are written from the model at the next save.
   void markDrawingChanged();
+  // Refuses, with "can't get access to existing drawing object", to change a drawing that can
+  // only be written back as read.
+  void checkDrawingEditable() const;
   // The stAuthor bytes of a Note (count, option byte, characters) for an author text.
   static std::string noteAuthor(const std::wstring& author);
 

@@ -74,3 +74,32 @@ TEST(SheetDrawingLayerTest, ADamagedDrawingEndsTheReadInItsMessage) {
   const std::string stream = worksheetBof() + biff(0x00EC, "short") + eofRecord();
   EXPECT_EQ(readSheet(book, stream), "MsoDrawing size is incorrect");
 }
+
+// A drawing record holding bytes the model does not read can only be written back as read: the
+// operations that would rewrite it refuse, structure edits move the note alone, and the save
+// keeps every drawing record.
+TEST(SheetDrawingLayerTest, ADrawingNotReadWholeIsKeptAsRead) {
+  const std::string end(4, '\0');
+  const std::string unread = oaHeader(0, 0, 0xF1FE, 4) + "abcd";
+  const std::string first = drawingStart(0x1000, 0x1000) + pictureShape(1025, 1) + unread;
+  const std::string stream = worksheetBof() + biff(0x00EC, first) + biff(0x005D, objBody(8, 1, end)) +
+                             biff(0x001C, noteBody(3, 4, 1, "me")) + eofRecord();
+  SheetTestBook<char> book;
+  SheetImplT<char>* sheet = nullptr;
+  ASSERT_EQ(readSheet(book, stream, -1, -1, &sheet), "");
+  ASSERT_FALSE(sheet->drawing().editable());
+
+  sheet->writeComment(0, 0, "new", "me", 100, 50);
+  EXPECT_EQ(book.msg, "can't get access to existing drawing object");
+  sheet->removeComment(3, 4);
+  EXPECT_EQ(book.msg, "can't get access to existing drawing object");
+  EXPECT_EQ(drawingRecords(sheetBytes(*sheet)), drawingRecords(stream));
+
+  ASSERT_TRUE(sheet->insertRow(0, 1));
+  const auto saved = drawingRecords(sheetBytes(*sheet));
+  const auto read = drawingRecords(stream);
+  ASSERT_EQ(saved.size(), read.size());
+  EXPECT_EQ(saved[0], read[0]);
+  EXPECT_EQ(saved[1], read[1]);
+  EXPECT_EQ(saved[2].second.substr(0, 2), std::string("\x05\x00", 2));  // the note moved two rows down
+}
