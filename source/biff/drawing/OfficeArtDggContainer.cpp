@@ -95,15 +95,21 @@ void OfficeArtDggContainer<C>::reset() {
 template <class C>
 void OfficeArtDggContainer<C>::init() {
   if (!block.absent) return;
-  // A book's first drawing group has no picture store until a picture is added.
-  store.absent = true;
   block.init();
-  fopt.clear();
-  fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x00BF, false, false), 0x08000041), {});
-  fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x0181, false, false), 0x08000041), {});
-  fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x01C0, false, false), 0x08000040), {});
-  splitColors.setDefaults();
-  splitColors.absent = false;
+  this->recomputeLength = true;
+  // A group read from a file without its block keeps the pictures and properties it has; a
+  // book's first drawing group has no picture store until a picture is added.
+  if (store.size() <= 8) store.absent = true;
+  if (fopt.absent || fopt.size() <= 8) {
+    fopt.clear();
+    fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x00BF, false, false), 0x08000041), {});
+    fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x0181, false, false), 0x08000041), {});
+    fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x01C0, false, false), 0x08000040), {});
+  }
+  if (splitColors.absent) {
+    splitColors.setDefaults();
+    splitColors.absent = false;
+  }
 }
 
 template class OfficeArtDggContainer<char>;

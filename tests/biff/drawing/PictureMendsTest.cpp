@@ -306,3 +306,28 @@ TEST(PictureMendsTest, AMetafileInflatingPastAnyRealOneIsRefused) {
   blip.metafileHeader.compression = 0x00;
   EXPECT_EQ(messageOf([&] { blip.picture(); }), "error in record OfficeArtBlip");
 }
+
+// A drawing group read without its block of shape clusters gets one when a drawing begins; the
+// pictures it holds stay, and its length is written anew.
+TEST(PictureMendsTest, AGroupWithoutItsBlockKeepsItsPicturesWhenTheBlockIsMade) {
+  const std::string first = fakePng(3, 2, 10), second = fakePng(4, 4, 20);
+  const std::string members = storeOf(first, second);
+  const std::string data = oaHeader(15, 0, 0xF000, u32(members.size())) + members;
+  StreamReader r(biff(0x00EB, data) + biff(0x000A, ""));
+  MsoDrawingGroup<char> group;
+  ASSERT_EQ(group.read(r.xls()), data.size());
+  ASSERT_TRUE(group.container.block.absent);
+  group.container.init();
+  EXPECT_FALSE(group.container.block.absent);
+
+  StreamWriter w;
+  group.write(w.xls);
+  StreamReader again(w.bytes() + biff(0x000A, ""));
+  MsoDrawingGroup<char> read;
+  read.read(again.xls());
+  const char* bytes = nullptr;
+  unsigned n = 0;
+  ASSERT_GE(read.container.store.getPicture(1, &bytes, &n), 0);
+  EXPECT_EQ(std::string(bytes, n), second);
+  EXPECT_FALSE(read.container.block.absent);
+}
