@@ -125,6 +125,7 @@ void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
       std::unique_ptr<SheetImplT<C>> sheet(new SheetImplT<C>(tc(name ? name : L""), this));
       const RowRange range = rangeFor(int(i), sheetIndex, firstRow, endRow);
       sheet->read(xls_, range.start, range.end, sstDecoding_.valid() ? &pending : nullptr);
+      if (loadWarning_.empty()) loadWarning_ = sheet->loadWarning();
       _sheets.push_back(sheet.release());
     }
   } catch (...) {

@@ -84,6 +84,10 @@ void put16(std::vector<char>& d, u16 v) {
   d.push_back(char(v >> 8));
 }
 
+// Obj, TxO and ImData: BIFF5 drawing objects, whose BIFF8 form needs a drawing the BIFF5 sheet
+// does not have.
+bool isBiff5Object(u16 id) { return id == 0x005D || id == 0x01B6 || id == 0x007F; }
+
 // The BIFF8 form of a record kept as bytes from a BIFF5 sheet, written into a BIFF8 file.
 // Returns false for a record that has no BIFF8 form without the drawing layer (the BIFF5 object
 // and note records) or none in a BIFF8 sheet (the sheet's link table), which is then not kept.
@@ -410,6 +414,7 @@ void SheetImplT<C>::resetForRead() {
   objects_ = Objects();
   drawingAt_ = SIZE_MAX;
   notes_.clear();
+  loadWarning_.clear();
   boolErrs_.clear();
   formulas_.clear();
   colInfos_.clear();
@@ -649,6 +654,7 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
   bof_ = Bof();
   bof_.setDocType(DocTypeWorksheet);
 
+  std::vector<Biff5Note> biff5Notes;
   int depth = 0;    // BOFs met minus EOFs met: 1 inside the sheet's own substream
   int nested = 0;   // open substreams embedded in a worksheet (charts of its drawing)
   u8 place = PlaceOther;  // place of the last record kept as bytes
@@ -726,8 +732,9 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
       lastWasRaw = false;
       continue;
     }
-    if (!b5 && id == NoteSh::kId) {
-      readNote(xls, size);
+    if (id == NoteSh::kId) {
+      if (b5) readBiff5Note(xls, size, biff5Notes);
+      else readNote(xls, size);
       lastWasRaw = false;
       continue;
     }
@@ -749,12 +756,18 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
     for (FormulaBlock<C>& block : formulas_) block.toBiff8(book_->formulaBook(this));
     std::vector<RawRecord> kept;
     bool dropping = false;
+    bool droppedObjects = false;
     for (RawRecord& r : raw_) {
       // Continue records go with the record they continue.
-      if (r.record.id() != 0x003C) dropping = !rawToBiff8(r.record);
+      if (r.record.id() != 0x003C) {
+        dropping = !rawToBiff8(r.record);
+        if (dropping && isBiff5Object(r.record.id())) droppedObjects = true;
+      }
       if (!dropping) kept.push_back(std::move(r));
     }
     raw_.swap(kept);
+    if (droppedObjects) loadWarning_ = "warning: BIFF5 drawing objects other than notes are not kept";
+    biff5NotesToComments(biff5Notes, xls.codePage());
   }
   if (endedAtEof && bof_.docType() != DocTypeWorksheet) raw_.push_back(RawRecord{PlaceOther, Biff(kEofId)});
   formulas_.shrink_to_fit();
@@ -802,6 +815,42 @@ void SheetImplT<C>::readNote(Xls& xls, u16 size) {
     return;
   }
   notes_.push_back(std::move(note));
+}
+
+template <class C>
+void SheetImplT<C>::readBiff5Note(Xls& xls, u16 size, std::vector<Biff5Note>& notes) {
+  Biff record(NoteSh::kId);
+  const bool whole = record.read(xls, size) == size;
+  const std::vector<char>& d = record.data();
+  if (!whole || d.size() < 6) {
+    loadWarning_ = "warning: a BIFF5 note that does not parse is not kept";
+    return;
+  }
+  const u16 row = get16(d, 0);
+  // The first record counts the whole text, a continuing one its own part; either holds at
+  // most the bytes that follow.
+  const size_t n = std::min<size_t>(get16(d, 4), d.size() - 6);
+  if (row == 0xFFFF) {
+    if (notes.empty()) return;
+    notes.back().bytes.append(d.data() + 6, n);
+    return;
+  }
+  notes.push_back(Biff5Note{row, get16(d, 2), std::string(d.data() + 6, n)});
+}
+
+template <class C>
+void SheetImplT<C>::biff5NotesToComments(const std::vector<Biff5Note>& notes, u16 codePage) {
+  // A box of about two columns by four rows, as spreadsheet programs open a new comment.
+  constexpr int kBoxWidth = 128, kBoxHeight = 74;
+  for (const Biff5Note& note : notes) {
+    std::u16string text;
+    bifftext::appendCodePage(note.bytes.data(), note.bytes.size(), codePage, text);
+    try {
+      addComment(note.row, note.col, text, noteAuthor(std::wstring()), kBoxWidth, kBoxHeight);
+    } catch (const kverror&) {
+      loadWarning_ = "warning: a BIFF5 note that has no BIFF8 form is not kept";
+    }
+  }
 }
 
 template <class C>

@@ -65,46 +65,53 @@ void SheetImplT<C>::writeComment(int row, int col, const C* value, const C* auth
   guardedVoid(message(), [&] {
     checkRanges(row, col);
     checkDrawingEditable();
-    // Everything that can fail comes before the first change.
     const std::u16string text = hlink::unitsOf(wideText(value));
     if (text.size() > kMaxCommentUnits) throw kverror("string is too long");
     const std::string stAuthor = noteAuthor(author ? wideText(author) : toWide(kDefaultAuthor));
-    const OfficeArtCoord anchor = calcCoord(u16(row), u16(col), width, height, 0, 0);
-    const u16 objectId = newObjectId();
-
-    // A second comment on a cell replaces the first.
-    const auto old = std::find_if(notes_.begin(), notes_.end(),
-                                  [&](const NoteSh& n) { return n.row == row && n.col == col; });
-    const bool replacing = old != notes_.end() && !old->biff5;
-    const u16 oldId = replacing ? old->idObj : 0;
-    const u32 spid = newShapeId();
-    if (replacing) removeCommentObjects(oldId);
-    book_->initMsoDrawingGroup();
-
-    // The text box, with the length that counts its client text box in the next fragment too.
-    auto* shape = new OfficeArtSpContainer();
-    shape->absent = false;
-    shape->recomputeLength = false;
-    shape->header.setLen(120);
-    shape->initForComment(spid, anchor);
-    addShape(shape).objects.emplace_back(new Obj(noteObj(objectId)));
-
-    MsoDrawingWithObjects& textPart = addFragment();
-    textPart.drawing.container.shape.clientTextbox.absent = false;
-    textPart.drawing.container.shape.clientTextbox.recomputeLength = false;
-    auto* txo = new TextObject(0);
-    if (!text.empty()) txo->setText(text);
-    textPart.objects.emplace_back(txo);
-
-    NoteSh note;
-    note.row = u16(row);
-    note.col = u16(col);
-    note.idObj = objectId;
-    note.author = stAuthor;
-    if (old != notes_.end()) *old = note;
-    else notes_.push_back(note);
-    cellWritten(u16(row), u16(col));
+    addComment(u16(row), u16(col), text, stAuthor, width, height);
   });
+}
+
+template <class C>
+void SheetImplT<C>::addComment(u16 row, u16 col, const std::u16string& text, const std::string& stAuthor,
+                               int width, int height) {
+  // Everything that can fail comes before the first change.
+  if (text.size() > kMaxCommentUnits) throw kverror("string is too long");
+  const OfficeArtCoord anchor = calcCoord(row, col, width, height, 0, 0);
+  const u16 objectId = newObjectId();
+
+  // A second comment on a cell replaces the first.
+  const auto old = std::find_if(notes_.begin(), notes_.end(),
+                                [&](const NoteSh& n) { return n.row == row && n.col == col; });
+  const bool replacing = old != notes_.end() && !old->biff5;
+  const u16 oldId = replacing ? old->idObj : 0;
+  const u32 spid = newShapeId();
+  if (replacing) removeCommentObjects(oldId);
+  book_->initMsoDrawingGroup();
+
+  // The text box, with the length that counts its client text box in the next fragment too.
+  auto* shape = new OfficeArtSpContainer();
+  shape->absent = false;
+  shape->recomputeLength = false;
+  shape->header.setLen(120);
+  shape->initForComment(spid, anchor);
+  addShape(shape).objects.emplace_back(new Obj(noteObj(objectId)));
+
+  MsoDrawingWithObjects& textPart = addFragment();
+  textPart.drawing.container.shape.clientTextbox.absent = false;
+  textPart.drawing.container.shape.clientTextbox.recomputeLength = false;
+  auto* txo = new TextObject(0);
+  if (!text.empty()) txo->setText(text);
+  textPart.objects.emplace_back(txo);
+
+  NoteSh note;
+  note.row = row;
+  note.col = col;
+  note.idObj = objectId;
+  note.author = stAuthor;
+  if (old != notes_.end()) *old = note;
+  else notes_.push_back(note);
+  cellWritten(row, col);
 }
 
 template <class C>

@@ -81,6 +81,9 @@ public:
   // Throws the error of a LabelSst record whose index is past the table, as reading the record
   // with the table complete would have, when one of the indexes noted in `pending` is.
   static void checkSstIndexes(const PendingSstIndexes& pending, u32 count);
+  // The "warning: ..." the last read leaves for the load (what a BIFF5 sheet could not keep),
+  // empty when it has none.
+  const std::string& loadWarning() const { return loadWarning_; }
   // Writes the whole substream, BOF to EOF, in the fixed record order. Also sorts the column
   // records, refreshes the column default formats, recomputes the used range and adds a Row
   // record for every row that has cells but none.
@@ -458,6 +461,17 @@ private:
                     Position position);
   // Takes a Note record into the note list; one that does not parse is kept as bytes.
   void readNote(Xls& xls, u16 size);
+  // A BIFF5 note: its cell and its text bytes, in the book's code page, joined from the Note
+  // records that continue it.
+  struct Biff5Note {
+    u16 row = 0, col = 0;
+    std::string bytes;
+  };
+  // Takes a BIFF5 Note record: a new note, or (row 0xFFFF) more text of the note before it.
+  void readBiff5Note(Xls& xls, u16 size, std::vector<Biff5Note>& notes);
+  // Makes the notes comments of the sheet's drawing, as BIFF8 keeps them; a note that cannot
+  // become one leaves the load's warning.
+  void biff5NotesToComments(const std::vector<Biff5Note>& notes, u16 codePage);
   void writeCell(Xls& xls, u32 slot);
   void writeLabel(Xls& xls, const Label<C>& label) const;
 
@@ -591,6 +605,11 @@ private:
   void checkDrawingEditable() const;
   // The stAuthor bytes of a Note (count, option byte, characters) for an author text.
   static std::string noteAuthor(const std::wstring& author);
+  // The body of writeComment once the arguments are checked: the comment's shape, Obj, text and
+  // Note, replacing a comment the cell has. Text over 32,767 units, or a box or ids that do not
+  // fit, throw before anything changes.
+  void addComment(u16 row, u16 col, const std::u16string& text, const std::string& stAuthor, int width,
+                  int height);
 
   // The drawing layer, written among the drawing records kept as bytes before the
   // `drawingAt_`-th of them (those records an old writer put outside the layer; a drawing the
@@ -599,6 +618,7 @@ private:
   size_t drawingAt_ = SIZE_MAX;
   std::vector<NoteSh> notes_;
   u16 objectIdCounter_ = 0;  // the last Obj id given out; only grows
+  std::string loadWarning_;
 
   // Rows, columns, merges and structure edits.
   std::vector<MergeCells> merges_;
