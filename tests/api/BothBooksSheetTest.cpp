@@ -6,8 +6,10 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BookPtr.h"
+#include "BothFormats.h"
 #include "TestUtil.h"
 #include "korvo.hpp"
 
@@ -15,16 +17,6 @@ using namespace korvo;
 using namespace korvo_test;
 
 namespace {
-
-struct XlsBook {
-  static IBookT<char>* create() { return kvCreateBookA(); }
-  static constexpr const char* kExtension = ".xls";
-};
-
-struct XlsxBook {
-  static IBookT<char>* create() { return kvCreateXMLBookA(); }
-  static constexpr const char* kExtension = ".xlsx";
-};
 
 template <class Format>
 class BothSheets : public ::testing::Test {
@@ -160,3 +152,43 @@ TYPED_TEST(BothSheets, StructureEditsMoveCellsAndMergesAlike) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PNG as far as a picture header goes: signature, IHDR with its size, IEND.
+std::string smallPng(unsigned width, unsigned height) {
+  auto be32 = [](unsigned v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  png += be32(13) + "IHDR" + be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5) + be32(0);
+  return png + be32(0) + "IEND" + be32(0xAE426082);
+}
+
+}  // namespace
+
+TYPED_TEST(BothSheets, PicturesArePlacedReadBackAndRefusedAlike) {
+  const std::string png = smallPng(40, 30);
+  const int id = this->book_->addPicture2(png.data(), unsigned(png.size()));
+  ASSERT_GE(id, 0) << this->message();
+  ISheetT<char>& s = *this->sheet_;
+
+  s.setPicture2(2, 1, id + 5, 100, 50);
+  EXPECT_EQ(this->message(), "pictureId is out of range");
+  s.setPicture2(2, 1, id, -2, 50);
+  EXPECT_EQ(this->message(), "width and height must be -1 or more");
+  EXPECT_EQ(s.pictureSize(), 0);
+
+  s.setPicture2(2, 1, id, 100, 50);
+  EXPECT_EQ(this->message(), "ok");
+  this->reload("pictures");
+  ISheetT<char>& again = *this->sheet_;
+  ASSERT_EQ(again.pictureSize(), 1) << this->message();
+  int rowTop = -1, colLeft = -1, rowBottom = -1, colRight = -1, width = -1, height = -1, dx = -1, dy = -1;
+  EXPECT_EQ(again.getPicture(0, &rowTop, &colLeft, &rowBottom, &colRight, &width, &height, &dx, &dy), id);
+  EXPECT_EQ(std::vector<int>({rowTop, colLeft, width, height, dx, dy}), std::vector<int>({2, 1, 100, 50, 0, 0}));
+  const char* bytes = nullptr;
+  unsigned size = 0;
+  ASSERT_NE(this->book_->getPicture(id, &bytes, &size), PICTURETYPE_ERROR) << this->message();
+  EXPECT_EQ(std::string(bytes, size), png);
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BookPtr.h"
+#include "BothFormats.h"
 #include "TestUtil.h"
 #include "korvo.hpp"
 
@@ -19,16 +20,6 @@ using namespace korvo;
 using namespace korvo_test;
 
 namespace {
-
-struct XlsBook {
-  static IBookT<char>* create() { return kvCreateBookA(); }
-  static constexpr const char* kExtension = ".xls";
-};
-
-struct XlsxBook {
-  static IBookT<char>* create() { return kvCreateXMLBookA(); }
-  static constexpr const char* kExtension = ".xlsx";
-};
 
 template <class Format>
 class BothBooks : public ::testing::Test {
