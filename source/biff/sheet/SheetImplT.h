@@ -23,7 +23,6 @@
 #include "biff/book/Biff.h"
 #include "biff/book/Bof.h"
 #include "biff/book/GlobalRecords.h"
-#include "biff/book/NotSupported.h"
 #include "biff/drawing/Objects.h"
 #include "biff/sheet/CellArena.h"
 #include "biff/sheet/CellEdit.h"

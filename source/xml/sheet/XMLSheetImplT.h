@@ -32,7 +32,6 @@
 #include "api/XString.h"
 #include "api/kverror.h"
 #include "korvo/ISheetT.h"
-#include "xml/book/NotSupported.h"
 #include "xml/book/XmlFile.h"
 #include "xml/generated/Flavours.h"
 #include "xml/objects/FilterCriteria.h"
@@ -522,10 +521,6 @@ private:
   R failWith(const char* message, R value) const {
     msg() = message;
     return value;
-  }
-  template <class R>
-  R unsupported(R value) const {
-    return guarded(msg(), value, [&]() -> R { notSupportedYet(); });
   }
   static void checkRow(int row) {
     if (static_cast<unsigned>(row) > unsigned(ExcelUtil::kMaxRow)) throw kverror("row must be in range 0-1048575");
