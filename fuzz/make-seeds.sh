@@ -8,6 +8,7 @@
 # whichever writers are installed), a LibreOffice book with pictures, and the books with records
 # longer than their layout and of BIFF5 writers (tests/biff/book/fixtures).
 # Any of them may be missing when its writer is not installed.
+# Every target also gets the inputs of fuzz/regressions/TARGET.
 # formula_fuzzer: formula texts and parsed-expression bytes, each behind its selector byte.
 # chart_fuzzer: the chart substreams of tests/biff/chart/fixtures/make_charts.py (LibreOffice,
 # gnumeric, and POI when its jars are installed), each behind a zero byte (BIFF8), and once
@@ -81,3 +82,8 @@ case "$target" in
     fi
     ;;
 esac
+
+# Inputs that once made the target fail, kept so that every run replays them.
+if [ -d "$here/regressions/$target" ]; then
+  cp "$here/regressions/$target"/* "$out/"
+fi

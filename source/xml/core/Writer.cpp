@@ -93,6 +93,7 @@ void Writer::startElement(std::string_view uri, std::string_view local, std::str
       out_ += name;
       names_.push_back(std::move(name));
       tagOpen_ = true;
+      declsEnd_ = out_.size();
       return;
     }
   }
@@ -138,6 +139,7 @@ void Writer::startElement(std::string_view uri, std::string_view local, std::str
   out_ += decls;
   names_.push_back(std::move(name));
   tagOpen_ = true;
+  declsEnd_ = out_.size();
 }
 
 void Writer::attribute(std::string_view uri, std::string_view local, std::string_view value,
@@ -145,8 +147,16 @@ void Writer::attribute(std::string_view uri, std::string_view local, std::string
   if (uri.empty()) {
     out_ += ' ';
   } else {
-    // Finding the prefix may declare its namespace on the tag, before this attribute.
+    // Finding the prefix may declare its namespace on the tag: the declaration joins the
+    // tag's others, ahead of every attribute.
+    const size_t before = out_.size();
     std::string prefix = prefixFor(uri, preferredPrefix, true);
+    if (out_.size() != before && tagOpen_ && before > declsEnd_) {
+      std::string decl = out_.substr(before);
+      out_.resize(before);
+      out_.insert(declsEnd_, decl);
+    }
+    if (tagOpen_) declsEnd_ += out_.size() - before;
     out_ += ' ';
     out_ += prefix;
     out_ += ':';

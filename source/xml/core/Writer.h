@@ -66,6 +66,10 @@ private:
   std::vector<size_t> marks_;
   std::vector<std::string> names_;
   bool tagOpen_ = false;
+  // Where the open start tag's namespace declarations end: a declaration an attribute needs is
+  // put there, so that a tag always lists its declarations before its attributes, as a read
+  // of the output keeps them.
+  size_t declsEnd_ = 0;
   unsigned generated_ = 0;
 };
 

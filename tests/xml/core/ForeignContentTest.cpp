@@ -175,6 +175,29 @@ TEST(XmlForeignContent, PrefixesDoNotMatterOnlyNamespaces) {
   EXPECT_EQ(back.get_sheets().get_sheet(0).foreignAttributes()[0].uri, "urn:not-relationships");
 }
 
+// An attribute whose namespace is declared for it alone (here a misspelt relationships URI, as a
+// damaged file has it): its declaration goes ahead of the tag's attributes, where a read keeps
+// it, so writing what was read gives the same text every round.
+TEST(XmlForeignContent, DeclarationsForAttributesAreStableAcrossRounds) {
+  const char text[] =
+      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<sheets><sheet name=\"Data\" sheetId=\"1\" xmlns:q=\"urn:relatienships\" q:id=\"rId1\"/>"
+      "<sheet name=\"Two\" sheetId=\"2\" b:id=\"rId2\" xmlns:b=\"urn:b\"/></sheets></workbook>";
+  workbook::c_workbook wb;
+  ASSERT_TRUE(wb.unmarshal(text, sizeof text - 1).ok());
+  std::string first;
+  ASSERT_TRUE(wb.marshal(first).ok());
+  for (int round = 0; round < 2; ++round) {
+    workbook::c_workbook again;
+    ASSERT_TRUE(again.unmarshal(first.data(), first.size()).ok()) << first;
+    std::string next;
+    ASSERT_TRUE(again.marshal(next).ok());
+    EXPECT_EQ(next, first);
+  }
+  std::string difference;
+  EXPECT_TRUE(sameTree(text, first, difference)) << difference << "\n" << first;
+}
+
 // Assigning a raw element, as itself or through its base, copies its tree and nothing else.
 TEST(XmlForeignContent, RawElementsAssignTheirTree) {
   auto node = [](const char* local) {
