@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../book/BookTestUtil.h"
-#include "CommentReaders.h"
+#include "DrawingReaders.h"
 #include "DrawingTestUtil.h"
 
 using namespace korvo;

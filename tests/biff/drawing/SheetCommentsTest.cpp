@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "../book/BookTestUtil.h"
-#include "CommentReaders.h"
+#include "DrawingReaders.h"
 #include "DrawingTestUtil.h"
 #include "biff/sheet/SheetImplT.h"
 

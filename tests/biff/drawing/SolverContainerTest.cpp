@@ -9,7 +9,7 @@
 
 #include "../book/BookTestUtil.h"
 #include "../sheet/PictureTestUtil.h"
-#include "CommentReaders.h"
+#include "DrawingReaders.h"
 #include "DrawingTestUtil.h"
 #include "biff/sheet/SheetImplT.h"
 
@@ -47,9 +47,12 @@ std::vector<std::string> starting(const std::vector<std::string>& all, const std
   return out;
 }
 
-// The tree of a drawing whose lengths agree and whose rules close it, naming shapes it holds.
-void expectSoundTree(const std::vector<std::string>& tree) {
+// The tree of one drawing whose lengths agree, with `shapes` shapes, closed by `rules`, which name
+// shapes it holds.
+void expectSoundTree(const std::vector<std::string>& tree, const std::vector<std::string>& rules, size_t shapes) {
   ASSERT_EQ(starting(tree, "sheet ").size(), 1u);
+  EXPECT_EQ(starting(tree, "rule "), rules);
+  EXPECT_EQ(starting(tree, "shape ").size(), shapes);
   for (const std::string& l : tree) {
     std::istringstream in(l);
     std::string kind;
@@ -64,25 +67,6 @@ void expectSoundTree(const std::vector<std::string>& tree) {
   for (const std::string& rule : starting(tree, "rule ")) EXPECT_EQ(rule.find("missing"), std::string::npos) << rule;
 }
 
-// POI's shapes of the first sheet's patriarch, counted by class, and the pictures' anchors.
-std::map<std::string, int> poiShapes(const std::filesystem::path& file) {
-  const CommandResult r = runPoi("DrawingSolverPoiShapes", R"(
-import java.io.*;
-import org.apache.poi.hssf.usermodel.*;
-public class DrawingSolverPoiShapes {
-  public static void main(String[] a) throws Exception {
-    HSSFWorkbook b = new HSSFWorkbook(new FileInputStream(a[0]));
-    HSSFPatriarch p = b.getSheetAt(0).getDrawingPatriarch();
-    for (HSSFShape s : p.getChildren()) System.out.println(s.getClass().getSimpleName());
-  }
-}
-)", shellQuote(file.string()));
-  EXPECT_EQ(r.status, 0) << r.output;
-  std::map<std::string, int> count;
-  for (const std::string& l : lines(r.output)) ++count[l];
-  return count;
-}
-
 }  // namespace
 
 TEST(SolverContainerTest, AddedShapesGoBeforeTheRulesThatKeepTheirShapes) {
@@ -93,13 +77,14 @@ TEST(SolverContainerTest, AddedShapesGoBeforeTheRulesThatKeepTheirShapes) {
   }
   if (!pythonHas("olefile")) GTEST_SKIP() << "python3-olefile is missing";
   const std::vector<std::string> before = drawingTree(source);
-  {
-    SCOPED_TRACE("as LibreOffice wrote it");
-    expectSoundTree(before);
-  }
   const std::vector<std::string> rules = starting(before, "rule ");
   ASSERT_EQ(rules.size(), 1u);
   ASSERT_EQ(rules[0].rfind("rule connector ", 0), 0u) << rules[0];
+  const size_t shapes = starting(before, "shape ").size();
+  {
+    SCOPED_TRACE("as LibreOffice wrote it");
+    expectSoundTree(before, rules, shapes);
+  }
 
   const std::filesystem::path dir = scratchDir("drawing-solver");
   const std::filesystem::path saved = dir / "edited.xls", again = dir / "edited-again.xls";
@@ -127,12 +112,9 @@ TEST(SolverContainerTest, AddedShapesGoBeforeTheRulesThatKeepTheirShapes) {
     EXPECT_TRUE(last.objects.empty());
     ASSERT_TRUE(book->save(saved.string().c_str())) << book->errorMessage();
   }
-  const std::vector<std::string> after = drawingTree(saved);
   {
     SCOPED_TRACE("after a comment and a picture were added");
-    expectSoundTree(after);
-    EXPECT_EQ(starting(after, "rule "), rules);
-    EXPECT_EQ(starting(after, "shape ").size(), starting(before, "shape ").size() + 2);
+    expectSoundTree(drawingTree(saved), rules, shapes + 2);
   }
 
   // The saved book loads with its comment and picture and takes one more comment.
@@ -146,12 +128,9 @@ TEST(SolverContainerTest, AddedShapesGoBeforeTheRulesThatKeepTheirShapes) {
     ASSERT_STREQ(book->errorMessage(), "ok");
     ASSERT_TRUE(book->save(again.string().c_str())) << book->errorMessage();
   }
-  const std::vector<std::string> twice = drawingTree(again);
   {
     SCOPED_TRACE("after a second comment");
-    expectSoundTree(twice);
-    EXPECT_EQ(starting(twice, "rule "), rules);
-    EXPECT_EQ(starting(twice, "shape ").size(), starting(before, "shape ").size() + 3);
+    expectSoundTree(drawingTree(again), rules, shapes + 3);
   }
 
   if (pythonHas("xlrd")) {
@@ -164,9 +143,9 @@ TEST(SolverContainerTest, AddedShapesGoBeforeTheRulesThatKeepTheirShapes) {
     const std::string notes = poiNotes(again, 0, "DrawingSolverPoiNotes");
     EXPECT_TRUE(lineIn(notes, std::string("10 1 tester|") + kSmile)) << notes;
     EXPECT_TRUE(lineIn(notes, "11 3 other|second")) << notes;
-    std::map<std::string, int> shapes = poiShapes(source);
+    std::map<std::string, int> shapes = poiShapes(source, 0, "DrawingSolverPoiShapes");
     shapes["HSSFComment"] += 2;
     shapes["HSSFPicture"] += 1;
-    EXPECT_EQ(poiShapes(again), shapes);
+    EXPECT_EQ(poiShapes(again, 0, "DrawingSolverPoiShapes"), shapes);
   }
 }

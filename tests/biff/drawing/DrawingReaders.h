@@ -1,9 +1,11 @@
-// The comments of an .xls sheet as independent readers see them: xlrd's note map and POI's
-// HSSFComment, one line per comment, "row column author|text" (UTF-8), in cell order.
+// The comments and shapes of an .xls sheet as independent readers see them: xlrd's note map and
+// POI's HSSFComment, one line per comment, "row column author|text" (UTF-8), in cell order; and
+// the shapes of POI's patriarch.
 #pragma once
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -48,6 +50,30 @@ public class CLASS {
   const CommandResult r = runPoi(className, source, shellQuote(file.string()) + " " + std::to_string(sheet));
   EXPECT_EQ(r.status, 0) << r.output;
   return r.output;
+}
+
+// POI's shapes of a sheet's patriarch, counted by class (HSSFComment, HSSFPicture, ...).
+inline std::map<std::string, int> poiShapes(const std::filesystem::path& file, int sheet,
+                                            const std::string& className) {
+  std::string source = R"(
+import java.io.*;
+import org.apache.poi.hssf.usermodel.*;
+public class CLASS {
+  public static void main(String[] a) throws Exception {
+    HSSFWorkbook b = new HSSFWorkbook(new FileInputStream(a[0]));
+    HSSFPatriarch p = b.getSheetAt(Integer.parseInt(a[1])).getDrawingPatriarch();
+    if (p != null)
+      for (HSSFShape s : p.getChildren()) System.out.println(s.getClass().getSimpleName());
+  }
+}
+)";
+  source.replace(source.find("CLASS"), 5, className);
+  const CommandResult r = runPoi(className, source, shellQuote(file.string()) + " " + std::to_string(sheet));
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::map<std::string, int> count;
+  std::istringstream in(r.output);
+  for (std::string l; std::getline(in, l);) ++count[l];
+  return count;
 }
 
 inline bool lineIn(const std::string& lines, const std::string& line) {
