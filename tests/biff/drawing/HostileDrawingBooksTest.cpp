@@ -4,7 +4,6 @@
 // by record. (Only this file of the program replaces the global allocation functions.)
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <set>
 
@@ -18,14 +17,7 @@ using namespace korvo_test;
 
 namespace {
 
-std::atomic<size_t> largestAllocation{0};
-
-void recordLargest(size_t n) {
-  size_t seen = largestAllocation.load(std::memory_order_relaxed);
-  while (n > seen && !largestAllocation.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
-  }
-}
-const bool hooked = (korvo_test::allocationHook = recordLargest, true);
+const bool hooked = (korvo_test::allocationHook = korvo_test::recordLargestAllocation, true);
 
 constexpr u16 kBof = 0x0809, kEof = 0x000A, kMsoDrawing = 0x00EC, kMsoDrawingGroup = 0x00EB, kObj = 0x005D,
               kTxo = 0x01B6, kContinue = 0x003C, kNote = 0x001C, kBoundSheet = 0x0085;
@@ -58,11 +50,11 @@ std::string imageOfRecords(std::vector<Record> records) {
 }
 
 // Index of the first record with `id` in the sheet's substream (after the globals' EOF).
-size_t inSheet(const std::vector<Record>& records, u16 id, size_t nth = 0) {
+size_t inSheet(const std::vector<Record>& records, u16 id) {
   size_t i = 0;
   while (records[i].id != kEof) ++i;
   for (++i; i < records.size(); ++i)
-    if (records[i].id == id && nth-- == 0) return i;
+    if (records[i].id == id) return i;
   ADD_FAILURE() << "no record " << std::hex << id;
   return 0;
 }

@@ -1,5 +1,5 @@
-// Two sheets with pictures and comments, on a new book and on LibreOffice's book that has both on
-// two sheets already: the saved drawing ids, shape ids, clusters, counts and store references
+// Two sheets with pictures and comments, on a new book and on LibreOffice's books that have both
+// on two sheets already (one with 1,100 comments, whose drawing spans two id clusters): the saved drawing ids, shape ids, clusters, counts and store references
 // agree (fixtures/drawing_ids_check.py), xlrd and POI find the comments where they were written
 // and none of a removed one, and POI's patriarchs hold the added shapes and no box of a removed
 // comment.
@@ -49,7 +49,8 @@ TEST(TwoSheetDrawingsTest, IdsStayApartAndReadersSeeWhatWasWritten) {
   if (!pythonHas("olefile")) GTEST_SKIP() << "python3-olefile is missing";
   const std::filesystem::path drawings = cachedFixtures("drawings", "biff/drawing/fixtures/make_drawing_books.sh");
   std::vector<std::string> sources{"new"};
-  if (std::filesystem::exists(drawings / "libreoffice-drawings.xls")) sources.push_back("libreoffice-drawings.xls");
+  for (const char* made : {"libreoffice-drawings.xls", "libreoffice-comments.xls"})
+    if (std::filesystem::exists(drawings / made)) sources.push_back(made);
   const std::filesystem::path dir = scratchDir("drawing-two-sheets");
   const std::string picture = png(24, 12), jpeg = unhexText(kJpegHex);
   for (const std::string& source : sources) {
@@ -96,7 +97,10 @@ TEST(TwoSheetDrawingsTest, IdsStayApartAndReadersSeeWhatWasWritten) {
       const std::string first = xlrdNotes(file, 0), second = xlrdNotes(file, 1);
       EXPECT_TRUE(lineIn(first, "30 1 ann|one a")) << first;
       EXPECT_EQ(first.find("one b"), std::string::npos) << first;
-      EXPECT_EQ(first.find("|a comment\n"), std::string::npos) << first;
+      if (!fresh) {
+        const std::string removed = source == "libreoffice-drawings.xls" ? "a comment" : "note 0";
+        EXPECT_EQ(first.find("|" + removed + "\n"), std::string::npos) << first;
+      }
       EXPECT_TRUE(lineIn(second, std::string("30 1 bob|") + kSmile)) << second;
     }
     // POI 4.0.1 reads LibreOffice's drawing only up to its embedded chart: only the new book's
