@@ -1,7 +1,8 @@
 // The whole-book half of the .xls fuzz target: the bytes are loaded as a book through loadRaw,
 // every cell of every sheet is read through the sheet interface (value, text, formula text,
-// format, date test), a book that loaded is saved to memory and loaded again, and the bytes are
-// loaded once more with a sheet and row range taken from their last bytes.
+// format, date test) with every picture and comment of its drawing, a comment is written into
+// the first sheet's drawing, a book that loaded is saved to memory and loaded again, and the
+// bytes are loaded once more with a sheet and row range taken from their last bytes.
 //
 // Nothing may leave the public operations: damage ends in their error protocol.
 #pragma once
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "api/BookFactory.h"
 #include "biff/sheet/SheetImplT.h"
@@ -44,6 +46,18 @@ inline void readEveryCell(korvo::ISheetT<char>* sheet) {
   }
 }
 
+// Reads every picture and comment of a sheet's drawing.
+inline void readDrawing(korvo::ISheetT<char>* sheet) {
+  for (int i = 0, n = sheet->pictureSize(); i < n; ++i) {
+    int rowTop = 0, colLeft = 0, rowBottom = 0, colRight = 0, width = 0, height = 0, x = 0, y = 0;
+    sheet->getPicture(i, &rowTop, &colLeft, &rowBottom, &colRight, &width, &height, &x, &y);
+  }
+  if (auto* impl = dynamic_cast<korvo::SheetImplT<char>*>(sheet)) {
+    const std::vector<korvo::NoteSh> notes = impl->notes();
+    for (const korvo::NoteSh& note : notes) sheet->readComment(note.row, note.col);
+  }
+}
+
 inline void walkBook(const uint8_t* data, size_t size) {
   korvo::IBookT<char>* book = nullptr;
   try {
@@ -52,14 +66,22 @@ inline void walkBook(const uint8_t* data, size_t size) {
     return;
   }
   if (book->loadRaw(reinterpret_cast<const char*>(data), unsigned(size))) {
-    for (int i = 0; i < book->sheetCount(); ++i) readEveryCell(book->getSheet(i));
+    for (int i = 0; i < book->sheetCount(); ++i) {
+      readEveryCell(book->getSheet(i));
+      readDrawing(book->getSheet(i));
+    }
+    // A comment written into the first sheet's drawing, the one read or a new one.
+    if (book->sheetCount() > 0) book->getSheet(0)->writeComment(1, 1, "fuzz \xF0\x9F\x98\x80", "fuzz", 60, 40);
     const char* saved = nullptr;
     unsigned savedSize = 0;
     if (book->saveRaw(&saved, &savedSize) && saved) {
       const std::string copy(saved, savedSize);
       korvo::IBookT<char>* again = korvo::newXlsBook<char>();
       if (again->loadRaw(copy.data(), unsigned(copy.size())))
-        for (int i = 0; i < again->sheetCount(); ++i) readEveryCell(again->getSheet(i));
+        for (int i = 0; i < again->sheetCount(); ++i) {
+          readEveryCell(again->getSheet(i));
+          readDrawing(again->getSheet(i));
+        }
       again->release();
     }
   }

@@ -5,8 +5,9 @@
 # xlsx_fuzzer: whole packages written by openpyxl and xlsxwriter, a strict one, and the packages
 # with details other readers tolerate (tests/xlsx/fixtures/lenient_packages.py).
 # xls_fuzzer: the .xls files of the compound-file test fixtures (xlwt, LibreOffice, gnumeric;
-# whichever writers are installed), a LibreOffice book with pictures, and the books with records
-# longer than their layout and of BIFF5 writers (tests/biff/book/fixtures).
+# whichever writers are installed), a LibreOffice book with pictures, the books with records
+# longer than their layout and of BIFF5 writers (tests/biff/book/fixtures), and books with sheet
+# drawings (tests/biff/drawing/fixtures).
 # Any of them may be missing when its writer is not installed.
 # Every target also gets the inputs of fuzz/regressions/TARGET.
 # formula_fuzzer: formula texts and parsed-expression bytes, each behind its selector byte.
@@ -35,6 +36,15 @@ case "$target" in
         fi
         rm -rf "$work"
       fi
+      # Sheet drawings with pictures, comments, a chart, a text box and a button; and with a
+      # connector's rules.
+      work=$(mktemp -d)
+      bash "$here/../tests/biff/drawing/fixtures/make_drawing_books.sh" "$work" >/dev/null 2>&1 || true
+      bash "$here/../tests/biff/drawing/fixtures/make_solver_book.sh" "$work" >/dev/null 2>&1 || true
+      for f in libreoffice-drawings.xls xlwt-bitmap.xls libreoffice-connector.xls; do
+        [ -f "$work/$f" ] && cp "$work/$f" "$out/$f"
+      done
+      rm -rf "$work"
     fi
     ;;
   xml_fuzzer)

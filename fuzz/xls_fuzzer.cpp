@@ -1,4 +1,4 @@
-// libFuzzer target for .xls input: loads the bytes as a whole book and reads every cell
+// libFuzzer target for .xls input: loads the bytes as a whole book and reads every cell and drawing
 // (XlsBookWalk.h); then opens them as a compound file, walks every record of the workbook
 // stream (plain, Continue-aware and look-ahead reads), keeps the other streams, writes the
 // records back into a new compound file and opens that again.

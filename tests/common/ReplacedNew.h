@@ -10,6 +10,16 @@
 namespace korvo_test {
 using AllocationHook = void (*)(size_t size);
 inline std::atomic<AllocationHook> allocationHook{nullptr};
+
+// The largest single request since it was last set to 0, once a test file makes
+// recordLargestAllocation the hook: a test sees whether a count taken from a damaged file
+// reached an allocation.
+inline std::atomic<size_t> largestAllocation{0};
+inline void recordLargestAllocation(size_t size) {
+  size_t seen = largestAllocation.load(std::memory_order_relaxed);
+  while (size > seen && !largestAllocation.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
+  }
+}
 }  // namespace korvo_test
 
 // Both sides are malloc/free; GCC cannot see that through inlining and warns.

@@ -6,6 +6,8 @@ import subprocess
 
 
 def with_libreoffice(source, outdir):
+    # `source` may also be a list of files, converted in one run: LibreOffice is slow to start.
+    sources = [source] if isinstance(source, str) else list(source)
     if not shutil.which('soffice'):
         return None
     profile = os.path.join(outdir, 'lo-profile')
@@ -13,11 +15,11 @@ def with_libreoffice(source, outdir):
     os.makedirs(conv, exist_ok=True)
     try:
         subprocess.run(['soffice', '-env:UserInstallation=file://' + profile, '--headless', '--convert-to',
-                        'xlsx:Calc MS Excel 2007 XML', '--outdir', conv, source],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180, check=False)
+                        'xlsx:Calc MS Excel 2007 XML', '--outdir', conv] + sources,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180 * len(sources), check=False)
     except subprocess.TimeoutExpired:
         return None
-    result = os.path.join(conv, os.path.basename(source))
+    result = os.path.join(conv, os.path.basename(sources[0]))
     return result if os.path.exists(result) else None
 
 

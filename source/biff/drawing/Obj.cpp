@@ -49,7 +49,8 @@ void Obj::parse(const std::string& body) {
   raw = body;
   changed = false;
 
-  if (ot == kGroup) fixedParts += b.take(6, "Obj");
+  // FtGmo holds two unused bytes; some writers (Apache POI) give it none, cb 0.
+  if (ot == kGroup) fixedParts += b.take(4 + size_t(b.peek16(2)), "Obj");
   if (ot == kPicture) {
     // FtCf may be all the body holds, or end after its ft or cb.
     const size_t cf = std::min<size_t>(6, b.left());

@@ -47,7 +47,8 @@ u32 SheetImplT<C>::newShapeId() {
     if (!sheet) continue;
     for (const OfficeArtSpContainer* shape : sheet->objects_.shapes()) {
       const u32 spid = shapeIdOf(*shape);
-      largest = std::max(largest, spid);
+      // An id past the valid ones (a damaged file) is given anew on save: it sets no bound.
+      if (spid <= kMaxShapeId) largest = std::max(largest, spid);
       if (sheet != this) taken.insert(u32(spid >> kClusterBits));
     }
   }

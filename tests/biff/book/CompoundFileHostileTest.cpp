@@ -13,18 +13,11 @@
 #include "api/kverror.h"
 #include "XlsTestSupport.h"
 
-// The largest single allocation of the program, so that a test can see whether a count taken
-// from a damaged file reached an allocation. (Only this test file of the program replaces the
-// global allocation functions.)
+// The largest single allocation of the program is recorded, so that a test can see whether a
+// count taken from a damaged file reached an allocation. (Only this test file of the program
+// replaces the global allocation functions.)
 namespace {
-std::atomic<size_t> largestAllocation{0};
-
-void recordLargest(size_t n) {
-  size_t seen = largestAllocation.load(std::memory_order_relaxed);
-  while (n > seen && !largestAllocation.compare_exchange_weak(seen, n, std::memory_order_relaxed)) {
-  }
-}
-const bool hooked = (korvo_test::allocationHook = recordLargest, true);
+const bool hooked = (korvo_test::allocationHook = korvo_test::recordLargestAllocation, true);
 }  // namespace
 
 namespace korvo_test {

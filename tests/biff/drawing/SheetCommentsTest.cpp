@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../book/BookTestUtil.h"
+#include "DrawingReaders.h"
 #include "DrawingTestUtil.h"
 #include "biff/sheet/SheetImplT.h"
 
@@ -26,50 +27,6 @@ std::filesystem::path scratch(const std::string& name) {
   std::filesystem::create_directories(dir);
   return dir / name;
 }
-
-// xlrd's notes of the first sheet, one line each: row, column, author, text (UTF-8).
-std::string xlrdNotes(const std::filesystem::path& file, int sheet = 0) {
-  const CommandResult r = runPython(
-      "import sys, xlrd\n"
-      "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
-      "s = b.sheet_by_index(int(sys.argv[2]))\n"
-      "for (r, c), n in sorted(s.cell_note_map.items()):\n"
-      "    sys.stdout.buffer.write(('%d %d %s|%s\\n' % (r, c, n.author, n.text)).encode('utf-8'))\n",
-      shellQuote(file.string()) + " " + std::to_string(sheet));
-  EXPECT_EQ(r.status, 0) << r.output;
-  return r.output;
-}
-
-// POI's comments of a sheet, one line each: row, column, author, text.
-std::string poiNotes(const std::filesystem::path& file, int sheet = 0) {
-  const CommandResult r = runPoi("DrawingCommentsPoi", R"(
-import java.io.*;
-import java.util.*;
-import org.apache.poi.hssf.usermodel.*;
-import org.apache.poi.ss.util.CellAddress;
-public class DrawingCommentsPoi {
-  public static void main(String[] a) throws Exception {
-    HSSFWorkbook b = new HSSFWorkbook(new FileInputStream(a[0]));
-    HSSFSheet s = b.getSheetAt(Integer.parseInt(a[1]));
-    Map<CellAddress, HSSFComment> all = new TreeMap<>(s.getCellComments());
-    PrintStream out = new PrintStream(System.out, true, "UTF-8");
-    for (HSSFComment c : all.values())
-      out.println(c.getRow() + " " + c.getColumn() + " " + c.getAuthor() + "|" + c.getString().getString());
-  }
-}
-)", shellQuote(file.string()) + " " + std::to_string(sheet));
-  EXPECT_EQ(r.status, 0) << r.output;
-  return r.output;
-}
-
-bool lineIn(const std::string& lines, const std::string& line) {
-  std::istringstream in(lines);
-  for (std::string l; std::getline(in, l);)
-    if (l == line) return true;
-  return false;
-}
-
-size_t lineCount(const std::string& lines) { return size_t(std::count(lines.begin(), lines.end(), '\n')); }
 
 }  // namespace
 

@@ -37,7 +37,9 @@ def walk(data, visit):
         at += 8 if (ver_inst & 0xF) == 0xF else 8 + length
 
 
-def ids(path):
+def drawing_data(path):
+    """The drawing group's data and each sheet's drawing data (b'' for a sheet without one): the
+    data of the MsoDrawingGroup (MsoDrawing) records and of the Continue records after them."""
     import olefile
     stream = olefile.OleFileIO(path).openstream('Workbook').read()
     group, sheets, depth, substreams = b'', [], 0, 0
@@ -59,6 +61,11 @@ def ids(path):
             carrying = None
         if rid == 0x000A:
             depth -= 1
+    return group, sheets
+
+
+def ids(path):
+    group, sheets = drawing_data(path)
     out = []
 
     def on_group(ver, inst, kind, body):
