@@ -37,6 +37,12 @@ long RawRecord::write(Xls& xls) const {
   return n + recordio::writeBytes(xls, body);
 }
 
+ScratchOutput::ScratchOutput() : out_(std::ios::in | std::ios::out | std::ios::binary) {
+  xls_.reset(true);
+  xls_.setStreamPtr(&out_);
+  xls_.writeHeader();
+}
+
 bool streamEnded(Xls& xls) { return xls.eof() || xls.bytesLeft() < 4; }
 
 bool chartModelled(u16 id) {
