@@ -159,6 +159,46 @@ TEST(ChartSheetViews, TextBoxWindowAndCustomViewWriteBackByteForByte) {
   EXPECT_EQ(content.objects.objects.fragments.size(), 2u);
 }
 
+TEST(ChartSheetViews, WindowBlocks) {
+  // A window block followed by the substream's EOF, which ends it: read, written back.
+  auto readBack = [](Window& window, const std::string& block) {
+    long n = 0;
+    ASSERT_EQ(readChart(window, block + rec(0x000A), &n), "");
+    EXPECT_EQ(n, long(block.size()));
+    EXPECT_EQ(toHex(chartBytes(window)), toHex(block));
+  };
+  // Two selections in order; a second block read into the same window replaces them.
+  Window window;
+  readBack(window, windowBlock());
+  ASSERT_EQ(window.selections.size(), 2u);
+  EXPECT_EQ(window.selections[0].pane(), 3);
+  const std::string second = rec(0x023E, std::string(18, '\0')) + rec(0x001D, Bytes().u8(1).u16(0).u16(0).u16(0).u16(0));
+  readBack(window, second);
+  EXPECT_TRUE(window.window2.full);
+  EXPECT_FALSE(window.hasScl || window.hasPane || window.hasPlv);
+  ASSERT_EQ(window.selections.size(), 1u);
+  EXPECT_EQ(window.selections[0].pane(), 1);
+  EXPECT_TRUE(window.selections[0].ranges().empty());
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no Window2", rec(0x00A0, Bytes().u16(1).u16(1)), "Window2: unexpected record"},
+      {"Window2 of 14 bytes", rec(0x023E, std::string(14, '\0')), "Window2 size is incorrect"},
+      {"Scl of 2 bytes", rec(0x023E, std::string(10, '\0')) + rec(0x00A0, Bytes().u16(1)), "Scl size is incorrect"},
+      {"selection counting more ranges than it holds",
+       rec(0x023E, std::string(10, '\0')) + rec(0x001D, Bytes().u8(3).u16(0).u16(0).u16(0).u16(2).raw(std::string(6, '\0'))),
+       "Selection size is incorrect"},
+  };
+  for (const Case& c : cases) {
+    Window w;
+    EXPECT_EQ(readChart(w, c.bytes), c.message) << c.what;
+  }
+}
+
 TEST(ChartSheetViews, RecordsAViewHasNoPlaceForStayWhereTheyStood) {
   // A footer before the header, and a record without a class, inside the view: kept raw and
   // written back in place.
