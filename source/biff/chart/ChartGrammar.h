@@ -49,14 +49,17 @@ public:
   // unless `groups` is false, where the rule's own StartObject may come next).
   void place(u16 at, size_t element = 0, bool groups = true) { n_ += raw_.take(xls_, slot(at, element), groups); }
   void begin() { n_ += Begin::read(xls_); }
+  // Whatever stands before the record `stop` that closes the block is kept (nested Begin…End
+  // runs whole); the caller reads `stop` itself.
+  void tail(u16 stop) { n_ += raw_.takeUntil(xls_, slot(kTailPlace), stop); }
   // Whatever stands before End is kept; then End.
   void end() {
-    n_ += raw_.takeUntil(xls_, slot(kTailPlace), End::kId);
+    tail(End::kId);
     n_ += End::read(xls_);
   }
   // Whatever stands before the substream's EOF is kept; then the EOF.
   void eof() {
-    n_ += raw_.takeUntil(xls_, slot(kTailPlace), 0x000A);
+    tail(0x000A);
     if (readHeader(xls_, 0x000A, "Eof") != 0) throw sizeError("Eof");
     n_ += 4;
   }
@@ -97,12 +100,13 @@ public:
   }
   void place(u16 at, size_t element = 0, bool = true) { n_ += raw_.put(xls_, slot(at, element)); }
   void begin() { n_ += Begin::write(xls_); }
+  void tail(u16) { n_ += raw_.put(xls_, slot(kTailPlace)); }
   void end() {
-    n_ += raw_.put(xls_, slot(kTailPlace));
+    tail(End::kId);
     n_ += End::write(xls_);
   }
   void eof() {
-    n_ += raw_.put(xls_, slot(kTailPlace));
+    tail(0x000A);
     n_ += xls_.write(u16(0x000A), u16(0));
   }
   template <class T, class Make>

@@ -37,12 +37,18 @@ long RawRecord::write(Xls& xls) const {
   return n + recordio::writeBytes(xls, body);
 }
 
+ScratchOutput::ScratchOutput() : out_(std::ios::in | std::ios::out | std::ios::binary) {
+  xls_.reset(true);
+  xls_.setStreamPtr(&out_);
+  xls_.writeHeader();
+}
+
 bool streamEnded(Xls& xls) { return xls.eof() || xls.bytesLeft() < 4; }
 
 bool chartModelled(u16 id) {
-  // Every record some rule of the chart grammar reads through a class of its own (the page,
-  // view and drawing records that are kept whole by their owner count as modelled too: they
-  // have a place of their own).
+  // Every record some rule of the chart grammar reads through a class of its own: the chart's,
+  // the sheet's (page, view and filter records) and the drawing layer's (the records of a
+  // drawing, and Continue records after them, are taken by the drawing itself).
   static const u16 kIds[] = {
       // substream records
       0x000A, 0x0012, 0x0013, 0x0014, 0x0015, 0x0019, 0x001A, 0x001B, 0x001D, 0x0026, 0x0027,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,26 @@ bool streamEnded(Xls& xls);
 // Identifiers the chart model has a class for, at any place of its grammar. Any other record
 // met between two parts of a block has no class and is kept raw where it stood.
 bool chartModelled(u16 id);
+
+// An output stream that keeps what is written to it only as long as it lives.
+class ScratchOutput {
+public:
+  ScratchOutput();
+  Xls& xls() { return xls_; }
+
+private:
+  std::stringstream out_;
+  Xls xls_;
+};
+
+// Writes `part` where nothing keeps it. The model writes back what it reads, so a part that
+// reads but that its writer refuses (a text run on past the one record it must fit) fails where
+// it was read, with the writer's message.
+template <class Part>
+void checkWrites(const Part& part) {
+  ScratchOutput scratch;
+  part.write(scratch.xls());
+}
 
 // The records of a block that the model has no class for, each kept with the place (slot) in
 // the block's sequence where it stood, so that it is written back there. A block numbers its

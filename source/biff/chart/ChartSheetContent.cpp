@@ -1,102 +1,111 @@
 #include "biff/chart/ChartSheetContent.h"
 
+#include "biff/book/LittleEndian.h"
+
 namespace korvo {
 namespace chart {
 
 namespace {
 
-RawRecord record(u16 id, const std::string& body) {
-  RawRecord r;
-  r.id = id;
-  r.body = body;
-  return r;
-}
-
 // The page setup of a new chart sheet: empty header and footer, not centred, Setup with no
 // printer data, scale 100 %, header and footer margins of half an inch.
-PageSetupRun defaultPageSetup() {
-  PageSetupRun run;
-  run.records.push_back(record(0x0014, ""));
-  run.records.push_back(record(0x0015, ""));
-  run.records.push_back(record(0x0083, std::string(2, '\0')));
-  run.records.push_back(record(0x0084, std::string(2, '\0')));
-  BodyOut setup;
-  for (u16 v : {u16(0), u16(100), u16(1), u16(1), u16(1), u16(0x0044), u16(600), u16(600)}) setup.put16(v);
-  setup.putDouble(0.5);
-  setup.putDouble(0.5);
-  setup.put16(1);
-  run.records.push_back(record(0x00A1, setup.body()));
-  return run;
-}
-
-// One window block with the 10-byte Window2 of a chart sheet (flags, top row, left column,
-// header colour 64, reserved): readers refuse a chart sheet without one.
-Window defaultWindow() {
-  Window window;
-  BodyOut window2;
-  for (u16 v : {u16(0), u16(0), u16(0), u16(64), u16(0)}) window2.put16(v);
-  window.window2 = record(0x023E, window2.body());
-  return window;
+template <class C>
+PageSetup<C> defaultPageSetup(MemPool* pool) {
+  std::string setup;
+  for (u16 v : {u16(0), u16(100), u16(1), u16(1), u16(1), u16(0x0044), u16(600), u16(600)}) le::append(setup, v);
+  le::append(setup, 0.5);
+  le::append(setup, 0.5);
+  le::append(setup, u16(1));
+  std::string records;
+  const std::pair<u16, std::string> kRecords[] = {{0x0014, ""},
+                                                   {0x0015, ""},
+                                                   {0x0083, std::string(2, '\0')},
+                                                   {0x0084, std::string(2, '\0')},
+                                                   {0x00A1, setup}};
+  for (const auto& r : kRecords) {
+    le::append(records, r.first);
+    le::append(records, u16(r.second.size()));
+    records += r.second;
+  }
+  // Read as a file's records would be, an EOF after them keeping the reads from going further.
+  le::append(records, u16(0x000A));
+  le::append(records, u16(0));
+  Xls in;
+  in.readFrom(records, u32(records.size()));
+  PageSetup<C> pageSetup(pool);
+  pageSetup.read(in, false);
+  return pageSetup;
 }
 
 }  // namespace
 
-// ---- kept runs ----
-
-bool PageSetupRule::opens(u16 id) {
-  switch (id) {
-    case 0x0014: case 0x0015: case 0x0083: case 0x0084: case 0x0026: case 0x0027:
-    case 0x0028: case 0x0029: case 0x004D: case 0x00A1:
-      return true;
-    default:
-      return false;
-  }
-}
-
-template <class Rule>
-long KeptRun<Rule>::read(Xls& xls) {
-  if (!Rule::opens(xls.peekInt16())) throw kverror(Rule::kMissing);
-  records.clear();
-  long n = 0;
-  do {
-    RawRecord r;
-    n += r.read(xls);
-    records.push_back(std::move(r));
-    if (Rule::kLast != 0 && records.back().id == Rule::kLast) return n;
-  } while (!streamEnded(xls) && Rule::continues(xls.peekInt16()));
-  if constexpr (Rule::kLast != 0) throw unexpectedRecord(Rule::kLastName);
-  return n;
-}
-
-template <class Rule>
-long KeptRun<Rule>::write(Xls& xls) const {
-  long n = 0;
-  for (const RawRecord& r : records) n += r.write(xls);
-  return n;
-}
-
-template struct KeptRun<PageSetupRule>;
-template struct KeptRun<DrawingGroupRule>;
-template struct KeptRun<ObjectsRule>;
-template struct KeptRun<CustomViewRule>;
-
 // ---- Window ----
+
+long ChartWindow2::read(Xls& xls) {
+  const u16 size = readHeader(xls, Window2::kId, Window2::kName);
+  // The 10-byte form read as BIFF8 words (flags, first cell, header colour, reserved) keeps
+  // every byte, also in a BIFF5 book's chart.
+  const long n = window2.read(xls, size, false);
+  full = size == 18;
+  return 4 + n;
+}
+
+long ChartWindow2::write(Xls& xls) const {
+  if (full) return window2.write(xls);
+  long n = writeHeader(xls, Window2::kId, 10, Window2::kName);
+  int field = 0;
+  Window2::fields(window2, [&](const char*, const auto& value) {
+    if (field++ < 5) n += recfield::write(xls, value);
+  });
+  return n;
+}
 
 template <class Self, class Walk>
 void Window::grammar(Self& self, Walk& walk) {
-  if constexpr (Walk::kReading) {
-    walk.add(readRawAs(walk.xls(), self.window2, 0x023E, "Window2"));
-  } else {
-    walk.part(self.window2);
-  }
+  walk.part(self.window2);
   walk.opt(self.plv, self.hasPlv);
   walk.opt(self.scl, self.hasScl);
   walk.opt(self.pane, self.hasPane);
-  walk.list(self.selections, 0, [] { return KeptRecord<0x001D>(); });
+  walk.list(self.selections, 0, [] { return Selection(); });
 }
 
 long Window::read(Xls& xls) { return readBlock(xls, *this); }
 long Window::write(Xls& xls) const { return writeBlock(xls, *this); }
+
+// ---- drawing ----
+
+template <class C>
+long ChartDrawingGroup<C>::read(Xls& xls) {
+  const u64 start = xls.readPos();
+  group.read(xls);
+  checkWrites(*this);
+  return long(xls.readPos() - start);
+}
+
+template <class C>
+long ChartDrawingGroup<C>::write(Xls& xls) const {
+  // The drawing layer's writer settles lengths as it goes: it writes a copy.
+  MsoDrawingGroup<C> copy(group);
+  const u32 start = xls.writePos();
+  copy.write(xls);
+  return long(xls.writePos() - start);
+}
+
+template struct ChartDrawingGroup<char>;
+template struct ChartDrawingGroup<wchar_t>;
+
+long ChartObjects::read(Xls& xls) {
+  const u16 size = readHeader(xls, 0x00EC, "MsoDrawing");
+  objects = Objects();
+  return 4 + long(objects.read(xls, size));
+}
+
+long ChartObjects::write(Xls& xls) const {
+  Objects copy(objects);
+  const u32 start = xls.writePos();
+  copy.write(xls);
+  return long(xls.writePos() - start);
+}
 
 // ---- Protection ----
 
@@ -116,13 +125,13 @@ long Protection::write(Xls& xls) const { return writeBlock(xls, *this); }
 
 template <class C>
 ChartSheetContent<C>::ChartSheetContent(BookContextT<C>* book)
-    : headerFooter(book->bofVersion() < 0x0600),
+    : pageSetup(defaultPageSetup<C>(book->pool())),
+      headerFooter(book->bofVersion() < 0x0600),
       chartFormats(book),
       seriesData(book->bofVersion() < 0x0600, book->pool()),
       codeName(book->bofVersion() < 0x0600),
       book_(book),
       biff5_(book->bofVersion() < 0x0600) {
-  pageSetup = defaultPageSetup();
   hasProtection = true;
   for (bool scale : {false, true}) {
     Fbi fbi;
@@ -133,13 +142,13 @@ ChartSheetContent<C>::ChartSheetContent(BookContextT<C>* book)
     fbi.setFontIndex(scale ? 6 : 5);
     fbis.push_back(fbi);
   }
-  windows.push_back(defaultWindow());
+  windows.push_back(Window());
 }
 
 template <class C>
 void ChartSheetContent<C>::clear() {
   ChartSheetContent<C> empty(book_);
-  empty.pageSetup = PageSetupRun();
+  empty.pageSetup = PageSetup<C>(book_->pool());
   empty.hasProtection = false;
   empty.fbis.clear();
   empty.windows.clear();
@@ -156,7 +165,14 @@ void ChartSheetContent<C>::grammar(Self& self, Walk& walk) {
   walk.place(2);
   walk.opt(self.webPub, self.hasWebPub);
   walk.list(self.hfPictures, 3, [] { return HFPicture<C>(); });
-  walk.part(self.pageSetup);
+  if constexpr (Walk::kReading) {
+    // The texts are read in the BIFF8 form, also in a BIFF5 book: the page setup turns a BIFF5
+    // text into the BIFF8 form, which would not write back what was read.
+    walk.add(self.pageSetup.read(walk.xls(), false));
+    checkWrites(self.pageSetup);
+  } else {
+    walk.part(self.pageSetup);
+  }
   walk.place(4);
   walk.part(self.printSize);
   walk.place(5);
@@ -187,7 +203,7 @@ void ChartSheetContent<C>::grammar(Self& self, Walk& walk) {
   walk.place(18);
   walk.part(self.seriesData);
   walk.list(self.windows, 19, [] { return Window(); });
-  walk.list(self.customViews, 20, [] { return CustomView(); });
+  walk.list(self.customViews, 20, [&] { return CustomView<C>(self.biff5_, self.book_->pool()); });
   walk.opt(self.codeName, self.hasCodeName);
   walk.eof();
 }

@@ -5,8 +5,8 @@
 // and blocks and writes it back, and its constructor builds a new chart sheet with the default
 // chart.
 //
-// The page-setup, window, custom-view and drawing records are kept as records in their places
-// (their classes belong to the sheet and the drawing layer).
+// The page-setup, window, custom-view and drawing records are the sheet's and the drawing
+// layer's own classes.
 #pragma once
 
 #include <vector>
@@ -14,82 +14,70 @@
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/Palette.h"
 #include "biff/chart/ChartFormats.h"
+#include "biff/chart/CustomView.h"
 #include "biff/chart/HFPicture.h"
 #include "biff/chart/SeriesData.h"
+#include "biff/drawing/MsoDrawingGroup.h"
+#include "biff/drawing/Objects.h"
+#include "biff/sheet/PageSetup.h"
 #include "biff/sheet/Plv.h"
 #include "biff/sheet/Protect.h"
+#include "biff/sheet/SheetView.h"
 
 namespace korvo {
 namespace chart {
 
-// One record kept as its bytes in a place of its own, told by its identifier.
-template <u16 Id>
-struct KeptRecord : RawRecord {
-  static bool checkBegin(u16 id) { return id == Id; }
-};
+// Window2 as a chart sheet holds it, written at the length it was read with: 10 bytes (the
+// flags, the first visible cell, the header colour and a reserved word), as every chart sheet
+// seen has it, or the 18 bytes of a worksheet's.
+struct ChartWindow2 {
+  Window2 window2{0};
+  bool full = false;  // read with 18 bytes
 
-// A run of records kept whole: Rule::opens(id) tells its first record, Rule::continues(id) the
-// records that may follow; Rule::kLast, when not 0, is the record that closes the run.
-template <class Rule>
-struct KeptRun {
-  std::vector<RawRecord> records;
-
-  static bool checkBegin(u16 id) { return Rule::opens(id); }
-  // Another first record gives Rule::kMissing; a run with a closing record that the stream
-  // ends inside gives "<Rule::kLastName>: unexpected record".
+  static bool checkBegin(u16 id) { return id == Window2::kId; }
+  // Another identifier: "Window2: unexpected record"; a size other than 10 and 18: "Window2 size
+  // is incorrect".
   long read(Xls& xls);
   long write(Xls& xls) const;
 };
 
-// Header, Footer, HCenter, VCenter, the margins, Pls (running on in Continue records), Setup.
-struct PageSetupRule {
-  static bool opens(u16 id);
-  static bool continues(u16 id) { return opens(id) || id == 0x003C; }
-  static constexpr u16 kLast = 0;
-  static constexpr const char* kMissing = "error in PageSetup";
-};
-// MsoDrawingGroup and its Continue records.
-struct DrawingGroupRule {
-  static bool opens(u16 id) { return id == 0x00EB; }
-  static bool continues(u16 id) { return id == 0x003C; }
-  static constexpr u16 kLast = 0;
-  static constexpr const char* kMissing = "MsoDrawingGroup: unexpected record";
-};
-// The drawing: MsoDrawing, Obj, TxO, Continue and MsoDrawingSelection records.
-struct ObjectsRule {
-  static bool opens(u16 id) { return id == 0x00EC; }
-  static bool continues(u16 id) {
-    return id == 0x00EC || id == 0x005D || id == 0x01B6 || id == 0x003C || id == 0x00ED;
-  }
-  static constexpr u16 kLast = 0;
-  static constexpr const char* kMissing = "Objects: unexpected record";
-};
-// A custom view: UserSViewBegin through UserSViewEnd.
-struct CustomViewRule {
-  static bool opens(u16 id) { return id == 0x01AA; }
-  static bool continues(u16) { return true; }
-  static constexpr u16 kLast = 0x01AB;
-  static constexpr const char* kMissing = "UserSViewBegin: unexpected record";
-  static constexpr const char* kLastName = "UserSViewEnd";
-};
-
-using PageSetupRun = KeptRun<PageSetupRule>;
-
-// A window: Window2 (10 or 18 bytes, kept as read), an optional Plv, Scl and Pane, and the
-// selections.
+// A window: Window2, an optional Plv, Scl and Pane, and the selections.
 struct Window {
   bool hasPlv = false, hasScl = false, hasPane = false;
-  RawRecord window2;
+  ChartWindow2 window2;
   Plv plv;
-  KeptRecord<0x00A0> scl;
-  KeptRecord<0x0041> pane;
-  std::vector<KeptRecord<0x001D>> selections;
+  Scl scl;
+  Pane pane;
+  std::vector<Selection> selections;
   RawSlots raw;
 
-  static bool checkBegin(u16 id) { return id == 0x023E; }
+  static bool checkBegin(u16 id) { return id == Window2::kId; }
   KORVO_CHART_GRAMMAR
 };
-using CustomView = KeptRun<CustomViewRule>;
+
+// The book's drawing group as a chart substream may carry it (MsoDrawingGroup and its
+// continuations).
+template <class C>
+struct ChartDrawingGroup {
+  MsoDrawingGroup<C> group;
+
+  static bool checkBegin(u16 id) { return id == 0x00EB; }
+  // The drawing layer's messages for a damaged group. Returns the bytes read, headers included.
+  long read(Xls& xls);
+  long write(Xls& xls) const;
+};
+
+// The chart sheet's drawing: its MsoDrawing records with the Obj and TxO records after them
+// (a text box, a picture) and an MsoDrawingSelection. A drawing read is written back as read.
+struct ChartObjects {
+  Objects objects;
+
+  static bool checkBegin(u16 id) { return id == 0x00EC; }
+  // The drawing layer's messages for a damaged drawing. Returns the bytes read, headers
+  // included.
+  long read(Xls& xls);
+  long write(Xls& xls) const;
+};
 
 // The protection block: optional WinProtect, Protect, optional Password, Prot4Rev and
 // Prot4RevPass.
@@ -130,10 +118,10 @@ public:
        hasSxViewLink = false, hasPivotChartBits = false, hasSBaseRef = false,
        hasMsoDrawingGroup = false, hasCodeName = false, hasObjects = false;
   WriteProtect writeProtect;
-  KeptRecord<0x0862> sheetExt;
+  SheetExt sheetExt;
   WebPub webPub;
   std::vector<HFPicture<C>> hfPictures;
-  PageSetupRun pageSetup;
+  PageSetup<C> pageSetup;
   PrintSize printSize;
   HeaderFooter headerFooter;
   Background background;
@@ -145,13 +133,13 @@ public:
   SxViewLink sxViewLink;
   PivotChartBits pivotChartBits;
   SBaseRef sBaseRef;
-  KeptRun<DrawingGroupRule> msoDrawingGroup;
-  KeptRun<ObjectsRule> objects;
+  ChartDrawingGroup<C> msoDrawingGroup;
+  ChartObjects objects;
   Units units;
   ChartFormats<C> chartFormats;
   SeriesData<C> seriesData;
   std::vector<Window> windows;
-  std::vector<CustomView> customViews;
+  std::vector<CustomView<C>> customViews;
   CodeName codeName;
   RawSlots raw;
 

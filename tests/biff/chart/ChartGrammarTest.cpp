@@ -1,5 +1,6 @@
 // The chart grammar: the chart sheet substream with its default chart, records the model has no
 // class for kept in their places, the axis arrangements, and streams that end early.
+#include "../drawing/DrawingTestUtil.h"
 #include "BiffRecords.h"
 #include "ChartTestUtil.h"
 #include "biff/chart/ChartSheetContent.h"
@@ -10,31 +11,19 @@ using namespace korvo::chart;
 using korvo_test::Bytes;
 using korvo_test::chartBytes;
 using korvo_test::expectRoundTrip;
+using korvo_test::find;
+using korvo_test::join;
+using korvo_test::Records;
 using korvo_test::readChart;
 using korvo_test::rec;
 using korvo_test::toHex;
 
 namespace {
 
-using Records = std::vector<std::pair<unsigned, std::string>>;
-
-std::string join(const Records& records) {
-  std::string out;
-  for (const auto& r : records) out += rec(r.first, r.second);
-  return out;
-}
-
 std::vector<unsigned> ids(const std::string& stream) {
   std::vector<unsigned> out;
   for (const auto& r : korvo_test::splitRecords(stream)) out.push_back(r.first);
   return out;
-}
-
-size_t find(const Records& records, unsigned id, size_t from = 0) {
-  for (size_t i = from; i < records.size(); ++i)
-    if (records[i].first == id) return i;
-  ADD_FAILURE() << "no record " << std::hex << id;
-  return records.size();
 }
 
 // An ASCII text in the character type C.
@@ -307,7 +296,7 @@ std::string everyOptionalRecord(const std::string& chartAndData) {
   const std::string frt = Bytes().u16(0x0866).raw(std::string(10, '\0'));
   std::string s;
   s += rec(0x0086);                                                            // WriteProtect
-  s += rec(0x0862, Bytes().u16(0x0862).raw(std::string(10, '\0')).u32(20).u32(0x0000007F).raw(std::string(4, '\0')));
+  s += rec(0x0862, Bytes().u16(0x0862).raw(std::string(10, '\0')).u32(20).u32(0x0000007F));
   s += rec(0x0801, Bytes().u16(0x0801).raw(std::string(40, '\x02')));          // WebPub
   s += rec(0x0866, frt + std::string(Bytes().u16(0x0004)) + group.substr(0, 8210));  // HFPicture, continued
   s += rec(0x0866, frt + std::string(Bytes().u16(0)) + group.substr(8210));
@@ -325,13 +314,14 @@ std::string everyOptionalRecord(const std::string& chartAndData) {
   s += rec(0x0858, Bytes().u16(0x0858).u16(0).u16(0).u8(2).u8(0).text8("pt"));  // SxViewLink
   s += rec(0x0859, Bytes().u16(0x0859).u16(0).u16(1).u16(0));                  // PivotChartBits
   s += rec(0x1048, Bytes().u16(1).u16(9).u16(0).u16(3));                       // SBaseRef
-  s += rec(0x00EB, std::string(30, '\x0b'));                                    // MsoDrawingGroup
-  s += rec(0x00EC, std::string(50, '\x0c')) + rec(0x005D, std::string(26, '\x0d'));
+  s += rec(0x00EB, korvo_test::officeArt(15, 0, 0xF000, block + korvo_test::propertyTable(0xF00B)));  // MsoDrawingGroup
+  s += rec(0x00EC, korvo_test::drawingStart(0x100, 0x100) + korvo_test::pictureShape(1025, 1)) +  // a picture
+       rec(0x005D, korvo_test::objBody(8, 1, std::string(4, '\0')));
   s += rec(0x1001, Bytes().u16(0));                                             // Units
   s += chartAndData;
   // Window blocks: an 18-byte Window2 with Plv, Scl and a selection; a 10-byte one.
   s += rec(0x023E, std::string(18, '\x01')) + rec(0x088B, Bytes().u16(0x088B).raw(std::string(10, '\0')).u16(80).u16(3)) +
-       rec(0x00A0, Bytes().u16(3).u16(4)) + rec(0x001D, std::string(15, '\0'));
+       rec(0x00A0, Bytes().u16(3).u16(4)) + rec(0x001D, Bytes().u8(3).u16(0).u16(0).u16(0).u16(1).raw(std::string(6, '\0')));
   s += rec(0x023E, Bytes().u16(0).u16(0).u16(0).u16(64).u16(0));
   s += rec(0x01AA, std::string(64, '\x0a')) + rec(0x0014) + rec(0x01AB, Bytes().u16(1));  // a custom view
   s += rec(0x01BA, Bytes().u16(6).u8(0).text8("Chart1"));                      // CodeName
@@ -365,8 +355,8 @@ TEST(ChartSheetGrammar, EveryOptionalRecordIsReadIntoItsPlaceAndWrittenBack) {
   EXPECT_EQ(read.windows[0].plv.wScalePLV, 80);
   EXPECT_EQ(read.windows[0].plv.flags, 3);
   EXPECT_EQ(read.windows[0].selections.size(), 1u);
-  EXPECT_EQ(read.windows[0].window2.body.size(), 18u);
-  EXPECT_EQ(read.windows[1].window2.body.size(), 10u);
+  EXPECT_TRUE(read.windows[0].window2.full);
+  EXPECT_FALSE(read.windows[1].window2.full);
   EXPECT_FALSE(read.windows[1].hasPlv || read.windows[1].hasScl);
   EXPECT_EQ(read.customViews.size(), 1u);
   EXPECT_EQ(read.codeName.name.text, L"Chart1");

@@ -17,6 +17,7 @@
 using namespace korvo;
 using namespace korvo::chart;
 using korvo_test::chartBytes;
+using korvo_test::damageEveryRecord;
 using korvo_test::readChart;
 using korvo_test::toHex;
 
@@ -131,13 +132,22 @@ void blocksRoundTrip(const std::vector<Substream>& substreams, u16 id, const cha
   }
 }
 
+// The page-setup run of a chart sheet as a block of its own.
+struct PageSetupRun {
+  MemPool pool;
+  PageSetup<char> pageSetup{&pool};
+  long read(Xls& xls) { return pageSetup.read(xls, false); }
+  long write(Xls& xls) const { return pageSetup.write(xls); }
+};
+
 TEST_F(RealCharts, EveryBlockTheModelReadsWritesBackIdentical) {
   struct Count {
     const char* kind;
     int read = 0, failed = 0;
   };
   Count counts[] = {{"FrameBlock"}, {"AttachedLabel"}, {"SeriesFormat"}, {"SSBlock"}, {"Crt"},
-                    {"AxisBlock"}, {"LD"}, {"DFTText"}, {"AxisParentBlock"}};
+                    {"AxisBlock"}, {"LD"}, {"DFTText"}, {"AxisParentBlock"}, {"page setup"}, {"Window"},
+                    {"drawing"}};
   const auto& all = *substreams_;
   blocksRoundTrip<FrameBlock>(all, 0x1032, "FrameBlock", &counts[0].read, &counts[0].failed);
   blocksRoundTrip<AttachedLabel>(all, 0x1025, "AttachedLabel", &counts[1].read, &counts[1].failed);
@@ -148,44 +158,17 @@ TEST_F(RealCharts, EveryBlockTheModelReadsWritesBackIdentical) {
   blocksRoundTrip<LD>(all, 0x1015, "LD", &counts[6].read, &counts[6].failed);
   blocksRoundTrip<DFTText>(all, 0x1024, "DFTText", &counts[7].read, &counts[7].failed);
   blocksRoundTrip<AxisParentBlock>(all, 0x1041, "AxisParentBlock", &counts[8].read, &counts[8].failed);
+  blocksRoundTrip<PageSetupRun>(all, 0x0014, "page setup", &counts[9].read, &counts[9].failed);
+  blocksRoundTrip<Window>(all, 0x023E, "Window", &counts[10].read, &counts[10].failed);
+  blocksRoundTrip<ChartObjects>(all, 0x00EC, "drawing", &counts[11].read, &counts[11].failed);
   for (const Count& c : counts) {
     std::cout << "  " << c.kind << ": " << c.read << " read and written back, " << c.failed << " refused\n";
   }
-  // Frames, labels, series and axes of both writers are read.
-  for (int i : {0, 1, 2, 3, 5}) EXPECT_GT(counts[i].read, 0) << counts[i].kind;
-}
-
-// Every damage of a substream ends in a kverror or in a content that writes (no crash, no hang,
-// no allocation beyond the bytes there); cuts always fail, since the EOF is gone.
-void damageEveryRecord(const std::string& name, const std::string& bytes) {
-  korvo_test::TestBook<char> book;
-  const auto records = korvo_test::splitRecords(bytes);
-  size_t at = 0;
-  for (size_t i = 0; i < records.size(); ++i) {
-    const size_t size = 4 + records[i].second.size();
-    for (size_t cut : {at, at + 2, at + 4 + records[i].second.size() / 2}) {
-      // The stream reads zero bytes behind the cut: an EOF cut behind its identifier is whole.
-      if (cut >= bytes.size() || (i + 1 == records.size() && cut > at)) continue;
-      ChartSheetContent<char> content(&book);
-      EXPECT_NE(readChart(content, bytes.substr(0, cut)), "") << name << " cut at " << cut;
-    }
-    for (int delta : {-1, +1}) {
-      std::string damaged = bytes;
-      const unsigned length = unsigned(records[i].second.size()) + unsigned(delta);
-      if (length > 0xFFFF) continue;
-      damaged[at + 2] = char(length & 0xFF);
-      damaged[at + 3] = char(length >> 8);
-      ChartSheetContent<char> content(&book);
-      if (readChart(content, damaged).empty()) chartBytes(content);
-    }
-    {
-      std::string damaged = bytes;
-      damaged[at] = damaged[at + 1] = '\0';
-      ChartSheetContent<char> content(&book);
-      EXPECT_NE(readChart(content, damaged), "") << name << " id 0 at " << at;
-    }
-    at += size;
-  }
+  // Frames, labels, series and axes of both writers are read, and the page setups. (None of
+  // these writers gives its chart substreams a window or a drawing.)
+  for (int i : {0, 1, 2, 3, 5, 9}) EXPECT_GT(counts[i].read, 0) << counts[i].kind;
+  // The sheet's and the drawing layer's classes refuse none of them.
+  for (int i : {9, 10, 11}) EXPECT_EQ(counts[i].failed, 0) << counts[i].kind;
 }
 
 // The chart substreams the model refuses travel through a book as before: raw, unchanged.

@@ -10,8 +10,10 @@
 
 #include "../book/GlobalsTestUtil.h"
 #include "../sheet/XlsBytes.h"
+#include "BiffRecords.h"
 #include "TestUtil.h"
 #include "api/kverror.h"
+#include "biff/chart/ChartSheetContent.h"
 
 namespace korvo_test {
 
@@ -54,6 +56,23 @@ inline std::string rec(unsigned id, const std::string& body = "") {
   return Bytes().record(id, body);
 }
 
+// Records split from a stream: identifier and body.
+using Records = std::vector<std::pair<unsigned, std::string>>;
+
+inline std::string join(const Records& records) {
+  std::string out;
+  for (const auto& r : records) out += rec(r.first, r.second);
+  return out;
+}
+
+// The index of the first record `id` at or after `from`.
+inline size_t find(const Records& records, unsigned id, size_t from = 0) {
+  for (size_t i = from; i < records.size(); ++i)
+    if (records[i].first == id) return i;
+  ADD_FAILURE() << "no record " << std::hex << id;
+  return records.size();
+}
+
 // An OfficeArt record: header (version, instance, type, length of the body) and body.
 inline std::string officeArt(unsigned ver, unsigned instance, unsigned type, const std::string& body) {
   return Bytes().u16((ver & 0xF) | (instance << 4)).u16(type).u32(uint32_t(body.size())).raw(body);
@@ -67,6 +86,39 @@ inline std::string propertyTable(unsigned type, const std::string& complex = "")
   entries.u16(0x0181).u32(0x00FF8000);
   if (!complex.empty()) entries.u16(0x8186).u32(uint32_t(complex.size()));
   return officeArt(3, complex.empty() ? 1 : 2, type, std::string(entries) + complex);
+}
+
+// Every damage of a substream ends in a kverror or in a content that writes (no crash, no hang,
+// no allocation beyond the bytes there); cuts always fail, since the EOF is gone.
+inline void damageEveryRecord(const std::string& name, const std::string& bytes) {
+  TestBook<char> book;
+  const auto records = splitRecords(bytes);
+  size_t at = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const size_t size = 4 + records[i].second.size();
+    for (size_t cut : {at, at + 2, at + 4 + records[i].second.size() / 2}) {
+      // The stream reads zero bytes behind the cut: an EOF cut behind its identifier is whole.
+      if (cut >= bytes.size() || (i + 1 == records.size() && cut > at)) continue;
+      korvo::chart::ChartSheetContent<char> content(&book);
+      EXPECT_NE(readChart(content, bytes.substr(0, cut)), "") << name << " cut at " << cut;
+    }
+    for (int delta : {-1, +1}) {
+      std::string damaged = bytes;
+      const unsigned length = unsigned(records[i].second.size()) + unsigned(delta);
+      if (length > 0xFFFF) continue;
+      damaged[at + 2] = char(length & 0xFF);
+      damaged[at + 3] = char(length >> 8);
+      korvo::chart::ChartSheetContent<char> content(&book);
+      if (readChart(content, damaged).empty()) chartBytes(content);
+    }
+    {
+      std::string damaged = bytes;
+      damaged[at] = damaged[at + 1] = '\0';
+      korvo::chart::ChartSheetContent<char> content(&book);
+      EXPECT_NE(readChart(content, damaged), "") << name << " id 0 at " << at;
+    }
+    at += size;
+  }
 }
 
 // The chart substreams of an .xls file, through olefile (make_charts.py's reader).
