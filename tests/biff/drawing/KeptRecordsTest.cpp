@@ -84,19 +84,6 @@ std::string written(Objects& objects) {
   return w.bytes();
 }
 
-// The records of a stream with each one's Continue records joined to it: what stays the same
-// however a writer cuts the data into records.
-std::vector<std::pair<unsigned, std::string>> joined(const std::string& stream) {
-  std::vector<std::pair<unsigned, std::string>> out;
-  for (auto& r : splitRecords(stream)) {
-    if (r.first == 0x003C && !out.empty()) {
-      out.back().second += r.second;
-    } else {
-      out.push_back(r);
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -160,7 +147,7 @@ TEST(KeptRecordsTest, RecordsTheModelDoesNotReadAreKeptInPlace) {
     Objects copy(objects);
     for (MsoDrawingWithObjects& f : copy.fragments) f.drawing.changed = true;
     copy.fragments.front().drawing.container.recomputeLength = true;
-    EXPECT_EQ(joined(written(copy)), joined(stream));
+    EXPECT_EQ(continuesJoined(written(copy)), continuesJoined(stream));
   }
 }
 
@@ -345,6 +332,9 @@ TEST(KeptRecordsTest, ADrawingWithKeptRecordsIsEditable) {
   sheet->setPicture2(9, 1, book->addPicture2(png.data(), unsigned(png.size())), 30, 30);
   ASSERT_STREQ(book->errorMessage(), "ok");
   EXPECT_EQ(boxRow(), row + 1);  // the first comment's box moved with its cell
+  sheet->writeComment(7, 0, "gone soon", "bob", 50, 50);
+  sheet->removeComment(7, 0);
+  ASSERT_STREQ(book->errorMessage(), "ok");
 
   const std::filesystem::path file = scratch("edited.xls");
   ASSERT_TRUE(book->save(file.string().c_str())) << book->errorMessage();
