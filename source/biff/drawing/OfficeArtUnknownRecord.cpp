@@ -13,14 +13,14 @@ bool OfficeArtUnknownRecord::check() const {
 }
 
 u64 OfficeArtUnknownRecord::read(Xls& xls, u16& remaining) {
-  std::unique_ptr<OfficeArtUnknownRecord> read =
+  std::unique_ptr<OfficeArtUnknownRecord> found =
       readUnknownRecord(xls, remaining, std::numeric_limits<u64>::max(), recordError("OfficeArtRecord"));
-  if (!read) {
+  if (!found) {
     absent = true;
     body.clear();
     return 0;
   }
-  *this = std::move(*read);
+  *this = std::move(*found);
   return size();
 }
 
