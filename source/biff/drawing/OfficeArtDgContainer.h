@@ -138,7 +138,8 @@ public:
   void moveRulesTo(OfficeArtDgContainer& to);
 
   // Slots of the kept records: before the drawing record, the regroup container, the group, the
-  // member shape, the rules; and after the rules.
+  // member shape, the further shapes (records found among those join the list), the rules; and
+  // after the rules.
   enum Slot : size_t { kBeforeFdg, kBeforeRegroup, kBeforeGroup, kBeforeShape, kBeforeShapes, kBeforeRules, kAfterRules };
 
   OfficeArtFDG fdg;
