@@ -36,43 +36,55 @@ struct Drawing {
   std::vector<u32> newSpids;  // per shape; 0 while undecided
 };
 
-void collect(OfficeArtShapeList& list, MsoDrawing* fragment, std::vector<ShapeRef>& out) {
+// Calls `visit` with every shape container among `list`, those of nested groups too.
+template <class List, class Visit>
+void forEachShape(List& list, const Visit& visit) {
   for (auto& r : list) {
-    if (auto shape = dynamic_cast<OfficeArtSpContainer*>(r.get())) {
-      if (!shape->fsp.absent) out.push_back(ShapeRef{&shape->fsp, fragment});
-    } else if (auto group = dynamic_cast<OfficeArtSpgrContainer*>(r.get())) {
-      collect(group->children, fragment, out);
-    }
+    if (auto shape = dynamic_cast<OfficeArtSpContainer*>(r.get())) visit(*shape);
+    if (auto group = dynamic_cast<OfficeArtSpgrContainer*>(r.get())) forEachShape(group->children, visit);
   }
+}
+
+// Calls `visit` with every shape container of a fragment, pieces without their header included.
+template <class Visit>
+void forEachShape(OfficeArtDgContainer& dg, const Visit& visit) {
+  forEachShape(dg.group.children, visit);
+  visit(dg.shape);
+  forEachShape(dg.shapes, visit);
 }
 
 // Shapes in the order of the drawing: each fragment's group, its own shape, its further shapes.
 std::vector<ShapeRef> shapesOf(Objects& objects) {
   std::vector<ShapeRef> out;
-  for (MsoDrawingWithObjects& f : objects.fragments) {
-    OfficeArtDgContainer& dg = f.drawing.container;
-    collect(dg.group.children, &f.drawing, out);
-    if (!dg.shape.fsp.absent) out.push_back(ShapeRef{&dg.shape.fsp, &f.drawing});
-    collect(dg.shapes, &f.drawing, out);
-  }
+  for (MsoDrawingWithObjects& f : objects.fragments)
+    forEachShape(f.drawing.container, [&](OfficeArtSpContainer& shape) {
+      if (!shape.fsp.absent) out.push_back(ShapeRef{&shape.fsp, &f.drawing});
+    });
   return out;
 }
 
-// Counts the picture references of the property tables of every shape in `list`.
-void countPibs(const OfficeArtShapeList& list, std::map<u32, u32>& refs);
-
+// Counts the picture references of the property tables of a shape.
 void countPibs(const OfficeArtSpContainer& shape, std::map<u32, u32>& refs) {
-  for (const OfficeArtRGFOPTE* table : {&shape.fopt.list, &shape.secondaryFopt.list, &shape.tertiaryFopt.list,
-                                        &shape.secondaryFopt2.list, &shape.tertiaryFopt2.list})
+  for (const OfficeArtRGFOPTE* table : shape.propertyLists())
     for (const OfficeArtFOPTE& e : table->entries)
       if (e.opid().fBid() && !e.opid().fComplex() && e.op() > 0) ++refs[u32(e.op())];
 }
 
-void countPibs(const OfficeArtShapeList& list, std::map<u32, u32>& refs) {
-  for (const auto& r : list) {
-    if (auto shape = dynamic_cast<const OfficeArtSpContainer*>(r.get())) countPibs(*shape, refs);
-    if (auto group = dynamic_cast<const OfficeArtSpgrContainer*>(r.get())) countPibs(group->children, refs);
-  }
+// Replaces the shape ids that a shape's properties name: its master shape (hspMaster) and the
+// next shape of its text chain (hspNext). An id naming no moved shape stays as it is.
+bool remapProperties(OfficeArtSpContainer& shape, const std::unordered_map<u32, u32>& moved) {
+  constexpr u16 kHspMaster = 0x0301, kHspNext = 0x008A;
+  bool changed = false;
+  for (OfficeArtRGFOPTE* table : shape.propertyLists())
+    for (OfficeArtFOPTE& e : table->entries) {
+      const OfficeArtFOPTEOPID id = e.opid();
+      if (id.fComplex() || id.fBid() || (id.opid() != kHspMaster && id.opid() != kHspNext)) continue;
+      const auto it = moved.find(u32(e.op()));
+      if (it == moved.end()) continue;
+      e.setOp(static_cast<int32_t>(it->second));
+      changed = true;
+    }
+  return changed;
 }
 
 // Replaces the shape ids a drawing's rules name (connector: three shapes after the rule id; arc
@@ -263,8 +275,12 @@ bool renumberDrawings(OfficeArtDggContainer<C>& group, const std::vector<Objects
       renumbered = true;
     }
     if (!moved.empty()) {
-      for (MsoDrawingWithObjects& f : d.objects->fragments)
+      for (MsoDrawingWithObjects& f : d.objects->fragments) {
         if (remapRules(f.drawing.container.solver, moved)) f.drawing.changed = true;
+        forEachShape(f.drawing.container, [&](OfficeArtSpContainer& shape) {
+          if (remapProperties(shape, moved)) f.drawing.changed = true;
+        });
+      }
       remapSelection(d.objects->selection, moved);
     }
     OfficeArtFDG& fdg = d.first->container.fdg;
@@ -313,13 +329,9 @@ bool renumberDrawings(OfficeArtDggContainer<C>& group, const std::vector<Objects
 
   // Reference counts of the store entries, by pib (entries counted from 1).
   std::map<u32, u32> refs;
-  for (const Drawing& d : drawings)
-    for (const MsoDrawingWithObjects& f : d.objects->fragments) {
-      const OfficeArtDgContainer& dg = f.drawing.container;
-      countPibs(dg.group.children, refs);
-      countPibs(dg.shape, refs);
-      countPibs(dg.shapes, refs);
-    }
+  for (Drawing& d : drawings)
+    for (MsoDrawingWithObjects& f : d.objects->fragments)
+      forEachShape(f.drawing.container, [&](const OfficeArtSpContainer& shape) { countPibs(shape, refs); });
   u32 pib = 0;
   for (OfficeArtRecordBase* r : group.store.records) {
     auto entry = dynamic_cast<OfficeArtFBSE*>(r);

@@ -73,7 +73,14 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
     in.readFrom(bytes, fileSize);
     u16 remaining = static_cast<u16>(size);
     container = OfficeArtDgContainer();
-    container.read(in, remaining);
+    try {
+      container.read(in, remaining);
+    } catch (const kverror&) {
+      // A record running past the records offered may end inside those not offered yet.
+      if (last == records.size()) throw;
+      offered *= 2;
+      continue;
+    }
     const size_t consumed = static_cast<size_t>(in.readPos());
     if (consumed >= dataEnd.back() && last < records.size()) {
       offered *= 2;
@@ -247,9 +254,9 @@ u64 Objects::write(Xls& xls) {
     u64 total = 0;
     for (const MsoDrawingWithObjects& f : fragments) total += f.drawing.container.size();
     // The container's and the top group's lengths cover every fragment; the group's never the
-    // rules, which follow it.
+    // rules, which follow it, nor what is kept after them.
     u64 rules = 0;
-    for (const MsoDrawingWithObjects& f : fragments) rules += f.drawing.container.solver.size();
+    for (const MsoDrawingWithObjects& f : fragments) rules += f.drawing.container.sizeAfterShapes();
     first.recomputeLength = false;
     first.header.setLen(static_cast<u32>(total - (first.absent ? 0 : 8)));
     first.group.header.setLen(static_cast<u32>(total - first.skipGroupShape() - rules));

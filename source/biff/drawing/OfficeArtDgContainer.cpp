@@ -1,9 +1,12 @@
 #include "biff/drawing/OfficeArtDgContainer.h"
 
+#include <limits>
+
 namespace korvo {
 
 namespace {
 
+constexpr const char* kCorrupt = "OfficeArtDgContainer: file is corrupt";
 constexpr const char* kGroup = "OfficeArtSpgrContainer";
 constexpr const char* kSolver = "OfficeArtSolverContainer";
 constexpr const char* kSelection = "OfficeArtFDGSL";
@@ -120,12 +123,16 @@ u64 OfficeArtSpgrContainer::read(Xls& xls, u16& remaining) {
   while (owed > 0) {
     u64 bytes = 0;
     std::unique_ptr<OfficeArtRecordBase> child = readShapeOrGroup(xls, remaining, depth, bytes);
+    if (!child) {
+      child = readUnknownRecord(xls, remaining, owed, recordError(kGroup));
+      if (child) bytes = child->size();
+    }
     if (!child) break;
     children.push_back(std::move(child));
     if (bytes > owed) throw kverror(recordError(kGroup));
     total += bytes;
     owed -= bytes;
-    if (total > xls.fileSize()) throw kverror("OfficeArtDgContainer: file is corrupt");
+    if (total > xls.fileSize()) throw kverror(kCorrupt);
   }
   return total;
 }
@@ -215,7 +222,8 @@ OfficeArtDgContainer::OfficeArtDgContainer(const OfficeArtDgContainer& other)
       group(other.group),
       shape(other.shape),
       shapes(cloneAll(other.shapes)),
-      solver(other.solver) {}
+      solver(other.solver),
+      kept(other.kept) {}
 
 OfficeArtDgContainer& OfficeArtDgContainer::operator=(const OfficeArtDgContainer& other) {
   if (this != &other) {
@@ -244,45 +252,81 @@ void OfficeArtDgContainer::swap(OfficeArtDgContainer& other) {
   std::swap(solver.recomputeLength, other.solver.recomputeLength);
   solver.header.swap(other.solver.header);
   solver.children.swap(other.solver.children);
+  std::swap(kept, other.kept);
 }
 
 u64 OfficeArtDgContainer::read(Xls& xls, u16& remaining) {
   shapes.clear();
+  kept.clear();
   u64 total = OfficeArtRecordBase::read(xls, remaining);
-  total += fdg.read(xls, remaining);
-  total += regroup.read(xls, remaining);
-  total += group.read(xls, remaining);
-  total += shape.read(xls, remaining);
+  OfficeArtRecordBase* const members[] = {&fdg, &regroup, &group, &shape};
+  size_t next = kBeforeFdg;  // the slot of the next member
   for (;;) {
     u64 bytes = 0;
-    std::unique_ptr<OfficeArtRecordBase> next = readShapeOrGroup(xls, remaining, 0, bytes);
-    if (!next) break;
-    shapes.push_back(std::move(next));
+    size_t k = next;
+    for (; k < kBeforeShapes && bytes == 0; ++k) bytes = members[k]->read(xls, remaining);
+    if (bytes == 0 && next <= kBeforeShapes) {
+      std::unique_ptr<OfficeArtRecordBase> further = readShapeOrGroup(xls, remaining, 0, bytes);
+      if (further) shapes.push_back(std::move(further));
+      k = kBeforeShapes;
+    }
+    if (bytes == 0 && next <= kBeforeRules) {
+      bytes = solver.read(xls, remaining);
+      k = kAfterRules;
+    }
+    if (bytes == 0) {
+      // A fragment without its own header owes what its records hold.
+      const u64 end = absent ? std::numeric_limits<u64>::max() : 8 + u64(header.len());
+      if (total >= end) break;
+      std::unique_ptr<OfficeArtUnknownRecord> record = readUnknownRecord(xls, remaining, end - total, kCorrupt);
+      if (!record) break;
+      bytes = record->size();
+      if (next == kBeforeShapes) {
+        shapes.push_back(std::move(record));
+      } else {
+        kept.add(next, std::move(*record));
+      }
+      k = next;
+    }
+    next = k;
     total += bytes;
-    if (total > xls.fileSize()) throw kverror("OfficeArtDgContainer: file is corrupt");
+    if (total > xls.fileSize()) throw kverror(kCorrupt);
   }
-  total += solver.read(xls, remaining);
   return total;
 }
 
 u64 OfficeArtDgContainer::write(Xls& xls, u16& remaining) {
   u64 n = OfficeArtRecordBase::write(xls, remaining);
-  n += fdg.write(xls, remaining);
-  n += regroup.write(xls, remaining);
-  n += group.write(xls, remaining);
-  n += shape.write(xls, remaining);
+  OfficeArtRecordBase* const members[] = {&fdg, &regroup, &group, &shape};
+  for (size_t k = kBeforeFdg; k < kBeforeShapes; ++k) {
+    n += kept.write(k, xls, remaining);
+    n += members[k]->write(xls, remaining);
+  }
+  n += kept.write(kBeforeShapes, xls, remaining);
   n += writeAll(shapes, xls, remaining);
+  n += kept.write(kBeforeRules, xls, remaining);
   n += solver.write(xls, remaining);
-  return n;
+  return n + kept.write(kAfterRules, xls, remaining);
 }
 
 u64 OfficeArtDgContainer::size() const {
   return (absent ? 0 : 8) + fdg.size() + regroup.size() + group.size() + shape.size() + sizeOfAll(shapes) +
-         solver.size();
+         solver.size() + kept.size(kBeforeFdg, kAfterRules + 1);
 }
 
 u64 OfficeArtDgContainer::skipGroupShape() const {
-  return (absent ? 0 : 8) + fdg.size() + regroup.size() + (group.absent ? 0 : 8);
+  return (absent ? 0 : 8) + fdg.size() + regroup.size() + kept.size(kBeforeFdg, kBeforeGroup + 1) +
+         (group.absent ? 0 : 8);
+}
+
+u64 OfficeArtDgContainer::sizeAfterShapes() const {
+  return kept.size(kBeforeRules, kAfterRules + 1) + solver.size();
+}
+
+void OfficeArtDgContainer::moveRulesTo(OfficeArtDgContainer& to) {
+  to.solver = solver;
+  solver = OfficeArtSolverContainer();
+  to.kept = kept.takeFrom(kBeforeRules);
 }
 
 }  // namespace korvo

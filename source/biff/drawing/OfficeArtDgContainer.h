@@ -6,8 +6,10 @@
 // each record's data is read into a drawing container of its own, a fragment. The first holds
 // the container header, the drawing record and the top group's header with the shapes of its
 // record; later ones hold the shapes (or the rest of one shape) of their record, the last
-// perhaps the rules. Every read is bounded: by the bytes of the records, by the file's size, and
-// nested groups by a fixed depth.
+// perhaps the rules. OfficeArt records no member takes are kept where they stand: in the shape or
+// group that holds them, among a fragment's further shapes, or before or after its members.
+// Every read is bounded: by the bytes of the records, by the file's size, by the length of the
+// container that holds a record, and nested groups by a fixed depth.
 #pragma once
 
 #include <memory>
@@ -69,9 +71,9 @@ public:
   static constexpr int kMaxDepth = 64;
 
   OfficeArtRecordBase* clone() const override { return new OfficeArtSpgrContainer(*this); }
-  // Reads children until the header's length is used up or no further child is there; a child
-  // longer than the bytes the group still owes fails with "error in record
-  // OfficeArtSpgrContainer".
+  // Reads children until the header's length is used up or no further child is there; a record
+  // that is neither shape nor group is a child kept as read. A child longer than the bytes the
+  // group still owes fails with "error in record OfficeArtSpgrContainer".
   u64 read(Xls& xls, u16& remaining) override;
 
   // Appends a shape the group then owns; no length, count or id changes.
@@ -119,13 +121,26 @@ public:
   void swap(OfficeArtDgContainer& other);
   OfficeArtRecordBase* clone() const override { return new OfficeArtDgContainer(*this); }
   // Each member through the try-read, then further shapes and groups while there are any, then
-  // the rules. Stops at the end of the data or at the first header no member takes, leaving the
-  // stream there. More bytes than the file holds: "OfficeArtDgContainer: file is corrupt".
+  // the rules. An OfficeArt record no member takes is kept in its place (among the further
+  // shapes once those have begun) while the container still owes bytes; a fragment without its
+  // own header owes what its records hold. Stops at the end of the data or at the first header
+  // that is neither, leaving the stream there. A kept record longer than the bytes owed, or more
+  // bytes than the file holds: "OfficeArtDgContainer: file is corrupt".
   u64 read(Xls& xls, u16& remaining) override;
   u64 write(Xls& xls, u16& remaining) override;
   u64 size() const override;
   // Bytes of this fragment before the top group's children.
   u64 skipGroupShape() const;
+  // Bytes of this fragment after its shapes: the rules and what is kept after them, which no
+  // group counts.
+  u64 sizeAfterShapes() const;
+  // Moves the rules and what is kept after them to `to` (a fragment of their own).
+  void moveRulesTo(OfficeArtDgContainer& to);
+
+  // Slots of the kept records: before the drawing record, the regroup container, the group, the
+  // member shape, the further shapes (records found among those join the list), the rules; and
+  // after the rules.
+  enum Slot : size_t { kBeforeFdg, kBeforeRegroup, kBeforeGroup, kBeforeShape, kBeforeShapes, kBeforeRules, kAfterRules };
 
   OfficeArtFDG fdg;
   OfficeArtFRITContainer regroup;
@@ -133,6 +148,7 @@ public:
   OfficeArtSpContainer shape;
   OfficeArtShapeList shapes;
   OfficeArtSolverContainer solver;
+  OfficeArtKeptRecords kept;
 };
 
 }  // namespace korvo

@@ -77,19 +77,43 @@ std::array<const OfficeArtRecordBase*, 12> OfficeArtSpContainer::members() const
 }
 
 u64 OfficeArtSpContainer::read(Xls& xls, u16& remaining) {
+  kept.clear();
   u64 n = OfficeArtRecordBase::read(xls, remaining);
-  for (OfficeArtRecordBase* m : members()) n += m->read(xls, remaining);
+  const auto list = members();
+  size_t next = 0;  // the first member not read yet
+  for (;;) {
+    u64 bytes = 0;
+    size_t k = next;
+    for (; k < list.size() && bytes == 0; ++k) bytes = list[k]->read(xls, remaining);
+    if (bytes > 0) {
+      n += bytes;
+      next = k;
+      continue;
+    }
+    // A piece without its header does not know where its shape ends: nothing more is its own.
+    const u64 end = 8 + u64(header.len());
+    if (absent || n >= end) break;
+    std::unique_ptr<OfficeArtUnknownRecord> record =
+        readUnknownRecord(xls, remaining, end - n, recordError("OfficeArtSpContainer"));
+    if (!record) break;
+    n += record->size();
+    kept.add(next, std::move(*record));
+  }
   return n;
 }
 
 u64 OfficeArtSpContainer::write(Xls& xls, u16& remaining) {
   u64 n = OfficeArtRecordBase::write(xls, remaining);
-  for (OfficeArtRecordBase* m : members()) n += m->write(xls, remaining);
-  return n;
+  const auto list = members();
+  for (size_t k = 0; k < list.size(); ++k) {
+    n += kept.write(k, xls, remaining);
+    n += list[k]->write(xls, remaining);
+  }
+  return n + kept.write(list.size(), xls, remaining);
 }
 
 u64 OfficeArtSpContainer::size() const {
-  u64 n = absent ? 0 : 8;
+  u64 n = (absent ? 0 : 8) + kept.size(0, members().size() + 1);
   for (const OfficeArtRecordBase* m : members()) n += m->size();
   return n;
 }

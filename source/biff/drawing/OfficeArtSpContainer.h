@@ -4,12 +4,14 @@
 // client text box records, and a second secondary and tertiary table. Each member is present or
 // absent on its own, also when the container's own header is absent: that is how the second
 // piece of a shape split over two MsoDrawing records (a comment's client text box) is held.
+// Records inside a shape that no member takes are kept in their place among the members.
 #pragma once
 
 #include <array>
 
 #include "api/kverror.h"
 #include "biff/drawing/OfficeArtFOPTBase.h"
+#include "biff/drawing/OfficeArtUnknownRecord.h"
 
 namespace korvo {
 
@@ -118,7 +120,10 @@ public:
 
   OfficeArtRecordBase* clone() const override { return new OfficeArtSpContainer(*this); }
   // The own header and every member, each through the try-read: missing members stay absent.
-  // Returns the bytes read, 0 when nothing of a shape is there.
+  // While a shape read with its own header still owes bytes and no member takes the record
+  // there, that record is kept in its place; one longer than the bytes the shape still owes
+  // fails with "error in record OfficeArtSpContainer". Returns the bytes read, 0 when nothing of
+  // a shape is there.
   u64 read(Xls& xls, u16& remaining) override;
   u64 write(Xls& xls, u16& remaining) override;
   u64 size() const override;
@@ -130,6 +135,13 @@ public:
   bool haveAnchor() const { return !fsp.absent && fsp.haveAnchor(); }
   // The blip id of the primary table's 0x0104 property; 0xFFFFFFFF when there is none.
   u32 pib() const;
+  // The property lists of the five tables, present or not.
+  std::array<OfficeArtRGFOPTE*, 5> propertyLists() {
+    return {&fopt.list, &secondaryFopt.list, &tertiaryFopt.list, &secondaryFopt2.list, &tertiaryFopt2.list};
+  }
+  std::array<const OfficeArtRGFOPTE*, 5> propertyLists() const {
+    return {&fopt.list, &secondaryFopt.list, &tertiaryFopt.list, &secondaryFopt2.list, &tertiaryFopt2.list};
+  }
 
   OfficeArtFSPGR fspgr;
   OfficeArtFSP fsp;
@@ -143,6 +155,7 @@ public:
   OfficeArtClientTextbox clientTextbox;
   OfficeArtSecondaryFOPT secondaryFopt2;
   OfficeArtTertiaryFOPT tertiaryFopt2;
+  OfficeArtKeptRecords kept;  // slots: the indexes of the members above, from fspgr (0)
 
 private:
   // The members in their one order, for the loops of read, write and size.

@@ -122,10 +122,9 @@ MsoDrawingWithObjects& SheetImplT<C>::addFragment() {
   if (!list.empty() && !list.back().drawing.container.solver.absent) {
     MsoDrawingWithObjects& last = list.back();
     OfficeArtDgContainer& dg = last.drawing.container;
-    if (dg.size() > dg.solver.size() || !last.objects.empty()) {
+    if (dg.size() > dg.sizeAfterShapes() || !last.objects.empty()) {
       MsoDrawingWithObjects rules;
-      rules.drawing.container.solver = dg.solver;
-      dg.solver = OfficeArtSolverContainer();
+      dg.moveRulesTo(rules.drawing.container);
       last.drawing.changed = true;
       list.push_back(std::move(rules));
     }
@@ -184,9 +183,11 @@ OfficeArtSpContainer* SheetImplT<C>::shapeBefore(MsoDrawingWithObjects& f) {
   for (auto r = dg.shapes.rbegin(); r != dg.shapes.rend(); ++r)
     if (auto shape = dynamic_cast<OfficeArtSpContainer*>(r->get())) return shape;
   if (dg.shape.size() > 0) return &dg.shape;
+  // Records kept after it in the group are not shapes of their own.
   auto& children = dg.group.children;
-  if (!children.empty()) return dynamic_cast<OfficeArtSpContainer*>(children.back().get());
-  return nullptr;
+  auto last = std::find_if(children.rbegin(), children.rend(),
+                           [](const auto& r) { return !dynamic_cast<OfficeArtUnknownRecord*>(r.get()); });
+  return last == children.rend() ? nullptr : dynamic_cast<OfficeArtSpContainer*>(last->get());
 }
 
 template <class C>

@@ -135,8 +135,7 @@ void SheetImplT<C>::placePicture(int row, int col, int pictureId, int width, int
     if (!first.solver.absent) {
       // Rules read with the first fragment go on in a fragment of their own after it.
       d.fragments.emplace_back();
-      d.fragments.back().drawing.container.solver = first.solver;
-      first.solver = OfficeArtSolverContainer();
+      first.moveRulesTo(d.fragments.back().drawing.container);
     }
     spid = first.fdg.spidCur() + 1;
     first.fdg.setCsp(first.fdg.csp() + 1);

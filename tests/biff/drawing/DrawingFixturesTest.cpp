@@ -186,7 +186,8 @@ TEST(DrawingFixturesTest, BooksKeepTheirDrawingRecordsThroughASave) {
 }
 
 // Every byte of a real drawing layer set to a few values in turn: each read ends in a result or
-// a message, and what reads is written back as it was read.
+// a message, and what reads is written back as it was read, from its bytes and, where every
+// fragment read whole, from its model (records it does not read kept in their places).
 TEST(DrawingFixturesTest, EveryDamagedByteEndsInAResultOrAMessage) {
   const std::filesystem::path file = drawingBooks() / "libreoffice-drawings.xls";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "LibreOffice is not installed";
@@ -200,7 +201,7 @@ TEST(DrawingFixturesTest, EveryDamagedByteEndsInAResultOrAMessage) {
     ++end;
   ASSERT_LT(end, records.size());
   const std::string layer = bytesOf(records, starts[0], end + 1);
-  size_t failed = 0, read = 0;
+  size_t failed = 0, read = 0, modelled = 0;
   for (size_t at = 4; at < layer.size(); at += 3) {
     for (char value : {'\x00', '\x7F', '\xFF'}) {
       std::string damaged = layer;
@@ -218,12 +219,19 @@ TEST(DrawingFixturesTest, EveryDamagedByteEndsInAResultOrAMessage) {
         objects.write(w.xls);
         EXPECT_EQ(w.bytes(), stream.substr(0, 4 + n)) << at;
         ++read;
+        if (!objects.editable()) continue;
+        for (MsoDrawingWithObjects& f : objects.fragments) f.drawing.changed = true;
+        StreamWriter model;
+        objects.write(model.xls);
+        EXPECT_EQ(continuesJoined(model.bytes()), continuesJoined(stream.substr(0, 4 + n))) << at;
+        ++modelled;
       } catch (const kverror&) {
         ++failed;
       }
     }
   }
   EXPECT_GT(read, 0u);
+  EXPECT_GT(modelled, 0u);
   EXPECT_GT(failed, 0u);
 }
 

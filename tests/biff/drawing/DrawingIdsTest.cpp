@@ -225,6 +225,48 @@ TEST(DrawingIdsTest, RulesAndSelectionFollowTheirShapes) {
   EXPECT_EQ(std::string(two.selection.raw.data().begin(), two.selection.raw.data().end()), want);
 }
 
+// Shape properties that name another shape (the master shape, the next shape of a text chain)
+// follow it when it is renumbered, in every property table; values that name no shape of the
+// drawing, complex properties and properties of other meanings stay as they are.
+TEST(DrawingIdsTest, ShapePropertiesFollowTheShapesTheyName) {
+  Objects one = drawingOf(1, {1024, 1025}), two = drawingOf(1, {1024, 1025, 1026});
+  OfficeArtSpContainer& shape = std::next(two.fragments.begin())->drawing.container.shape;
+  const struct {
+    u16 opid;
+    bool complex;
+    u32 value, after;
+  } properties[] = {
+      {0x008A, false, 1026, 2050},  // hspNext
+      {0x0301, false, 1024, 2048},  // hspMaster
+      {0x0301, false, 5000, 5000},  // a shape the drawing does not hold
+      {0x0080, false, 1026, 1026},  // a text id, no shape id
+      {0x008A, true, 0, 0},         // a complex entry (its byte count)
+  };
+  for (const auto& p : properties)
+    shape.fopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(p.opid, false, p.complex), int32_t(p.value)), {});
+  shape.tertiaryFopt.addProperty(OfficeArtFOPTE(OfficeArtFOPTEOPID(0x008A, false, false), 1025), {});
+  shape.recomputeLength = true;
+  for (MsoDrawingWithObjects& f : two.fragments) f.drawing.changed = false;
+
+  auto group = groupOf(OfficeArtFDGG{1027, 2, 3, 1}, {{1, 3}});
+  ASSERT_TRUE(renumberDrawings(group, {&one, &two}, false));
+  EXPECT_EQ(spidsOf(two), range(2048, 3));
+  EXPECT_TRUE(std::next(two.fragments.begin())->drawing.changed);
+  // Read back from what is written.
+  StreamWriter w;
+  two.write(w.xls);
+  StreamReader r(w.bytes() + biff(0x000A, ""));
+  Objects back;
+  back.read(r.xls(), r.begin(0x00EC));
+  const OfficeArtSpContainer& read = std::next(back.fragments.begin())->drawing.container.shape;
+  const auto& entries = read.fopt.list.entries;
+  ASSERT_EQ(entries.size(), 2 + std::size(properties));
+  for (size_t i = 0; i < std::size(properties); ++i)
+    EXPECT_EQ(u32(entries[2 + i].op()), properties[i].after) << i;
+  ASSERT_EQ(read.tertiaryFopt.list.entries.size(), 1u);
+  EXPECT_EQ(read.tertiaryFopt.list.entries[0].op(), 2049);
+}
+
 // Each store entry counts the shapes that show its picture; drawings and clusters the book holds
 // only as bytes keep theirs, and their entries' counts are not lowered.
 TEST(DrawingIdsTest, ReferenceCountsAndHiddenDrawings) {

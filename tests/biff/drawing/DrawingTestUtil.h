@@ -109,6 +109,20 @@ std::string joinedData(const Records& records, unsigned id) {
   return out;
 }
 
+// The records of a stream with each one's Continue records joined to it: what stays the same
+// however a writer cuts the data into records.
+inline std::vector<std::pair<unsigned, std::string>> continuesJoined(const std::string& stream) {
+  std::vector<std::pair<unsigned, std::string>> out;
+  for (auto& r : splitRecords(stream)) {
+    if (r.first == 0x003C && !out.empty()) {
+      out.back().second += r.second;
+    } else {
+      out.push_back(r);
+    }
+  }
+  return out;
+}
+
 // Sheet drawing pieces as writers store them.
 inline std::string shapeHeader(unsigned inst, u32 len) { return oaHeader(15, inst, 0xF004, len); }
 
