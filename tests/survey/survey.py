@@ -1,13 +1,22 @@
 """Load -> read -> save over a folder of workbooks, with independent readers as the judge.
 
-usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] PATH...
+usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] [--no-edit] PATH...
 PATH is a workbook (.xls, .xlsx, .xlsm, .xltx, .xltm) or a folder searched for them. Each goes
 through korvo_roundtrip (tests/survey/fixtures, built with the tests), which loads it, reads
-every cell and saves it into DIR (a new temporary folder by default). Then, per file:
+every cell, writes one number cell again with its own value and format (not with --no-edit)
+and saves it into DIR (a new temporary folder by default). Then, per file:
   loaded, saved     what the library said (its message when it refused);
   cells             an independent reader (xlrd for .xls, openpyxl for the rest) reads the same
                     values from the saved file as from the original ("reader refuses original"
                     when it cannot read the original either, which is no finding of ours);
+  features          the same reader, with what it exposes besides values: .xls (xlrd with
+                    formatting_info): the format each cell shows, merged ranges, names, columns
+                    (width, hidden, outline), rows (height, hidden, outline), panes, hyperlinks,
+                    comments, rich text runs; .xlsx (openpyxl): the format each cell shows
+                    (number format, font, fill, border, alignment, protection), merged ranges,
+                    names, data validations, conditional formats, hyperlinks, comments, pictures
+                    and charts, columns, rows, panes, print titles and area, autofilter,
+                    protection, page setup, header and footer;
   kept              .xls: every stream other than the workbook is byte-identical (olefile);
                     .xlsx: every part the library does not model is byte-identical, and none is
                     lost (the calculation chain is dropped on purpose);
@@ -35,6 +44,7 @@ MODELLED = ("[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml", "xl/share
             "docProps/app.xml")
 MODELLED_PREFIXES = ("xl/worksheets/sheet", "xl/drawings/drawing", "xl/tables/table", "xl/chartsheets/")
 DROPPED = ("xl/calcChain.xml",)
+CHECKS = ("cells", "features", "kept", "chains")
 
 
 def workbooks(paths):
@@ -92,21 +102,25 @@ def transitional_copy(path):
     return copy
 
 
+def transitional(read):
+    """`read` of a package through its transitional copy when it is strict."""
+    def through_copy(path):
+        warnings.simplefilter("ignore")  # openpyxl's remarks on what it drops
+        try:
+            copy = transitional_copy(path)
+        except (KeyError, zipfile.BadZipFile):
+            copy = None
+        try:
+            return read(copy or path)
+        finally:
+            if copy:
+                os.remove(copy)
+    return through_copy
+
+
+@transitional
 def xlsx_cells(path):
     import openpyxl
-    warnings.simplefilter("ignore")  # openpyxl's remarks on what it drops
-    try:
-        copy = transitional_copy(path)
-    except (KeyError, zipfile.BadZipFile):
-        copy = None
-    try:
-        return read_xlsx(copy or path, openpyxl)
-    finally:
-        if copy:
-            os.remove(copy)
-
-
-def read_xlsx(path, openpyxl):
     book = openpyxl.load_workbook(path, read_only=True, data_only=True)
     out = []
     for ws in book.worksheets:
@@ -143,6 +157,139 @@ def compare_cells(read, original, saved):
                 return "FAIL sheet %r: other cells" % name_a
         return "FAIL other sheets: %d against %d" % (len(before), len(after))
     return "same"
+
+
+# What the independent readers expose besides values: compared before and after the save by kind,
+# each kind a value that equality can judge (formats by what they show, not by index, since a
+# writer may number its formats afresh).
+def attrs(obj, names):
+    return tuple(getattr(obj, n, None) for n in names)
+
+
+FONT = ("name", "height", "bold", "italic", "underline_type", "struck_out", "colour_index", "escapement")
+ALIGN = ("hor_align", "vert_align", "text_wrapped", "rotation", "indent_level", "shrink_to_fit")
+BORDER = ("left_line_style", "right_line_style", "top_line_style", "bottom_line_style", "left_colour_index",
+          "right_colour_index", "top_colour_index", "bottom_colour_index", "diag_line_style", "diag_up", "diag_down")
+FILL = ("fill_pattern", "pattern_colour_index", "background_colour_index")
+
+
+def xls_features(path):
+    import xlrd
+    with open(os.devnull, "w") as quiet:
+        book = xlrd.open_workbook(path, logfile=quiet, formatting_info=True)
+
+    def font(i):
+        return attrs(book.font_list[i], FONT) if i < len(book.font_list) else ("font", i)
+
+    def xf(i):
+        x = book.xf_list[i]
+        fmt = book.format_map.get(x.format_key)
+        return (font(x.font_index), fmt.format_str if fmt else x.format_key, attrs(x.alignment, ALIGN),
+                attrs(x.border, BORDER), attrs(x.background, FILL), attrs(x.protection, ("cell_locked", "formula_hidden")))
+
+    # A name by what its formula refers to: a BIFF5 book saved as BIFF8 stores it in other bytes.
+    out = {"names": sorted((n.name, n.scope, n.hidden, n.builtin, n.result.text if n.result else n.raw_formula)
+                           for n in book.name_obj_list)}
+    for s in book.sheets():
+        key = lambda kind: "%s %r" % (kind, s.name)  # noqa: E731
+        out[key("formats")] = {(r, c): xf(s.cell_xf_index(r, c)) for r in range(s.nrows) for c in range(s.row_len(r))}
+        out[key("merged")] = sorted(s.merged_cells)
+        out[key("columns")] = {c: attrs(i, ("width", "hidden", "outline_level", "collapsed")) + (xf(i.xf_index),)
+                               for c, i in s.colinfo_map.items()}
+        out[key("rows")] = {r: attrs(i, ("height", "hidden", "outline_level", "has_default_height"))
+                            for r, i in s.rowinfo_map.items()}
+        # A missing default column width or row height is read as the value a writer stores.
+        out[key("sheet")] = (s.visibility, s.defcolwidth if s.defcolwidth is not None else 8, s.standardwidth,
+                             s.default_row_height if s.default_row_height is not None else 255) + attrs(
+            s, ("panes_are_frozen", "horz_split_pos", "vert_split_pos", "show_grid_lines"))
+        out[key("hyperlinks")] = sorted(attrs(h, ("frowx", "lrowx", "fcolx", "lcolx", "type", "url_or_path", "desc",
+                                                  "textmark")) for h in s.hyperlink_list)
+        out[key("comments")] = {k: attrs(n, ("author", "text", "show")) for k, n in s.cell_note_map.items()}
+        out[key("rich text")] = {k: [(at, font(f)) for at, f in runs] for k, runs in s.rich_text_runlist_map.items()}
+    return out
+
+
+def colour(c):
+    return None if c is None else (c.type, c.value, c.tint)
+
+
+def cell_style(c):
+    f, fill, b, a = c.font, c.fill, c.border, c.alignment
+    return (c.number_format, (f.name, f.sz, f.b, f.i, f.u, f.strike, f.vertAlign, colour(f.color)),
+            (getattr(fill, "patternType", None), colour(getattr(fill, "fgColor", None)),
+             colour(getattr(fill, "bgColor", None))),
+            tuple(side and (side.style, colour(side.color)) for side in (b.left, b.right, b.top, b.bottom)),
+            (a.horizontal, a.vertical, a.wrap_text, a.textRotation, a.indent, a.shrink_to_fit),
+            (c.protection.locked, c.protection.hidden))
+
+
+def dimensions(dims, expand):
+    out = {}
+    for k, d in dims.items():
+        shown = (d.width if d.customWidth else None) if expand else (d.ht if d.customHeight else None)
+        value = (shown, d.hidden, d.outlineLevel, d.collapsed)
+        if value == (None, False, 0, False):
+            continue
+        for i in (range(d.min or 0, (d.max or 0) + 1) if expand else [k]):
+            out[i] = value
+    return out
+
+
+@transitional
+def xlsx_features(path):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    out = {"names": sorted((n.name, n.localSheetId, n.value, n.hidden) for n in book.defined_names.definedName),
+           "book protection": attrs(book.security, ("lockStructure", "lockWindows")) if book.security else None}
+    for ws in book.worksheets:
+        key = lambda kind: "%s %r" % (kind, ws.title)  # noqa: E731
+        cells = ws._cells.values()
+        out[key("formats")] = {c.coordinate: cell_style(c) for c in cells}
+        out[key("merged")] = sorted(str(r) for r in ws.merged_cells.ranges)
+        out[key("validations")] = sorted((str(v.sqref), v.type, v.operator, v.formula1, v.formula2, v.allow_blank,
+                                          v.showErrorMessage, v.error, v.prompt) for v in ws.data_validations.dataValidation)
+        out[key("conditional formats")] = sorted((str(cf.sqref), len(cf.rules), tuple(r.type for r in cf.rules))
+                                                 for cf in ws.conditional_formatting)
+        out[key("hyperlinks")] = sorted((c.coordinate, c.hyperlink.target, c.hyperlink.location)
+                                        for c in cells if c.hyperlink)
+        out[key("comments")] = sorted((c.coordinate, c.comment.text, c.comment.author) for c in cells if c.comment)
+        out[key("pictures and charts")] = (len(ws._images), len(ws._charts))
+        out[key("columns")] = dimensions(ws.column_dimensions, True)
+        out[key("rows")] = dimensions(ws.row_dimensions, False)
+        out[key("sheet")] = (ws.sheet_state, ws.freeze_panes, ws.print_title_rows, ws.print_title_cols,
+                             str(ws.print_area), ws.auto_filter.ref, ws.protection.sheet,
+                             (ws.protection.password or "").upper(),  # a hash in hexadecimal digits
+                             ws.page_setup.orientation, ws.page_setup.paperSize, ws.page_margins.left,
+                             ws.sheet_properties.tabColor and colour(ws.sheet_properties.tabColor))
+        out[key("header and footer")] = tuple(
+            (part.text, part.font, part.size) for hf in (ws.oddHeader, ws.oddFooter)
+            for part in (hf.left, hf.center, hf.right))
+    return out
+
+
+def compare_features(read, original, saved):
+    """Kinds of what the reader exposes that differ, each with its first difference."""
+    try:
+        before = read(original)
+    except Exception as e:  # noqa: BLE001 - any refusal of the original is the reader's
+        return "reader refuses original (%s)" % type(e).__name__
+    try:
+        after = read(saved)
+    except Exception as e:  # noqa: BLE001
+        return "FAIL reader refuses saved: %s" % e
+    differ = []
+    for kind in before:
+        a, b = before[kind], after.get(kind)
+        if a == b:
+            continue
+        if isinstance(a, dict) and isinstance(b, dict):
+            first = next((k for k in sorted(set(a) | set(b), key=str) if a.get(k) != b.get(k)))
+            differ.append("%s at %s: %r -> %r" % (kind, first, a.get(first), b.get(first)))
+        else:
+            differ.append("%s: %r -> %r" % (kind, a, b))
+    if differ:
+        return "FAIL " + "; ".join(d[:300] for d in differ)
+    return "same (%d kinds)" % len(before)
 
 
 def xls_checks(original, saved):
@@ -188,25 +335,27 @@ def xlsx_kept(original, saved):
     return "identical (%d parts)" % count
 
 
-def survey(path, tool, outdir):
+def survey(path, tool, outdir, edit=True):
     base = os.path.basename(path)
     # Numbered, so that files of one name from several folders do not meet.
     survey.count = getattr(survey, "count", 0) + 1
     saved = os.path.join(outdir, "%04d-%s" % (survey.count, base))
     r = {"file": path}
     try:
-        run = subprocess.run([tool, path, saved], capture_output=True, text=True, timeout=600)
+        run = subprocess.run([tool] + (["--edit"] if edit else []) + [path, saved], capture_output=True,
+                             text=True, timeout=600)
         lines = run.stdout.splitlines()
         if run.returncode not in (0, 1):
             lines.append("crashed status %d %s" % (run.returncode, run.stderr.strip()[-200:]))
     except subprocess.TimeoutExpired:
         lines = ["timed out"]
     r["loaded"] = next((l for l in lines if l.startswith(("loaded", "load-failed", "crashed", "timed"))), "no output")
-    r["saved"] = next((l for l in lines if l.startswith(("saved", "save-failed", "read-failed"))), "")
+    r["saved"] = next((l for l in lines if l.startswith(("saved", "save-failed", "read-failed", "edit-failed"))), "")
     if not r["loaded"].startswith("loaded") or r["saved"] != "saved":
         return r
     xls = base.lower().endswith(".xls")
     r["cells"] = compare_cells(xls_cells if xls else xlsx_cells, path, saved)
+    r["features"] = compare_features(xls_features if xls else xlsx_features, path, saved)
     if xls:
         r["kept"], r["chains"] = xls_checks(path, saved)
     else:
@@ -222,7 +371,7 @@ def failed(r):
         return True
     if r["loaded"].startswith("loaded") and r["saved"] != "saved":
         return True
-    return any(str(r.get(k, "")).startswith("FAIL") for k in ("cells", "kept", "chains"))
+    return any(str(r.get(k, "")).startswith("FAIL") for k in CHECKS)
 
 
 def main():
@@ -230,24 +379,26 @@ def main():
     ap.add_argument("--tool", required=True, help="the korvo_roundtrip program")
     ap.add_argument("--out", help="folder for the saved files (default: a new temporary one)")
     ap.add_argument("--json", help="file for the per-file results")
+    ap.add_argument("--no-edit", action="store_true", help="save without writing a cell first")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
     outdir = args.out or tempfile.mkdtemp(prefix="korvo-survey-")
     os.makedirs(outdir, exist_ok=True)
     results = []
     for path in workbooks(args.paths):
-        r = survey(path, args.tool, outdir)
+        r = survey(path, args.tool, outdir, not args.no_edit)
         results.append(r)
-        fields = [r["loaded"], r["saved"]] + [r[k] for k in ("cells", "kept", "chains") if k in r]
+        fields = [r["loaded"], r["saved"]] + [r[k] for k in CHECKS if k in r]
         print("%s%s: %s" % ("FAIL " if failed(r) else "", path, " | ".join(f for f in fields if f)), flush=True)
     total = len(results)
     loaded = sum(r["loaded"].startswith("loaded") for r in results)
     saved = sum(r["saved"] == "saved" for r in results)
     same = sum(r.get("cells") == "same" for r in results)
+    alike = sum(str(r.get("features", "")).startswith("same") for r in results)
     foreign = sum(str(r.get("cells", "")).startswith("reader refuses original") for r in results)
     bad = sum(failed(r) for r in results)
     print("summary: %d files, %d loaded, %d saved, %d same cells in the reader (%d the reader refuses), "
-          "%d failing" % (total, loaded, saved, same, foreign, bad))
+          "%d same formats and features, %d failing" % (total, loaded, saved, same, foreign, alike, bad))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)
