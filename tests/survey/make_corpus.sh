@@ -94,18 +94,12 @@ PY
 
 # Feature-rich books (rich text, names, validation, conditional formats, links, comments,
 # pictures, charts, filters, panes, protection, outlines, page setup, array formulas...): by
-# xlsxwriter, openpyxl and xlwt, a flat OpenDocument file for the applications to convert, and
-# POI HSSF. KORVO_SURVEY_HEAVY=1 adds books of many sheets and cells.
+# xlsxwriter, openpyxl, xlwt and POI HSSF, and a flat OpenDocument file for the applications to
+# convert. KORVO_SURVEY_HEAVY=1 adds books of many sheets and cells.
 "$python" "$here/make_rich_corpus.py" "$work/rich" ${KORVO_SURVEY_HEAVY:+--heavy} >/dev/null 2>&1
 for made in "$work"/rich/*.xls "$work"/rich/*.xlsx; do
   [ -f "$made" ] && cp "$made" "$out/"
 done
-if command -v java >/dev/null 2>&1 && [ -f /usr/share/java/poi.jar ]; then
-  poi=/usr/share/java/poi.jar:/usr/share/java/poi-scratchpad.jar:/usr/share/java/commons-collections4.jar
-  poi=$poi:/usr/share/java/commons-math3.jar:/usr/share/java/commons-codec.jar
-  timeout 300 java -cp "$poi" "$here/SurveyRichHssf.java" "$work/rich" >/dev/null 2>&1 &&
-    cp "$work/rich/poi-hssf-features.xls" "$out/"
-fi
 
 # Conversions by the applications: one LibreOffice run per filter for all sources.
 convert_lo() {  # FILTER EXT PREFIX SOURCE...

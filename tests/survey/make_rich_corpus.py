@@ -5,13 +5,16 @@ defined names (print areas and titles too), data validation, conditional formats
 comments, a picture, a chart, an autofilter, frozen panes, protection, hidden rows and columns,
 outline levels, page setup with header and footer, shared and array formulas, a reference to
 another book, dates, errors, booleans, long strings with non-Latin characters and several
-sheets. Writers: xlsxwriter (features.xlsx), openpyxl, xlwt (.xls) and a flat OpenDocument
-file (features.fods) for LibreOffice and gnumeric to convert (make_corpus.sh converts them).
+sheets. Writers: xlsxwriter, openpyxl, xlwt (.xls), Apache POI HSSF (.xls, through
+SurveyRichHssf.java) and a flat OpenDocument file (features.fods) for LibreOffice and gnumeric to
+convert (make_corpus.sh converts them).
 --heavy adds books of many sheets and many cells. Writes the files it could make; prints their
 names."""
 import datetime
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -398,10 +401,25 @@ def heavy_book():
     return name
 
 
-writers = [xlsxwriter_book, openpyxl_book, xlwt_book, fods_book] + ([heavy_book] if HEAVY else [])
+POI_JARS = ("poi", "poi-scratchpad", "commons-collections4", "commons-math3", "commons-codec")
+
+
+def poi_book():
+    """SurveyRichHssf.java, run as a single-file program with POI's HSSF on the class path."""
+    jars = ["/usr/share/java/%s.jar" % j for j in POI_JARS]
+    if not shutil.which("java") or not os.path.exists(jars[0]):
+        raise ImportError("no POI")
+    program = os.path.join(os.path.dirname(os.path.abspath(__file__)), "SurveyRichHssf.java")
+    subprocess.run(["java", "-cp", ":".join(jars), program, OUT], check=True, timeout=300,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return "poi-hssf-features.xls"
+
+
+writers = [xlsxwriter_book, openpyxl_book, xlwt_book, fods_book, poi_book] + ([heavy_book] if HEAVY else [])
 for writer in writers:
     try:
         made.append(writer())
-    except ImportError:
+    except (ImportError, subprocess.SubprocessError):
         pass
+os.remove(PICTURE)
 print("\n".join(made))
