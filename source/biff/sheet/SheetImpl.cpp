@@ -88,10 +88,36 @@ void put16(std::vector<char>& d, u16 v) {
 // does not have.
 bool isBiff5Object(u16 id) { return id == 0x005D || id == 0x01B6 || id == 0x007F; }
 
+// RString's BIFF8 form: the same cell head; the string, bytes of the book's code page in BIFF5,
+// as 16-bit characters after a 16-bit count and an option byte; the runs, one byte each for the
+// position and the font in BIFF5, two bytes each. A run's position counts bytes in BIFF5 and
+// characters in BIFF8, which differ in a double-byte code page. False for a string that runs on
+// into a Continue record (it would need the pieces joined) or a record too short for its head.
+bool rstringToBiff8(const std::vector<char>& d, u16 codePage, std::vector<char>& out) {
+  if (d.size() < 8 || size_t(get16(d, 6)) > d.size() - 8) return false;
+  const size_t n = get16(d, 6);
+  std::u16string units;
+  bifftext::appendCodePage(d.data() + 8, n, codePage, units);
+  out.assign(d.begin(), d.begin() + 6);
+  put16(out, u16(units.size()));
+  out.push_back(1);  // 16-bit characters
+  for (char16_t u : units) put16(out, u16(u));
+  const size_t at = 8 + n;
+  const size_t runs = at < d.size() ? std::min<size_t>(u8(d[at]), (d.size() - at - 1) / 2) : 0;
+  put16(out, u16(runs));
+  for (size_t i = 0; i < runs; ++i) {
+    std::u16string before;
+    bifftext::appendCodePage(d.data() + 8, std::min<size_t>(u8(d[at + 1 + 2 * i]), n), codePage, before);
+    put16(out, u16(before.size()));
+    put16(out, u8(d[at + 2 + 2 * i]));
+  }
+  return true;
+}
+
 // The BIFF8 form of a record kept as bytes from a BIFF5 sheet, written into a BIFF8 file.
 // Returns false for a record that has no BIFF8 form without the drawing layer (the BIFF5 object
 // and note records) or none in a BIFF8 sheet (the sheet's link table), which is then not kept.
-bool rawToBiff8(Biff& record) {
+bool rawToBiff8(Biff& record, u16 codePage) {
   std::vector<char>& d = record.data();
   std::vector<char> out;
   switch (record.id()) {
@@ -122,6 +148,9 @@ bool rawToBiff8(Biff& record) {
       }
       break;
     }
+    case 0x00D6:  // RString
+      if (!rstringToBiff8(d, codePage, out)) return false;
+      break;
     case 0x001C: case 0x005D: case 0x01B6: case 0x007F:
       return false;
     // ExternCount and ExternSheet of the sheet's own: its formulas no longer use them once in
@@ -760,7 +789,7 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
     for (RawRecord& r : raw_) {
       // Continue records go with the record they continue.
       if (r.record.id() != 0x003C) {
-        dropping = !rawToBiff8(r.record);
+        dropping = !rawToBiff8(r.record, xls.codePage());
         if (dropping && isBiff5Object(r.record.id())) droppedObjects = true;
       }
       if (!dropping) kept.push_back(std::move(r));

@@ -1,6 +1,7 @@
 // BIFF5 books saved as BIFF8 that other readers used to refuse: a Country record inside a sheet
-// that disagrees with the book's (xlrd stops), and labels of 10,005 and 32,767 characters over
-// Continue records (the save failed). The saved books open in xlrd, gnumeric and LibreOffice
+// that disagrees with the book's (xlrd stops), labels of 10,005 and 32,767 characters over
+// Continue records (the save failed), and a rich string cell kept in its BIFF5 layout (xlrd
+// stopped, the others read other text). The saved books open in xlrd, gnumeric and LibreOffice
 // with the same cells, and load again here with every character.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ TEST(Biff5Save, ReadersAgreeOnTheSavedBook) {
   if (!haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
   const std::filesystem::path dir = scratchDir("biff5-save");
   const std::vector<std::string> names = makeFixtures("biff5_books.py", dir / "in");
-  EXPECT_EQ(names.size(), 2u);
+  EXPECT_EQ(names.size(), 3u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string in = (dir / "in" / name).string(), out = (dir / name).string();
@@ -81,6 +82,29 @@ TEST(Biff5Save, LongLabelsComeBackWhole) {
     bytes += records[i].data.size() - 1;
   }
   EXPECT_EQ(bytes, 2u * 32767);
+}
+
+// A BIFF5 RString (8-bit count, code-page bytes, one-byte runs) goes out in the BIFF8 layout:
+// 16-bit count, option byte, 16-bit characters, a 16-bit run count and runs of two 16-bit fields.
+TEST(Biff5Save, RichStringTakesTheBiff8Layout) {
+  if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
+  const std::filesystem::path dir = scratchDir("biff5-rich-string");
+  makeFixtures("biff5_books.py", dir);
+  const std::string out = (dir / "saved.xls").string();
+  ASSERT_TRUE(loadAndSave((dir / "biff5-rich-string.xls").string(), out));
+  const std::u16string text = u"plain bold \u2026 caf\u00e9";
+  std::string expected("\x03\x00\x00\x00\x0f\x00", 6);
+  expected += char(text.size());
+  expected += std::string("\x00\x01", 2);
+  for (char16_t c : text) expected += std::string{char(c & 0xFF), char(c >> 8)};
+  expected += std::string("\x02\x00\x06\x00\x01\x00\x0b\x00\x00\x00", 10);
+  int found = 0;
+  for (const Record& r : workbookRecords(readFile(out))) {
+    if (r.id != 0x00D6) continue;
+    ++found;
+    EXPECT_EQ(r.data, expected);
+  }
+  EXPECT_EQ(found, 1);
 }
 
 // BIFF5 texts are bytes of the book's code page: the same bytes read as other characters under
