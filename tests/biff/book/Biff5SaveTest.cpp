@@ -1,10 +1,12 @@
 // BIFF5 books saved as BIFF8 that other readers used to refuse: a Country record inside a sheet
 // that disagrees with the book's (xlrd stops), labels of 10,005 and 32,767 characters over
-// Continue records (the save failed), and a rich string cell kept in its BIFF5 layout (xlrd
-// stopped, the others read other text). The saved books open in xlrd, gnumeric and LibreOffice
+// Continue records (the save failed), a rich string cell kept in its BIFF5 layout (xlrd
+// stopped, the others read other text), and data validation and conditional formats with BIFF5
+// strings and tokens (gnumeric and LibreOffice lost them). The saved books open in xlrd, gnumeric and LibreOffice
 // with the same cells, and load again here with every character.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "FixtureScripts.h"
@@ -23,7 +25,7 @@ TEST(Biff5Save, ReadersAgreeOnTheSavedBook) {
   if (!haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
   const std::filesystem::path dir = scratchDir("biff5-save");
   const std::vector<std::string> names = makeFixtures("biff5_books.py", dir / "in");
-  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(names.size(), 4u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string in = (dir / "in" / name).string(), out = (dir / name).string();
@@ -105,6 +107,28 @@ TEST(Biff5Save, RichStringTakesTheBiff8Layout) {
     EXPECT_EQ(r.data, expected);
   }
   EXPECT_EQ(found, 1);
+}
+
+// Data validation and conditional formats as gnumeric stores them in BIFF5 sheets go out with
+// BIFF8 strings (empty ones as one NUL character) and BIFF8 tokens.
+TEST(Biff5Save, ValidationAndConditionalFormatsTakeBiff8StringsAndTokens) {
+  if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
+  const std::filesystem::path dir = scratchDir("biff5-rules");
+  makeFixtures("biff5_books.py", dir);
+  const std::string out = (dir / "saved.xls").string();
+  ASSERT_TRUE(loadAndSave((dir / "biff5-rules.xls").string(), out));
+  std::string dv("\x03\x01\x08\x00\x06\x00\x01P\0i\0c\0k\0 \0\x26\x20", 19);
+  for (int i = 0; i < 3; ++i) dv += std::string("\x01\x00\x01\x00\x00", 5);
+  dv += std::string("\x08\x00\x00\x00\x17\x05\x00" "a,b,c" "\x00\x00\x00\x00", 16);
+  dv += std::string("\x01\x00\x01\x00\x01\x00\x00\x00\x00\x00", 10);
+  const std::string cf("\x02\x00\x09\x00\x00\x00\xff\xff\x3f\x00\x00\x00" "\x44\x00\x00\x00\xc0\x1e\x05\x00\x0d", 21);
+  std::map<int, std::vector<std::string>> found;
+  for (const Record& r : workbookRecords(readFile(out)))
+    if (r.id == 0x01BE || r.id == 0x01B1 || r.id == 0x01B0 || r.id == 0x01B2) found[r.id].push_back(r.data);
+  EXPECT_EQ(found[0x01BE], std::vector<std::string>{dv});
+  EXPECT_EQ(found[0x01B1], std::vector<std::string>{cf});
+  EXPECT_EQ(found[0x01B0].size(), 1u);
+  EXPECT_EQ(found[0x01B2].size(), 1u);
 }
 
 // BIFF5 texts are bytes of the book's code page: the same bytes read as other characters under
