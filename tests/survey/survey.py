@@ -17,6 +17,8 @@ and saves it into DIR (a new temporary folder by default). Then, per file:
                     names, data validations, conditional formats, hyperlinks, comments, pictures
                     and charts, columns, rows, panes, print titles and area, autofilter,
                     protection, page setup, header and footer;
+  records           .xls (BIFF8): every record the library does not write from its model
+                    (REWRITTEN lists those it does) comes back byte for byte;
   kept              .xls: every stream other than the workbook is byte-identical (olefile);
                     .xlsx: every part the library does not model is byte-identical, and none is
                     lost (the calculation chain is dropped on purpose);
@@ -28,6 +30,7 @@ file that loaded did not save, or a saved file fails a check.
 import argparse
 import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -44,7 +47,7 @@ MODELLED = ("[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml", "xl/share
             "docProps/app.xml")
 MODELLED_PREFIXES = ("xl/worksheets/sheet", "xl/drawings/drawing", "xl/tables/table", "xl/chartsheets/")
 DROPPED = ("xl/calcChain.xml",)
-CHECKS = ("cells", "features", "kept", "chains")
+CHECKS = ("cells", "features", "records", "kept", "chains")
 
 
 def workbooks(paths):
@@ -292,6 +295,52 @@ def compare_features(read, original, saved):
     return "same (%d kinds)" % len(before)
 
 
+# BIFF8 records the library writes from what it models, so that their bytes may change on a
+# save: cells and their index, rows, dimensions, strings, fonts, formats, XFs, names and links,
+# the substreams' heads. Every other record of a BIFF8 book must come back byte for byte.
+REWRITTEN = {0x0006, 0x0017, 0x0018, 0x0031, 0x003C, 0x005C, 0x0085, 0x008C, 0x00BD, 0x00BE, 0x00D7, 0x00E0,
+             0x00FC, 0x00FD, 0x00FF, 0x013D, 0x0200, 0x0201, 0x0203, 0x0204, 0x0205, 0x0207, 0x0208, 0x020B,
+             0x0221, 0x0225, 0x027E, 0x041E, 0x04BC, 0x0809}
+
+
+def xls_records(path):
+    """The records of a BIFF8 workbook stream that are not REWRITTEN, counted by id and bytes;
+    None for a BIFF5 book (saved as BIFF8, every record may change)."""
+    import olefile
+    ole = olefile.OleFileIO(path)
+    try:
+        if not ole.exists("Workbook"):
+            return None
+        data = ole.openstream("Workbook").read()
+    finally:
+        ole.close()
+    out, at = {}, 0
+    while at + 4 <= len(data):
+        rid, size = struct.unpack_from("<HH", data, at)
+        if rid and rid not in REWRITTEN:  # id 0: the padding some writers leave after the last EOF
+            key = (rid, data[at + 4:at + 4 + size])
+            out[key] = out.get(key, 0) + 1
+        at += 4 + size
+    return out
+
+
+def compare_records(original, saved):
+    try:
+        before = xls_records(original)
+    except Exception as e:  # noqa: BLE001 - olefile's refusal of the original
+        return "reader refuses original (%s)" % type(e).__name__
+    if before is None:
+        return "BIFF5 book"
+    try:
+        after = xls_records(saved) or {}
+    except Exception as e:  # noqa: BLE001
+        return "FAIL olefile: %s" % e
+    changed = sorted({rid for (rid, body), n in before.items() if after.get((rid, body), 0) < n})
+    if changed:
+        return "FAIL changed or lost: " + ", ".join("0x%04X" % rid for rid in changed)
+    return "identical (%d records)" % sum(before.values())
+
+
 def xls_checks(original, saved):
     import check_compound
     problems = check_compound.chain_problems(saved)
@@ -357,6 +406,7 @@ def survey(path, tool, outdir, edit=True):
     r["cells"] = compare_cells(xls_cells if xls else xlsx_cells, path, saved)
     r["features"] = compare_features(xls_features if xls else xlsx_features, path, saved)
     if xls:
+        r["records"] = compare_records(path, saved)
         r["kept"], r["chains"] = xls_checks(path, saved)
     else:
         try:
