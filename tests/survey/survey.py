@@ -19,6 +19,8 @@ and saves it into DIR (a new temporary folder by default). Then, per file:
                     protection, page setup, header and footer;
   records           .xls (BIFF8): every record the library does not write from its model
                     (REWRITTEN lists those it does) comes back byte for byte;
+  elements          .xlsx: the parts the library writes anew hold no fewer elements of any
+                    name than before (what it does not model inside them travels too);
   kept              .xls: every stream other than the workbook is byte-identical (olefile);
                     .xlsx: every part the library does not model is byte-identical, and none is
                     lost (the calculation chain is dropped on purpose);
@@ -30,6 +32,7 @@ file that loaded did not save, or a saved file fails a check.
 import argparse
 import json
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -47,7 +50,7 @@ MODELLED = ("[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml", "xl/share
             "docProps/app.xml")
 MODELLED_PREFIXES = ("xl/worksheets/sheet", "xl/drawings/drawing", "xl/tables/table", "xl/chartsheets/")
 DROPPED = ("xl/calcChain.xml",)
-CHECKS = ("cells", "features", "records", "kept", "chains")
+CHECKS = ("cells", "features", "records", "elements", "kept", "chains")
 
 
 def workbooks(paths):
@@ -62,9 +65,10 @@ def workbooks(paths):
 
 
 def norm(v):
-    """Cell values as the readers give them, numbers compared as floats."""
+    """Cell values as the readers give them, numbers compared as floats, booleans apart from
+    numbers."""
     if isinstance(v, bool):
-        return float(v)
+        return "bool:%d" % v
     if isinstance(v, (int, float)):
         return float(v)
     if v is None:
@@ -78,9 +82,19 @@ def xls_cells(path):
         book = xlrd.open_workbook(path, logfile=quiet)
     out = []
     for s in book.sheets():
-        rows = [[norm(v) for v in s.row_values(r)] for r in range(s.nrows)]
+        rows = [[xls_value(v, t) for v, t in zip(s.row_values(r), s.row_types(r))] for r in range(s.nrows)]
         out.append((s.name, trim(rows)))
     return out
+
+
+def xls_value(v, ctype):
+    """xlrd gives booleans and error codes as integers: their type keeps them apart from numbers."""
+    import xlrd
+    if ctype == xlrd.XL_CELL_BOOLEAN:
+        return "bool:%d" % v
+    if ctype == xlrd.XL_CELL_ERROR:
+        return "error:%d" % v
+    return norm(v)
 
 
 def transitional_copy(path):
@@ -384,6 +398,38 @@ def xlsx_kept(original, saved):
     return "identical (%d parts)" % count
 
 
+ELEMENT = re.compile(rb"<(?:[A-Za-z_][\w.-]*:)?([A-Za-z_][\w.-]*)[\s/>]")
+
+
+def xlsx_elements(path):
+    """The elements of the parts the library writes anew, counted by part (numbers left out
+    of its name, as a saved package may number its parts afresh) and local name."""
+    out = {}
+    with zipfile.ZipFile(path) as z:
+        for info in z.infolist():
+            name = info.filename.lstrip("/")
+            if not modelled(name) or not name.endswith(".xml"):
+                continue
+            part = re.sub(r"\d+", "N", name)
+            for m in ELEMENT.finditer(z.read(info)):
+                key = (part, m.group(1).decode())
+                out[key] = out.get(key, 0) + 1
+    return out
+
+
+def compare_elements(original, saved):
+    try:
+        before = xlsx_elements(original)
+    except (zipfile.BadZipFile, OSError, KeyError) as e:
+        return "reader refuses original (%s)" % type(e).__name__
+    after = xlsx_elements(saved)
+    fewer = sorted("%s %s %d -> %d" % (part, tag, n, after.get((part, tag), 0))
+                   for (part, tag), n in before.items() if after.get((part, tag), 0) < n)
+    if fewer:
+        return "FAIL fewer: " + "; ".join(fewer[:5])
+    return "none lost (%d)" % sum(before.values())
+
+
 def survey(path, tool, outdir, edit=True):
     base = os.path.basename(path)
     # Numbered, so that files of one name from several folders do not meet.
@@ -410,6 +456,7 @@ def survey(path, tool, outdir, edit=True):
         r["kept"], r["chains"] = xls_checks(path, saved)
     else:
         try:
+            r["elements"] = compare_elements(path, saved)
             r["kept"] = xlsx_kept(path, saved)
         except (zipfile.BadZipFile, OSError) as e:
             r["kept"] = "FAIL %s" % e
