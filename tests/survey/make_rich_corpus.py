@@ -120,6 +120,13 @@ def xlsxwriter_book():
     second.outline_settings(True, False, False, True)
     for c in range(1, 4):
         second.set_column(c, c, 12, None, {"level": 1, "hidden": True})
+    second.add_table("F2:H6", {"name": "Prices", "total_row": True,
+                               "columns": [{"header": "Name"}, {"header": "Qty"},
+                                           {"header": "Sum", "formula": "=[@Qty]*2", "total_function": "sum"}]})
+    second.add_sparkline("J2", {"range": "'Second sheet'!G3:G5", "type": "column"})
+    second.conditional_format("G3:G5", {"type": "data_bar", "data_bar_2010": True})
+    second.write_dynamic_array_formula("L2", "=LEN(A1:A2)")
+    second.ignore_errors({"number_stored_as_text": "A1:A5"})
     hidden = wb.add_worksheet("Hidden")
     hidden.write("A1", "hidden sheet")
     hidden.hide()
@@ -130,7 +137,7 @@ def xlsxwriter_book():
     pie = wb.add_chart({"type": "pie"})
     pie.add_series({"values": "=Data!$B$2:$B$6"})
     chartsheet.set_chart(pie)
-    wb.define_name("Prices", "=Data!$C$2:$C$41")
+    wb.define_name("PriceList", "=Data!$C$2:$C$41")
     wb.define_name("Data!Local", "=Data!$A$1")
     wb.define_name("Rate", "=0.21")
     wb.set_properties({"title": "Survey \u2026", "author": "korvo survey"})

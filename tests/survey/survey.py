@@ -15,7 +15,7 @@ and saves it into DIR (a new temporary folder by default). Then, per file:
                     comments, rich text runs; .xlsx (openpyxl): the format each cell shows
                     (number format, font, fill, border, alignment, protection), merged ranges,
                     names, data validations, conditional formats, hyperlinks, comments, pictures
-                    and charts, columns, rows, panes, print titles and area, autofilter,
+                    and charts, tables, sheet view, columns, rows, panes, print titles and area, autofilter,
                     protection, page setup, header and footer;
   records           .xls (BIFF8): every record the library does not write from its model
                     (REWRITTEN lists those it does) comes back byte for byte;
@@ -271,6 +271,9 @@ def xlsx_features(path):
                                         for c in cells if c.hyperlink)
         out[key("comments")] = sorted((c.coordinate, c.comment.text, c.comment.author) for c in cells if c.comment)
         out[key("pictures and charts")] = (len(ws._images), len(ws._charts))
+        out[key("tables")] = sorted((t.displayName, t.ref, len(t.tableColumns)) for t in ws.tables.values())
+        view = ws.sheet_view
+        out[key("view")] = (view.zoomScale, view.showGridLines, view.rightToLeft, view.tabSelected)
         out[key("columns")] = dimensions(ws.column_dimensions, True)
         out[key("rows")] = dimensions(ws.row_dimensions, False)
         out[key("sheet")] = (ws.sheet_state, ws.freeze_panes, ws.print_title_rows, ws.print_title_cols,
