@@ -157,15 +157,23 @@ def trim(rows):
     return rows
 
 
-def compare_cells(read, original, saved):
+def read_both(read, original, saved):
+    """(what `read` gives for the original, for the saved file, None), or (None, None, the
+    verdict) when the reader refuses one of them."""
     try:
         before = read(original)
     except Exception as e:  # noqa: BLE001 - any refusal of the original is the reader's
-        return "reader refuses original (%s)" % type(e).__name__
+        return None, None, "reader refuses original (%s)" % type(e).__name__
     try:
-        after = read(saved)
+        return before, read(saved), None
     except Exception as e:  # noqa: BLE001
-        return "FAIL reader refuses saved: %s" % e
+        return None, None, "FAIL reader refuses saved: %s" % e
+
+
+def compare_cells(read, original, saved):
+    before, after, verdict = read_both(read, original, saved)
+    if verdict:
+        return verdict
     if before != after:
         for (name_a, rows_a), (name_b, rows_b) in zip(before, after):
             if name_a != name_b:
@@ -289,14 +297,9 @@ def xlsx_features(path):
 
 def compare_features(read, original, saved):
     """Kinds of what the reader exposes that differ, each with its first difference."""
-    try:
-        before = read(original)
-    except Exception as e:  # noqa: BLE001 - any refusal of the original is the reader's
-        return "reader refuses original (%s)" % type(e).__name__
-    try:
-        after = read(saved)
-    except Exception as e:  # noqa: BLE001
-        return "FAIL reader refuses saved: %s" % e
+    before, after, verdict = read_both(read, original, saved)
+    if verdict:
+        return verdict
     differ = []
     for kind in before:
         a, b = before[kind], after.get(kind)

@@ -181,6 +181,29 @@ bool cfToBiff8(const std::vector<char>& d, FormulaBook& book, std::vector<char>&
   return out.size() <= kMaxRecordData;
 }
 
+// AutoFilter's BIFF8 form: a condition on text (a DOPER of type 6) has its characters after the
+// two DOPERs, code-page bytes in BIFF5, an option byte and 16-bit characters in BIFF8; the
+// DOPER's count follows the characters. False when the characters run past the record.
+bool autoFilterToBiff8(const std::vector<char>& d, u16 codePage, std::vector<char>& out) {
+  constexpr size_t kHead = 24, kDoper = 10;
+  if (d.size() < kHead) return false;
+  out.assign(d.begin(), d.begin() + kHead);
+  size_t at = kHead;
+  for (size_t doper = 4; doper < kHead; doper += kDoper) {
+    if (d[doper] != 6) continue;
+    const size_t n = u8(d[doper + 6]);
+    if (n > d.size() - at) return false;
+    std::u16string units;
+    bifftext::appendCodePage(d.data() + at, n, codePage, units);
+    if (units.size() > 255) return false;
+    out[doper + 6] = char(units.size());
+    out.push_back(1);
+    for (char16_t u : units) put16(out, u16(u));
+    at += n;
+  }
+  return at == d.size();
+}
+
 // The BIFF8 form of a record kept as bytes from a BIFF5 sheet, written into a BIFF8 file.
 // Returns false for a record that has no BIFF8 form without the drawing layer (the BIFF5 object
 // and note records) or none in a BIFF8 sheet (the sheet's link table), which is then not kept.
@@ -217,6 +240,9 @@ bool rawToBiff8(Biff& record, u16 codePage, FormulaBook& book) {
     }
     case 0x00D6:  // RString
       if (!rstringToBiff8(d, codePage, out)) return false;
+      break;
+    case 0x009E:  // AutoFilter
+      if (!autoFilterToBiff8(d, codePage, out)) return false;
       break;
     case 0x01BE:  // DV
       if (!dvToBiff8(d, codePage, book, out)) return false;
@@ -865,12 +891,13 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
       if (r.record.id() != 0x003C) {
         dropping = !rawToBiff8(r.record, xls.codePage(), book_->formulaBook(this));
         if (dropping && isBiff5Object(r.record.id())) droppedObjects = true;
-        if (dropping && (r.record.id() == 0x01BE || r.record.id() == 0x01B1)) droppedRules = true;
+        const u16 id = r.record.id();
+        if (dropping && (id == 0x01BE || id == 0x01B1 || id == 0x009E)) droppedRules = true;
       }
       if (!dropping) kept.push_back(std::move(r));
     }
     raw_.swap(kept);
-    if (droppedRules) loadWarning_ = "warning: a BIFF5 data validation or conditional format without a BIFF8 form is not kept";
+    if (droppedRules) loadWarning_ = "warning: a BIFF5 data validation, conditional format or filter condition without a BIFF8 form is not kept";
     if (droppedObjects) loadWarning_ = "warning: BIFF5 drawing objects other than notes are not kept";
     biff5NotesToComments(biff5Notes, xls.codePage());
   }

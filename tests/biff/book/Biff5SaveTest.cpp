@@ -6,6 +6,8 @@
 // with the same cells, and load again here with every character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 
@@ -86,47 +88,50 @@ TEST(Biff5Save, LongLabelsComeBackWhole) {
   EXPECT_EQ(bytes, 2u * 32767);
 }
 
+// Makes the BIFF5 books, loads the one named and saves it; the saved file's records with the ids
+// given, by id.
+std::map<int, std::vector<std::string>> savedRecords(const std::string& name, std::initializer_list<int> ids) {
+  const std::filesystem::path dir = scratchDir(name);
+  makeFixtures("biff5_books.py", dir);
+  const std::string out = (dir / "saved.xls").string();
+  std::map<int, std::vector<std::string>> found;
+  if (!loadAndSave((dir / name).string(), out)) return found;
+  for (const Record& r : workbookRecords(readFile(out)))
+    if (std::find(ids.begin(), ids.end(), r.id) != ids.end()) found[r.id].push_back(r.data);
+  return found;
+}
+
 // A BIFF5 RString (8-bit count, code-page bytes, one-byte runs) goes out in the BIFF8 layout:
 // 16-bit count, option byte, 16-bit characters, a 16-bit run count and runs of two 16-bit fields.
 TEST(Biff5Save, RichStringTakesTheBiff8Layout) {
   if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
-  const std::filesystem::path dir = scratchDir("biff5-rich-string");
-  makeFixtures("biff5_books.py", dir);
-  const std::string out = (dir / "saved.xls").string();
-  ASSERT_TRUE(loadAndSave((dir / "biff5-rich-string.xls").string(), out));
+  std::map<int, std::vector<std::string>> found = savedRecords("biff5-rich-string.xls", {0x00D6});
   const std::u16string text = u"plain bold \u2026 caf\u00e9";
   std::string expected("\x03\x00\x00\x00\x0f\x00", 6);
   expected += char(text.size());
   expected += std::string("\x00\x01", 2);
   for (char16_t c : text) expected += std::string{char(c & 0xFF), char(c >> 8)};
   expected += std::string("\x02\x00\x06\x00\x01\x00\x0b\x00\x00\x00", 10);
-  int found = 0;
-  for (const Record& r : workbookRecords(readFile(out))) {
-    if (r.id != 0x00D6) continue;
-    ++found;
-    EXPECT_EQ(r.data, expected);
-  }
-  EXPECT_EQ(found, 1);
+  EXPECT_EQ(found[0x00D6], std::vector<std::string>{expected});
 }
 
 // Data validation and conditional formats as gnumeric stores them in BIFF5 sheets go out with
-// BIFF8 strings (empty ones as one NUL character) and BIFF8 tokens.
-TEST(Biff5Save, ValidationAndConditionalFormatsTakeBiff8StringsAndTokens) {
+// BIFF8 strings (empty ones as one NUL character) and BIFF8 tokens; an autofilter condition on
+// text with BIFF8 characters.
+TEST(Biff5Save, ValidationConditionalFormatsAndFiltersTakeBiff8StringsAndTokens) {
   if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
-  const std::filesystem::path dir = scratchDir("biff5-rules");
-  makeFixtures("biff5_books.py", dir);
-  const std::string out = (dir / "saved.xls").string();
-  ASSERT_TRUE(loadAndSave((dir / "biff5-rules.xls").string(), out));
+  std::map<int, std::vector<std::string>> found =
+      savedRecords("biff5-rules.xls", {0x01BE, 0x01B1, 0x01B0, 0x01B2, 0x009E});
   std::string dv("\x03\x01\x08\x00\x06\x00\x01P\0i\0c\0k\0 \0\x26\x20", 19);
   for (int i = 0; i < 3; ++i) dv += std::string("\x01\x00\x01\x00\x00", 5);
   dv += std::string("\x08\x00\x00\x00\x17\x05\x00" "a,b,c" "\x00\x00\x00\x00", 16);
   dv += std::string("\x01\x00\x01\x00\x01\x00\x00\x00\x00\x00", 10);
   const std::string cf("\x02\x00\x09\x00\x00\x00\xff\xff\x3f\x00\x00\x00" "\x44\x00\x00\x00\xc0\x1e\x05\x00\x0d", 21);
-  std::map<int, std::vector<std::string>> found;
-  for (const Record& r : workbookRecords(readFile(out)))
-    if (r.id == 0x01BE || r.id == 0x01B1 || r.id == 0x01B0 || r.id == 0x01B2) found[r.id].push_back(r.data);
+  std::string filter("\x00\x00\x04\x00\x06\x02\x00\x00\x00\x00\x04\x00\x00\x00", 14);
+  filter += std::string(10, '\0') + std::string("\x01" "C\0a\0f\0\xe9\0", 9);
   EXPECT_EQ(found[0x01BE], std::vector<std::string>{dv});
   EXPECT_EQ(found[0x01B1], std::vector<std::string>{cf});
+  EXPECT_EQ(found[0x009E], std::vector<std::string>{filter});
   EXPECT_EQ(found[0x01B0].size(), 1u);
   EXPECT_EQ(found[0x01B2].size(), 1u);
 }
