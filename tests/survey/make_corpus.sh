@@ -4,9 +4,10 @@
 # The fixtures the tests own (tests/biff/book/fixtures, tests/xlsx), and for the occasion: a
 # book of several sheets, formats, formulas, merges, a picture, a chart and comments written by
 # openpyxl and xlsxwriter, then converted by LibreOffice (.xls, .xlsx) and gnumeric (BIFF8,
-# BIFF7, .xlsx, .xlsx 2010); xlwt books with formulas, dates and styles; and, when its program
-# is given (built with the tests as make_lxw_package), a libxlsxwriter package. A writer that
-# is not installed is skipped.
+# BIFF7, .xlsx, .xlsx 2010); xlwt books with formulas, dates and styles; feature-rich books
+# (make_rich_corpus.py, SurveyRichHssf.java) and their conversions by both applications; and,
+# when its program is given (built with the tests as make_lxw_package), a libxlsxwriter
+# package. A writer that is not installed is skipped.
 set -u
 out=${1:?usage: make_corpus.sh OUTDIR [MAKE_LXW_PACKAGE]}
 lxw=${2:-}
@@ -91,28 +92,47 @@ except ImportError:
     pass
 PY
 
-# Conversions by the applications.
-convert_lo() {  # FILTER EXT SOURCE NAME
+# Feature-rich books (rich text, names, validation, conditional formats, links, comments,
+# pictures, charts, filters, panes, protection, outlines, page setup, array formulas...): by
+# xlsxwriter, openpyxl, xlwt and POI HSSF, and a flat OpenDocument file for the applications to
+# convert. KORVO_SURVEY_HEAVY=1 adds books of many sheets and cells.
+"$python" "$here/make_rich_corpus.py" "$work/rich" ${KORVO_SURVEY_HEAVY:+--heavy} >/dev/null 2>&1
+for made in "$work"/rich/*.xls "$work"/rich/*.xlsx; do
+  [ -f "$made" ] && cp "$made" "$out/"
+done
+
+# Conversions by the applications: one LibreOffice run per filter for all sources.
+convert_lo() {  # FILTER EXT PREFIX SOURCE...
   command -v soffice >/dev/null 2>&1 || return
-  mkdir -p "$work/lo"
-  (cd "$work/lo" && timeout 300 soffice "-env:UserInstallation=file://$work/profile" --headless \
-     --convert-to "$1" --outdir "$work/lo" "$3" >/dev/null 2>&1)
-  local made="$work/lo/$(basename "${3%.*}").$2"
-  [ -f "$made" ] && mv "$made" "$out/$4"
+  local filter=$1 ext=$2 prefix=$3 src
+  shift 3
+  rm -rf "$work/lo" && mkdir -p "$work/lo"
+  (cd "$work/lo" && timeout 600 soffice "-env:UserInstallation=file://$work/profile" --headless \
+     --convert-to "$filter" --outdir "$work/lo" "$@" >/dev/null 2>&1)
+  for src in "$@"; do
+    local made
+    made="$work/lo/$(basename "${src%.*}").$ext"
+    [ -f "$made" ] && mv "$made" "$out/$prefix$(basename "${src%.*}").$ext"
+  done
 }
 convert_gnumeric() {  # EXPORTER SOURCE NAME
   command -v ssconvert >/dev/null 2>&1 || return
   timeout 300 ssconvert --export-type="$1" "$2" "$out/$3" >/dev/null 2>&1
 }
-for src in xlsxwriter-rich.xlsx openpyxl-rich.xlsx xlwt-rich.xls; do
-  [ -f "$out/$src" ] || continue
-  stem=${src%.*}
-  convert_lo 'xls:MS Excel 97' xls "$out/$src" "libreoffice-from-$stem.xls"
-  convert_lo 'xlsx:Calc MS Excel 2007 XML' xlsx "$out/$src" "libreoffice-from-$stem.xlsx"
-  convert_gnumeric Gnumeric_Excel:excel_biff8 "$out/$src" "gnumeric-from-$stem.xls"
-  convert_gnumeric Gnumeric_Excel:excel_biff7 "$out/$src" "gnumeric-biff7-from-$stem.xls"
-  convert_gnumeric Gnumeric_Excel:xlsx "$out/$src" "gnumeric-from-$stem.xlsx"
-  convert_gnumeric Gnumeric_Excel:xlsx2 "$out/$src" "gnumeric-2010-from-$stem.xlsx"
+sources=()
+for src in "$out"/xlsxwriter-rich.xlsx "$out"/openpyxl-rich.xlsx "$out"/xlwt-rich.xls \
+           "$work"/rich/xlsxwriter-features.xlsx "$work"/rich/openpyxl-features.xlsx \
+           "$work"/rich/xlwt-features.xls "$work"/rich/features.fods "$work"/rich/poi-hssf-features.xls; do
+  [ -f "$src" ] && sources+=("$src")
 done
-[ -f "$work/pictures.xlsx" ] && convert_lo 'xls:MS Excel 97' xls "$work/pictures.xlsx" "libreoffice-pictures.xls"
+convert_lo 'xls:MS Excel 97' xls libreoffice-from- "${sources[@]}"
+convert_lo 'xlsx:Calc MS Excel 2007 XML' xlsx libreoffice-from- "${sources[@]}"
+for src in "${sources[@]}"; do
+  stem=$(basename "${src%.*}")
+  convert_gnumeric Gnumeric_Excel:excel_biff8 "$src" "gnumeric-from-$stem.xls"
+  convert_gnumeric Gnumeric_Excel:excel_biff7 "$src" "gnumeric-biff7-from-$stem.xls"
+  convert_gnumeric Gnumeric_Excel:xlsx "$src" "gnumeric-from-$stem.xlsx"
+  convert_gnumeric Gnumeric_Excel:xlsx2 "$src" "gnumeric-2010-from-$stem.xlsx"
+done
+[ -f "$work/pictures.xlsx" ] && convert_lo 'xls:MS Excel 97' xls libreoffice- "$work/pictures.xlsx"
 ls "$out"

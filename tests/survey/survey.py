@@ -1,13 +1,26 @@
 """Load -> read -> save over a folder of workbooks, with independent readers as the judge.
 
-usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] PATH...
+usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] [--no-edit] PATH...
 PATH is a workbook (.xls, .xlsx, .xlsm, .xltx, .xltm) or a folder searched for them. Each goes
 through korvo_roundtrip (tests/survey/fixtures, built with the tests), which loads it, reads
-every cell and saves it into DIR (a new temporary folder by default). Then, per file:
+every cell, writes one number cell again with its own value and format (not with --no-edit)
+and saves it into DIR (a new temporary folder by default). Then, per file:
   loaded, saved     what the library said (its message when it refused);
   cells             an independent reader (xlrd for .xls, openpyxl for the rest) reads the same
                     values from the saved file as from the original ("reader refuses original"
                     when it cannot read the original either, which is no finding of ours);
+  features          the same reader, with what it exposes besides values: .xls (xlrd with
+                    formatting_info): the format each cell shows, merged ranges, names, columns
+                    (width, hidden, outline), rows (height, hidden, outline), panes, hyperlinks,
+                    comments, rich text runs; .xlsx (openpyxl): the format each cell shows
+                    (number format, font, fill, border, alignment, protection), merged ranges,
+                    names, data validations, conditional formats, hyperlinks, comments, pictures
+                    and charts, tables, sheet view, columns, rows, panes, print titles and area, autofilter,
+                    protection, page setup, header and footer;
+  records           .xls (BIFF8): every record the library does not write from its model
+                    (REWRITTEN lists those it does) comes back byte for byte;
+  elements          .xlsx: the parts the library writes anew hold no fewer elements of any
+                    name than before (what it does not model inside them travels too);
   kept              .xls: every stream other than the workbook is byte-identical (olefile);
                     .xlsx: every part the library does not model is byte-identical, and none is
                     lost (the calculation chain is dropped on purpose);
@@ -19,6 +32,8 @@ file that loaded did not save, or a saved file fails a check.
 import argparse
 import json
 import os
+import re
+import struct
 import subprocess
 import sys
 import tempfile
@@ -35,6 +50,7 @@ MODELLED = ("[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml", "xl/share
             "docProps/app.xml")
 MODELLED_PREFIXES = ("xl/worksheets/sheet", "xl/drawings/drawing", "xl/tables/table", "xl/chartsheets/")
 DROPPED = ("xl/calcChain.xml",)
+CHECKS = ("cells", "features", "records", "elements", "kept", "chains")
 
 
 def workbooks(paths):
@@ -49,9 +65,10 @@ def workbooks(paths):
 
 
 def norm(v):
-    """Cell values as the readers give them, numbers compared as floats."""
+    """Cell values as the readers give them, numbers compared as floats, booleans apart from
+    numbers."""
     if isinstance(v, bool):
-        return float(v)
+        return "bool:%d" % v
     if isinstance(v, (int, float)):
         return float(v)
     if v is None:
@@ -65,9 +82,19 @@ def xls_cells(path):
         book = xlrd.open_workbook(path, logfile=quiet)
     out = []
     for s in book.sheets():
-        rows = [[norm(v) for v in s.row_values(r)] for r in range(s.nrows)]
+        rows = [[xls_value(v, t) for v, t in zip(s.row_values(r), s.row_types(r))] for r in range(s.nrows)]
         out.append((s.name, trim(rows)))
     return out
+
+
+def xls_value(v, ctype):
+    """xlrd gives booleans and error codes as integers: their type keeps them apart from numbers."""
+    import xlrd
+    if ctype == xlrd.XL_CELL_BOOLEAN:
+        return "bool:%d" % v
+    if ctype == xlrd.XL_CELL_ERROR:
+        return "error:%d" % v
+    return norm(v)
 
 
 def transitional_copy(path):
@@ -92,21 +119,25 @@ def transitional_copy(path):
     return copy
 
 
+def transitional(read):
+    """`read` of a package through its transitional copy when it is strict."""
+    def through_copy(path):
+        warnings.simplefilter("ignore")  # openpyxl's remarks on what it drops
+        try:
+            copy = transitional_copy(path)
+        except (KeyError, zipfile.BadZipFile):
+            copy = None
+        try:
+            return read(copy or path)
+        finally:
+            if copy:
+                os.remove(copy)
+    return through_copy
+
+
+@transitional
 def xlsx_cells(path):
     import openpyxl
-    warnings.simplefilter("ignore")  # openpyxl's remarks on what it drops
-    try:
-        copy = transitional_copy(path)
-    except (KeyError, zipfile.BadZipFile):
-        copy = None
-    try:
-        return read_xlsx(copy or path, openpyxl)
-    finally:
-        if copy:
-            os.remove(copy)
-
-
-def read_xlsx(path, openpyxl):
     book = openpyxl.load_workbook(path, read_only=True, data_only=True)
     out = []
     for ws in book.worksheets:
@@ -126,15 +157,23 @@ def trim(rows):
     return rows
 
 
-def compare_cells(read, original, saved):
+def read_both(read, original, saved):
+    """(what `read` gives for the original, for the saved file, None), or (None, None, the
+    verdict) when the reader refuses one of them."""
     try:
         before = read(original)
     except Exception as e:  # noqa: BLE001 - any refusal of the original is the reader's
-        return "reader refuses original (%s)" % type(e).__name__
+        return None, None, "reader refuses original (%s)" % type(e).__name__
     try:
-        after = read(saved)
+        return before, read(saved), None
     except Exception as e:  # noqa: BLE001
-        return "FAIL reader refuses saved: %s" % e
+        return None, None, "FAIL reader refuses saved: %s" % e
+
+
+def compare_cells(read, original, saved):
+    before, after, verdict = read_both(read, original, saved)
+    if verdict:
+        return verdict
     if before != after:
         for (name_a, rows_a), (name_b, rows_b) in zip(before, after):
             if name_a != name_b:
@@ -143,6 +182,183 @@ def compare_cells(read, original, saved):
                 return "FAIL sheet %r: other cells" % name_a
         return "FAIL other sheets: %d against %d" % (len(before), len(after))
     return "same"
+
+
+# What the independent readers expose besides values: compared before and after the save by kind,
+# each kind a value that equality can judge (formats by what they show, not by index, since a
+# writer may number its formats afresh).
+def attrs(obj, names):
+    return tuple(getattr(obj, n, None) for n in names)
+
+
+FONT = ("name", "height", "bold", "italic", "underline_type", "struck_out", "colour_index", "escapement")
+ALIGN = ("hor_align", "vert_align", "text_wrapped", "rotation", "indent_level", "shrink_to_fit")
+BORDER = ("left_line_style", "right_line_style", "top_line_style", "bottom_line_style", "left_colour_index",
+          "right_colour_index", "top_colour_index", "bottom_colour_index", "diag_line_style", "diag_up", "diag_down")
+FILL = ("fill_pattern", "pattern_colour_index", "background_colour_index")
+
+
+def xls_features(path):
+    import xlrd
+    with open(os.devnull, "w") as quiet:
+        book = xlrd.open_workbook(path, logfile=quiet, formatting_info=True)
+
+    def font(i):
+        return attrs(book.font_list[i], FONT) if i < len(book.font_list) else ("font", i)
+
+    def xf(i):
+        x = book.xf_list[i]
+        fmt = book.format_map.get(x.format_key)
+        return (font(x.font_index), fmt.format_str if fmt else x.format_key, attrs(x.alignment, ALIGN),
+                attrs(x.border, BORDER), attrs(x.background, FILL), attrs(x.protection, ("cell_locked", "formula_hidden")))
+
+    # A name by what its formula refers to: a BIFF5 book saved as BIFF8 stores it in other bytes.
+    out = {"names": sorted((n.name, n.scope, n.hidden, n.builtin, n.result.text if n.result else n.raw_formula)
+                           for n in book.name_obj_list)}
+    for s in book.sheets():
+        key = lambda kind: "%s %r" % (kind, s.name)  # noqa: E731
+        out[key("formats")] = {(r, c): xf(s.cell_xf_index(r, c)) for r in range(s.nrows) for c in range(s.row_len(r))}
+        out[key("merged")] = sorted(s.merged_cells)
+        out[key("columns")] = {c: attrs(i, ("width", "hidden", "outline_level", "collapsed")) + (xf(i.xf_index),)
+                               for c, i in s.colinfo_map.items()}
+        out[key("rows")] = {r: attrs(i, ("height", "hidden", "outline_level", "has_default_height"))
+                            for r, i in s.rowinfo_map.items()}
+        # A missing default column width or row height is read as the value a writer stores.
+        out[key("sheet")] = (s.visibility, s.defcolwidth if s.defcolwidth is not None else 8, s.standardwidth,
+                             s.default_row_height if s.default_row_height is not None else 255) + attrs(
+            s, ("panes_are_frozen", "horz_split_pos", "vert_split_pos", "show_grid_lines"))
+        out[key("hyperlinks")] = sorted(attrs(h, ("frowx", "lrowx", "fcolx", "lcolx", "type", "url_or_path", "desc",
+                                                  "textmark")) for h in s.hyperlink_list)
+        out[key("comments")] = {k: attrs(n, ("author", "text", "show")) for k, n in s.cell_note_map.items()}
+        out[key("rich text")] = {k: [(at, font(f)) for at, f in runs] for k, runs in s.rich_text_runlist_map.items()}
+    return out
+
+
+def colour(c):
+    return None if c is None else (c.type, c.value, c.tint)
+
+
+def cell_style(c):
+    f, fill, b, a = c.font, c.fill, c.border, c.alignment
+    return (c.number_format, (f.name, f.sz, f.b, f.i, f.u, f.strike, f.vertAlign, colour(f.color)),
+            (getattr(fill, "patternType", None), colour(getattr(fill, "fgColor", None)),
+             colour(getattr(fill, "bgColor", None))),
+            tuple(side and (side.style, colour(side.color)) for side in (b.left, b.right, b.top, b.bottom)),
+            (a.horizontal, a.vertical, a.wrap_text, a.textRotation, a.indent, a.shrink_to_fit),
+            (c.protection.locked, c.protection.hidden))
+
+
+def dimensions(dims, expand):
+    out = {}
+    for k, d in dims.items():
+        shown = (d.width if d.customWidth else None) if expand else (d.ht if d.customHeight else None)
+        value = (shown, d.hidden, d.outlineLevel, d.collapsed)
+        if value == (None, False, 0, False):
+            continue
+        for i in (range(d.min or 0, (d.max or 0) + 1) if expand else [k]):
+            out[i] = value
+    return out
+
+
+@transitional
+def xlsx_features(path):
+    import openpyxl
+    book = openpyxl.load_workbook(path)
+    out = {"names": sorted((n.name, n.localSheetId, n.value, n.hidden) for n in book.defined_names.definedName),
+           "book protection": attrs(book.security, ("lockStructure", "lockWindows")) if book.security else None}
+    for ws in book.worksheets:
+        key = lambda kind: "%s %r" % (kind, ws.title)  # noqa: E731
+        cells = ws._cells.values()
+        out[key("formats")] = {c.coordinate: cell_style(c) for c in cells}
+        out[key("merged")] = sorted(str(r) for r in ws.merged_cells.ranges)
+        out[key("validations")] = sorted((str(v.sqref), v.type, v.operator, v.formula1, v.formula2, v.allow_blank,
+                                          v.showErrorMessage, v.error, v.prompt) for v in ws.data_validations.dataValidation)
+        out[key("conditional formats")] = sorted((str(cf.sqref), len(cf.rules), tuple(r.type for r in cf.rules))
+                                                 for cf in ws.conditional_formatting)
+        out[key("hyperlinks")] = sorted((c.coordinate, c.hyperlink.target, c.hyperlink.location)
+                                        for c in cells if c.hyperlink)
+        out[key("comments")] = sorted((c.coordinate, c.comment.text, c.comment.author) for c in cells if c.comment)
+        out[key("pictures and charts")] = (len(ws._images), len(ws._charts))
+        out[key("tables")] = sorted((t.displayName, t.ref, len(t.tableColumns)) for t in ws.tables.values())
+        view = ws.sheet_view
+        out[key("view")] = (view.zoomScale, view.showGridLines, view.rightToLeft, view.tabSelected)
+        out[key("columns")] = dimensions(ws.column_dimensions, True)
+        out[key("rows")] = dimensions(ws.row_dimensions, False)
+        out[key("sheet")] = (ws.sheet_state, ws.freeze_panes, ws.print_title_rows, ws.print_title_cols,
+                             str(ws.print_area), ws.auto_filter.ref, ws.protection.sheet,
+                             (ws.protection.password or "").upper(),  # a hash in hexadecimal digits
+                             ws.page_setup.orientation, ws.page_setup.paperSize, ws.page_margins.left,
+                             ws.sheet_properties.tabColor and colour(ws.sheet_properties.tabColor))
+        out[key("header and footer")] = tuple(
+            (part.text, part.font, part.size) for hf in (ws.oddHeader, ws.oddFooter)
+            for part in (hf.left, hf.center, hf.right))
+    return out
+
+
+def compare_features(read, original, saved):
+    """Kinds of what the reader exposes that differ, each with its first difference."""
+    before, after, verdict = read_both(read, original, saved)
+    if verdict:
+        return verdict
+    differ = []
+    for kind in before:
+        a, b = before[kind], after.get(kind)
+        if a == b:
+            continue
+        if isinstance(a, dict) and isinstance(b, dict):
+            first = next((k for k in sorted(set(a) | set(b), key=str) if a.get(k) != b.get(k)))
+            differ.append("%s at %s: %r -> %r" % (kind, first, a.get(first), b.get(first)))
+        else:
+            differ.append("%s: %r -> %r" % (kind, a, b))
+    if differ:
+        return "FAIL " + "; ".join(d[:300] for d in differ)
+    return "same (%d kinds)" % len(before)
+
+
+# BIFF8 records the library writes from what it models, so that their bytes may change on a
+# save: cells and their index, rows, dimensions, strings, fonts, formats, XFs, names and links,
+# the substreams' heads. Every other record of a BIFF8 book must come back byte for byte.
+REWRITTEN = {0x0006, 0x0017, 0x0018, 0x0031, 0x003C, 0x005C, 0x0085, 0x008C, 0x00BD, 0x00BE, 0x00D7, 0x00E0,
+             0x00FC, 0x00FD, 0x00FF, 0x013D, 0x0200, 0x0201, 0x0203, 0x0204, 0x0205, 0x0207, 0x0208, 0x020B,
+             0x0221, 0x0225, 0x027E, 0x041E, 0x04BC, 0x0809}
+
+
+def xls_records(path):
+    """The records of a BIFF8 workbook stream that are not REWRITTEN, counted by id and bytes;
+    None for a BIFF5 book (saved as BIFF8, every record may change)."""
+    import olefile
+    ole = olefile.OleFileIO(path)
+    try:
+        if not ole.exists("Workbook"):
+            return None
+        data = ole.openstream("Workbook").read()
+    finally:
+        ole.close()
+    out, at = {}, 0
+    while at + 4 <= len(data):
+        rid, size = struct.unpack_from("<HH", data, at)
+        if rid and rid not in REWRITTEN:  # id 0: the padding some writers leave after the last EOF
+            key = (rid, data[at + 4:at + 4 + size])
+            out[key] = out.get(key, 0) + 1
+        at += 4 + size
+    return out
+
+
+def compare_records(original, saved):
+    try:
+        before = xls_records(original)
+    except Exception as e:  # noqa: BLE001 - olefile's refusal of the original
+        return "reader refuses original (%s)" % type(e).__name__
+    if before is None:
+        return "BIFF5 book"
+    try:
+        after = xls_records(saved) or {}
+    except Exception as e:  # noqa: BLE001
+        return "FAIL olefile: %s" % e
+    changed = sorted({rid for (rid, body), n in before.items() if after.get((rid, body), 0) < n})
+    if changed:
+        return "FAIL changed or lost: " + ", ".join("0x%04X" % rid for rid in changed)
+    return "identical (%d records)" % sum(before.values())
 
 
 def xls_checks(original, saved):
@@ -188,29 +404,65 @@ def xlsx_kept(original, saved):
     return "identical (%d parts)" % count
 
 
-def survey(path, tool, outdir):
+ELEMENT = re.compile(rb"<(?:[A-Za-z_][\w.-]*:)?([A-Za-z_][\w.-]*)[\s/>]")
+
+
+def xlsx_elements(path):
+    """The elements of the parts the library writes anew, counted by part (numbers left out
+    of its name, as a saved package may number its parts afresh) and local name."""
+    out = {}
+    with zipfile.ZipFile(path) as z:
+        for info in z.infolist():
+            name = info.filename.lstrip("/")
+            if not modelled(name) or not name.endswith(".xml"):
+                continue
+            part = re.sub(r"\d+", "N", name)
+            for m in ELEMENT.finditer(z.read(info)):
+                key = (part, m.group(1).decode())
+                out[key] = out.get(key, 0) + 1
+    return out
+
+
+def compare_elements(original, saved):
+    try:
+        before = xlsx_elements(original)
+    except (zipfile.BadZipFile, OSError, KeyError) as e:
+        return "reader refuses original (%s)" % type(e).__name__
+    after = xlsx_elements(saved)
+    fewer = sorted("%s %s %d -> %d" % (part, tag, n, after.get((part, tag), 0))
+                   for (part, tag), n in before.items() if after.get((part, tag), 0) < n)
+    if fewer:
+        return "FAIL fewer: " + "; ".join(fewer[:5])
+    return "none lost (%d)" % sum(before.values())
+
+
+def survey(path, tool, outdir, edit=True):
     base = os.path.basename(path)
     # Numbered, so that files of one name from several folders do not meet.
     survey.count = getattr(survey, "count", 0) + 1
     saved = os.path.join(outdir, "%04d-%s" % (survey.count, base))
     r = {"file": path}
     try:
-        run = subprocess.run([tool, path, saved], capture_output=True, text=True, timeout=600)
+        run = subprocess.run([tool] + (["--edit"] if edit else []) + [path, saved], capture_output=True,
+                             text=True, timeout=600)
         lines = run.stdout.splitlines()
         if run.returncode not in (0, 1):
             lines.append("crashed status %d %s" % (run.returncode, run.stderr.strip()[-200:]))
     except subprocess.TimeoutExpired:
         lines = ["timed out"]
     r["loaded"] = next((l for l in lines if l.startswith(("loaded", "load-failed", "crashed", "timed"))), "no output")
-    r["saved"] = next((l for l in lines if l.startswith(("saved", "save-failed", "read-failed"))), "")
+    r["saved"] = next((l for l in lines if l.startswith(("saved", "save-failed", "read-failed", "edit-failed"))), "")
     if not r["loaded"].startswith("loaded") or r["saved"] != "saved":
         return r
     xls = base.lower().endswith(".xls")
     r["cells"] = compare_cells(xls_cells if xls else xlsx_cells, path, saved)
+    r["features"] = compare_features(xls_features if xls else xlsx_features, path, saved)
     if xls:
+        r["records"] = compare_records(path, saved)
         r["kept"], r["chains"] = xls_checks(path, saved)
     else:
         try:
+            r["elements"] = compare_elements(path, saved)
             r["kept"] = xlsx_kept(path, saved)
         except (zipfile.BadZipFile, OSError) as e:
             r["kept"] = "FAIL %s" % e
@@ -222,7 +474,7 @@ def failed(r):
         return True
     if r["loaded"].startswith("loaded") and r["saved"] != "saved":
         return True
-    return any(str(r.get(k, "")).startswith("FAIL") for k in ("cells", "kept", "chains"))
+    return any(str(r.get(k, "")).startswith("FAIL") for k in CHECKS)
 
 
 def main():
@@ -230,24 +482,26 @@ def main():
     ap.add_argument("--tool", required=True, help="the korvo_roundtrip program")
     ap.add_argument("--out", help="folder for the saved files (default: a new temporary one)")
     ap.add_argument("--json", help="file for the per-file results")
+    ap.add_argument("--no-edit", action="store_true", help="save without writing a cell first")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
     outdir = args.out or tempfile.mkdtemp(prefix="korvo-survey-")
     os.makedirs(outdir, exist_ok=True)
     results = []
     for path in workbooks(args.paths):
-        r = survey(path, args.tool, outdir)
+        r = survey(path, args.tool, outdir, not args.no_edit)
         results.append(r)
-        fields = [r["loaded"], r["saved"]] + [r[k] for k in ("cells", "kept", "chains") if k in r]
+        fields = [r["loaded"], r["saved"]] + [r[k] for k in CHECKS if k in r]
         print("%s%s: %s" % ("FAIL " if failed(r) else "", path, " | ".join(f for f in fields if f)), flush=True)
     total = len(results)
     loaded = sum(r["loaded"].startswith("loaded") for r in results)
     saved = sum(r["saved"] == "saved" for r in results)
     same = sum(r.get("cells") == "same" for r in results)
+    alike = sum(str(r.get("features", "")).startswith("same") for r in results)
     foreign = sum(str(r.get("cells", "")).startswith("reader refuses original") for r in results)
     bad = sum(failed(r) for r in results)
     print("summary: %d files, %d loaded, %d saved, %d same cells in the reader (%d the reader refuses), "
-          "%d failing" % (total, loaded, saved, same, foreign, bad))
+          "%d same formats and features, %d failing" % (total, loaded, saved, same, foreign, alike, bad))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)

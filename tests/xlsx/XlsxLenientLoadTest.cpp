@@ -116,6 +116,26 @@ TEST(XlsxLenient, PartsTheBookCanDoWithoutThatDoNotParseStayAsBytes) {
   }
 }
 
+TEST(XlsxLenient, AnInlineStringOfRunsReadsAsItsTextAndKeepsItsRuns) {
+  if (!have()) GTEST_SKIP() << "python3-xlsxwriter is missing";
+  Loaded r = loadAndSave("inline-rich.xlsx");
+  const char* const text = "plain bold \xE2\x80\xA6";  // the runs joined, the phonetic run left out
+  ISheetT<char>* sheet = r.book->getSheet(0);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->cellType(1, 0), CELLTYPE_STRING);
+  EXPECT_STREQ(sheet->readStr(1, 0), text) << r.book->errorMessage();
+  const std::string& saved = r.out["xl/worksheets/sheet1.xml"];
+  EXPECT_NE(saved.find("<t>bold \xE2\x80\xA6</t>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("<b val=\"true\"/>"), std::string::npos) << saved;
+
+  const char* data = nullptr;
+  unsigned size = 0;
+  ASSERT_TRUE(r.book->saveRaw(&data, &size));
+  BookPtr<> reloaded(newXmlBook<char>());
+  ASSERT_TRUE(reloaded->loadRaw(data, size)) << reloaded->errorMessage();
+  EXPECT_STREQ(reloaded->getSheet(0)->readStr(1, 0), text) << reloaded->errorMessage();
+}
+
 TEST(XlsxLenient, APackageNoFlavourReadsFailsWithItsOwnFlavoursMessage) {
   if (!have()) GTEST_SKIP() << "python3-xlsxwriter is missing";
   BookPtr<> book(newXmlBook<char>());

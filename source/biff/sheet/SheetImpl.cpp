@@ -6,6 +6,7 @@
 #include "api/Guard.h"
 #include "api/TextConv.h"
 #include "biff/book/BiffText.h"
+#include "formula/Biff5Formula.h"
 #include "biff/sheet/MulCellRecords.h"
 #include "biff/sheet/SheetImplT.h"
 
@@ -88,10 +89,125 @@ void put16(std::vector<char>& d, u16 v) {
 // does not have.
 bool isBiff5Object(u16 id) { return id == 0x005D || id == 0x01B6 || id == 0x007F; }
 
+// RString's BIFF8 form: the same cell head; the string, bytes of the book's code page in BIFF5,
+// as 16-bit characters after a 16-bit count and an option byte; the runs, one byte each for the
+// position and the font in BIFF5, two bytes each. A run's position counts bytes in BIFF5 and
+// characters in BIFF8, which differ in a double-byte code page. False for a string that runs on
+// into a Continue record (it would need the pieces joined) or a record too short for its head.
+bool rstringToBiff8(const std::vector<char>& d, u16 codePage, std::vector<char>& out) {
+  if (d.size() < 8 || size_t(get16(d, 6)) > d.size() - 8) return false;
+  const size_t n = get16(d, 6);
+  std::u16string units;
+  bifftext::appendCodePage(d.data() + 8, n, codePage, units);
+  out.assign(d.begin(), d.begin() + 6);
+  put16(out, u16(units.size()));
+  out.push_back(1);  // 16-bit characters
+  for (char16_t u : units) put16(out, u16(u));
+  const size_t at = 8 + n;
+  const size_t runs = at < d.size() ? std::min<size_t>(u8(d[at]), (d.size() - at - 1) / 2) : 0;
+  put16(out, u16(runs));
+  for (size_t i = 0; i < runs; ++i) {
+    std::u16string before;
+    bifftext::appendCodePage(d.data() + 8, std::min<size_t>(u8(d[at + 1 + 2 * i]), n), codePage, before);
+    put16(out, u16(before.size()));
+    put16(out, u8(d[at + 2 + 2 * i]));
+  }
+  return true;
+}
+
+// The BIFF8 tokens of BIFF5 ones; false when they have no BIFF8 form here.
+bool tokensToBiff8(const char* rgce, size_t n, FormulaBook& book, Bytes& out) {
+  try {
+    const ParsedBytes converted =
+        biff5ToBiff8(Bytes(reinterpret_cast<const u8*>(rgce), reinterpret_cast<const u8*>(rgce) + n), Bytes(), book);
+    if (!converted.rgcb.empty() || converted.rgce.size() > 0xFFFF) return false;  // no array data in these records
+    out = converted.rgce;
+    return true;
+  } catch (const kverror&) {
+    return false;
+  }
+}
+
+// DV's BIFF8 form. Some writers (gnumeric) store data validation in BIFF5 sheets in the BIFF8
+// layout but with BIFF5 strings (a 16-bit count and code-page bytes, no option byte) and BIFF5
+// tokens. The four strings become 16-bit characters; an empty one is written as one NUL
+// character, the form every reader takes for empty. False when a field runs past the record or
+// a formula has no BIFF8 form.
+bool dvToBiff8(const std::vector<char>& d, u16 codePage, FormulaBook& book, std::vector<char>& out) {
+  if (d.size() < 4) return false;
+  out.assign(d.begin(), d.begin() + 4);
+  size_t at = 4;
+  for (int i = 0; i < 4; ++i) {
+    if (at + 2 > d.size() || get16(d, at) > d.size() - at - 2) return false;
+    const size_t n = get16(d, at);
+    std::u16string units;
+    bifftext::appendCodePage(d.data() + at + 2, n, codePage, units);
+    if (units.empty()) units.push_back(0);
+    put16(out, u16(units.size()));
+    out.push_back(1);
+    for (char16_t u : units) put16(out, u16(u));
+    at += 2 + n;
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (at + 4 > d.size() || get16(d, at) > d.size() - at - 4) return false;
+    const size_t n = get16(d, at);
+    Bytes rgce;
+    if (!tokensToBiff8(d.data() + at + 4, n, book, rgce)) return false;
+    put16(out, u16(rgce.size()));
+    out.insert(out.end(), d.begin() + long(at) + 2, d.begin() + long(at) + 4);
+    out.insert(out.end(), rgce.begin(), rgce.end());
+    at += 4 + n;
+  }
+  out.insert(out.end(), d.begin() + long(at), d.end());  // the ranges: the same layout in both
+  return out.size() <= kMaxRecordData;
+}
+
+// CF's BIFF8 form: the two formulas, the last bytes of the record, take BIFF8 tokens; the
+// format block between the head and them keeps its layout.
+bool cfToBiff8(const std::vector<char>& d, FormulaBook& book, std::vector<char>& out) {
+  if (d.size() < 6) return false;
+  const size_t n1 = get16(d, 2), n2 = get16(d, 4);
+  if (n1 + n2 > d.size() - 6) return false;
+  const size_t formulas = d.size() - n1 - n2;
+  Bytes rgce1, rgce2;
+  if (!tokensToBiff8(d.data() + formulas, n1, book, rgce1) || !tokensToBiff8(d.data() + formulas + n1, n2, book, rgce2))
+    return false;
+  out.assign(d.begin(), d.begin() + 2);
+  put16(out, u16(rgce1.size()));
+  put16(out, u16(rgce2.size()));
+  out.insert(out.end(), d.begin() + 6, d.begin() + long(formulas));
+  out.insert(out.end(), rgce1.begin(), rgce1.end());
+  out.insert(out.end(), rgce2.begin(), rgce2.end());
+  return out.size() <= kMaxRecordData;
+}
+
+// AutoFilter's BIFF8 form: a condition on text (a DOPER of type 6) has its characters after the
+// two DOPERs, code-page bytes in BIFF5, an option byte and 16-bit characters in BIFF8; the
+// DOPER's count follows the characters. False when the characters run past the record.
+bool autoFilterToBiff8(const std::vector<char>& d, u16 codePage, std::vector<char>& out) {
+  constexpr size_t kHead = 24, kDoper = 10;
+  if (d.size() < kHead) return false;
+  out.assign(d.begin(), d.begin() + kHead);
+  size_t at = kHead;
+  for (size_t doper = 4; doper < kHead; doper += kDoper) {
+    if (d[doper] != 6) continue;
+    const size_t n = u8(d[doper + 6]);
+    if (n > d.size() - at) return false;
+    std::u16string units;
+    bifftext::appendCodePage(d.data() + at, n, codePage, units);
+    if (units.size() > 255) return false;
+    out[doper + 6] = char(units.size());
+    out.push_back(1);
+    for (char16_t u : units) put16(out, u16(u));
+    at += n;
+  }
+  return at == d.size();
+}
+
 // The BIFF8 form of a record kept as bytes from a BIFF5 sheet, written into a BIFF8 file.
 // Returns false for a record that has no BIFF8 form without the drawing layer (the BIFF5 object
 // and note records) or none in a BIFF8 sheet (the sheet's link table), which is then not kept.
-bool rawToBiff8(Biff& record) {
+bool rawToBiff8(Biff& record, u16 codePage, FormulaBook& book) {
   std::vector<char>& d = record.data();
   std::vector<char> out;
   switch (record.id()) {
@@ -122,6 +238,18 @@ bool rawToBiff8(Biff& record) {
       }
       break;
     }
+    case 0x00D6:  // RString
+      if (!rstringToBiff8(d, codePage, out)) return false;
+      break;
+    case 0x009E:  // AutoFilter
+      if (!autoFilterToBiff8(d, codePage, out)) return false;
+      break;
+    case 0x01BE:  // DV
+      if (!dvToBiff8(d, codePage, book, out)) return false;
+      break;
+    case 0x01B1:  // CF
+      if (!cfToBiff8(d, book, out)) return false;
+      break;
     case 0x001C: case 0x005D: case 0x01B6: case 0x007F:
       return false;
     // ExternCount and ExternSheet of the sheet's own: its formulas no longer use them once in
@@ -757,15 +885,19 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
     std::vector<RawRecord> kept;
     bool dropping = false;
     bool droppedObjects = false;
+    bool droppedRules = false;
     for (RawRecord& r : raw_) {
       // Continue records go with the record they continue.
       if (r.record.id() != 0x003C) {
-        dropping = !rawToBiff8(r.record);
+        dropping = !rawToBiff8(r.record, xls.codePage(), book_->formulaBook(this));
         if (dropping && isBiff5Object(r.record.id())) droppedObjects = true;
+        const u16 id = r.record.id();
+        if (dropping && (id == 0x01BE || id == 0x01B1 || id == 0x009E)) droppedRules = true;
       }
       if (!dropping) kept.push_back(std::move(r));
     }
     raw_.swap(kept);
+    if (droppedRules) loadWarning_ = "warning: a BIFF5 data validation, conditional format or filter condition without a BIFF8 form is not kept";
     if (droppedObjects) loadWarning_ = "warning: BIFF5 drawing objects other than notes are not kept";
     biff5NotesToComments(biff5Notes, xls.codePage());
   }

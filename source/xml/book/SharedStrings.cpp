@@ -360,11 +360,7 @@ std::wstring SharedStrings<Tag>::stringByIndex(size_t i) const {
     appendWide(text, pool_.data() + item.start, item.size);
     return text;
   }
-  const Rst& si = *rich_[item.start];
-  if (si.isset_t()) return si.get_t();
-  std::wstring text;
-  for (size_t r = 0; r < si.size_r(); ++r) text += si.get_r(r).get_t();
-  return text;
+  return rstText(*rich_[item.start]);
 }
 
 template <class Tag>

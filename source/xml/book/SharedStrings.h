@@ -23,6 +23,16 @@
 
 namespace korvo {
 
+// The text of a string item, shared or inline: its `t`, else its runs joined (phonetic runs
+// are no part of it); escapes (_xHHHH_) are left in place.
+template <class Rst>
+std::wstring rstText(const Rst& si) {
+  if (si.isset_t()) return si.get_t();
+  std::wstring text;
+  for (size_t r = 0; r < si.size_r(); ++r) text += si.get_r(r).get_t();
+  return text;
+}
+
 template <class Tag>
 class SharedStrings : public XmlFile<typename Sml<Tag>::c_sst> {
 public:

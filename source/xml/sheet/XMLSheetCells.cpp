@@ -357,9 +357,9 @@ bool XMLSheetImplT<C, Tag>::stringOf(const Cell* c, IFormatT<C>** format, std::w
     out = StrUtil::xmlUnEsc(c->v);
     return true;
   }
-  if (t == Cell::typeInlineStr && c->inlineString() && c->inlineString()->isset_t()) {
+  if (t == Cell::typeInlineStr && c->inlineString()) {
     handFormat(c, format);
-    out = c->inlineString()->get_t();
+    out = rstText(*c->inlineString());
     return true;
   }
   if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {

@@ -1,9 +1,14 @@
 // BIFF5 books saved as BIFF8 that other readers used to refuse: a Country record inside a sheet
-// that disagrees with the book's (xlrd stops), and labels of 10,005 and 32,767 characters over
-// Continue records (the save failed). The saved books open in xlrd, gnumeric and LibreOffice
+// that disagrees with the book's (xlrd stops), labels of 10,005 and 32,767 characters over
+// Continue records (the save failed), a rich string cell kept in its BIFF5 layout (xlrd
+// stopped, the others read other text), and data validation and conditional formats with BIFF5
+// strings and tokens (gnumeric and LibreOffice lost them). The saved books open in xlrd, gnumeric and LibreOffice
 // with the same cells, and load again here with every character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <map>
 #include <sstream>
 
 #include "FixtureScripts.h"
@@ -22,7 +27,7 @@ TEST(Biff5Save, ReadersAgreeOnTheSavedBook) {
   if (!haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
   const std::filesystem::path dir = scratchDir("biff5-save");
   const std::vector<std::string> names = makeFixtures("biff5_books.py", dir / "in");
-  EXPECT_EQ(names.size(), 2u);
+  EXPECT_EQ(names.size(), 4u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string in = (dir / "in" / name).string(), out = (dir / name).string();
@@ -81,6 +86,54 @@ TEST(Biff5Save, LongLabelsComeBackWhole) {
     bytes += records[i].data.size() - 1;
   }
   EXPECT_EQ(bytes, 2u * 32767);
+}
+
+// Makes the BIFF5 books, loads the one named and saves it; the saved file's records with the ids
+// given, by id.
+std::map<int, std::vector<std::string>> savedRecords(const std::string& name, std::initializer_list<int> ids) {
+  const std::filesystem::path dir = scratchDir(name);
+  makeFixtures("biff5_books.py", dir);
+  const std::string out = (dir / "saved.xls").string();
+  std::map<int, std::vector<std::string>> found;
+  if (!loadAndSave((dir / name).string(), out)) return found;
+  for (const Record& r : workbookRecords(readFile(out)))
+    if (std::find(ids.begin(), ids.end(), r.id) != ids.end()) found[r.id].push_back(r.data);
+  return found;
+}
+
+// A BIFF5 RString (8-bit count, code-page bytes, one-byte runs) goes out in the BIFF8 layout:
+// 16-bit count, option byte, 16-bit characters, a 16-bit run count and runs of two 16-bit fields.
+TEST(Biff5Save, RichStringTakesTheBiff8Layout) {
+  if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
+  std::map<int, std::vector<std::string>> found = savedRecords("biff5-rich-string.xls", {0x00D6});
+  const std::u16string text = u"plain bold \u2026 caf\u00e9";
+  std::string expected("\x03\x00\x00\x00\x0f\x00", 6);
+  expected += char(text.size());
+  expected += std::string("\x00\x01", 2);
+  for (char16_t c : text) expected += std::string{char(c & 0xFF), char(c >> 8)};
+  expected += std::string("\x02\x00\x06\x00\x01\x00\x0b\x00\x00\x00", 10);
+  EXPECT_EQ(found[0x00D6], std::vector<std::string>{expected});
+}
+
+// Data validation and conditional formats as gnumeric stores them in BIFF5 sheets go out with
+// BIFF8 strings (empty ones as one NUL character) and BIFF8 tokens; an autofilter condition on
+// text with BIFF8 characters.
+TEST(Biff5Save, ValidationConditionalFormatsAndFiltersTakeBiff8StringsAndTokens) {
+  if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
+  std::map<int, std::vector<std::string>> found =
+      savedRecords("biff5-rules.xls", {0x01BE, 0x01B1, 0x01B0, 0x01B2, 0x009E});
+  std::string dv("\x03\x01\x08\x00\x06\x00\x01P\0i\0c\0k\0 \0\x26\x20", 19);
+  for (int i = 0; i < 3; ++i) dv += std::string("\x01\x00\x01\x00\x00", 5);
+  dv += std::string("\x08\x00\x00\x00\x17\x05\x00" "a,b,c" "\x00\x00\x00\x00", 16);
+  dv += std::string("\x01\x00\x01\x00\x01\x00\x00\x00\x00\x00", 10);
+  const std::string cf("\x02\x00\x09\x00\x00\x00\xff\xff\x3f\x00\x00\x00" "\x44\x00\x00\x00\xc0\x1e\x05\x00\x0d", 21);
+  std::string filter("\x00\x00\x04\x00\x06\x02\x00\x00\x00\x00\x04\x00\x00\x00", 14);
+  filter += std::string(10, '\0') + std::string("\x01" "C\0a\0f\0\xe9\0", 9);
+  EXPECT_EQ(found[0x01BE], std::vector<std::string>{dv});
+  EXPECT_EQ(found[0x01B1], std::vector<std::string>{cf});
+  EXPECT_EQ(found[0x009E], std::vector<std::string>{filter});
+  EXPECT_EQ(found[0x01B0].size(), 1u);
+  EXPECT_EQ(found[0x01B2].size(), 1u);
 }
 
 // BIFF5 texts are bytes of the book's code page: the same bytes read as other characters under

@@ -89,7 +89,7 @@ TYPED_TEST(SheetRead, EachStoredForm) {
   EXPECT_EQ(this->str(6), T<C>(""));
   EXPECT_EQ(s.readNum(0, 6), 0.0);
   EXPECT_EQ(msg, "ok");
-  EXPECT_EQ(this->str(7), T<C>("<null>"));
+  EXPECT_EQ(this->str(7), T<C>("a"));  // a string cell: its runs joined
   EXPECT_EQ(s.readNum(0, 8), 0.0);  // "12abc" is no number
   EXPECT_EQ(msg, "this cell doesn't contain a number");
   EXPECT_EQ(s.readNum(0, 9), 0.0);
