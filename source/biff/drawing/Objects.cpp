@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "api/kverror.h"
+#include "biff/drawing/OfficeArtUnknownRecord.h"
 
 namespace korvo {
 
@@ -59,6 +60,7 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
   // the records after it are offered at first, twice as many each time the fragment reads to
   // their end: many small Continue records are then not copied once for each fragment.
   size_t offered = 8;
+  std::unique_ptr<KeepNoUnknownRecords> keepNone;
   for (;;) {
     const size_t last = std::min(records.size(), first + 1 + offered);
     std::string bytes(records[first].data().begin(), records[first].data().end());
@@ -77,8 +79,14 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
       container.read(in, remaining);
     } catch (const kverror&) {
       // A record running past the records offered may end inside those not offered yet.
-      if (last == records.size()) throw;
-      offered *= 2;
+      if (last < records.size()) {
+        offered *= 2;
+        continue;
+      }
+      // A kept record that does not fit is damage like any other: read once more without
+      // keeping any, so the fragment stops before it and is kept as read.
+      if (keepNone) throw;
+      keepNone.reset(new KeepNoUnknownRecords());
       continue;
     }
     const size_t consumed = static_cast<size_t>(in.readPos());

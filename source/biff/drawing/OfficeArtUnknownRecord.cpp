@@ -6,6 +6,13 @@
 
 namespace korvo {
 
+namespace {
+thread_local int keepNoUnknown = 0;
+}  // namespace
+
+KeepNoUnknownRecords::KeepNoUnknownRecords() { ++keepNoUnknown; }
+KeepNoUnknownRecords::~KeepNoUnknownRecords() { --keepNoUnknown; }
+
 bool OfficeArtUnknownRecord::check() const {
   // 0xF000-0xF001: the drawing group and its picture store; 0xF002-0xF005: drawing, group, shape
   // and rule containers.
@@ -33,6 +40,7 @@ u64 OfficeArtUnknownRecord::write(Xls& xls, u16& remaining) {
 
 std::unique_ptr<OfficeArtUnknownRecord> readUnknownRecord(Xls& xls, u16& remaining, u64 owed,
                                                           const std::string& failure) {
+  if (keepNoUnknown > 0) return nullptr;
   std::unique_ptr<OfficeArtUnknownRecord> record(new OfficeArtUnknownRecord());
   if (record->OfficeArtRecordBase::read(xls, remaining) == 0) return nullptr;
   if (8 + u64(record->header.len()) > owed) throw kverror(failure);

@@ -39,6 +39,18 @@ public:
 std::unique_ptr<OfficeArtUnknownRecord> readUnknownRecord(Xls& xls, u16& remaining, u64 owed,
                                                           const std::string& failure);
 
+// While one lives on the thread, `readUnknownRecord` takes nothing, so a reader stops at a record
+// it has no member for. A drawing whose kept record does not fit is read once more so: it is
+// then not read whole and is kept as read, as damage elsewhere in a drawing is, and the sheet
+// still loads.
+class KeepNoUnknownRecords {
+public:
+  KeepNoUnknownRecords();
+  ~KeepNoUnknownRecords();
+  KeepNoUnknownRecords(const KeepNoUnknownRecords&) = delete;
+  KeepNoUnknownRecords& operator=(const KeepNoUnknownRecords&) = delete;
+};
+
 // The kept records of a container with a fixed order of members: each stands before the member
 // whose index is its slot (after the last member when the slot is the member count).
 class OfficeArtKeptRecords {
