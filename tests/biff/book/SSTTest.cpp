@@ -263,24 +263,25 @@ void checkHeaderLimits() {
   // Over 8224 bytes: split where a writer of one record per 8224 bytes would, mid-string.
   const std::string stream = Bytes().record(0x00FC, body.substr(0, 8224)).record(0x003C,
       std::string(1, '\0') + body.substr(8224));
-  RecordInput<C> input(stream);
   TestBook<C> book;
+  auto load = [&](const std::string& records, SST<C>& table) {
+    RecordInput<C> input(records);
+    table.setBook(&book);
+    readSST(input, table, book);
+    ASSERT_EQ(table.count(), cases.size());
+  };
   SST<C> sst;
-  sst.setBook(&book);
-  readSST(input, sst, book);
-  ASSERT_EQ(sst.count(), cases.size());
-  // Written back: the same strings, byte for byte, in records of our own split; read again.
+  load(stream, sst);
+  // Written back: the same strings in records of our own split (the first record byte for
+  // byte), and read again.
   RecordOutput<C> out;
   sst.write(out.xls);
   std::string written;
   for (const auto& record : splitRecords(out.bytes())) written += record.second;
   EXPECT_EQ(hex(written.substr(0, 8224)), hex(body.substr(0, 8224)));
   EXPECT_EQ(written.size(), body.size() + 2);  // the option bytes of the long string continued twice
-  RecordInput<C> again(out.bytes());
   SST<C> reread;
-  reread.setBook(&book);
-  readSST(again, reread, book);
-  ASSERT_EQ(reread.count(), cases.size());
+  load(out.bytes(), reread);
   for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(reread.extract(u32(i)), cases[i].text);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
