@@ -154,7 +154,7 @@ private:
   }
   // The tables of row blocks are made with the first slot: a sheet without cells (a file may
   // hold thousands of them) costs no 320 KiB of tables. A row takes 5 bytes in them (its
-  // reference, and its width - 1), not the 8 of a pointer and 4 of a width in its block.
+  // reference and its width - 1), so that its block holds nothing but slots.
   std::unique_ptr<uint32_t[]> rows_;
   std::unique_ptr<uint8_t[]> lastSlot_;
   struct ChunkDeleter {
