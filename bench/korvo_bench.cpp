@@ -2,12 +2,13 @@
 // the loaded book holds. Built twice: korvo_bench_xls (.xls) and korvo_bench_xlsx (.xlsx, with
 // KORVO_BENCH_XLSX defined).
 //
-//   korvo_bench_xls[x] [--rows N] [--file PATH] [--numbers] [write|read|both]
+//   korvo_bench_xls[x] [--rows N] [--cols N] [--file PATH] [--numbers] [write|read|both]
 //
 // The sheet has N rows (default 65536, the BIFF8 limit, for .xls; 100000 for .xlsx) of 10
-// columns: even columns numbers, odd columns strings that are all distinct, so the shared string
-// table is as large as it gets. With --numbers every cell is a number, which measures the
-// resident cost of one loaded numeric cell alone.
+// columns (--cols, at most 256): even columns numbers, odd columns strings that are all
+// distinct, so the shared string table is as large as it gets. With --numbers every cell is a
+// number, which measures the resident cost of one loaded numeric cell alone. "read" of a book
+// another program wrote (bench/other_writers.sh) checks the same values.
 // "both" (the default) writes, then reads in a fresh process, so the resident memory of the read
 // is not inflated by what the write phase left in the allocator.
 //
@@ -29,7 +30,8 @@ using namespace korvo;
 
 namespace {
 
-const int kCols = 10;
+// Set by --cols.
+int kCols = 10;
 
 // What differs between the two formats.
 struct Format {
@@ -169,7 +171,8 @@ int readBook(const char* path, int rows) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: %s [--rows N] [--file PATH] [--numbers] [write|read|both]\n", kFormat.program);
+  std::fprintf(stderr, "usage: %s [--rows N] [--cols N] [--file PATH] [--numbers] [write|read|both]\n",
+               kFormat.program);
   return 2;
 }
 
@@ -184,6 +187,9 @@ int main(int argc, char** argv) {
     if (arg == "--rows" && i + 1 < argc) {
       rows = std::atoi(argv[++i]);
       if (rows < 1 || rows > kFormat.maxRows) return usage();
+    } else if (arg == "--cols" && i + 1 < argc) {
+      kCols = std::atoi(argv[++i]);
+      if (kCols < 1 || kCols > 256) return usage();
     } else if (arg == "--file" && i + 1 < argc) {
       path = argv[++i];
     } else if (arg == "--numbers") {
@@ -205,13 +211,13 @@ int main(int argc, char** argv) {
   const pid_t child = fork();
   if (child < 0) return readBook(path.c_str(), rows);
   if (child == 0) {
-    const std::string rowText = std::to_string(rows);
+    const std::string rowText = std::to_string(rows), colText = std::to_string(kCols);
     if (numbersOnly)
-      execl("/proc/self/exe", argv[0], "--rows", rowText.c_str(), "--file", path.c_str(), "--numbers",
-            "read", static_cast<char*>(nullptr));
+      execl("/proc/self/exe", argv[0], "--rows", rowText.c_str(), "--cols", colText.c_str(), "--file",
+            path.c_str(), "--numbers", "read", static_cast<char*>(nullptr));
     else
-      execl("/proc/self/exe", argv[0], "--rows", rowText.c_str(), "--file", path.c_str(), "read",
-            static_cast<char*>(nullptr));
+      execl("/proc/self/exe", argv[0], "--rows", rowText.c_str(), "--cols", colText.c_str(), "--file",
+            path.c_str(), "read", static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

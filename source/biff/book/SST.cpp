@@ -250,7 +250,7 @@ ExtStringFormat* StrMap<C>::format(uint32_t index) const {
 
 template <class C>
 bool StrMap<C>::equal(const Key& key, uint32_t index) const {
-  const Entry& e = entries_[index];
+  const Entry e = decode(entries_[index]);
   if (e.size() != key.size || std::char_traits<Unit>::compare(text(e), key.text, key.size) != 0) return false;
   const uint8_t kinds = ExtString<C>::fExtSt | ExtString<C>::fRichSt;
   if ((key.flags & kinds) != (e.flags() & kinds)) return false;
@@ -268,10 +268,24 @@ bool StrMap<C>::equal(const Key& key, uint32_t index) const {
 }
 
 template <class C>
-auto StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) -> Entry {
+void StrMap<C>::writeHeader(Unit* at, size_t size, uint8_t flags) {
+  if constexpr (std::is_same_v<Unit, char>) {
+    if (size < 64 && flags <= 1) {
+      *at = static_cast<char>(size << 1 | flags);
+      return;
+    }
+    *at++ = static_cast<char>(0x80);
+  }
+  const uint32_t word = static_cast<uint32_t>(size) << 8 | flags;
+  std::memcpy(at, &word, sizeof word);
+}
+
+template <class C>
+uint32_t StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) {
   constexpr size_t kBlock = 65536;
   if (n >= (size_t(1) << 24)) throw kverror("string is too long");
-  const size_t need = n + 1;
+  const size_t header = headerUnits(n, flags);
+  const size_t need = header + n + 1;
   Unit* out = nullptr;
   uint32_t pos = 0;
   if (need > kBlock / 4) {
@@ -286,9 +300,11 @@ auto StrMap<C>::store(const Unit* text, size_t n, uint8_t flags) -> Entry {
     pos = static_cast<uint32_t>(current_ << 16 | blockUsed_);
     blockUsed_ += need;
   }
+  writeHeader(out, n, flags);
+  out += header;
   if (n) std::char_traits<Unit>::copy(out, text, n);
   out[n] = 0;
-  return Entry{pos, static_cast<uint32_t>(n) << 8 | flags};
+  return pos;
 }
 
 template <class C>
@@ -317,45 +333,53 @@ void StrMap<C>::newBlock() {
 template <class C>
 auto StrMap<C>::open(size_t n) -> Unit* {
   constexpr size_t kBlock = 65536;
-  const size_t need = n + 1;
+  // Room for the longest header, so that the text can move if its header is longer than the
+  // one guessed here: the short one when the text can only be short (the flags, known later,
+  // are nearly always plain).
+  const size_t need = kLongHeader + n + 1;
   openRoom_ = need;
+  openHeader_ = headerUnits(n, 0);
   if (need > kBlock / 4) {
     // As in `store`: a long text gets a block of its own (cut to its size when appended).
     if (blocks_.size() >= 0x10000) throw kverror("too many strings");
     blocks_.emplace_back(new Unit[need], BlockDeleter{true});
     openOwn_ = true;
     openPos_ = static_cast<uint32_t>(blocks_.size() - 1) << 16;
-    return blocks_.back().get();
+    return blocks_.back().get() + openHeader_;
   }
   if (current_ == SIZE_MAX || kBlock - blockUsed_ < need) newBlock();
   openOwn_ = false;
   openPos_ = static_cast<uint32_t>(current_ << 16 | blockUsed_);
-  return blocks_[current_].get() + blockUsed_;
+  return blocks_[current_].get() + blockUsed_ + openHeader_;
 }
 
 template <class C>
 uint32_t StrMap<C>::appendOpened(size_t size, uint8_t flags, ExtStringFormat* format) {
   const uint32_t at = count();
   if (at == UINT32_MAX) throw kverror("too many strings");
-  if (size >= openRoom_ || size >= (size_t(1) << 24)) throw kverror("string is too long");
-  Unit* text = blocks_[openPos_ >> 16].get() + (openPos_ & 0xFFFF);
-  text[size] = 0;
+  if (size + kLongHeader >= openRoom_ || size >= (size_t(1) << 24)) throw kverror("string is too long");
+  Unit* room = blocks_[openPos_ >> 16].get() + (openPos_ & 0xFFFF);
+  const size_t header = headerUnits(size, flags);
+  if (header != openHeader_) std::char_traits<Unit>::move(room + header, room + openHeader_, size);
+  writeHeader(room, size, flags);
+  room[header + size] = 0;
+  const size_t used = header + size + 1;
   if (openOwn_) {
     // The room was sized for the widest encoding: keep only what the text takes.
-    if (size + 1 < openRoom_) {
-      std::unique_ptr<Unit[], BlockDeleter> exact(new Unit[size + 1], BlockDeleter{true});
-      std::char_traits<Unit>::copy(exact.get(), text, size + 1);
+    if (used < openRoom_) {
+      std::unique_ptr<Unit[], BlockDeleter> exact(new Unit[used], BlockDeleter{true});
+      std::char_traits<Unit>::copy(exact.get(), room, used);
       blocks_[openPos_ >> 16] = std::move(exact);
     }
   } else {
-    blockUsed_ += size + 1;
+    blockUsed_ += used;
   }
   openRoom_ = 0;
-  entries_.push_back(Entry{openPos_, static_cast<uint32_t>(size) << 8 | flags});
+  entries_.push_back(openPos_);
   if (format && (flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt))) formats_.emplace_back(at, format);
   if (indexed_) {
-    const Entry& e = entries_.back();
-    point(Key{this->text(e), size, flags, format, hashText(this->text(e), size)}, at);
+    const Entry e = decode(openPos_);
+    point(Key{e.chars, size, flags, format, hashText(e.chars, size)}, at);
   }
   return at;
 }
@@ -424,7 +448,7 @@ void StrMap<C>::point(const Key& key, uint32_t index) {
 
 template <class C>
 void StrMap<C>::unpoint(uint32_t index) {
-  const Entry& e = entries_[index];
+  const Entry e = decode(entries_[index]);
   const uint32_t h32 = static_cast<uint32_t>(hashText(text(e), e.size()));
   const size_t mask = slots_.size() - 1;
   for (size_t i = home(h32), step = 1;; i = (i + step++) & mask) {
@@ -444,7 +468,7 @@ void StrMap<C>::buildIndex() {
   used_ = 0;
   indexed_ = true;
   for (uint32_t i = 0; i < count(); ++i) {
-    const Entry& e = entries_[i];
+    const Entry e = decode(entries_[i]);
     point(Key{text(e), e.size(), e.flags(), format(i), hashText(text(e), e.size())}, i);
   }
 }
@@ -506,7 +530,7 @@ template <class C>
 void StrMap<C>::compact() {
   entries_.shrink_to_fit();
   formats_.shrink_to_fit();
-  LargePageAllocator<Entry>::releaseTail(entries_.data(), entries_.size(), entries_.capacity());
+  LargePageAllocator<uint32_t>::releaseTail(entries_.data(), entries_.size(), entries_.capacity());
   // The pages of the last chunk that no text reached go back (a loaded table stops growing).
   if (!chunks_.empty() && current_ != SIZE_MAX && !blocks_[current_].get_deleter().owned) {
     Unit* end = chunks_.back().get() + LargePageAllocator<Unit>::kLargePage / sizeof(Unit);
@@ -615,7 +639,7 @@ void SST<C>::insert(uint32_t index, const C* text) {
 
 template <class C>
 std::wstring SST<C>::extract(uint32_t index) const {
-  const typename StrMap<C>::Entry& e = strings_.at(index);
+  const typename StrMap<C>::Entry e = strings_.at(index);
   std::wstring out;
   forEachPoint(strings_.text(e), e.size(), [&](uint32_t cp) { out.push_back(static_cast<wchar_t>(cp)); });
   return out;
@@ -623,7 +647,7 @@ std::wstring SST<C>::extract(uint32_t index) const {
 
 template <class C>
 ExtString<C> SST<C>::entry(uint32_t index) const {
-  const typename StrMap<C>::Entry& e = strings_.at(index);
+  const typename StrMap<C>::Entry e = strings_.at(index);
   const std::wstring wide = extract(index);
   const wchar_t* text = book_ ? bifftext::copyToPool(wide.c_str(), book_->pool()) : L"";
   return ExtString<C>::of(e.flags(), text, strings_.format(index));
@@ -703,7 +727,7 @@ void SST<C>::write(Xls& xls) {
   out.put32(static_cast<uint32_t>(cstUnique_));
   std::string chars;
   for (uint32_t i = 0; i < strings_.count(); ++i) {
-    const typename StrMap<C>::Entry& e = strings_.at(i);
+    const typename StrMap<C>::Entry e = strings_.at(i);
     storedToChars(strings_.text(e), e.size(), e.flags() & ExtString<C>::fHighByte, chars);
     ExtString<C>::writeParts(out, e.flags(), strings_.format(i), chars.data(), chars.size());
   }

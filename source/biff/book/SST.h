@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -35,23 +36,25 @@ struct ExtStringEqual {
 
 // The strings of the table and the lookup from text to index. Texts are kept compactly in the
 // book's form: UTF-8 for a char book (so a cell's text is handed out without a conversion),
-// wide characters for a wchar_t book, each zero-terminated in blocks that never move. An entry
-// is a text pointer, its length and the option flags; the rare runs and phonetic blocks are
-// kept beside the entries. The lookup is an open-addressing table of entry indexes, made at the
-// first lookup (a loaded table is only read until a text is written).
+// wide characters for a wchar_t book, each zero-terminated in blocks that never move and led by
+// a header with its length and option flags. An entry is only the position of its header (4
+// bytes); the rare runs and phonetic blocks are kept beside the entries. The lookup is an
+// open-addressing table of entry indexes, made at the first lookup (a loaded table is only read
+// until a text is written).
 template <class C>
 class StrMap {
 public:
   // The stored form of the texts.
   using Unit = std::conditional_t<std::is_same_v<C, char>, char, wchar_t>;
 
-  // An entry: where its text lies in the block store (block number << 16 | offset), its
-  // length in units (below 2^24) and its option flags.
+  // A stored string as `at` decodes it from its header: its zero-terminated text, its length in
+  // units (below 2^24) and its option flags.
   struct Entry {
-    uint32_t pos;
-    uint32_t sizeFlags;  // size << 8 | flags
-    uint32_t size() const { return sizeFlags >> 8; }
-    uint8_t flags() const { return static_cast<uint8_t>(sizeFlags & 0xFF); }
+    const Unit* chars;
+    uint32_t units;
+    uint8_t options;
+    uint32_t size() const { return units; }
+    uint8_t flags() const { return options; }
   };
 
   // A string to add or look up: a text in the stored form, its flags and its runs and phonetic
@@ -91,12 +94,12 @@ public:
   void replace(uint32_t index, const Key& key);
   // The entry at index; an index a file or caller got wrong throws "SST index is out of range"
   // rather than reading past the table.
-  const Entry& at(uint32_t index) const {
+  Entry at(uint32_t index) const {
     if (index >= entries_.size()) throw kverror("SST index is out of range");
-    return entries_[index];
+    return decode(entries_[index]);
   }
   // The zero-terminated text of an entry.
-  const Unit* text(const Entry& e) const { return blocks_[e.pos >> 16].get() + (e.pos & 0xFFFF); }
+  const Unit* text(const Entry& e) const { return e.chars; }
   // The runs and phonetic block of the entry at index, null when it has none.
   ExtStringFormat* format(uint32_t index) const;
   uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
@@ -120,10 +123,34 @@ private:
   };
   static constexpr uint32_t kErased = 0xFFFFFFFFu;
 
+  // A text's header, before its first unit. In a char book one byte, size << 1 | flags, for a
+  // text of fewer than 64 bytes whose flags are 0 or fHighByte (nearly every one); otherwise,
+  // and always in a wchar_t book, size << 8 | flags as 4 bytes (after a byte 0x80 in a char
+  // book).
+  static constexpr size_t kWordUnits = (sizeof(uint32_t) + sizeof(Unit) - 1) / sizeof(Unit);
+  static constexpr size_t kLongHeader = std::is_same_v<Unit, char> ? 1 + kWordUnits : kWordUnits;
+  static size_t headerUnits(size_t size, uint8_t flags) {
+    if constexpr (std::is_same_v<Unit, char>) return size < 64 && flags <= 1 ? 1 : kLongHeader;
+    else return kLongHeader;
+  }
+  // Writes the header of headerUnits(size, flags) units at `at`.
+  static void writeHeader(Unit* at, size_t size, uint8_t flags);
+  // The entry whose header lies at position `pos` (block number << 16 | offset).
+  Entry decode(uint32_t pos) const {
+    const Unit* at = blocks_[pos >> 16].get() + (pos & 0xFFFF);
+    if constexpr (std::is_same_v<Unit, char>) {
+      const unsigned char head = static_cast<unsigned char>(*at);
+      if (head < 0x80) return Entry{at + 1, uint32_t(head >> 1), uint8_t(head & 1)};
+      ++at;
+    }
+    uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return Entry{at + kWordUnits, word >> 8, static_cast<uint8_t>(word & 0xFF)};
+  }
   // The `ExtStringEqual` rule between a key and a stored entry.
   bool equal(const Key& key, uint32_t index) const;
-  // Copies n units and a terminator into the block store; returns the entry of the text.
-  Entry store(const Unit* text, size_t n, uint8_t flags);
+  // Copies the header, n units and a terminator into the block store; returns the position.
+  uint32_t store(const Unit* text, size_t n, uint8_t flags);
   // Makes the lookup table from the entries, the later of equal strings winning as when they
   // were inserted one by one.
   void buildIndex();
@@ -143,7 +170,7 @@ private:
   // Makes room for one more slot in use: twice the slots, rehashed from the hashes they keep.
   void reserveSlot();
 
-  std::vector<Entry, LargePageAllocator<Entry>> entries_;
+  std::vector<uint32_t, LargePageAllocator<uint32_t>> entries_;  // header positions
   std::vector<std::pair<uint32_t, ExtStringFormat*>> formats_;  // by entry index, ascending
   // Blocks of 64 Ki units, filled in turn; a long text has a block of its own. Once a table
   // is large, its blocks are cut from chunks of 2 MiB offered for large pages (a loaded table
@@ -166,8 +193,10 @@ private:
   bool large_ = false;
   size_t current_ = SIZE_MAX;  // the block being filled
   size_t blockUsed_ = 0;
-  // The room `open` gave: its entry position, its capacity in units, in a block of its own?
+  // The room `open` gave: its entry position, its capacity in units (header included), the
+  // header room left before the text, in a block of its own?
   uint32_t openPos_ = 0;
+  size_t openHeader_ = 0;
   size_t openRoom_ = 0;
   bool openOwn_ = false;
   std::vector<Slot, LargePageAllocator<Slot>> slots_;

@@ -1,6 +1,7 @@
 #include "biff/sheet/SheetIndex.h"
 
 #include <algorithm>
+#include <new>
 
 #include "api/kverror.h"
 
@@ -10,27 +11,35 @@ SheetIndex::SheetIndex() = default;
 
 SheetIndex::SheetIndex(const SheetIndex& other) : SheetIndex() { *this = other; }
 
-uint32_t* SheetIndex::makeBlock(unsigned width) {
-  const size_t need = size_t(width) + 1;
+uint32_t SheetIndex::makeBlock(unsigned width) {
+  const size_t need = width;
   if (spareWords_ < need) {
     // Chunks double from 1 KiB to 2 MiB, so a small sheet takes little and a large one a few
     // large pages.
     const size_t last = chunks_.empty() ? 0 : chunkWords_;
     constexpr size_t kLarge = LargePageAllocator<uint32_t>::kLargePage / 4;
+    static_assert(kLarge <= (size_t(1) << kChunkBits), "a chunk's offsets fit a reference");
     size_t words = large_ ? kLarge : std::min<size_t>(std::max<size_t>(2 * last, 256), kLarge);
     words = std::max(words, need);
+    // Beyond 16 GiB of blocks; a sheet's directory never comes near.
+    if (chunks_.size() + 1 >= kMaxChunks) throw std::bad_alloc();
     chunks_.reserve(chunks_.size() + 1);
     chunks_.emplace_back(LargePageAllocator<uint32_t>().allocate(words), ChunkDeleter{words});
     chunkWords_ = words;
     spare_ = chunks_.back().get();
     spareWords_ = words;
   }
-  uint32_t* block = spare_;
+  const uint32_t offset = static_cast<uint32_t>(spare_ - chunks_.back().get());
+  std::fill(spare_, spare_ + need, 0u);
   spare_ += need;
   spareWords_ -= need;
-  block[0] = width;
-  std::fill(block + 1, block + need, 0u);
-  return block;
+  return (static_cast<uint32_t>(chunks_.size() - 1) << kChunkBits | offset) + 1;
+}
+
+void SheetIndex::makeTables() {
+  std::unique_ptr<uint8_t[]> widths(new uint8_t[kRows]());
+  rows_.reset(new uint32_t[kRows]());
+  lastSlot_ = std::move(widths);
 }
 
 SheetIndex& SheetIndex::operator=(const SheetIndex& other) {
@@ -38,13 +47,15 @@ SheetIndex& SheetIndex::operator=(const SheetIndex& other) {
   // Copy into a fresh directory first, so that a failed allocation leaves this one as it was.
   SheetIndex copy;
   if (other.rows_) {
-    copy.rows_.reset(new uint32_t*[kRows]());
+    copy.makeTables();
     for (unsigned row = 0; row < kRows; ++row) {
-      const uint32_t* block = other.rows_[row];
-      if (!block) continue;
-      uint32_t* mine = copy.makeBlock(block[0]);
-      std::copy(block + 1, block + 1 + block[0], mine + 1);
+      if (!other.rows_[row]) continue;
+      const unsigned width = other.lastSlot_[row] + 1u;
+      const uint32_t mine = copy.makeBlock(width);
+      const uint32_t* from = other.block(other.rows_[row]);
+      std::copy(from, from + width, copy.block(mine));
       copy.rows_[row] = mine;
+      copy.lastSlot_[row] = other.lastSlot_[row];
     }
   }
   swap(copy);
@@ -53,6 +64,7 @@ SheetIndex& SheetIndex::operator=(const SheetIndex& other) {
 
 void SheetIndex::swap(SheetIndex& other) noexcept {
   rows_.swap(other.rows_);
+  lastSlot_.swap(other.lastSlot_);
   chunks_.swap(other.chunks_);
   std::swap(spare_, other.spare_);
   std::swap(spareWords_, other.spareWords_);
@@ -63,41 +75,42 @@ void SheetIndex::swap(SheetIndex& other) noexcept {
 uint32_t& SheetIndex::widen(unsigned row, unsigned col) {
   if (row >= kRows) throw kverror("row must be in range 0-65535");
   if (col >= kCols) throw kverror("col must be in range 0-255");
-  if (!rows_) rows_.reset(new uint32_t*[kRows]());
-  uint32_t*& block = rows_[row];
-  const unsigned width = block ? block[0] : 0;
+  if (!rows_) makeTables();
+  const unsigned width = rows_[row] ? lastSlot_[row] + 1u : 0;
   if (col >= width) {
     // Widen to whole groups of 8 slots, at least doubling, so that a row written column by
     // column is copied only a few times.
     const unsigned wanted = std::max((col + 8) & ~7u, std::min(2 * width, kCols));
-    uint32_t* wider = makeBlock(wanted);
-    if (width) std::copy(block + 1, block + 1 + width, wider + 1);
-    block = wider;
+    const uint32_t wider = makeBlock(wanted);
+    if (width) std::copy(block(rows_[row]), block(rows_[row]) + width, block(wider));
+    rows_[row] = wider;
+    lastSlot_[row] = static_cast<uint8_t>(wanted - 1);
   }
-  return block[col + 1];
+  return block(rows_[row])[col];
 }
 
 void SheetIndex::reserveRow(unsigned row, unsigned width) {
   if (row >= kRows || width == 0) return;
-  if (!rows_) rows_.reset(new uint32_t*[kRows]());
-  uint32_t*& block = rows_[row];
-  if (block) return;
-  block = makeBlock(std::min(width, kCols));
+  if (!rows_) makeTables();
+  if (rows_[row]) return;
+  width = std::min(width, kCols);
+  rows_[row] = makeBlock(width);
+  lastSlot_[row] = static_cast<uint8_t>(width - 1);
 }
 
 unsigned SheetIndex::firstCol(unsigned row) const {
-  if (!(*this)(row)) return 0;
-  const uint32_t* block = rows_[row];
-  for (unsigned col = 0; col < block[0]; ++col)
-    if (block[col + 1] != 0) return col;
+  unsigned count = 0;
+  const uint32_t* slots = rowSlots(row, count);
+  for (unsigned col = 0; col < count; ++col)
+    if (slots[col] != 0) return col;
   return 0;
 }
 
 unsigned SheetIndex::lastCol(unsigned row) const {
-  if (!(*this)(row)) return 0;
-  const uint32_t* block = rows_[row];
-  for (unsigned col = block[0]; col > 0; --col)
-    if (block[col] != 0) return col;
+  unsigned count = 0;
+  const uint32_t* slots = rowSlots(row, count);
+  for (unsigned col = count; col > 0; --col)
+    if (slots[col - 1] != 0) return col;
   return 0;
 }
 
@@ -105,10 +118,10 @@ void SheetIndex::optimize() {
   if (!rows_) return;
   bool dropped = false;
   for (unsigned row = 0; row < kRows; ++row) {
-    uint32_t*& block = rows_[row];
-    if (!block) continue;
-    if (std::all_of(block + 1, block + 1 + block[0], [](uint32_t s) { return s == 0; })) {
-      block = nullptr;
+    unsigned count = 0;
+    const uint32_t* slots = rowSlots(row, count);
+    if (slots && std::all_of(slots, slots + count, [](uint32_t s) { return s == 0; })) {
+      rows_[row] = 0;
       dropped = true;
     }
   }
@@ -121,6 +134,7 @@ void SheetIndex::optimize() {
 
 void SheetIndex::clear() {
   rows_.reset();
+  lastSlot_.reset();
   chunks_.clear();
   spare_ = nullptr;
   spareWords_ = 0;

@@ -40,13 +40,12 @@ public:
   void swap(SheetIndex& other) noexcept;
 
   // True when the row has a block of slots. Rows outside the sheet have none.
-  bool operator()(unsigned row) const { return row < kRows && rows_ && rows_[row] != nullptr; }
+  bool operator()(unsigned row) const { return row < kRows && rows_ && rows_[row] != 0; }
 
   // The slot value; 0 for a row without a block and for positions outside the sheet.
   uint32_t operator()(unsigned row, unsigned col) const {
     if (row >= kRows || !rows_ || !rows_[row]) return 0;
-    const uint32_t* block = rows_[row];
-    return col < block[0] ? block[col + 1] : 0;
+    return col <= lastSlot_[row] ? block(rows_[row])[col] : 0;
   }
 
   // A slot of a mutable directory. Reading it is the const lookup and makes nothing (the sheet
@@ -77,9 +76,8 @@ public:
       count = 0;
       return nullptr;
     }
-    const uint32_t* block = rows_[row];
-    count = block[0];
-    return block + 1;
+    count = lastSlot_[row] + 1u;
+    return block(rows_[row]);
   }
 
   // First column whose slot is not 0, and one past the last; both 0 for an empty row.
@@ -96,11 +94,12 @@ public:
   void moveRow(unsigned from, unsigned to) {
     if (from >= kRows || to >= kRows || from == to || !rows_) return;
     rows_[to] = rows_[from];
-    rows_[from] = nullptr;
+    lastSlot_[to] = lastSlot_[from];
+    rows_[from] = 0;
   }
   // Leaves the row without a block (its cells are gone).
   void dropRow(unsigned row) {
-    if (row < kRows && rows_) rows_[row] = nullptr;
+    if (row < kRows && rows_) rows_[row] = 0;
   }
 
   // Drops the block of every row whose slots are all 0 (the directory is then copied afresh,
@@ -130,26 +129,34 @@ private:
   // The slot itself, for writing; the reference lasts until the row's block is next widened.
   // A slot its row's block already has (the usual case: rows are sized ahead) is found inline.
   uint32_t& slot(unsigned row, unsigned col) {
-    if (row < kRows && rows_) {
-      uint32_t* block = rows_[row];
-      if (block && col < block[0]) return block[col + 1];
-    }
+    if (row < kRows && rows_ && rows_[row] && col <= lastSlot_[row]) return block(rows_[row])[col];
     return widen(row, col);
   }
   // The slot of a row whose block is missing or too narrow: the block is made or widened;
   // a row or column outside the sheet throws.
   uint32_t& widen(unsigned row, unsigned col);
-  // A block of `width` slots, all 0, cut from the chunk store.
-  uint32_t* makeBlock(unsigned width);
+  // A block of `width` slots, all 0, cut from the chunk store; returns its reference.
+  uint32_t makeBlock(unsigned width);
+  // Makes the row tables (at the first slot).
+  void makeTables();
 
-  // A row's block: element 0 is the number of slots that follow (columns 0 to that number - 1).
-  // The blocks are cut from chunks of the directory's own, which grow with the sheet, rather
-  // than allocated one by one: a sheet of many rows is made and released without a heap call
-  // per row. A block replaced by a wider one stays in its chunk until the directory goes;
-  // widening at least doubles, so that is less than the live blocks take.
-  // The table of row blocks is made with the first slot: a sheet without cells (a file may
-  // hold thousands of them) costs no 512 KiB table.
-  std::unique_ptr<uint32_t*[]> rows_;
+  // A row's block is `width` slots (columns 0 to width - 1), named by a 32-bit reference: its
+  // chunk << kChunkBits | its offset there, plus 1 (0 is no block). The blocks are cut from
+  // chunks of the directory's own, which grow with the sheet, rather than allocated one by
+  // one: a sheet of many rows is made and released without a heap call per row. A block
+  // replaced by a wider one stays in its chunk until the directory goes; widening at least
+  // doubles, so that is less than the live blocks take.
+  static constexpr unsigned kChunkBits = 19;  // a chunk holds at most 2 MiB: 2^19 slots
+  static constexpr uint32_t kMaxChunks = uint32_t(1) << (32 - kChunkBits);
+  uint32_t* block(uint32_t ref) const {
+    --ref;
+    return chunks_[ref >> kChunkBits].get() + (ref & ((uint32_t(1) << kChunkBits) - 1));
+  }
+  // The tables of row blocks are made with the first slot: a sheet without cells (a file may
+  // hold thousands of them) costs no 320 KiB of tables. A row takes 5 bytes in them (its
+  // reference and its width - 1), so that its block holds nothing but slots.
+  std::unique_ptr<uint32_t[]> rows_;
+  std::unique_ptr<uint8_t[]> lastSlot_;
   struct ChunkDeleter {
     size_t words;
     void operator()(uint32_t* p) const noexcept { LargePageAllocator<uint32_t>().deallocate(p, words); }

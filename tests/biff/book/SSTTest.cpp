@@ -234,6 +234,76 @@ TEST(SSTTest, KeepsDuplicatesFromFileAndTellsRichFromPlain) {
   EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x00FC, sstBody(12, 6, strings))));
 }
 
+// Each stored text is led by a header with its length and flags: one byte for a short plain
+// text of a char book, a longer one for the rest. Texts on both sides of that limit, and the
+// flags that force the longer header, read back, are found and write back byte for byte in both
+// book forms (the reader guesses a text's header from its character count and moves the text
+// when the guess was wrong).
+template <class C>
+void checkHeaderLimits() {
+  const std::u16string wide21(21, u'\u4E2D'), wide22(22, u'\u4E2D');
+  struct Case {
+    std::string bytes;  // the string as the file holds it
+    std::wstring text;
+  };
+  const std::vector<Case> cases = {
+      {Bytes().u16(63).u8(0).text8(std::string(63, 'a')), std::wstring(63, L'a')},
+      {Bytes().u16(64).u8(0).text8(std::string(64, 'b')), std::wstring(64, L'b')},
+      {Bytes().u16(30).u8(1).text16(std::u16string(30, u'c')), std::wstring(30, L'c')},
+      {Bytes().u16(21).u8(1).text16(wide21), std::wstring(21, L'\u4E2D')},
+      {Bytes().u16(22).u8(1).text16(wide22), std::wstring(22, L'\u4E2D')},
+      {Bytes().u16(3).u8(0x08).u16(1).text8("abc").u16(1).u16(5), L"abc"},
+      {Bytes().u16(0).u8(0), L""},
+      {Bytes().u16(20000).u8(0).text8(std::string(20000, 'd')), std::wstring(20000, L'd')},
+      {Bytes().u16(2).u8(0x02).text8("ef"), L"ef"},  // a reserved bit, kept
+  };
+  std::string strings;
+  for (const Case& c : cases) strings += c.bytes;
+  const std::string body = sstBody(int32_t(cases.size()), int32_t(cases.size()), strings);
+  // Over 8224 bytes: split where a writer of one record per 8224 bytes would, mid-string.
+  const std::string stream = Bytes().record(0x00FC, body.substr(0, 8224)).record(0x003C,
+      std::string(1, '\0') + body.substr(8224));
+  TestBook<C> book;
+  auto load = [&](const std::string& records, SST<C>& table) {
+    RecordInput<C> input(records);
+    table.setBook(&book);
+    readSST(input, table, book);
+    ASSERT_EQ(table.count(), cases.size());
+  };
+  SST<C> sst;
+  load(stream, sst);
+  // Written back: the same strings in records of our own split (the first record byte for
+  // byte), and read again.
+  RecordOutput<C> out;
+  sst.write(out.xls);
+  std::string written;
+  for (const auto& record : splitRecords(out.bytes())) written += record.second;
+  EXPECT_EQ(hex(written.substr(0, 8224)), hex(body.substr(0, 8224)));
+  EXPECT_EQ(written.size(), body.size() + 2);  // the option bytes of the long string continued twice
+  SST<C> reread;
+  load(out.bytes(), reread);
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(reread.extract(u32(i)), cases[i].text);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sst.extract(u32(i)), cases[i].text);
+    EXPECT_EQ(sst.entry(u32(i)).flags(), u8(cases[i].bytes[2]));
+  }
+  EXPECT_EQ(sst.insert(std::basic_string<C>(64, C('b')).c_str(), false), 1u);
+  EXPECT_EQ(sst.insert(std::basic_string<C>(20000, C('d')).c_str(), false), 7u);
+  // Inserted texts take the same headers.
+  for (size_t size : {0, 1, 63, 64, 20000}) {
+    const std::basic_string<C> t(size, C('z'));
+    const u32 at = sst.insert(t.c_str(), false);
+    EXPECT_EQ(sst.extract(at), std::wstring(size, L'z'));
+    EXPECT_EQ(sst.insert(t.c_str(), false), at);
+  }
+}
+
+TEST(SSTTest, TextsOnBothSidesOfTheShortHeader) {
+  checkHeaderLimits<char>();
+  checkHeaderLimits<wchar_t>();
+}
+
 // A loaded table is looked up only once a text is written; what was replaced before that
 // first lookup must be found at its new text and not at its old one.
 TEST(SSTTest, ReplacingALoadedTextBeforeAnyLookup) {

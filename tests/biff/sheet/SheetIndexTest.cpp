@@ -139,3 +139,43 @@ TEST(SheetIndex, WideningARowKeepsItsSlots) {
   SheetIndex copy(index);
   EXPECT_EQ(uint32_t(copy(3, 255)), SheetIndex::makeSlot(CellKind::Number, 255));
 }
+
+// Every row of a full sheet, over many chunks of blocks (a large sheet's from the first), keeps
+// its own slots and width through moves, drops and copies.
+TEST(SheetIndex, AFullSheetOfRowsAcrossChunks) {
+  for (bool large : {false, true}) {
+    SCOPED_TRACE(large);
+    SheetIndex index;
+    if (large) index.expect(size_t(SheetIndex::kRows) * 257);
+    auto width = [](unsigned row) { return 1 + row % SheetIndex::kCols; };
+    for (unsigned row = 0; row < SheetIndex::kRows; ++row) {
+      index.reserveRow(row, width(row));
+      index(row, width(row) - 1) = SheetIndex::makeSlot(CellKind::RK, row);
+    }
+    index.reserveRow(5, 300);  // a row with a block keeps it
+    index.moveRow(255, 70000);  // outside the sheet: nothing moves
+    index.moveRow(255, 1);      // the widest block over a narrow one
+    index.dropRow(2);
+    auto check = [&](const SheetIndex& d) {
+      for (unsigned row = 0; row < SheetIndex::kRows; ++row) {
+        const unsigned from = row == 1 ? 255 : row;
+        unsigned count = 0;
+        const uint32_t* slots = d.rowSlots(row, count);
+        if (row == 2 || row == 255) {
+          ASSERT_EQ(slots, nullptr) << row;
+          continue;
+        }
+        ASSERT_EQ(count, width(from)) << row;
+        ASSERT_EQ(slots[count - 1], SheetIndex::makeSlot(CellKind::RK, from)) << row;
+        ASSERT_EQ(d.lastCol(row), count) << row;
+        ASSERT_EQ(d(row, count), 0u) << row;
+      }
+    };
+    check(index);
+    SheetIndex copy(index);
+    index.clear();
+    check(copy);
+    copy.optimize();  // no empty row: nothing goes
+    check(copy);
+  }
+}
