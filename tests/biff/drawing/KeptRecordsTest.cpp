@@ -151,15 +151,17 @@ TEST(KeptRecordsTest, RecordsTheModelDoesNotReadAreKeptInPlace) {
   }
 }
 
-// A kept record longer than its container, or than the records hold, ends the read in a message.
-TEST(KeptRecordsTest, AKeptRecordRunningPastItsContainerEndsInAMessage) {
+// A kept record longer than its container, or than the records hold, is damage: the container
+// alone refuses it with its message, and the sheet's drawing stops before it, is not read whole
+// and is written back as read, so the sheet still loads.
+TEST(KeptRecordsTest, AKeptRecordRunningPastItsContainerIsDamage) {
   const std::string picture = pictureBody(1025);
   const std::string past = oaHeader(0, 0, 0xF1AB, 100) + "short";
   const std::string huge = oaHeader(0, 0, 0xF1AB, 0xFFFFFFF0u) + "short";
   struct Case {
     const char* what;
     std::string stream;
-    const char* message;
+    const char* message;  // of the container that holds the damage, read alone
   };
   const Case cases[] = {
       {"past its shape", biff(0x00EC, drawingStart(0x1000, 0x1000) + shapeHeader(0, u32(picture.size() + 20)) +
@@ -175,9 +177,21 @@ TEST(KeptRecordsTest, AKeptRecordRunningPastItsContainerEndsInAMessage) {
        "OfficeArtDgContainer: file is corrupt"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      // A fragment of its own is read alone.
+      const size_t own = c.stream.rfind(biff(0x00EC, huge));
+      const std::string alone = c.stream.substr(own == std::string::npos ? 0 : own);
+      StreamReader r(alone + biff(0x000A, ""));
+      OfficeArtDgContainer container;
+      u16 remaining = r.begin(0x00EC);
+      EXPECT_EQ(messageOf([&] { container.read(r.xls(), remaining); }), c.message);
+    }
     StreamReader r(c.stream + biff(0x000A, ""));
     Objects objects;
-    EXPECT_EQ(messageOf([&] { objects.read(r.xls(), r.begin(0x00EC)); }), c.message) << c.what;
+    EXPECT_EQ(messageOf([&] { objects.read(r.xls(), r.begin(0x00EC)); }), "no error");
+    EXPECT_FALSE(objects.editable());
+    EXPECT_EQ(written(objects), c.stream);
   }
 }
 
