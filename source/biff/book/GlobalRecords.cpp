@@ -15,12 +15,13 @@ long Mms::read(Xls& xls, uint16_t size) {
   long n = xls.read(b, 2);
   reserved1 = static_cast<uint8_t>(b[0]);
   reserved2 = static_cast<uint8_t>(b[1]);
-  return n + skipBytes(xls, size - 2);
+  return n + tail.read(xls, size - 2, 2);
 }
 
 long Mms::write(Xls& xls) const {
   const char b[2] = {static_cast<char>(reserved1), static_cast<char>(reserved2)};
-  return xls.write(static_cast<uint16_t>(0x00C1), b, 2);
+  return xls.write(static_cast<uint16_t>(0x00C1), static_cast<uint16_t>(2 + tail.size())) + xls.write(b, 2) +
+         tail.write(xls);
 }
 
 void Mms::dump() const {
@@ -33,11 +34,12 @@ long InterfaceHdr::read(Xls& xls, uint16_t size) {
   if (size == 0) return 0;
   if (size < 2) throw kverror("InterfaceHdr size is incorrect");
   long n = xls.readInt16(&codePage);
-  return n + skipBytes(xls, size - 2);
+  return n + tail.read(xls, size - 2, 2);
 }
 
 long InterfaceHdr::write(Xls& xls) const {
-  return xls.write(static_cast<uint16_t>(0x00E1), static_cast<uint16_t>(2)) + xls.writeInt16(codePage);
+  return xls.write(static_cast<uint16_t>(0x00E1), static_cast<uint16_t>(2 + tail.size())) +
+         xls.writeInt16(codePage) + tail.write(xls);
 }
 
 void InterfaceHdr::dump() const {

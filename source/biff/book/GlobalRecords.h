@@ -80,7 +80,7 @@ public:
 };
 
 // Mms (0x00C1): two reserved bytes; an empty body is accepted and reads nothing, bytes after
-// the two are dropped.
+// the two are kept and written back after them.
 class Mms {
 public:
   long read(Xls& xls, uint16_t size);
@@ -89,18 +89,23 @@ public:
 
   uint8_t reserved1 = 0;
   uint8_t reserved2 = 0;
+  RecordTail tail;
 };
 
 // InterfaceHdr (0x00E1): the code page of the user interface text; an empty body reads nothing,
-// bytes after the code page are dropped.
+// bytes after the code page are kept and written back after it.
 class InterfaceHdr {
 public:
-  void reset() { codePage = 1200; }
+  void reset() {
+    codePage = 1200;
+    tail.clear();
+  }
   long read(Xls& xls, uint16_t size);
   long write(Xls& xls) const;
   void dump() const;
 
   uint16_t codePage = 1200;
+  RecordTail tail;
 };
 
 // RecalcId (0x01C1): the build of the calculation engine that last calculated the workbook.

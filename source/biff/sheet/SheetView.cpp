@@ -7,8 +7,8 @@ namespace korvo {
 // ---- Window2 ----
 
 long Window2::read(Xls& xls, u16 size, bool biff5) {
-  if (size != 10 && (biff5 || size != 18)) throw sizeError(kName);
-  if (size == 18) return readFields(xls, *this);
+  if (size != 10 && (biff5 || size < 18)) throw sizeError(kName);
+  if (size >= 18) return FixedRecord<Window2>::read(xls, size);
   Window2 head(0);
   const char* failure = "Window2 size is incorrect";
   head.grbit_ = recordio::readU16(xls, failure);

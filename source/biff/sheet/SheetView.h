@@ -28,8 +28,8 @@ public:
   explicit Window2(u16 flags = 0x04B6) : grbit_(flags) {}
 
   // A BIFF5 body (10 bytes: the flags, the first cell, an RGB header colour that is dropped)
-  // or a BIFF8 body of 10 or 18 bytes; another size: "Window2 size is incorrect". Written
-  // back with 18 bytes.
+  // or a BIFF8 body of 10 bytes or of 18 and more (bytes after the 18 are kept and written back
+  // after them); another size: "Window2 size is incorrect". Written back with 18 bytes or more.
   long read(Xls& xls, u16 size, bool biff5);
   long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName), false); }
   using FixedRecord<Window2>::write;

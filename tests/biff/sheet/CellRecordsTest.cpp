@@ -53,7 +53,8 @@ TEST(CellRecords, SingleCellsReadFieldByFieldAndWriteBack) {
 }
 
 TEST(CellRecords, LongerFormsAreReadAndWrittenBackShort) {
-  // Number of 16 and 18 bytes and BoolErr of 9: the tail is dropped on reading.
+  // Number of 16 and 18 bytes and BoolErr of 9: a cell record on its own drops the tail (the
+  // sheet keeps it beside the record: see the lenient-load tests).
   auto n16 = roundTrip<Number>("03 02 10 00  01 00 02 00 03 00  00 00 00 00 00 00 f0 3f  aa bb",
                                      "03 02 0e 00  01 00 02 00 03 00  00 00 00 00 00 00 f0 3f");
   EXPECT_EQ(n16.value(), 1.0);
@@ -168,11 +169,10 @@ TEST(ColInfoRecord, SizesAndFields) {
   auto c11 = roundTrip<ColInfo>("7d 00 0b 00  00 00 00 00 00 01 0f 00 00 00 ab",
                                       "7d 00 0c 00  00 00 00 00 00 01 0f 00 00 00 ab 00");
   EXPECT_EQ(c11.reserved(), 0xAB);
-  // 10 bytes: no reserved field; longer records drop their tail.
+  // 10 bytes: no reserved field; longer records keep the bytes after it.
   roundTrip<ColInfo>("7d 00 0a 00  01 00 01 00 00 02 0f 00 00 00",
                            "7d 00 0c 00  01 00 01 00 00 02 0f 00 00 00 00 00");
-  roundTrip<ColInfo>("7d 00 0e 00  01 00 01 00 00 02 0f 00 00 00 01 00 ff ff",
-                           "7d 00 0c 00  01 00 01 00 00 02 0f 00 00 00 01 00");
+  roundTrip<ColInfo>("7d 00 0e 00  01 00 01 00 00 02 0f 00 00 00 01 00 ff ff");
 
   ColInfo a, b;
   a.setCols(0, 3);
@@ -195,11 +195,10 @@ TEST(DimensionsRecord, Biff8AndBiff5Forms) {
   EXPECT_EQ(d.lastRow(), 10u);
   EXPECT_EQ(d.firstCol(), 1);
   EXPECT_EQ(d.lastCol(), 5);
-  // 12 bytes (no reserved word) and 16 bytes (one more word dropped).
+  // 12 bytes (no reserved word) and 16 bytes (one more word, kept after the reserved one).
   roundTrip<Dimensions>("00 02 0c 00  00 00 01 00 00 00 02 00 00 00 01 00",
                               "00 02 0e 00  00 00 01 00 00 00 02 00 00 00 01 00 00 00");
-  roundTrip<Dimensions>("00 02 10 00  00 00 00 00 01 00 00 00 00 00 01 00 00 00 cc cc",
-                              "00 02 0e 00  00 00 00 00 01 00 00 00 00 00 01 00 00 00");
+  roundTrip<Dimensions>("00 02 10 00  00 00 00 00 01 00 00 00 00 00 01 00 00 00 cc cc");
 
   // A BIFF5 record reads 16-bit rows and is written back in the BIFF8 form.
   Dimensions b5(true);
