@@ -164,7 +164,8 @@ public:
   explicit BoundSheet8(BookContextT<C>* book) : book_(book) {}
 
   // A body below 8 bytes fails; the name is read in the BIFF5 form (8-bit characters, no
-  // option byte) when the book's globals BOF is 0x0500 or below.
+  // option byte) when the book's globals BOF is 0x0500 or below. Bytes after a BIFF8 name are
+  // kept and written back after it (a BIFF5 name is written in the other form: they are dropped).
   long read(Xls& xls, uint16_t size);
   long write(Xls& xls) const;
 
@@ -174,10 +175,12 @@ public:
   ShortXLUnicodeString<C> stName;
 
 private:
+  RecordTail tail_;
   BookContextT<C>* book_;
 };
 
-// DxGCol (0x0099): a worksheet's default column width; written only once read.
+// DxGCol (0x0099): a worksheet's default column width; written only once read, with the bytes
+// it had after the width.
 class DxGCol {
 public:
   void reset() { absent_ = true; }
@@ -188,6 +191,7 @@ public:
 
 private:
   uint16_t dxgCol_ = 0xFFFF;
+  RecordTail tail_;
   bool absent_ = true;
 };
 

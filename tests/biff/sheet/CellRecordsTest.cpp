@@ -14,7 +14,10 @@
 #include "biff/sheet/Dimensions.h"
 #include "biff/sheet/Index.h"
 #include "biff/sheet/MulCellRecords.h"
+#include "biff/sheet/PageSetup.h"
 #include "biff/sheet/Row.h"
+#include "biff/sheet/SheetView.h"
+#include "biff/book/GlobalRecords.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -475,4 +478,53 @@ TEST(CellRecords, ReadWithHeaderChecksTheId) {
   EXPECT_EQ(readWhole(blankRecord, Dimensions()), "Dimensions: unexpected record");
   EXPECT_EQ(readWhole(blankRecord, Blank()), "");
   EXPECT_EQ(readWhole(numberRecord, Number()), "");
+}
+
+namespace {
+
+// Reads `record` through `read` and writes it back: the bytes written.
+template <class R, class Read>
+std::string readAndWrite(R record, const std::string& in, Read&& read) {
+  EXPECT_EQ(readRecord(in, R::kId, [&](Xls& xls, u16 size) { return read(record, xls, size); }), "");
+  return writeRecord(record);
+}
+
+}  // namespace
+
+// Records read by hand keep the bytes after what they model too, and write them back after it.
+TEST(RecordTails, HandReadRecordsWriteBackTheBytesAfterTheirFields) {
+  MemPool pool;
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"Window2 of 22 bytes", "3e 02 16 00  b6 06 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00  aa bb cc dd",
+       readAndWrite(Window2(), hexBytes("3e 02 16 00  b6 06 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00  aa bb cc dd"),
+                             [](Window2& r, Xls& xls, u16 size) { return r.read(xls, size, false); })},
+      {"Selection with 2 more bytes", "1d 00 11 00  03 00 00 00 00 00 00 01 00 00 00 00 00 00 00  ee ff",
+       readAndWrite(Selection(), hexBytes("1d 00 11 00  03 00 00 00 00 00 00 01 00 00 00 00 00 00 00  ee ff"),
+                               [](Selection& r, Xls& xls, u16 size) { return r.read(xls, size); })},
+      {"Header with a byte after its text", "14 00 07 00  03 00 00 61 62 63  77",
+       readAndWrite(Header<char>(&pool), hexBytes("14 00 07 00  03 00 00 61 62 63  77"),
+                                  [](Header<char>& r, Xls& xls, u16 size) { return r.read(xls, size, false); })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(toHex(c.written), toHex(hexBytes(c.in)));
+  }
+}
+
+// A header claiming more than one record holds (8224 bytes) keeps only what fits in one record
+// with the fields, so that the record can always be written; the rest is read and dropped.
+TEST(RecordTails, NoTailMakesARecordLongerThanOneRecord) {
+  std::string body(8300, '\x11');
+  std::string in = hexBytes("3e 02") + std::string{char(8300 & 0xFF), char(8300 >> 8)} + body;
+  Window2 window;
+  EXPECT_EQ(readRecord(in, Window2::kId, [&](Xls& xls, u16 size) { return window.read(xls, size, false); }), "");
+  EXPECT_EQ(window.size(), 8224);
+  const std::string out = writeRecord(window);
+  ASSERT_EQ(out.size(), 4u + 8224u);
+  EXPECT_EQ(out.substr(4), body.substr(0, 8224));
 }
