@@ -54,7 +54,8 @@ std::vector<Record> fileRecords(const std::string& path) {
 }
 
 // What the records longer than their layout had after it comes back after a load and a save,
-// in the globals (Window1, XF, Mms, InterfaceHdr, CodePage) and in both sheets; a cell written
+// in the globals (Window1, XF, Mms, InterfaceHdr, CodePage) and in both sheets (not Row, which
+// holds none, to stay small: the longer Row records above load and save); a cell written
 // through the interface is a new record and loses them, the others keep theirs.
 TEST(LenientLoad, RecordsLongerThanTheirLayoutKeepTheRestOnSave) {
   if (!pythonHas("xlwt") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-xlwt or xlrd is not installed";
@@ -72,7 +73,7 @@ TEST(LenientLoad, RecordsLongerThanTheirLayoutKeepTheRestOnSave) {
   const Case cases[] = {
       {0x0010, "CalcDelta", 8},   {0x0203, "Number", 14},       {0x027E, "RK", 10},
       {0x0205, "BoolErr", 8},     {0x003D, "Window1", 18},      {0x00E0, "XF", 20},
-      {0x0200, "Dimensions", 14}, {0x0208, "Row", 16},          {0x00C1, "Mms", 2},
+      {0x0200, "Dimensions", 14}, {0x00C1, "Mms", 2},
       {0x00E1, "InterfaceHdr", 2}, {0x000D, "CalcMode", 2},
       {0x0081, "WsBool", 2},      {0x0225, "DefaultRowHeight", 4}, {0x023E, "Window2", 18},
       {0x007D, "ColInfo", 12},    {0x0080, "Guts", 8},          {0x0042, "CodePage", 2},
