@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -139,6 +140,56 @@ inline long skipBytes(Xls& xls, long n) {
   return done;
 }
 
+// The bytes a record had after the fields this library knows (writers in the wild append some
+// to fixed records: a 16-byte CalcDelta, an 18-byte Number), kept to be written back after them
+// so that a load and save loses nothing the file had. One pointer, null when there are none:
+// almost every record has none.
+class RecordTail {
+public:
+  RecordTail() = default;
+  RecordTail(const RecordTail& other) { *this = other; }
+  RecordTail(RecordTail&&) noexcept = default;
+  RecordTail& operator=(const RecordTail& other) {
+    if (this != &other) bytes_ = other.bytes_ ? std::make_unique<std::string>(*other.bytes_) : nullptr;
+    return *this;
+  }
+  RecordTail& operator=(RecordTail&&) noexcept = default;
+
+  bool empty() const { return !bytes_; }
+  u16 size() const { return bytes_ ? static_cast<u16>(bytes_->size()) : 0; }
+  const std::string& bytes() const {
+    static const std::string none;
+    return bytes_ ? *bytes_ : none;
+  }
+  void clear() { bytes_.reset(); }
+
+  // Reads the `n` bytes left in the current record after `layout` bytes of fields. Those that
+  // would carry the record past one record's data (8224 bytes, from a record header claiming
+  // more) are read and dropped, so that the record can always be written back. Returns the
+  // bytes read; fewer than `n` at the end of the stream.
+  long read(Xls& xls, long n, u16 layout) {
+    clear();
+    if (n <= 0) return 0;
+    const long room = layout < kMaxRecordData ? long(kMaxRecordData - layout) : 0;
+    const long kept = n < room ? n : room;
+    long done = 0;
+    if (kept > 0) {
+      auto bytes = std::make_unique<std::string>(size_t(kept), '\0');
+      done = xls.read(&(*bytes)[0], kept);
+      bytes->resize(size_t(done > 0 ? done : 0));
+      if (!bytes->empty()) bytes_ = std::move(bytes);
+      if (done < kept) return done;  // end of the stream: the reader sees eof()
+    }
+    return done + skipBytes(xls, n - kept);
+  }
+
+  // Writes the bytes after the record's fields; returns the bytes written.
+  long write(Xls& xls) const { return bytes_ ? xls.write(bytes_->data(), long(bytes_->size())) : 0; }
+
+private:
+  std::unique_ptr<std::string> bytes_;
+};
+
 // The texts of the record pattern.
 inline kverror sizeError(const char* name) { return kverror(std::string(name) + " size is incorrect"); }
 inline kverror unexpectedRecord(const char* name) { return kverror(std::string(name) + ": unexpected record"); }
@@ -159,11 +210,28 @@ inline long writeHeader(Xls& xls, u16 id, long size, const char* name) {
   return xls.write(id, static_cast<u16>(size));
 }
 
-// Base of a record whose data are its listed fields, possibly followed by bytes that readers
-// drop. R supplies kId, kName, `fields` (or L does) and, when it accepts fewer or other sizes
-// than its layout and more, `static bool acceptsSize(u16 size, u16 layout)`.
-template <class R, class L = R>
-class FixedRecord {
+// Where a fixed record keeps the bytes it had after its layout: in itself (RecordTail), or,
+// for the cell records a sheet holds by the hundred thousand, nowhere (NoTail: the record stays
+// as small as its fields, and the sheet keeps the rare tail beside it).
+struct NoTail {
+  static const RecordTail& tail() {
+    static const RecordTail none;
+    return none;
+  }
+};
+struct HeldTail {
+  const RecordTail& tail() const { return tail_; }
+  RecordTail tail_;
+};
+
+// Base of a record whose data are its listed fields, possibly followed by bytes the library
+// does not model. R supplies kId, kName, `fields` (or L does) and, when it accepts fewer or
+// other sizes than its layout and more, `static bool acceptsSize(u16 size, u16 layout)`.
+// Bytes after the layout are kept (T = HeldTail) and written back after the fields; a record
+// that changes through the interface keeps them, unless it says otherwise (`tail_.clear()`)
+// where their meaning depends on what changed.
+template <class R, class L = R, class T = HeldTail>
+class FixedRecord : protected T {
 public:
   static bool checkBegin(u16 id) { return id == R::kId; }
   // Writers in the wild append bytes to fixed records (a 16-byte CalcDelta, an 18-byte Number);
@@ -171,14 +239,25 @@ public:
   static bool acceptsSize(u16 size, u16 layout) { return size >= layout; }
 
   // Reads the data of a record whose header the caller has read; refuses a record too short
-  // for its layout with "<Name> size is incorrect". Bytes after the layout are read and
-  // dropped, and the record is written back in its own layout. Returns the bytes read.
-  long read(Xls& xls, u16 size) {
+  // for its layout with "<Name> size is incorrect". Bytes after the layout go to `tail`.
+  // Returns the bytes read.
+  long read(Xls& xls, u16 size, RecordTail& tail) {
     R& self = static_cast<R&>(*this);
     u16 layout = fieldsSize<R, L>(self);
     if (!R::acceptsSize(size, layout)) throw sizeError(R::kName);
     long n = readFields<R, L>(xls, self);
-    return n + skipBytes(xls, long(size) - layout);
+    return n + tail.read(xls, long(size) - layout, layout);
+  }
+
+  // The same, keeping the bytes after the layout in the record when it holds them, else
+  // dropping them.
+  long read(Xls& xls, u16 size) {
+    if constexpr (std::is_same<T, HeldTail>::value) {
+      return read(xls, size, this->tail_);
+    } else {
+      RecordTail dropped;
+      return read(xls, size, dropped);
+    }
   }
 
   // Reads header and data; another record id fails with "<Name>: unexpected record".
@@ -187,15 +266,19 @@ public:
     return 4 + read(xls, size);
   }
 
-  // Writes header and fields; returns the bytes written.
-  long write(Xls& xls) const {
+  // Writes header, fields and `tail`; returns the bytes written.
+  long write(Xls& xls, const RecordTail& tail) const {
     const R& self = static_cast<const R&>(*this);
-    long n = writeHeader(xls, R::kId, fieldsSize<R, L>(self), R::kName);
-    return n + writeFields<R, L>(xls, self);
+    long n = writeHeader(xls, R::kId, fieldsSize<R, L>(self) + long(tail.size()), R::kName);
+    n += writeFields<R, L>(xls, self);
+    return n + tail.write(xls);
   }
 
+  // Writes header, fields and the bytes the record holds after them.
+  long write(Xls& xls) const { return write(xls, this->tail()); }
+
   // Data size as written.
-  u16 size() const { return fieldsSize<R, L>(static_cast<const R&>(*this)); }
+  u16 size() const { return u16(fieldsSize<R, L>(static_cast<const R&>(*this)) + this->tail().size()); }
 
   void reset() { static_cast<R&>(*this) = R(); }
 
@@ -225,7 +308,8 @@ private:
 
 // A record that is one value and nothing else: the class `Name` of identifier `Id`, its value
 // of type `Type` named `Field` in dumps, `Fresh` in a new book or sheet. Reading refuses a
-// body shorter than the value with "<Name> size is incorrect" and drops bytes after it.
+// body shorter than the value with "<Name> size is incorrect" and keeps bytes after it; a value
+// set through the interface keeps them too (no known writer gives them a meaning).
 #define KORVO_VALUE_RECORD(Name, Type, Id, Field, Fresh) \
   class Name : public ValueRecord<Name, Type> {           \
   public:                                                 \

@@ -15,12 +15,13 @@ long Mms::read(Xls& xls, uint16_t size) {
   long n = xls.read(b, 2);
   reserved1 = static_cast<uint8_t>(b[0]);
   reserved2 = static_cast<uint8_t>(b[1]);
-  return n + skipBytes(xls, size - 2);
+  return n + tail.read(xls, size - 2, 2);
 }
 
 long Mms::write(Xls& xls) const {
   const char b[2] = {static_cast<char>(reserved1), static_cast<char>(reserved2)};
-  return xls.write(static_cast<uint16_t>(0x00C1), b, 2);
+  return xls.write(static_cast<uint16_t>(0x00C1), static_cast<uint16_t>(2 + tail.size())) + xls.write(b, 2) +
+         tail.write(xls);
 }
 
 void Mms::dump() const {
@@ -33,11 +34,12 @@ long InterfaceHdr::read(Xls& xls, uint16_t size) {
   if (size == 0) return 0;
   if (size < 2) throw kverror("InterfaceHdr size is incorrect");
   long n = xls.readInt16(&codePage);
-  return n + skipBytes(xls, size - 2);
+  return n + tail.read(xls, size - 2, 2);
 }
 
 long InterfaceHdr::write(Xls& xls) const {
-  return xls.write(static_cast<uint16_t>(0x00E1), static_cast<uint16_t>(2)) + xls.writeInt16(codePage);
+  return xls.write(static_cast<uint16_t>(0x00E1), static_cast<uint16_t>(2 + tail.size())) +
+         xls.writeInt16(codePage) + tail.write(xls);
 }
 
 void InterfaceHdr::dump() const {
@@ -129,18 +131,20 @@ long BoundSheet8<C>::read(Xls& xls, uint16_t size) {
   // The record must hold the name; bytes after it are skipped so the next header is read where
   // it stands.
   if (n > size) throw kverror("BoundSheet8 size is incorrect");
-  if (skipBytes(xls, size - n) != size - n) throw kverror("BoundSheet8 size is incorrect");
+  const long rest = size - n;
+  const long got = book_->bofVersion() <= 0x0500 ? skipBytes(xls, rest) : tail_.read(xls, rest, uint16_t(n));
+  if (got != rest) throw kverror("BoundSheet8 size is incorrect");
   return size;
 }
 
 template <class C>
 long BoundSheet8<C>::write(Xls& xls) const {
-  long n = xls.write(static_cast<uint16_t>(0x0085), static_cast<uint16_t>(6 + stName.size()));
+  long n = xls.write(static_cast<uint16_t>(0x0085), static_cast<uint16_t>(6 + stName.size() + tail_.size()));
   n += xls.writeInt32(lbPlyPos);
   const char b[2] = {static_cast<char>(hsState), static_cast<char>(dt)};
   n += xls.write(b, 2);
   if (stName.size() != 0) n += stName.write(xls);
-  return n;
+  return n + tail_.write(xls);
 }
 
 // ---- DxGCol ----
@@ -149,14 +153,15 @@ long DxGCol::read(Xls& xls, uint16_t size) {
   // Reading two bytes of a shorter record would take them from the next record's header.
   if (size < 2) throw kverror("DxGCol size is incorrect");
   xls.readInt16(&dxgCol_);
-  skipBytes(xls, size - 2);
+  tail_.read(xls, size - 2, 2);
   absent_ = false;
   return size;
 }
 
 long DxGCol::write(Xls& xls) const {
   if (absent_) return 0;
-  return xls.write(static_cast<uint16_t>(0x0099), static_cast<uint16_t>(2)) + xls.writeInt16(dxgCol_);
+  return xls.write(static_cast<uint16_t>(0x0099), static_cast<uint16_t>(2 + tail_.size())) + xls.writeInt16(dxgCol_) +
+         tail_.write(xls);
 }
 
 template class BoundSheet8<char>;

@@ -80,7 +80,7 @@ public:
 };
 
 // Mms (0x00C1): two reserved bytes; an empty body is accepted and reads nothing, bytes after
-// the two are dropped.
+// the two are kept and written back after them.
 class Mms {
 public:
   long read(Xls& xls, uint16_t size);
@@ -89,18 +89,23 @@ public:
 
   uint8_t reserved1 = 0;
   uint8_t reserved2 = 0;
+  RecordTail tail;
 };
 
 // InterfaceHdr (0x00E1): the code page of the user interface text; an empty body reads nothing,
-// bytes after the code page are dropped.
+// bytes after the code page are kept and written back after it.
 class InterfaceHdr {
 public:
-  void reset() { codePage = 1200; }
+  void reset() {
+    codePage = 1200;
+    tail.clear();
+  }
   long read(Xls& xls, uint16_t size);
   long write(Xls& xls) const;
   void dump() const;
 
   uint16_t codePage = 1200;
+  RecordTail tail;
 };
 
 // RecalcId (0x01C1): the build of the calculation engine that last calculated the workbook.
@@ -159,7 +164,8 @@ public:
   explicit BoundSheet8(BookContextT<C>* book) : book_(book) {}
 
   // A body below 8 bytes fails; the name is read in the BIFF5 form (8-bit characters, no
-  // option byte) when the book's globals BOF is 0x0500 or below.
+  // option byte) when the book's globals BOF is 0x0500 or below. Bytes after a BIFF8 name are
+  // kept and written back after it (a BIFF5 name is written in the other form: they are dropped).
   long read(Xls& xls, uint16_t size);
   long write(Xls& xls) const;
 
@@ -169,10 +175,12 @@ public:
   ShortXLUnicodeString<C> stName;
 
 private:
+  RecordTail tail_;
   BookContextT<C>* book_;
 };
 
-// DxGCol (0x0099): a worksheet's default column width; written only once read.
+// DxGCol (0x0099): a worksheet's default column width; written only once read, with the bytes
+// it had after the width.
 class DxGCol {
 public:
   void reset() { absent_ = true; }
@@ -183,6 +191,7 @@ public:
 
 private:
   uint16_t dxgCol_ = 0xFFFF;
+  RecordTail tail_;
   bool absent_ = true;
 };
 

@@ -102,8 +102,8 @@ long FormatImplT<C>::read(Xls& xls, uint16_t length) {
   if (book_->bofVersion() != 0x0500) {
     if (field32(alignment_) || field32(border1_) || field32(border2_)) return n;
     field16(fill_);
-    // Bytes after the 20 of the layout are dropped, as every reader does.
-    return n + skipBytes(xls, length - n);
+    // Bytes after the 20 of the layout mean nothing to any reader; they go back as they came.
+    return n + tail_.read(xls, length - n, uint16_t(n));
   }
 
   // BIFF5: the rest of a 16-byte body, converted through the setters.
@@ -134,9 +134,10 @@ long FormatImplT<C>::read(Xls& xls, uint16_t length) {
 
 template <class C>
 long FormatImplT<C>::write(Xls& xls) const {
-  return xls.write(static_cast<uint16_t>(0x00E0), static_cast<uint16_t>(20)) + xls.writeInt16(ifnt_) +
-         xls.writeInt16(ifmt_) + xls.writeInt16(protection_) + xls.writeInt32(alignment_) +
-         xls.writeInt32(border1_) + xls.writeInt32(border2_) + xls.writeInt16(fill_);
+  return xls.write(static_cast<uint16_t>(0x00E0), static_cast<uint16_t>(20 + tail_.size())) +
+         xls.writeInt16(ifnt_) + xls.writeInt16(ifmt_) + xls.writeInt16(protection_) +
+         xls.writeInt32(alignment_) + xls.writeInt32(border1_) + xls.writeInt32(border2_) +
+         xls.writeInt16(fill_) + tail_.write(xls);
 }
 
 template <class C>

@@ -8,6 +8,7 @@
 #include "api/Guard.h"
 #include "api/IFormatPrivate.h"
 #include "biff/book/BookContext.h"
+#include "biff/book/FixedRecord.h"
 
 namespace korvo {
 
@@ -98,10 +99,11 @@ public:
   uint16_t fillWord() const { return fill_; }
 
   // Reads an XF body of the given length: BIFF8 (may end after 2, 4, 6, 10, 14 or 18 bytes, the
-  // rest keeping its defaults) or, when the book's BOF is 0x0500, the 16-byte BIFF5 body
-  // converted through the setters. "XF size is incorrect" otherwise.
+  // rest keeping its defaults; bytes after the 20 are kept) or, when the book's BOF is 0x0500,
+  // the 16-byte BIFF5 body converted through the setters. "XF size is incorrect" otherwise.
   long read(Xls& xls, uint16_t length);
-  // Always the 20-byte BIFF8 form.
+  // The 20-byte BIFF8 form, then the bytes a BIFF8 record had after it: a format changed
+  // through the setters keeps them, as they are no part of what the setters change.
   long write(Xls& xls) const;
   void dump() const;
 
@@ -129,6 +131,7 @@ private:
   uint32_t border1_ = 0x20400000;
   uint32_t border2_ = 0x00002040;
   uint16_t fill_ = 0x20C0;
+  RecordTail tail_;
   BookContextT<C>* book_;
 };
 

@@ -1,7 +1,9 @@
 // The single-cell records of a worksheet substream: Blank, Number, BoolErr, RK and LabelSst.
 // Each starts with the cell's row, column and XF index and is filed in the sheet's cell
 // directory by them. A large sheet holds them by the hundred thousand, so their values are kept
-// unaligned: no padding after the 6-byte head (a Number is 14 bytes, an RK or LabelSst 10).
+// unaligned: no padding after the 6-byte head (a Number is 14 bytes, an RK or LabelSst 10),
+// and bytes some writers put after their fields are not held in them: the sheet keeps those
+// beside the records (read and written through the overloads that take a RecordTail).
 #pragma once
 
 #include <cstdint>
@@ -37,7 +39,7 @@ private:
 };
 
 // Blank (0x0201): a cell with a format and no value.
-class Blank : public FixedRecord<Blank>, public CellHead {
+class Blank : public FixedRecord<Blank, Blank, NoTail>, public CellHead {
 public:
   static constexpr u16 kId = 0x0201;
   static constexpr const char* kName = "Blank";
@@ -47,8 +49,8 @@ public:
 };
 
 // Number (0x0203): a cell holding an IEEE 754 double. Records of 16 and 18 bytes occur in the
-// wild; their tail is dropped.
-class Number : public FixedRecord<Number>, public CellHead {
+// wild; the sheet keeps their tail beside the record.
+class Number : public FixedRecord<Number, Number, NoTail>, public CellHead {
 public:
   static constexpr u16 kId = 0x0203;
   static constexpr const char* kName = "Number";
@@ -67,7 +69,7 @@ private:
 };
 
 // BoolErr (0x0205): a boolean, or an error code (ErrorType) when the error flag is set.
-class BoolErr : public FixedRecord<BoolErr>, public CellHead {
+class BoolErr : public FixedRecord<BoolErr, BoolErr, NoTail>, public CellHead {
 public:
   static constexpr u16 kId = 0x0205;
   static constexpr const char* kName = "BoolErr";
@@ -116,7 +118,7 @@ struct RkNumber {
 };
 
 // RK (0x027E): a number cell in the compact RK form.
-class RK : public FixedRecord<RK>, public CellHead {
+class RK : public FixedRecord<RK, RK, NoTail>, public CellHead {
 public:
   static constexpr u16 kId = 0x027E;
   static constexpr const char* kName = "RK";
@@ -137,7 +139,7 @@ private:
 };
 
 // LabelSst (0x00FD): a string cell naming an entry of the book's shared string table.
-class LabelSst : public FixedRecord<LabelSst>, public CellHead {
+class LabelSst : public FixedRecord<LabelSst, LabelSst, NoTail>, public CellHead {
 public:
   static constexpr u16 kId = 0x00FD;
   static constexpr const char* kName = "LabelSst";

@@ -11,10 +11,13 @@ public:
   static constexpr const char* kName = "ColInfo";
 
   // Writers disagree on the reserved tail: 10, 11 and 12 bytes all occur. An 11-byte record
-  // gives its last byte as the low byte of the reserved field; longer tails are dropped.
-  // Anything shorter than the five fields is refused rather than read past its end.
+  // gives its last byte as the low byte of the reserved field; bytes after the 12 are kept and
+  // written back after them. Anything shorter than the five fields is refused rather than read
+  // past its end.
   long read(Xls& xls, u16 size) {
+    if (size >= kFixed + 2) return FixedRecord<ColInfo>::read(xls, size);
     if (size < kFixed) throw sizeError(kName);
+    tail_.clear();
     long n = 0;
     n += xls.readInt16(&colFirst_);
     n += xls.readInt16(&colLast_);
@@ -25,9 +28,6 @@ public:
       u8 low = 0;
       n += xls.read(reinterpret_cast<char*>(&low), 1);
       unused2_ = low;
-    } else if (size >= kFixed + 2) {
-      n += xls.readInt16(&unused2_);
-      n += skipBytes(xls, long(size) - (kFixed + 2));
     }
     return n;
   }

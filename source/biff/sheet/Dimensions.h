@@ -15,7 +15,9 @@ public:
   static bool checkBegin(u16 id) { return id == kId; }
 
   // BIFF8 rows are u32 (12 bytes), BIFF5 rows u16 (8 bytes); the reserved word after them is
-  // optional and anything after it is dropped. Shorter: "Dimensions size is incorrect".
+  // optional. What a BIFF8 record has after that word is kept and written back after it (the range it
+  // follows is the sheet's, whatever it becomes); a BIFF5 record's is dropped, as the record is
+  // written in the other form. Shorter: "Dimensions size is incorrect".
   long read(Xls& xls, u16 size, bool biff5) {
     biff5_ = biff5;
     const u16 head = biff5 ? 8 : 12;
@@ -34,21 +36,25 @@ public:
     n += xls.readInt16(&colMic_);
     n += xls.readInt16(&colMac_);
     if (size >= head + 2) n += xls.readInt16(&reserved_);
-    return n + skipBytes(xls, size - n);
+    if (biff5 || size < head + 2) {
+      tail_.clear();
+      return n + skipBytes(xls, size - n);
+    }
+    return n + tail_.read(xls, size - n, u16(n));
   }
   long read(Xls& xls, u16 size) { return read(xls, size, biff5_); }
   long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
 
-  // Always the BIFF8 form: 14 bytes with 32-bit rows.
+  // Always the BIFF8 form: 14 bytes with 32-bit rows, and the bytes read after them.
   long write(Xls& xls) const {
     long n = writeHeader(xls, kId, size(), kName);
     n += xls.writeInt32(rwMic_);
     n += xls.writeInt32(rwMac_);
     n += xls.writeInt16(colMic_);
     n += xls.writeInt16(colMac_);
-    return n + xls.writeInt16(reserved_);
+    return n + xls.writeInt16(reserved_) + tail_.write(xls);
   }
-  u16 size() const { return 14; }
+  u16 size() const { return u16(14 + tail_.size()); }
 
   void reset() { rwMic_ = rwMac_ = 0; colMic_ = colMac_ = 0; }
 
@@ -90,6 +96,7 @@ private:
   u16 colMic_ = 0;
   u16 colMac_ = 0;
   u16 reserved_ = 0;
+  RecordTail tail_;
   bool biff5_ = false;
 };
 

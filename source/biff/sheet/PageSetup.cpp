@@ -13,11 +13,15 @@ namespace korvo {
 
 template <class C, u16 Id>
 long PageText<C, Id>::read(Xls& xls, u16 size, bool biff5) {
+  tail_.clear();
   if (size == 0) return 0;
   u16 remaining = size;
   long n = str_.read(xls, biff5, biff5, pool_, remaining);
-  if (biff5) str_.toBiff8();
-  return n + skipBytes(xls, remaining);
+  if (biff5) {
+    str_.toBiff8();
+    return n + skipBytes(xls, remaining);
+  }
+  return n + tail_.read(xls, remaining, u16(size - remaining));
 }
 
 template <class C, u16 Id>
@@ -27,13 +31,13 @@ long PageText<C, Id>::read(Xls& xls) {
 
 template <class C, u16 Id>
 u16 PageText<C, Id>::size() const {
-  return str_ ? u16(str_.size()) : u16(0);
+  return str_ ? u16(str_.size() + tail_.size()) : u16(0);
 }
 
 template <class C, u16 Id>
 long PageText<C, Id>::write(Xls& xls) const {
   if (!str_) return writeHeader(xls, kId, 0, kName);
-  return writeHeader(xls, kId, str_.size(), kName) + str_.write(xls);
+  return writeHeader(xls, kId, size(), kName) + str_.write(xls) + tail_.write(xls);
 }
 
 template <class C, u16 Id>

@@ -29,7 +29,8 @@ public:
   // Reads a body of `size` bytes whose header the caller has read: nothing for an empty body,
   // else one string in the BIFF5 form (8-bit count, no option byte) or the BIFF8 form; a BIFF5
   // text is kept in the BIFF8 form, which is what the book writes. A string that claims more
-  // than the body holds fails as the string structure does; bytes after it are dropped.
+  // than the body holds fails as the string structure does; bytes after a BIFF8 string are kept
+  // and written back after it, also when the text changes (they are no part of it).
   long read(Xls& xls, u16 size, bool biff5);
   // Header and body; another identifier: "<Name>: unexpected record".
   long read(Xls& xls);
@@ -46,6 +47,7 @@ public:
 
 private:
   XLUnicodeString<C> str_;
+  RecordTail tail_;
   MemPool* pool_;
 };
 

@@ -5,7 +5,9 @@
 
 namespace korvo {
 
-class Row : public FixedRecord<Row> {
+// A sheet holds one per row, so the record holds no tail of its own: bytes after its 16 are
+// dropped on reading (a pointer each would add almost a byte per cell of a large sheet).
+class Row : public FixedRecord<Row, Row, NoTail> {
 public:
   static constexpr u16 kId = 0x0208;
   static constexpr const char* kName = "Row";

@@ -537,6 +537,7 @@ void SheetImplT<C>::resetForRead() {
   labels_.clear();
   rks_.clear();
   numbers_.clear();
+  cellTails_.clear();
   dbCells_.clear();
   raw_.clear();
   objects_ = Objects();
@@ -583,10 +584,12 @@ void SheetImplT<C>::readRaw(Xls& xls, u16 id, u16 size, u8 place) {
 template <class C>
 template <class Records>
 void SheetImplT<C>::fileCell(Records& records, const typename Records::value_type& record,
-                             CellKind kind, int firstRow, int endRow) {
+                             CellKind kind, int firstRow, int endRow, RecordTail* tail) {
   if (!isRowInRange(record.row(), firstRow, endRow)) return;
-  index_(record.row(), record.col()) = SheetIndex::makeSlot(kind, u32(records.size()));
+  const u32 slot = SheetIndex::makeSlot(kind, u32(records.size()));
+  index_(record.row(), record.col()) = slot;
   records.push_back(record);
+  if (tail && !tail->empty()) cellTails_[slot] = std::move(*tail);
 }
 
 template <class C>
@@ -689,7 +692,8 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
     }
     case 0x00FD: {
       LabelSst cell;
-      cell.read(xls, size);
+      RecordTail tail;
+      cell.read(xls, size, tail);
       checkCellColumn(cell, "LabelSst");
       // The table was read with the globals: an index past it is damage, found here rather
       // than at every later read of the cell.
@@ -698,21 +702,23 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
         if (!pending) throw kverror(recordError("LabelSst"));
         pending->seen = std::max<u64>(pending->seen, u64(cell.isst()) + 1);
       }
-      fileCell(labelSsts_, cell, CellKind::LabelSst, firstRow, endRow);
+      fileCell(labelSsts_, cell, CellKind::LabelSst, firstRow, endRow, &tail);
       return true;
     }
     case 0x0201: {
       Blank cell;
-      cell.read(xls, size);
+      RecordTail tail;
+      cell.read(xls, size, tail);
       checkCellColumn(cell, "Blank");
-      fileCell(blanks_, cell, CellKind::Blank, firstRow, endRow);
+      fileCell(blanks_, cell, CellKind::Blank, firstRow, endRow, &tail);
       return true;
     }
     case 0x0203: {
       Number cell;
-      cell.read(xls, size);
+      RecordTail tail;
+      cell.read(xls, size, tail);
       checkCellColumn(cell, "Number");
-      fileCell(numbers_, cell, CellKind::Number, firstRow, endRow);
+      fileCell(numbers_, cell, CellKind::Number, firstRow, endRow, &tail);
       return true;
     }
     case 0x0204: {
@@ -724,16 +730,18 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
     }
     case 0x0205: {
       BoolErr cell;
-      cell.read(xls, size);
+      RecordTail tail;
+      cell.read(xls, size, tail);
       checkCellColumn(cell, "BoolErr");
-      fileCell(boolErrs_, cell, CellKind::BoolErr, firstRow, endRow);
+      fileCell(boolErrs_, cell, CellKind::BoolErr, firstRow, endRow, &tail);
       return true;
     }
     case 0x027E: {
       RK cell;
-      cell.read(xls, size);
+      RecordTail tail;
+      cell.read(xls, size, tail);
       checkCellColumn(cell, "RK");
-      fileCell(rks_, cell, CellKind::RK, firstRow, endRow);
+      fileCell(rks_, cell, CellKind::RK, firstRow, endRow, &tail);
       return true;
     }
     case 0x0208: {
@@ -1028,11 +1036,11 @@ template <class C>
 void SheetImplT<C>::writeCell(Xls& xls, u32 slot) {
   const u32 pos = SheetIndex::positionOf(slot);
   switch (SheetIndex::kindOf(slot)) {
-    case CellKind::RK: rks_.at(pos).write(xls); break;
-    case CellKind::Number: numbers_.at(pos).write(xls); break;
-    case CellKind::LabelSst: labelSsts_.at(pos).write(xls); break;
-    case CellKind::Blank: blanks_.at(pos).write(xls); break;
-    case CellKind::BoolErr: boolErrs_.at(pos).write(xls); break;
+    case CellKind::RK: rks_.at(pos).write(xls, cellTail(slot)); break;
+    case CellKind::Number: numbers_.at(pos).write(xls, cellTail(slot)); break;
+    case CellKind::LabelSst: labelSsts_.at(pos).write(xls, cellTail(slot)); break;
+    case CellKind::Blank: blanks_.at(pos).write(xls, cellTail(slot)); break;
+    case CellKind::BoolErr: boolErrs_.at(pos).write(xls, cellTail(slot)); break;
     case CellKind::Formula: formulas_.at(pos).write(xls); break;
     case CellKind::Label: writeLabel(xls, labels_.at(pos)); break;
     default: break;

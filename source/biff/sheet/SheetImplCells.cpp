@@ -134,6 +134,7 @@ bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind
   if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == kind) {
     R& record = records.at(SheetIndex::positionOf(slot));
     set(record);
+    dropCellTail(slot);
     if (format || alwaysSetXf) record.setFormat(xf);
   } else {
     if (rowExisted) delSharedFormula(r, c);
@@ -385,6 +386,7 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
     const u32 slot = index_(r, c);
     if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::LabelSst) {
       LabelSst& record = labelSsts_.at(SheetIndex::positionOf(slot));
+      dropCellTail(slot);
       const u32 old = record.isst();
       if (sstIndexShared(record)) {
         const u32 now = sst.insert(text, false);

@@ -539,7 +539,11 @@ bool SheetImplT<C>::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
     auto place = [&](auto& records, CellKind k) {
       auto record = records.at(pos);
       record.setRowCol(dr, dc);
-      if (inPlace) records.at(at) = record;
+      // The copy is a new record: the bytes either record had after its fields stay behind.
+      if (inPlace) {
+        records.at(at) = record;
+        dropCellTail(dst);
+      }
       else appendCell(records, record, k);
     };
     switch (kind) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <utility>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "api/XString.h"
@@ -443,9 +444,21 @@ private:
   } readContext_;
   void readRaw(Xls& xls, u16 id, u16 size, u8 place);
   OptionalRaw* optionalRaw(u16 id);
+  // Files a record read in the sheet's directory, with the bytes it had after its fields.
   template <class Records>
   void fileCell(Records& records, const typename Records::value_type& record, CellKind kind,
-                int firstRow, int endRow);
+                int firstRow, int endRow, RecordTail* tail = nullptr);
+  // The bytes a cell record had after its fields (none for most).
+  const RecordTail& cellTail(u32 slot) const {
+    if (cellTails_.empty()) return NoTail::tail();
+    const auto found = cellTails_.find(slot);
+    return found == cellTails_.end() ? NoTail::tail() : found->second;
+  }
+  // A cell whose record is rewritten through the interface is a new record: the bytes the old
+  // one had after its fields belonged to the old value and go with it.
+  void dropCellTail(u32 slot) {
+    if (!cellTails_.empty()) cellTails_.erase(slot);
+  }
   void setColumnDefaults();
   void writeRaw(Xls& xls, u8 place) const;
   // The drawing layer in its place among the drawing records kept as bytes, then the notes.
@@ -574,6 +587,10 @@ private:
   std::vector<FormulaBlock<C>> formulas_;
 
   SheetIndex index_;
+  // The bytes some writers put after a cell record's fields, by the record's slot (its kind and
+  // position, which stay with it when the cell moves); only records that had some are here, so
+  // the records of a large sheet stay as small as their fields.
+  std::unordered_map<u32, RecordTail> cellTails_;
   std::wstring formulaText_;
   bool uncalcedPresent_ = false;
   Uncalced uncalced_;

@@ -8,7 +8,7 @@
 namespace korvo {
 
 // CalcMode (0x000D): the calculation mode. Some writers append two bytes; whatever follows the
-// value is dropped. A record too short for the value fails.
+// value is kept and written back after it. A record too short for the value fails.
 class CalcMode : public ValueRecord<CalcMode, u16> {
 public:
   static constexpr u16 kId = 0x000D;
@@ -40,8 +40,8 @@ public:
   WsBool() : ValueRecord<WsBool, u16>(0x04C1) {}
 };
 
-// DefColWidth (0x0055): the default column width in characters. A 4-byte form is read (its
-// second word dropped) and written back with 2 bytes.
+// DefColWidth (0x0055): the default column width in characters. A 4-byte form is read and
+// written back with its second word as read.
 class DefColWidth : public ValueRecord<DefColWidth, u16> {
 public:
   static constexpr u16 kId = 0x0055;

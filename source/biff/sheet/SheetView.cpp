@@ -7,8 +7,8 @@ namespace korvo {
 // ---- Window2 ----
 
 long Window2::read(Xls& xls, u16 size, bool biff5) {
-  if (size != 10 && (biff5 || size != 18)) throw sizeError(kName);
-  if (size == 18) return readFields(xls, *this);
+  if (size != 10 && (biff5 || size < 18)) throw sizeError(kName);
+  if (size >= 18) return FixedRecord<Window2>::read(xls, size);
   Window2 head(0);
   const char* failure = "Window2 size is incorrect";
   head.grbit_ = recordio::readU16(xls, failure);
@@ -50,7 +50,7 @@ long Selection::read(Xls& xls, u16 size) {
   std::vector<RefU> refs(cref);
   for (RefU& r : refs)
     if (r.read(xls) != RefU::size() || xls.eof()) throw sizeError(kName);
-  skipBytes(xls, long(size) - 9 - 6 * long(cref));
+  tail_.read(xls, long(size) - 9 - 6 * long(cref), u16(9 + 6 * cref));
   pnn_ = pnn;
   rwAct_ = rwAct;
   colAct_ = colAct;
@@ -60,14 +60,14 @@ long Selection::read(Xls& xls, u16 size) {
 }
 
 long Selection::write(Xls& xls) const {
-  long n = writeHeader(xls, kId, 9 + 6 * long(refs_.size()), kName);
+  long n = writeHeader(xls, kId, 9 + 6 * long(refs_.size()) + tail_.size(), kName);
   n += recfield::write(xls, pnn_);
   n += xls.writeInt16(rwAct_);
   n += xls.writeInt16(colAct_);
   n += xls.writeInt16(irefAct_);
   n += xls.writeInt16(u16(refs_.size()));
   for (const RefU& r : refs_) n += r.write(xls);
-  return n;
+  return n + tail_.write(xls);
 }
 
 // ---- SheetExt ----

@@ -28,8 +28,8 @@ public:
   explicit Window2(u16 flags = 0x04B6) : grbit_(flags) {}
 
   // A BIFF5 body (10 bytes: the flags, the first cell, an RGB header colour that is dropped)
-  // or a BIFF8 body of 10 or 18 bytes; another size: "Window2 size is incorrect". Written
-  // back with 18 bytes.
+  // or a BIFF8 body of 10 bytes or of 18 and more (bytes after the 18 are kept and written back
+  // after them); another size: "Window2 size is incorrect". Written back with 18 bytes or more.
   long read(Xls& xls, u16 size, bool biff5);
   long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName), false); }
   using FixedRecord<Window2>::write;
@@ -131,7 +131,7 @@ public:
   // Pane 3, active cell A1, one range A1:A1.
   Selection() : refs_(1) {}
   // A body under 9 bytes, or one whose range count does not fit in it: "Selection size is
-  // incorrect"; bytes after the ranges are dropped.
+  // incorrect"; bytes after the ranges are kept and written back after them.
   long read(Xls& xls, u16 size);
   long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
   long write(Xls& xls) const;
@@ -145,6 +145,7 @@ private:
   u16 colAct_ = 0;
   u16 irefAct_ = 0;
   std::vector<RefU> refs_;
+  RecordTail tail_;
 };
 
 // Scl (0x00A0): the zoom as a fraction.

@@ -110,7 +110,7 @@ TEST(XFTest, ReadsBiff8BodiesCutShortAndRefusesWrongLengths) {
   std::string full = xfBody(5, 0xA5, 0x0001, 0x00000123, 0x11223344, 0x55667788, 0x1234);
   std::vector<Case> cases = {{full, ""}, {full.substr(0, 6), ""}, {full.substr(0, 14), ""},
                              {full.substr(0, 7), "XF size is incorrect"},
-                             {full + "zz", ""}};  // longer than the layout: the rest is dropped
+                             {full + "zz", ""}};  // longer than the layout: the rest is kept
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body.size());
     TestBook<char> book;
@@ -122,7 +122,7 @@ TEST(XFTest, ReadsBiff8BodiesCutShortAndRefusesWrongLengths) {
     f.write(out.xls);
     // The fields the record holds, then the defaults of a new format.
     const std::string fresh = xfBody(0, 0, 0xFFF5, 0xFC000020, 0x20400000, 0x2040, 0x20C0);
-    std::string expected = c.body.size() >= fresh.size() ? c.body.substr(0, fresh.size()) : c.body + fresh.substr(c.body.size());
+    std::string expected = c.body.size() >= fresh.size() ? c.body : c.body + fresh.substr(c.body.size());
     EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0xE0, expected)));
   }
 }

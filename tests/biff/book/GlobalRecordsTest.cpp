@@ -42,11 +42,11 @@ void checkValue16(const char* name, unsigned id, uint16_t fresh) {
     EXPECT_EQ(bad.error, std::string(name) + " size is incorrect");
     EXPECT_EQ(bad.record.value(), fresh);  // refused before anything was read
   }
-  // Longer than the value: the value is read, the rest dropped, and the record written short.
+  // Longer than the value: the value is read, and the rest kept and written back after it.
   Roundtrip<R> longer(Bytes().u16(0x0123).u16(7), 4);
   EXPECT_EQ(longer.error, "");
   EXPECT_EQ(longer.record.value(), 0x0123);
-  EXPECT_EQ(longer.written, hex(Bytes().u16(id).u16(2).u16(0x0123)));
+  EXPECT_EQ(longer.written, hex(Bytes().u16(id).u16(4).u16(0x0123).u16(7)));
   // The whole-record read checks the identifier.
   R whole;
   RecordInput<> other(Bytes().u16(id + 1).u16(2).u16(5));
@@ -96,7 +96,7 @@ TEST(GlobalRecordsTest, EmptyBodiesOfMmsAndInterfaceHdr) {
   EXPECT_EQ(mms1.error, "Mms size is incorrect");
   Roundtrip<Mms> mms4(Bytes().u8(1).u8(2).u16(9), 4);
   EXPECT_EQ(mms4.error, "");
-  EXPECT_EQ(mms4.written, "c1000200" "0102");
+  EXPECT_EQ(mms4.written, "c1000400" "0102" "0900");  // bytes after the two kept
 
   Roundtrip<InterfaceHdr> hdr0("", 0);
   EXPECT_EQ(hdr0.error, "");
@@ -107,7 +107,7 @@ TEST(GlobalRecordsTest, EmptyBodiesOfMmsAndInterfaceHdr) {
   EXPECT_EQ(hdr2.written, "e1000200" "e404");
   Roundtrip<InterfaceHdr> hdr3(Bytes().u16(1252).u8(0), 3);
   EXPECT_EQ(hdr3.error, "");
-  EXPECT_EQ(hdr3.written, "e1000200" "e404");
+  EXPECT_EQ(hdr3.written, "e1000300" "e404" "00");
 }
 
 TEST(GlobalRecordsTest, FixedFieldRecords) {

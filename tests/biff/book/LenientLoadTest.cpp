@@ -3,6 +3,9 @@
 // the cells the other readers show, saves, and the saved book opens in them again.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "FixtureScripts.h"
 
 namespace korvo_test {
@@ -27,6 +30,7 @@ TEST(LenientLoad, RecordsLongerThanTheirLayoutLoadAndSave) {
   EXPECT_EQ(sheet->readNum(2, 1), 42);
   EXPECT_EQ(sheet->readNum(3, 1), -0.25);
   EXPECT_STREQ(book->getSheet(1)->readStr(0, 0), "after");
+  EXPECT_TRUE(book->getSheet(1)->readBool(1, 0));
   ASSERT_TRUE(book->save(out.c_str())) << book->errorMessage();
 
   CommandResult after = runFixtureScript("readers_agree.py", {out, in + ".json", (dir / "work-out").string()});
@@ -34,6 +38,91 @@ TEST(LenientLoad, RecordsLongerThanTheirLayoutLoadAndSave) {
   auto again = newBook();
   ASSERT_TRUE(again->load(out.c_str())) << again->errorMessage();
   EXPECT_EQ(again->getSheet(0)->readNum(3, 1), -0.25);
+}
+
+// The bodies of the records of one identifier in a workbook stream, in stream order.
+std::vector<std::string> bodiesOf(const std::vector<Record>& records, uint16_t id) {
+  std::vector<std::string> out;
+  for (const Record& r : records)
+    if (r.id == id) out.push_back(r.data);
+  return out;
+}
+
+std::vector<Record> fileRecords(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return workbookRecords(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+// What the records longer than their layout had after it comes back after a load and a save,
+// in the globals (Window1, XF, Mms, InterfaceHdr, CodePage) and in both sheets (not Row, which
+// holds none, to stay small: the longer Row records above load and save); a cell written
+// through the interface is a new record and loses them, the others keep theirs.
+TEST(LenientLoad, RecordsLongerThanTheirLayoutKeepTheRestOnSave) {
+  if (!pythonHas("xlwt") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-xlwt or xlrd is not installed";
+  const std::filesystem::path dir = scratchDir("lenient-long-tails");
+  const std::vector<std::string> names = makeFixtures("long_records.py", dir / "in");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string in = (dir / "in" / names[0]).string();
+  const std::vector<Record> read = fileRecords(in);
+
+  struct Case {
+    uint16_t id;
+    const char* name;
+    size_t layout;  // the body a record of the kind has without bytes after its fields
+  };
+  const Case cases[] = {
+      {0x0010, "CalcDelta", 8},   {0x0203, "Number", 14},       {0x027E, "RK", 10},
+      {0x0205, "BoolErr", 8},     {0x003D, "Window1", 18},      {0x00E0, "XF", 20},
+      {0x0200, "Dimensions", 14}, {0x00C1, "Mms", 2},
+      {0x00E1, "InterfaceHdr", 2}, {0x000D, "CalcMode", 2},
+      {0x0081, "WsBool", 2},      {0x0225, "DefaultRowHeight", 4}, {0x023E, "Window2", 18},
+      {0x007D, "ColInfo", 12},    {0x0080, "Guts", 8},          {0x0042, "CodePage", 2},
+  };
+  // Every kind is there and longer than its layout, so the comparisons below see the tails.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> bodies = bodiesOf(read, c.id);
+    ASSERT_FALSE(bodies.empty());
+    for (const std::string& body : bodies) EXPECT_GT(body.size(), c.layout);
+  }
+
+  // Load and save: every record of those kinds comes back byte for byte.
+  const std::string same = (dir / "same.xls").string();
+  ASSERT_TRUE(loadAndSave(in, same));
+  const std::vector<Record> saved = fileRecords(same);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(bodiesOf(saved, c.id), bodiesOf(read, c.id));
+  }
+  CommandResult readers = runFixtureScript("readers_agree.py", {same, in + ".json", (dir / "work-same").string()});
+  EXPECT_EQ(readers.status, 0) << readers.output;
+
+  // Load, write one Number cell anew and save: that cell's record is new and has the 14 bytes of
+  // its layout; the other Number and the other records keep what they had.
+  auto book = newBook();
+  ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
+  ASSERT_TRUE(book->getSheet(0)->writeNum(4, 1, 0.987654321)) << book->errorMessage();
+  const std::string edited = (dir / "edited.xls").string();
+  ASSERT_TRUE(book->save(edited.c_str())) << book->errorMessage();
+  const std::vector<Record> after = fileRecords(edited);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.id == 0x0203) continue;
+    EXPECT_EQ(bodiesOf(after, c.id), bodiesOf(read, c.id));
+  }
+  const std::vector<std::string> numbers = bodiesOf(read, 0x0203), written = bodiesOf(after, 0x0203);
+  ASSERT_EQ(numbers.size(), 2u);
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[0].size(), 14u);
+  EXPECT_EQ(written[0].substr(0, 6), numbers[0].substr(0, 6));  // same cell and format
+  EXPECT_EQ(written[1], numbers[1]);
+  {
+    std::ofstream expected(dir / "edited.json");
+    expected << R"([["name", "value"], ["first", "1.5"], ["second", "42"], ["third", "-0.25"],)"
+             << R"( ["fourth", "0.987654321"], ["fifth", "9.87654321"]])";
+  }
+  readers = runFixtureScript("readers_agree.py", {edited, (dir / "edited.json").string(), (dir / "work-edited").string()});
+  EXPECT_EQ(readers.status, 0) << readers.output;
 }
 
 }  // namespace

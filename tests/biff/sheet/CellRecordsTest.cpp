@@ -14,7 +14,10 @@
 #include "biff/sheet/Dimensions.h"
 #include "biff/sheet/Index.h"
 #include "biff/sheet/MulCellRecords.h"
+#include "biff/sheet/PageSetup.h"
 #include "biff/sheet/Row.h"
+#include "biff/sheet/SheetView.h"
+#include "biff/book/GlobalRecords.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -53,7 +56,8 @@ TEST(CellRecords, SingleCellsReadFieldByFieldAndWriteBack) {
 }
 
 TEST(CellRecords, LongerFormsAreReadAndWrittenBackShort) {
-  // Number of 16 and 18 bytes and BoolErr of 9: the tail is dropped on reading.
+  // Number of 16 and 18 bytes and BoolErr of 9: a cell record on its own drops the tail (the
+  // sheet keeps it beside the record: see the lenient-load tests).
   auto n16 = roundTrip<Number>("03 02 10 00  01 00 02 00 03 00  00 00 00 00 00 00 f0 3f  aa bb",
                                      "03 02 0e 00  01 00 02 00 03 00  00 00 00 00 00 00 f0 3f");
   EXPECT_EQ(n16.value(), 1.0);
@@ -168,11 +172,10 @@ TEST(ColInfoRecord, SizesAndFields) {
   auto c11 = roundTrip<ColInfo>("7d 00 0b 00  00 00 00 00 00 01 0f 00 00 00 ab",
                                       "7d 00 0c 00  00 00 00 00 00 01 0f 00 00 00 ab 00");
   EXPECT_EQ(c11.reserved(), 0xAB);
-  // 10 bytes: no reserved field; longer records drop their tail.
+  // 10 bytes: no reserved field; longer records keep the bytes after it.
   roundTrip<ColInfo>("7d 00 0a 00  01 00 01 00 00 02 0f 00 00 00",
                            "7d 00 0c 00  01 00 01 00 00 02 0f 00 00 00 00 00");
-  roundTrip<ColInfo>("7d 00 0e 00  01 00 01 00 00 02 0f 00 00 00 01 00 ff ff",
-                           "7d 00 0c 00  01 00 01 00 00 02 0f 00 00 00 01 00");
+  roundTrip<ColInfo>("7d 00 0e 00  01 00 01 00 00 02 0f 00 00 00 01 00 ff ff");
 
   ColInfo a, b;
   a.setCols(0, 3);
@@ -195,11 +198,10 @@ TEST(DimensionsRecord, Biff8AndBiff5Forms) {
   EXPECT_EQ(d.lastRow(), 10u);
   EXPECT_EQ(d.firstCol(), 1);
   EXPECT_EQ(d.lastCol(), 5);
-  // 12 bytes (no reserved word) and 16 bytes (one more word dropped).
+  // 12 bytes (no reserved word) and 16 bytes (one more word, kept after the reserved one).
   roundTrip<Dimensions>("00 02 0c 00  00 00 01 00 00 00 02 00 00 00 01 00",
                               "00 02 0e 00  00 00 01 00 00 00 02 00 00 00 01 00 00 00");
-  roundTrip<Dimensions>("00 02 10 00  00 00 00 00 01 00 00 00 00 00 01 00 00 00 cc cc",
-                              "00 02 0e 00  00 00 00 00 01 00 00 00 00 00 01 00 00 00");
+  roundTrip<Dimensions>("00 02 10 00  00 00 00 00 01 00 00 00 00 00 01 00 00 00 cc cc");
 
   // A BIFF5 record reads 16-bit rows and is written back in the BIFF8 form.
   Dimensions b5(true);
@@ -476,4 +478,53 @@ TEST(CellRecords, ReadWithHeaderChecksTheId) {
   EXPECT_EQ(readWhole(blankRecord, Dimensions()), "Dimensions: unexpected record");
   EXPECT_EQ(readWhole(blankRecord, Blank()), "");
   EXPECT_EQ(readWhole(numberRecord, Number()), "");
+}
+
+namespace {
+
+// Reads `record` through `read` and writes it back: the bytes written.
+template <class R, class Read>
+std::string readAndWrite(R record, const std::string& in, Read&& read) {
+  EXPECT_EQ(readRecord(in, R::kId, [&](Xls& xls, u16 size) { return read(record, xls, size); }), "");
+  return writeRecord(record);
+}
+
+}  // namespace
+
+// Records read by hand keep the bytes after what they model too, and write them back after it.
+TEST(RecordTails, HandReadRecordsWriteBackTheBytesAfterTheirFields) {
+  MemPool pool;
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"Window2 of 22 bytes", "3e 02 16 00  b6 06 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00  aa bb cc dd",
+       readAndWrite(Window2(), hexBytes("3e 02 16 00  b6 06 00 00 00 00 40 00 00 00 00 00 00 00 00 00 00 00  aa bb cc dd"),
+                             [](Window2& r, Xls& xls, u16 size) { return r.read(xls, size, false); })},
+      {"Selection with 2 more bytes", "1d 00 11 00  03 00 00 00 00 00 00 01 00 00 00 00 00 00 00  ee ff",
+       readAndWrite(Selection(), hexBytes("1d 00 11 00  03 00 00 00 00 00 00 01 00 00 00 00 00 00 00  ee ff"),
+                               [](Selection& r, Xls& xls, u16 size) { return r.read(xls, size); })},
+      {"Header with a byte after its text", "14 00 07 00  03 00 00 61 62 63  77",
+       readAndWrite(Header<char>(&pool), hexBytes("14 00 07 00  03 00 00 61 62 63  77"),
+                                  [](Header<char>& r, Xls& xls, u16 size) { return r.read(xls, size, false); })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(toHex(c.written), toHex(hexBytes(c.in)));
+  }
+}
+
+// A header claiming more than one record holds (8224 bytes) keeps only what fits in one record
+// with the fields, so that the record can always be written; the rest is read and dropped.
+TEST(RecordTails, NoTailMakesARecordLongerThanOneRecord) {
+  std::string body(8300, '\x11');
+  std::string in = hexBytes("3e 02") + std::string{char(8300 & 0xFF), char(8300 >> 8)} + body;
+  Window2 window;
+  EXPECT_EQ(readRecord(in, Window2::kId, [&](Xls& xls, u16 size) { return window.read(xls, size, false); }), "");
+  EXPECT_EQ(window.size(), 8224);
+  const std::string out = writeRecord(window);
+  ASSERT_EQ(out.size(), 4u + 8224u);
+  EXPECT_EQ(out.substr(4), body.substr(0, 8224));
 }

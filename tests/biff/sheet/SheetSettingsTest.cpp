@@ -63,12 +63,11 @@ TEST(SheetSettings, ReadFieldByFieldAndWriteBack) {
   EXPECT_EQ(height.flags(), 1);
   EXPECT_EQ(height.height(), 300);
 
-  // Longer forms are read and written back short.
-  EXPECT_EQ(roundTrip<DefColWidth>("55 00 04 00 09 00 ff ff", "55 00 02 00 09 00").value(), 9);
-  EXPECT_EQ(roundTrip<CalcMode>("0d 00 04 00 00 00 01 00", "0d 00 02 00 00 00").value(), 0);
-  // Three bytes would make the reader take one byte more than the record holds: the extra
-  // byte is dropped and the stream stays at the next record.
-  EXPECT_EQ(roundTrip<CalcMode>("0d 00 03 00 01 00 07", "0d 00 02 00 01 00").value(), 1);
+  // Longer forms are read and written back with the bytes after the value as read, even an odd
+  // byte, which leaves the stream at the next record.
+  EXPECT_EQ(roundTrip<DefColWidth>("55 00 04 00 09 00 ff ff").value(), 9);
+  EXPECT_EQ(roundTrip<CalcMode>("0d 00 04 00 00 00 01 00").value(), 0);
+  EXPECT_EQ(roundTrip<CalcMode>("0d 00 03 00 01 00 07").value(), 1);
 }
 
 TEST(SheetSettings, SizesShorterThanTheLayoutAreRefused) {
