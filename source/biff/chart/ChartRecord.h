@@ -118,6 +118,8 @@ class ScratchOutput {
 public:
   ScratchOutput();
   Xls& xls() { return xls_; }
+  // The records written so far.
+  std::string bytes() const { return xls_.written(); }
 
 private:
   std::stringstream out_;

@@ -1,5 +1,7 @@
 #include "biff/chart/ChartSheetContent.h"
 
+#include <algorithm>
+
 #include "biff/book/LittleEndian.h"
 
 namespace korvo {
@@ -37,6 +39,115 @@ PageSetup<C> defaultPageSetup(MemPool* pool) {
   return pageSetup;
 }
 
+// Records of a run, a Pls with the Continue records after it as one: identifier and bytes.
+std::vector<std::pair<u16, std::string>> splitRun(const std::string& bytes) {
+  std::vector<std::pair<u16, std::string>> records;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const u16 id = u16(u8(bytes[at]) | u8(bytes[at + 1]) << 8);
+    const size_t size = 4 + size_t(u8(bytes[at + 2]) | u8(bytes[at + 3]) << 8);
+    if (id == kContinueId && !records.empty()) records.back().second += bytes.substr(at, size);
+    else records.emplace_back(id, bytes.substr(at, size));
+    at += size;
+  }
+  return records;
+}
+
+bool biff5Text(bool biff5, u16 id) { return biff5 && (id == 0x0014 || id == 0x0015); }
+
+const char* pageRecordName(u16 id) {
+  switch (id) {
+    case 0x0014: return "Header";
+    case 0x0015: return "Footer";
+    case HCenter::kId: return HCenter::kName;
+    case VCenter::kId: return VCenter::kName;
+    case Pls::kId: return Pls::kName;
+    case SetupBIFF::kId: return SetupBIFF::kName;
+    default: return "Margin";
+  }
+}
+
+// The page setup's records in its own order; each record once.
+template <class C>
+std::vector<std::pair<u16, std::string>> pageRecords(const PageSetup<C>& setup) {
+  ScratchOutput scratch;
+  setup.write(scratch.xls());
+  return splitRun(scratch.bytes());
+}
+
+template <class C>
+long writePageSetup(Xls& xls, const PageSetup<C>& setup, const PageSetupRun& run, bool biff5) {
+  const auto records = pageRecords(setup);
+  auto put = [&](const std::string& bytes) { return xls.write(bytes.data(), long(bytes.size())); };
+  long n = 0;
+  size_t text = 0;
+  for (u16 id : run.order) {
+    if (biff5Text(biff5, id)) {
+      n += run.biff5Texts[text++].write(xls);
+      continue;
+    }
+    for (const auto& r : records)
+      if (r.first == id) n += put(r.second);
+  }
+  for (const auto& r : records) {
+    if (std::find(run.order.begin(), run.order.end(), r.first) != run.order.end()) continue;
+    // A record the file's run lacked is written once it differs from what the run meant.
+    if (run.read && std::find(run.unread.begin(), run.unread.end(), r) != run.unread.end()) continue;
+    n += put(r.second);
+  }
+  return n;
+}
+
+// Reads the run of page-setup records into `setup`, keeping how it stood in `run`. A record
+// that comes twice: "error in PageSetup"; one the page setup would write back otherwise (bytes
+// after its layout or its text): "<Name> size is incorrect".
+template <class C>
+long readPageSetup(Xls& xls, PageSetup<C>& setup, PageSetupRun& run, bool biff5) {
+  run = PageSetupRun();
+  run.read = true;
+  std::string asRead, fed;
+  long n = 0;
+  while (PageSetup<C>::checkBegin(xls.peekInt16())) {
+    RawRecord r;
+    n += r.read(xls);
+    if (std::find(run.order.begin(), run.order.end(), r.id) != run.order.end()) throw kverror("error in PageSetup");
+    run.order.push_back(r.id);
+    ScratchOutput scratch;
+    r.write(scratch.xls());
+    // A Pls goes on in Continue records, and so may a text too long for its record.
+    while (xls.peekInt16() == kContinueId) {
+      RawRecord piece;
+      n += piece.read(xls);
+      piece.write(scratch.xls());
+    }
+    asRead += scratch.bytes();
+    if (!biff5Text(biff5, r.id)) {
+      fed += scratch.bytes();
+    } else {
+      // A BIFF5 text of at most 255 characters fits its record.
+      if (scratch.bytes().size() != size_t(r.size())) throw sizeError(pageRecordName(r.id));
+      run.biff5Texts.push_back(r);
+    }
+  }
+  if (run.order.empty()) throw kverror("error in PageSetup");
+  if (!fed.empty()) {
+    // An EOF after the records keeps the page setup from reading further.
+    fed += std::string("\x0A\0\0\0", 4);
+    Xls in;
+    in.readFrom(fed, u32(fed.size()));
+    setup.read(in, false);
+  }
+  const auto records = pageRecords(setup);
+  for (const auto& r : records)
+    if (std::find(run.order.begin(), run.order.end(), r.first) == run.order.end()) run.unread.push_back(r);
+  ScratchOutput scratch;
+  writePageSetup(scratch.xls(), setup, run, biff5);
+  const auto written = splitRun(scratch.bytes()), read = splitRun(asRead);
+  for (size_t i = 0; i < read.size() && i < written.size(); ++i)
+    if (read[i] != written[i]) throw sizeError(pageRecordName(read[i].first));
+  if (read.size() != written.size()) throw kverror("error in PageSetup");
+  return n;
+}
+
 }  // namespace
 
 // ---- Window ----
@@ -60,16 +171,46 @@ long ChartWindow2::write(Xls& xls) const {
   return n;
 }
 
+namespace {
+
+// The bytes `part` writes.
+template <class Part>
+long writtenSize(const Part& part) {
+  ScratchOutput scratch;
+  return part.write(scratch.xls());
+}
+
+// An optional record of the window, refused when read with bytes its class would not write.
+template <class Walk, class T, class Present>
+void exactOpt(Walk& walk, T& record, Present& present) {
+  const long before = walk.count();
+  walk.opt(record, present);
+  if constexpr (Walk::kReading) {
+    if (present && writtenSize(record) != walk.count() - before) throw sizeError(T::kName);
+  }
+}
+
+}  // namespace
+
 template <class Self, class Walk>
 void Window::grammar(Self& self, Walk& walk) {
   walk.part(self.window2);
-  walk.opt(self.plv, self.hasPlv);
-  walk.opt(self.scl, self.hasScl);
-  walk.opt(self.pane, self.hasPane);
+  exactOpt(walk, self.plv, self.hasPlv);
+  if (!self.sclAfterPane) exactOpt(walk, self.scl, self.hasScl);
+  exactOpt(walk, self.pane, self.hasPane);
+  if constexpr (Walk::kReading) self.sclAfterPane = !self.hasScl && self.hasPane && walk.peek() == Scl::kId;
+  if (self.sclAfterPane) exactOpt(walk, self.scl, self.hasScl);
   walk.list(self.selections, 0, [] { return Selection(); });
 }
 
-long Window::read(Xls& xls) { return readBlock(xls, *this); }
+long Window::read(Xls& xls) {
+  *this = Window();
+  const long n = readBlock(xls, *this);
+  // Every other part is written at the length read: what differs is a selection's bytes after
+  // its ranges.
+  if (writtenSize(*this) != n) throw sizeError(Selection::kName);
+  return n;
+}
 long Window::write(Xls& xls) const { return writeBlock(xls, *this); }
 
 // ---- drawing ----
@@ -165,14 +306,8 @@ void ChartSheetContent<C>::grammar(Self& self, Walk& walk) {
   walk.place(2);
   walk.opt(self.webPub, self.hasWebPub);
   walk.list(self.hfPictures, 3, [] { return HFPicture<C>(); });
-  if constexpr (Walk::kReading) {
-    // The texts are read in the BIFF8 form, also in a BIFF5 book: the page setup turns a BIFF5
-    // text into the BIFF8 form, which would not write back what was read.
-    walk.add(self.pageSetup.read(walk.xls(), false));
-    checkWrites(self.pageSetup);
-  } else {
-    walk.part(self.pageSetup);
-  }
+  if constexpr (Walk::kReading) walk.add(readPageSetup(walk.xls(), self.pageSetup, self.pageSetupRun, self.biff5_));
+  else walk.add(writePageSetup(walk.xls(), self.pageSetup, self.pageSetupRun, self.biff5_));
   walk.place(4);
   walk.part(self.printSize);
   walk.place(5);

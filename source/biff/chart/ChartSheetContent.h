@@ -41,9 +41,11 @@ struct ChartWindow2 {
   long write(Xls& xls) const;
 };
 
-// A window: Window2, an optional Plv, Scl and Pane, and the selections.
+// A window: Window2, an optional Plv, Scl and Pane, and the selections. An Scl read after the
+// Pane is written back there. A Plv, Scl, Pane or selection with bytes after its layout, which
+// its class would drop, ends the read in "<Name> size is incorrect".
 struct Window {
-  bool hasPlv = false, hasScl = false, hasPane = false;
+  bool hasPlv = false, hasScl = false, hasPane = false, sclAfterPane = false;
   ChartWindow2 window2;
   Plv plv;
   Scl scl;
@@ -94,6 +96,18 @@ struct Protection {
   KORVO_CHART_GRAMMAR
 };
 
+// How a chart sheet's page-setup run stood in the file, for the sheet's PageSetup, which reads
+// its records in any order but writes them in one order of its own, to be written back as read:
+// the identifiers in the order read, a BIFF5 book's Header and Footer in their own form (8-bit
+// count, no option byte; the page setup holds texts in the BIFF8 form only), and the records
+// the run lacked, as the page setup wrote them when it was read (written only once they change).
+struct PageSetupRun {
+  bool read = false;  // false: a new run, written in the page setup's order
+  std::vector<u16> order;
+  std::vector<RawRecord> biff5Texts;
+  std::vector<std::pair<u16, std::string>> unread;
+};
+
 template <class C>
 class ChartSheetContent {
 public:
@@ -121,7 +135,10 @@ public:
   SheetExt sheetExt;
   WebPub webPub;
   std::vector<HFPicture<C>> hfPictures;
+  // In a BIFF5 book the Header and Footer read stay as read (pageSetupRun), whatever the page
+  // setup's texts say.
   PageSetup<C> pageSetup;
+  PageSetupRun pageSetupRun;
   PrintSize printSize;
   HeaderFooter headerFooter;
   Background background;

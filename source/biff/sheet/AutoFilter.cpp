@@ -34,6 +34,9 @@ long AutoFilter::readString(Xls& xls, const AFDOper& oper, XLUnicodeStringNoCch<
   u16 remaining = bytes;
   const long n = str.read(xls, oper.cch(), pool_, false, remaining);
   if (xls.eof()) throw kverror(kSizeError);
+  // A string held shorter than its count (a NUL among its characters) would be written with a
+  // count that disagrees with the condition's.
+  if (str.size() != bytes) throw kverror(kSizeError);
   left = u16(left - bytes);
   return n;
 }

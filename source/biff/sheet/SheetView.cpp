@@ -84,6 +84,7 @@ long SheetExt::read(Xls& xls, u16 size) {
   ext.frt_.read(xls, remaining);
   ext.cb_ = recordio::readU32(xls, failure);
   ext.flags_ = recordio::readU32(xls, failure);
+  ext.present_ = true;
   if (size != (ext.cb_ == kSheetExtLong ? kSheetExtLong : kSheetExtShort)) throw sizeError(kName);
   if (ext.cb_ == kSheetExtLong) {
     ext.optFlags_ = recordio::readU32(xls, failure);
@@ -98,7 +99,7 @@ long SheetExt::read(Xls& xls, u16 size) {
 }
 
 long SheetExt::write(Xls& xls) const {
-  if (cb_ == 0) return 0;
+  if (!present_ && cb_ == 0) return 0;
   const bool full = cb_ == kSheetExtLong;
   long n = xls.write(kId, u16(full ? kSheetExtLong : kSheetExtShort));
   n += frt_.write(xls);
@@ -118,6 +119,7 @@ long SheetExt::write(Xls& xls) const {
 void SheetExt::setColor(unsigned color) {
   flags_ = (flags_ & ~0x7Fu) | (color & 0x7F);
   cb_ = kSheetExtShort;
+  present_ = true;
 }
 
 void SheetExt::setColor(int red, int green, int blue) {
@@ -127,6 +129,7 @@ void SheetExt::setColor(int red, int green, int blue) {
   xclrValue_ = (u32(red) & 0xFF) | ((u32(green) & 0xFF) << 8) | ((u32(blue) & 0xFF) << 16) | 0xFF000000u;
   numTint_ = 0.0;
   cb_ = kSheetExtLong;
+  present_ = true;
 }
 
 // ---- PhoneticInfo ----

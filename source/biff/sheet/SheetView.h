@@ -191,6 +191,8 @@ public:
   long write(Xls& xls) const;
 
   u32 size() const { return cb_; }
+  // True once read or set: a record read is written back, whatever its cb says.
+  bool present() const { return present_; }
   // A palette colour (its low 7 bits).
   void setColor(unsigned color);
   // An RGB colour; each component taken modulo 256.
@@ -198,6 +200,7 @@ public:
 
 private:
   FrtHeader frt_;
+  bool present_ = false;
   u32 cb_ = 0;
   u32 flags_ = 0;
   // The optional part: flags, then a CFColor (type, value, tint).

@@ -343,3 +343,148 @@ TEST(ChartSheetViews, DamagedViewsAndDrawingEndInAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// `sheet` with the record `id` replaced by `records` (or, with `after`, `records` put after it).
+std::string replaceRecord(const std::string& sheet, unsigned id, const std::string& records, bool after = false) {
+  const Records split = korvo_test::splitRecords(sheet);
+  const size_t at = find(split, id);
+  return join(Records(split.begin(), split.begin() + long(at))) + (after ? rec(id, split[at].second) : "") + records +
+         join(Records(split.begin() + long(at) + 1, split.end()));
+}
+
+// A BIFF5 book's chart sheet keeps its Header and Footer in the BIFF5 form (8-bit count, no
+// option byte): read and written back as they stood.
+TEST(ChartSheetPageSetup, Biff5HeaderAndFooterWriteBackAsRead) {
+  korvo_test::TestBook<char> book;
+  book.version = 0x0500;
+  const std::string plain = chartBytes(ChartSheetContent<char>(&book));
+  const std::string header = replaceRecord(plain, 0x0014, rec(0x0014, Bytes().u8(2).raw("&A")));
+  const std::string both = replaceRecord(header, 0x0015, rec(0x0015, Bytes().u8(7).raw("Page &P")));
+  for (const std::string& bytes : {plain, header, both}) {
+    ChartSheetContent<char> content(&book);
+    expectRoundTrip(content, bytes);
+  }
+  // The same records in a BIFF8 book are not texts of that form.
+  korvo_test::TestBook<char> biff8;
+  ChartSheetContent<char> content(&biff8);
+  EXPECT_NE(readChart(content, header), "");
+}
+
+// Page-setup and window records as writers put them: in another order than the page setup's
+// own, written back in the order read; records the run lacks stay absent.
+TEST(ChartSheetPageSetup, UnusualOrdersWriteBackAsRead) {
+  korvo_test::TestBook<char> book;
+  const std::string plain = chartSheet("", windowBlock(), "");
+  const Records records = korvo_test::splitRecords(plain);
+  const std::string header = rec(0x0014, records[find(records, 0x0014)].second);
+  const std::string footer = rec(0x0015, records[find(records, 0x0015)].second);
+  const std::string setup = rec(0x00A1, records[find(records, 0x00A1)].second);
+  // Footer before Header, a margin after the Setup, a Pls before HCenter.
+  std::string reordered = replaceRecord(plain, 0x0014, "");
+  reordered = replaceRecord(reordered, 0x0015, footer + header);
+  reordered = replaceRecord(reordered, 0x00A1, rec(0x0026, f64(0.25)), true);
+  reordered = replaceRecord(reordered, 0x0083, rec(0x004D, Bytes().u16(0).raw("devmore")) + rec(0x0083, Bytes().u16(1)));
+  // No HCenter, VCenter nor Footer at all.
+  std::string lacking = replaceRecord(replaceRecord(replaceRecord(plain, 0x0083, ""), 0x0084, ""), 0x0015, "");
+  // The window's Scl after its Pane.
+  const std::string sel = rec(0x001D, Bytes().u8(3).u16(0).u16(0).u16(0).u16(0));
+  const std::string paneFirst = rec(0x023E, std::string(10, '\0')) + rec(0x0041, Bytes().u16(1).u16(2).u16(2).u16(1).u8(0).u8(0)) +
+                                rec(0x00A0, Bytes().u16(3).u16(4)) + sel;
+  const std::string window = chartSheet("", paneFirst, "");
+  for (const std::string& bytes : {reordered, lacking, window}) {
+    ChartSheetContent<char> content(&book);
+    expectRoundTrip(content, bytes);
+    EXPECT_TRUE(content.raw.empty());
+  }
+  ChartSheetContent<char> content(&book);
+  ASSERT_EQ(readChart(content, reordered), "");
+  EXPECT_EQ(content.pageSetup.leftMargin(), 0.25);
+  EXPECT_EQ(content.pageSetup.hCenter(), true);
+  ASSERT_NE(content.pageSetup.pls(), nullptr);
+  EXPECT_EQ(content.pageSetup.pls()->data(), "devmore");
+  // A record the run lacked is written once it is set.
+  ASSERT_EQ(readChart(content, lacking), "");
+  content.pageSetup.setVCenter(true);
+  const Records written = korvo_test::splitRecords(chartBytes(content));
+  EXPECT_EQ(written[find(written, 0x0084)].second, std::string(Bytes().u16(1)));
+  ASSERT_EQ(readChart(content, window), "");
+  EXPECT_TRUE(content.windows[0].sclAfterPane);
+  EXPECT_EQ(content.windows[0].scl.zoom(), 75u);
+}
+
+// Records that the classes would write back otherwise (bytes after a fixed layout, a text or a
+// selection's ranges, a page-setup record twice) end the read in a message.
+TEST(ChartSheetPageSetup, RecordsNotWrittenBackAsReadEndInAMessage) {
+  korvo_test::TestBook<char> book;
+  const std::string plain = chartSheet("", windowBlock(), "");
+  const Records records = korvo_test::splitRecords(plain);
+  const std::string setup = records[find(records, 0x00A1)].second;
+  const std::string sel = rec(0x001D, Bytes().u8(3).u16(0).u16(0).u16(0).u16(0).raw("xy"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Setup with 2 bytes more", replaceRecord(plain, 0x00A1, rec(0x00A1, setup + "zz")), "Setup size is incorrect"},
+      {"HCenter with a byte more", replaceRecord(plain, 0x0083, rec(0x0083, Bytes().u16(0).u8(7))), "HCenter size is incorrect"},
+      {"header with a byte after its text", replaceRecord(plain, 0x0014, rec(0x0014, Bytes().u16(2).u8(0).raw("&Az"))),
+       "Header size is incorrect"},
+      // The page setup puts the first 8,222 bytes of printer data in the Pls itself.
+      {"Pls split early", replaceRecord(plain, 0x0083, rec(0x004D, Bytes().u16(0).raw("dev")) + rec(0x003C, "more"), true),
+       "Pls size is incorrect"},
+      {"Header twice", replaceRecord(plain, 0x0014, rec(0x0014), true), "error in PageSetup"},
+      {"selection with bytes after its ranges", chartSheet("", rec(0x023E, std::string(10, '\0')) + sel, ""),
+       "Selection size is incorrect"},
+      {"Scl with bytes after its layout", chartSheet("", rec(0x023E, std::string(10, '\0')) + rec(0x00A0, Bytes().u16(1).u16(1).u16(0)), ""),
+       "Scl size is incorrect"},
+      {"Pane with bytes after its layout",
+       chartSheet("", rec(0x023E, std::string(10, '\0')) + rec(0x0041, Bytes().u16(1).u16(2).u16(2).u16(1).u8(0).u8(0).u16(9)), ""),
+       "Pane size is incorrect"},
+  };
+  for (const Case& c : cases) {
+    ChartSheetContent<char> content(&book);
+    EXPECT_EQ(readChart(content, c.bytes), c.message) << c.what;
+  }
+}
+
+TEST(ChartSheetPageSetup, DamagedUnusualRunsEndInAMessage) {
+  korvo_test::TestBook<char> book;
+  std::string bytes = chartSheet("", windowBlock(), "");
+  std::string data(8300, 'd');
+  bytes = replaceRecord(bytes, 0x0083,
+                        rec(0x004D, Bytes().u16(0).raw(data.substr(0, 8222))) + rec(0x003C, data.substr(8222)) + rec(0x0083, Bytes().u16(1)));
+  ChartSheetContent<char> content(&book);
+  expectRoundTrip(content, bytes);
+  korvo_test::damageEveryRecord("page setup with a Pls", bytes);
+}
+
+// An AutoFilter string must hold as many characters as its condition counts: a NUL among them
+// would have the string written shorter than its count.
+TEST(ChartSheetPageSetup, AutoFilterStringWithANulIsRefused) {
+  MemPool pool;
+  AutoFilter filter(&pool);
+  EXPECT_EQ(readChart(filter, rec(0x009E, autoFilterBody(0, stringOper(5), noOper(), std::string("\0ab\0cd", 6)))),
+            "AutoFilter size is incorrect");
+  EXPECT_EQ(filter.size(), AutoFilter::kFixedSize);
+}
+
+// A SheetExt read is written back, whatever its cb says.
+TEST(ChartSheetPageSetup, SheetExtWithCbZeroWritesBack) {
+  const std::string body = Bytes().u16(0x0862).u16(0).raw(std::string(8, '\0')).u32(0).u32(0x40);
+  SheetExt ext;
+  expectRoundTrip(ext, rec(0x0862, body));
+  EXPECT_TRUE(ext.present());
+  // Nothing for a SheetExt never read nor set.
+  EXPECT_EQ(chartBytes(SheetExt()), "");
+  korvo_test::TestBook<char> book;
+  const std::string plain = chartSheet("", windowBlock(), "");
+  ChartSheetContent<char> content(&book);
+  const std::string bytes = replaceRecord(plain, 0x0014, rec(0x0862, body) + rec(0x0014, korvo_test::splitRecords(plain)[find(korvo_test::splitRecords(plain), 0x0014)].second));
+  expectRoundTrip(content, bytes);
+  EXPECT_TRUE(content.hasSheetExt);
+}
+
+}  // namespace
