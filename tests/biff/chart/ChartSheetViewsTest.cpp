@@ -414,9 +414,10 @@ TEST(ChartSheetPageSetup, UnusualOrdersWriteBackAsRead) {
   EXPECT_EQ(content.windows[0].scl.zoom(), 75u);
 }
 
-// Records that the classes would write back otherwise (bytes after a fixed layout, a text or a
-// selection's ranges, a page-setup record twice) end the read in a message.
-TEST(ChartSheetPageSetup, RecordsNotWrittenBackAsReadEndInAMessage) {
+// Bytes after a fixed layout, a text or a selection's ranges are kept and come back in place;
+// what the classes would write back otherwise (a Pls split elsewhere, a page-setup record twice)
+// ends the read in a message.
+TEST(ChartSheetPageSetup, BytesAfterLayoutsComeBackAndOtherRunsEndInAMessage) {
   korvo_test::TestBook<char> book;
   const std::string plain = chartSheet("", windowBlock(), "");
   const Records records = korvo_test::splitRecords(plain);
@@ -428,25 +429,28 @@ TEST(ChartSheetPageSetup, RecordsNotWrittenBackAsReadEndInAMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"Setup with 2 bytes more", replaceRecord(plain, 0x00A1, rec(0x00A1, setup + "zz")), "Setup size is incorrect"},
-      {"HCenter with a byte more", replaceRecord(plain, 0x0083, rec(0x0083, Bytes().u16(0).u8(7))), "HCenter size is incorrect"},
+      {"Setup with 2 bytes more", replaceRecord(plain, 0x00A1, rec(0x00A1, setup + "zz")), ""},
+      {"HCenter with a byte more", replaceRecord(plain, 0x0083, rec(0x0083, Bytes().u16(0).u8(7))), ""},
       {"header with a byte after its text", replaceRecord(plain, 0x0014, rec(0x0014, Bytes().u16(2).u8(0).raw("&Az"))),
-       "Header size is incorrect"},
+       ""},
       // The page setup puts the first 8,222 bytes of printer data in the Pls itself.
       {"Pls split early", replaceRecord(plain, 0x0083, rec(0x004D, Bytes().u16(0).raw("dev")) + rec(0x003C, "more"), true),
        "Pls size is incorrect"},
       {"Header twice", replaceRecord(plain, 0x0014, rec(0x0014), true), "error in PageSetup"},
-      {"selection with bytes after its ranges", chartSheet("", rec(0x023E, std::string(10, '\0')) + sel, ""),
-       "Selection size is incorrect"},
+      {"selection with bytes after its ranges", chartSheet("", rec(0x023E, std::string(10, '\0')) + sel, ""), ""},
       {"Scl with bytes after its layout", chartSheet("", rec(0x023E, std::string(10, '\0')) + rec(0x00A0, Bytes().u16(1).u16(1).u16(0)), ""),
-       "Scl size is incorrect"},
+       ""},
       {"Pane with bytes after its layout",
        chartSheet("", rec(0x023E, std::string(10, '\0')) + rec(0x0041, Bytes().u16(1).u16(2).u16(2).u16(1).u8(0).u8(0).u16(9)), ""),
-       "Pane size is incorrect"},
+       ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ChartSheetContent<char> content(&book);
-    EXPECT_EQ(readChart(content, c.bytes), c.message) << c.what;
+    if (*c.message)
+      EXPECT_EQ(readChart(content, c.bytes), c.message);
+    else
+      expectRoundTrip(content, c.bytes);
   }
 }
 
