@@ -112,7 +112,8 @@ bool rstringToBiff8(const std::vector<char>& d, u16 codePage, std::vector<char>&
     put16(out, u16(before.size()));
     put16(out, u8(d[at + 2 + 2 * i]));
   }
-  return true;
+  // Twice the bytes of the BIFF5 text may no longer fit one record.
+  return out.size() <= kMaxRecordData;
 }
 
 // The BIFF8 tokens of BIFF5 ones; false when they have no BIFF8 form here.
@@ -197,9 +198,10 @@ bool autoFilterToBiff8(const std::vector<char>& d, u16 codePage, std::vector<cha
     bifftext::appendCodePage(d.data() + at, n, codePage, units);
     if (units.size() > 255) return false;
     out[doper + 6] = char(units.size());
+    at += n;
+    if (units.empty()) continue;  // no characters: no option byte either
     out.push_back(1);
     for (char16_t u : units) put16(out, u16(u));
-    at += n;
   }
   return at == d.size();
 }
@@ -894,6 +896,9 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
     bool dropping = false;
     bool droppedObjects = false;
     bool droppedRules = false;
+    // The DVal and CondFmt heads count the DV and CF records after them: a dropped one is
+    // taken off its head's count, and a CondFmt left with none goes too.
+    size_t dval = SIZE_MAX, condFmt = SIZE_MAX;
     for (RawRecord& r : raw_) {
       // Continue records go with the record they continue.
       if (r.record.id() != 0x003C) {
@@ -901,6 +906,20 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
         if (dropping && isBiff5Object(r.record.id())) droppedObjects = true;
         const u16 id = r.record.id();
         if (dropping && (id == 0x01BE || id == 0x01B1 || id == 0x009E)) droppedRules = true;
+        if (dropping && id == 0x01BE && dval < kept.size()) {
+          std::vector<char>& d = kept[dval].record.data();
+          if (d.size() >= 18 && le::get<u32>(&d[14]) > 0) le::put<u32>(&d[14], le::get<u32>(&d[14]) - 1);
+        }
+        if (dropping && id == 0x01B1 && condFmt < kept.size()) {
+          std::vector<char>& d = kept[condFmt].record.data();
+          if (d.size() >= 2 && get16(d, 0) > 0) le::put<u16>(d.data(), u16(get16(d, 0) - 1));
+          if (d.size() >= 2 && get16(d, 0) == 0 && condFmt + 1 == kept.size()) {
+            kept.pop_back();
+            condFmt = SIZE_MAX;
+          }
+        }
+        if (!dropping && id == 0x01B2) dval = kept.size();
+        if (!dropping && id == 0x01B0) condFmt = kept.size();
       }
       if (!dropping) kept.push_back(std::move(r));
     }

@@ -27,7 +27,7 @@ TEST(Biff5Save, ReadersAgreeOnTheSavedBook) {
   if (!haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
   const std::filesystem::path dir = scratchDir("biff5-save");
   const std::vector<std::string> names = makeFixtures("biff5_books.py", dir / "in");
-  EXPECT_EQ(names.size(), 4u);
+  EXPECT_EQ(names.size(), 5u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string in = (dir / "in" / name).string(), out = (dir / name).string();
@@ -134,6 +134,24 @@ TEST(Biff5Save, ValidationConditionalFormatsAndFiltersTakeBiff8StringsAndTokens)
   EXPECT_EQ(found[0x009E], std::vector<std::string>{filter});
   EXPECT_EQ(found[0x01B0].size(), 1u);
   EXPECT_EQ(found[0x01B2].size(), 1u);
+}
+
+// Rules without a BIFF8 form are left out and their heads count what is kept: a CondFmt left
+// with no CF goes too. An autofilter condition on an empty text has no characters and no option
+// byte; a rich string too long for one BIFF8 record is left out rather than written oversized.
+TEST(Biff5Save, WhatHasNoBiff8FormIsLeftOutAndCountsFollow) {
+  if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
+  std::map<int, std::vector<std::string>> found =
+      savedRecords("biff5-rules-dropped.xls", {0x00D6, 0x01B0, 0x01B1, 0x01B2, 0x01BE, 0x009E});
+  EXPECT_TRUE(found[0x00D6].empty());
+  ASSERT_EQ(found[0x01B0].size(), 1u);
+  EXPECT_EQ(found[0x01B0][0].substr(0, 2), std::string("\x01\x00", 2));
+  EXPECT_EQ(found[0x01B1].size(), 1u);
+  ASSERT_EQ(found[0x01B2].size(), 1u);
+  EXPECT_EQ(found[0x01B2][0].substr(14, 4), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(found[0x01BE].size(), 1u);
+  ASSERT_EQ(found[0x009E].size(), 1u);
+  EXPECT_EQ(found[0x009E][0].size(), 24u);
 }
 
 // BIFF5 texts are bytes of the book's code page: the same bytes read as other characters under
