@@ -896,6 +896,7 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
     bool dropping = false;
     bool droppedObjects = false;
     bool droppedRules = false;
+    bool droppedRichText = false;
     // The DVal and CondFmt heads count the DV and CF records after them: a dropped one is
     // taken off its head's count, and a CondFmt left with none goes too.
     size_t dval = SIZE_MAX, condFmt = SIZE_MAX;
@@ -906,6 +907,7 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
         if (dropping && isBiff5Object(r.record.id())) droppedObjects = true;
         const u16 id = r.record.id();
         if (dropping && (id == 0x01BE || id == 0x01B1 || id == 0x009E)) droppedRules = true;
+        if (dropping && id == 0x00D6) droppedRichText = true;
         if (dropping && id == 0x01BE && dval < kept.size()) {
           std::vector<char>& d = kept[dval].record.data();
           if (d.size() >= 18 && le::get<u32>(&d[14]) > 0) le::put<u32>(&d[14], le::get<u32>(&d[14]) - 1);
@@ -924,6 +926,7 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
       if (!dropping) kept.push_back(std::move(r));
     }
     raw_.swap(kept);
+    if (droppedRichText) loadWarning_ = "warning: a BIFF5 rich text cell without a BIFF8 form is not kept";
     if (droppedRules) loadWarning_ = "warning: a BIFF5 data validation, conditional format or filter condition without a BIFF8 form is not kept";
     if (droppedObjects) loadWarning_ = "warning: BIFF5 drawing objects other than notes are not kept";
     biff5NotesToComments(biff5Notes, xls.codePage());

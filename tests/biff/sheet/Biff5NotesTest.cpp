@@ -101,7 +101,8 @@ TEST(SheetBiff5Notes, BecomeCommentsThatSurviveTheSave) {
 }
 
 // What the sheet holds besides notes decides the message: notes alone load with "ok"; a BIFF5
-// drawing object (Obj, TxO, ImData) is dropped with a warning, and the notes stay.
+// drawing object (Obj, TxO, ImData) or a rich string with no BIFF8 form is dropped with a
+// warning, and the notes stay.
 TEST(SheetBiff5Notes, DroppedObjectsLeaveAWarning) {
   struct Case {
     const char* what;
@@ -112,6 +113,10 @@ TEST(SheetBiff5Notes, DroppedObjectsLeaveAWarning) {
       {"an Obj", record(0x005D, std::string(30, '\0')), "warning: BIFF5 drawing objects other than notes are not kept"},
       {"a TxO", record(0x01B6, std::string(16, '\0')), "warning: BIFF5 drawing objects other than notes are not kept"},
       {"an ImData", record(0x007F, std::string(8, '\0')), "warning: BIFF5 drawing objects other than notes are not kept"},
+      // 4,200 characters take more than one record once 16-bit.
+      {"a rich string too long for BIFF8",
+       record(0x00D6, std::string("\x05\x00\x00\x00\x0f\x00\x68\x10", 8) + std::string(4200, 'x') + std::string(1, '\0')),
+       "warning: a BIFF5 rich text cell without a BIFF8 form is not kept"},
   };
   for (const Case& c : cases) {
     std::vector<NoteCase> expected;
