@@ -56,15 +56,17 @@ long Style<C>::read(Xls& xls, uint16_t length, bool biff5, MemPool* pool) {
   } else {
     n += user.read(xls, biff5, biff5, pool, remaining);
   }
-  // Spare bytes after the style (one is common) are dropped.
-  if (remaining > 0) n += skipBytes(xls, remaining);
+  // Bytes after the style (one spare byte is common) come back after it. After a BIFF5 body
+  // they would follow the BIFF8 form it is written in, where they never stood: dropped.
+  if (biff5) n += skipBytes(xls, remaining);
+  else n += tail.read(xls, remaining, bodySize());
   if (n != length) throw kverror(kSize);
   return n;
 }
 
 template <class C>
 long Style<C>::write(Xls& xls) const {
-  long n = xls.write(static_cast<uint16_t>(0x0293), static_cast<uint16_t>(builtIn() ? 4 : 2 + user.size()));
+  long n = writeHeader(xls, 0x0293, bodySize() + long(tail.size()), "Style");
   n += xls.writeInt16(word);
   if (builtIn()) {
     const char b[2] = {static_cast<char>(istyBuiltIn), static_cast<char>(iLevel)};
@@ -72,7 +74,7 @@ long Style<C>::write(Xls& xls) const {
   } else {
     n += user.write(xls);
   }
-  return n;
+  return n + tail.write(xls);
 }
 
 template <class C>

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/MemPool.h"
+#include "biff/book/FixedRecord.h"
 #include "biff/book/XLUnicodeString.h"
 
 namespace korvo {
@@ -22,8 +23,9 @@ public:
   bool builtIn() const { return word & 0x8000; }
   uint16_t ixfe() const { return word & 0x0FFF; }
 
-  // The body; one spare byte after it is dropped; any other difference from the length fails
-  // with "Style size is incorrect".
+  // The body; bytes after it (one spare byte is common) are kept in `tail` and written back
+  // after it, except after a BIFF5 body, which is written in the BIFF8 form. A body longer
+  // than the length fails with "Style size is incorrect".
   long read(Xls& xls, uint16_t length, bool biff5, MemPool* pool);
   long write(Xls& xls) const;
   void dump() const;
@@ -32,6 +34,11 @@ public:
   uint8_t istyBuiltIn = 4;
   uint8_t iLevel = 0xFF;
   XLUnicodeString<C> user;
+  RecordTail tail;
+
+private:
+  // The body as written, without the tail.
+  uint16_t bodySize() const { return static_cast<uint16_t>(builtIn() ? 4 : 2 + user.size()); }
 };
 
 class StyleExt {

@@ -43,6 +43,8 @@ public:
   u16 flags() const { return flags_; }
   void setFlags(u16 flags) { flags_ = flags; }
   u16 reserved() const { return unused2_; }
+  // Forgets the bytes the record had after its fields (for a piece of a record cut in two).
+  void clearTail() { tail_.clear(); }
 
   bool hidden() const { return (flags_ & kHidden) != 0; }
   void setHidden(bool on) { setBit(kHidden, on); }

@@ -21,7 +21,13 @@ long MergeCells::read(Xls& xls, u16 size) {
     n += range.read(xls, remaining);
     ranges_.push_back(range);
   }
-  return n + skipBytes(xls, remaining);
+  // Bytes after the ranges the count names are kept; those left by a count the record does
+  // not hold are a piece of a range, and go.
+  if (ranges_.size() < count) {
+    tail_.clear();
+    return n + skipBytes(xls, remaining);
+  }
+  return n + tail_.read(xls, remaining, 2);
 }
 
 long MergeCells::write(Xls& xls) const {
@@ -31,12 +37,17 @@ long MergeCells::write(Xls& xls) const {
     if (!r.removed) kept.push_back(&r);
   long n = 0;
   size_t at = 0;
+  bool first = true;
   do {
-    const size_t count = std::min(kMaxRanges, kept.size() - at);
-    n += writeHeader(xls, kId, long(2 + 8 * count), kName);
+    const RecordTail& tail = first ? tail_ : NoTail::tail();
+    const size_t room = (kMaxRecordData - 2u - tail.size()) / 8;
+    const size_t count = std::min({kMaxRanges, room, kept.size() - at});
+    n += writeHeader(xls, kId, long(2 + 8 * count + tail.size()), kName);
     n += xls.writeInt16(u16(count));
     for (size_t i = 0; i < count; ++i) n += kept[at + i]->write(xls);
+    n += tail.write(xls);
     at += count;
+    first = false;
   } while (at < kept.size());
   return n;
 }

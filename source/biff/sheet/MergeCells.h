@@ -31,10 +31,12 @@ public:
   // Reads a record whose header the caller has read: the count, then that many ranges, across
   // Continue records when the record ends before them. Below 2 bytes: "MergeCells size is
   // incorrect". A count larger than the ranges the record and its Continue records hold reads
-  // the ranges they hold; nothing is reserved by the count. Bytes after the ranges are skipped.
+  // the ranges they hold; nothing is reserved by the count. Bytes after the ranges the count
+  // names are kept, and written back after the ranges of the first record written.
   long read(Xls& xls, u16 size);
-  // Writes the ranges as one record each 1026 ranges, so that no record passes 8224 bytes; a
-  // record without ranges is written with a count of 0. Ranges marked removed are not written.
+  // Writes the ranges as one record each 1026 ranges (fewer in the first, when the bytes kept
+  // after them need the room), so that no record passes 8224 bytes; a record without ranges is
+  // written with a count of 0. Ranges marked removed are not written.
   long write(Xls& xls) const;
 
   std::vector<Range>& ranges() { return ranges_; }
@@ -44,6 +46,7 @@ public:
 
 private:
   std::vector<Range> ranges_;
+  RecordTail tail_;
 };
 
 }  // namespace korvo

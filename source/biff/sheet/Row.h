@@ -5,8 +5,9 @@
 
 namespace korvo {
 
-// A sheet holds one per row, so the record holds no tail of its own: bytes after its 16 are
-// dropped on reading (a pointer each would add almost a byte per cell of a large sheet).
+// A sheet holds one per row, so the record holds no tail of its own (a pointer each would add
+// almost a byte per cell of a large sheet): the sheet keeps the rare bytes after its 16 beside
+// it, by row.
 class Row : public FixedRecord<Row, Row, NoTail> {
 public:
   static constexpr u16 kId = 0x0208;

@@ -535,6 +535,7 @@ void SheetImplT<C>::resetForRead() {
   if (book_ && !readContext_.pendingSst) book_->sst().forgetReferences();
   labelSsts_.clear();
   rows_.clear();
+  rowTails_.clear();
   blanks_.clear();
   labels_.clear();
   rks_.clear();
@@ -748,9 +749,11 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
     }
     case 0x0208: {
       Row row;
-      row.read(xls, size);
+      RecordTail tail;
+      row.read(xls, size, tail);
       if (isRowInRange(row.row(), firstRow, endRow)) {
         rows_.push_back(row);
+        if (!tail.empty()) rowTails_[row.row()] = std::move(tail);
         // The row's cells usually follow: their slots are made at the row's width.
         index_.reserveRow(row.row(), row.colMac());
       }
@@ -1131,7 +1134,7 @@ void SheetImplT<C>::write(Xls& xls) {
     const unsigned first = index_.firstCol(r.row()), end = index_.lastCol(r.row());
     if (end > first && (first < r.colMic() || end > r.colMac())) r.setCols(u16(first), u16(end));
     else if (end == first && r.colMac() > SheetIndex::kCols) r.setCols(0, 0);
-    r.write(xls);
+    r.write(xls, rowTail(r.row()));
   }
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
     unsigned width = 0;

@@ -4,6 +4,7 @@
 // records, the merged ranges, the notes, the hyperlinks and this sheet's references in the
 // book's defined names. References inside cell formulas are not rewritten.
 #include <algorithm>
+#include <iterator>
 
 #include "api/Guard.h"
 #include "biff/sheet/SheetImplT.h"
@@ -255,7 +256,16 @@ void SheetImplT<C>::finishFormulaGroups(const CellEdit& edit, const std::vector<
 template <class C>
 void SheetImplT<C>::moveRowRecords(const CellEdit& edit) {
   if (!edit.onRows()) return;
-  // The records move whole: height, format, hidden state and outline level go with the row.
+  // The records move whole: height, format, hidden state, outline level and the bytes after
+  // the fields go with the row.
+  if (!rowTails_.empty()) {
+    std::unordered_map<u16, RecordTail> moved;
+    for (auto& kept : rowTails_) {
+      unsigned r = kept.first;
+      if (edit.movePos(r)) moved.emplace(u16(r), std::move(kept.second));
+    }
+    rowTails_.swap(moved);
+  }
   rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
                              [&](Row& row) {
                                unsigned r = row.row();
@@ -432,6 +442,12 @@ void SheetImplT<C>::removeUnusedRows() {
   rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
                              [&](const Row& r) { return !index_(r.row()) && !rowCarriesProperties(r); }),
               rows_.end());
+  // A record that goes takes the bytes it had after its fields with it: a record the row gets
+  // later is a new one.
+  if (rowTails_.empty()) return;
+  std::vector<bool> held(SheetIndex::kRows, false);
+  for (const Row& r : rows_) held[r.row()] = true;
+  for (auto t = rowTails_.begin(); t != rowTails_.end();) t = held[t->first] ? std::next(t) : rowTails_.erase(t);
 }
 
 template <class C>

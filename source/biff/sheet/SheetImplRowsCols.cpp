@@ -115,6 +115,11 @@ void SheetImplT<C>::splitColInfos(unsigned colFirst, unsigned colLast) {
     ColInfo before = ci;
     before.setCols(u16(first), u16(cut - 1));
     ci.setCols(u16(cut), u16(last));
+    // The bytes the record had after its fields were said once, of one record: they stay on
+    // one piece, not on each, so that no reader finds them repeated. That is the piece outside
+    // colFirst..colLast, which keeps the fields as read (callers change the piece inside); of
+    // a record cut twice, the first one.
+    (cut == colFirst ? ci : before).clearTail();
     colInfos_.insert(colInfos_.begin() + long(i), before);
   }
 }

@@ -566,6 +566,10 @@ private:
   };
 
   std::vector<Row> rows_;
+  // The bytes some writers put after a Row record's fields, by row; only rows whose record had
+  // some are here. They follow the row wherever an edit moves it, stay while its fields change
+  // through the interface (they do not depend on them) and go with its record.
+  std::unordered_map<u16, RecordTail> rowTails_;
   // Every change to these records outside writeStr and read (a new record, a record's isst
   // changed) must keep the string table's reference counts (SST::addReference, dropReference)
   // or drop them (SST::forgetReferences).
@@ -647,6 +651,12 @@ private:
   void splitColInfos(unsigned colFirst, unsigned colLast);
   // The runs of colFirst..colLast that no ColInfo record covers.
   std::vector<std::pair<unsigned, unsigned>> uncoveredCols(unsigned colFirst, unsigned colLast) const;
+  // The bytes the row's record had after its fields (none for most).
+  const RecordTail& rowTail(u16 row) const {
+    if (rowTails_.empty()) return NoTail::tail();
+    const auto found = rowTails_.find(row);
+    return found == rowTails_.end() ? NoTail::tail() : found->second;
+  }
   // Whether a Row record without cells still says something (height, format, hidden, outline).
   bool rowCarriesProperties(const Row& row) const;
   // Erases the Row records of rows without cells that carry nothing but defaults.

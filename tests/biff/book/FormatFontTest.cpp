@@ -377,10 +377,14 @@ TEST(StyleTest, BuiltInAndUserStylesWithTheirStyleExt) {
   };
   std::vector<Case> cases = {
       {"built-in", Bytes().u16(0x8010).u8(4).u8(0xFF), false, "", Bytes().u16(0x8010).u8(4).u8(0xFF)},
-      {"built-in with a spare byte", Bytes().u16(0x8000).u8(0).u8(0xFF).u8(9), false, "", Bytes().u16(0x8000).u8(0).u8(0xFF)},
-      {"built-in with two spare bytes", Bytes().u16(0x8000).u8(0).u8(0xFF).u16(9), false, "", Bytes().u16(0x8000).u8(0).u8(0xFF)},
+      // Bytes after the body come back after it; after a BIFF5 body, written in the BIFF8 form,
+      // they would stand where they never did, and are dropped.
+      {"built-in with a spare byte", Bytes().u16(0x8000).u8(0).u8(0xFF).u8(9), false, "", Bytes().u16(0x8000).u8(0).u8(0xFF).u8(9)},
+      {"built-in with two spare bytes", Bytes().u16(0x8000).u8(0).u8(0xFF).u16(9), false, "", Bytes().u16(0x8000).u8(0).u8(0xFF).u16(9)},
       {"user-defined", Bytes().u16(0x0015).u16(2).u8(1).text16(u"My"), false, "", Bytes().u16(0x0015).u16(2).u8(1).text16(u"My")},
+      {"user-defined with a spare byte", Bytes().u16(0x0015).u16(2).u8(0).text8("My").u8(0), false, "", Bytes().u16(0x0015).u16(2).u8(0).text8("My").u8(0)},
       {"user-defined BIFF5", Bytes().u16(0x0015).u8(2).text8("Hi"), true, "", Bytes().u16(0x0015).u8(2).text8("Hi")},
+      {"BIFF5 with a spare byte", Bytes().u16(0x8000).u8(0).u8(0xFF).u8(9), true, "", Bytes().u16(0x8000).u8(0).u8(0xFF)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 
 #include "FixtureScripts.h"
 
@@ -54,9 +56,9 @@ std::vector<Record> fileRecords(const std::string& path) {
 }
 
 // What the records longer than their layout had after it comes back after a load and a save,
-// in the globals (Window1, XF, Mms, InterfaceHdr, CodePage) and in both sheets (not Row, which
-// holds none, to stay small: the longer Row records above load and save); a cell written
-// through the interface is a new record and loses them, the others keep theirs.
+// in the globals (Window1, XF, Mms, InterfaceHdr, CodePage, Style) and in both sheets (Row
+// records too, whose bytes the sheet keeps beside them); a cell written through the interface
+// is a new record and loses them, the others (its row's Row record among them) keep theirs.
 TEST(LenientLoad, RecordsLongerThanTheirLayoutKeepTheRestOnSave) {
   if (!pythonHas("xlwt") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-xlwt or xlrd is not installed";
   const std::filesystem::path dir = scratchDir("lenient-long-tails");
@@ -77,6 +79,7 @@ TEST(LenientLoad, RecordsLongerThanTheirLayoutKeepTheRestOnSave) {
       {0x00E1, "InterfaceHdr", 2}, {0x000D, "CalcMode", 2},
       {0x0081, "WsBool", 2},      {0x0225, "DefaultRowHeight", 4}, {0x023E, "Window2", 18},
       {0x007D, "ColInfo", 12},    {0x0080, "Guts", 8},          {0x0042, "CodePage", 2},
+      {0x0208, "Row", 16},        {0x0293, "Style", 4},
   };
   // Every kind is there and longer than its layout, so the comparisons below see the tails.
   for (const Case& c : cases) {
@@ -123,6 +126,76 @@ TEST(LenientLoad, RecordsLongerThanTheirLayoutKeepTheRestOnSave) {
   }
   readers = runFixtureScript("readers_agree.py", {edited, (dir / "edited.json").string(), (dir / "work-edited").string()});
   EXPECT_EQ(readers.status, 0) << readers.output;
+}
+
+// Row number -> the bytes after the 16 of the layout, for the Row records of the first sheet.
+std::map<unsigned, std::string> firstSheetRowTails(const std::vector<Record>& records) {
+  std::map<unsigned, std::string> out;
+  int bofs = 0;
+  for (const Record& r : records) {
+    if (r.id == 0x0809) ++bofs;
+    if (bofs == 2 && r.id == 0x000A) break;
+    if (bofs == 2 && r.id == 0x0208)
+      out[uint8_t(r.data[0]) | (uint8_t(r.data[1]) << 8)] = r.data.substr(16);
+  }
+  return out;
+}
+
+// The Row records of the fixture carry bytes that name their row. Rows inserted above a row move
+// its record with those bytes; a removed row's record goes with them; a row that takes its place
+// gets a record of its own. The other readers read each saved book as the cells say.
+TEST(LenientLoad, RowBytesAfterTheLayoutFollowTheirRow) {
+  if (!pythonHas("xlwt") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-xlwt or xlrd is not installed";
+  const std::filesystem::path dir = scratchDir("lenient-row-tails");
+  const std::vector<std::string> names = makeFixtures("long_records.py", dir / "in");
+  ASSERT_EQ(names.size(), 1u);
+  const std::string in = (dir / "in" / names[0]).string();
+  auto tail = [](unsigned row) { return std::string{'\x08', char(0x80 | row)}; };
+  const std::map<unsigned, std::string> asRead = firstSheetRowTails(fileRecords(in));
+  ASSERT_EQ(asRead.size(), 6u);
+  for (const auto& r : asRead) EXPECT_EQ(r.second, tail(r.first));
+
+  using Sheet = korvo::ISheetT<char>;
+  struct Case {
+    const char* name;
+    std::function<bool(Sheet*)> edit;
+    std::map<unsigned, std::string> tails;
+    const char* json;  // the cells every reader must show
+  };
+  const Case cases[] = {
+      {"two rows inserted above the second", [](Sheet* s) { return s->insertRow(1, 2); },
+       {{0, tail(0)}, {3, tail(1)}, {4, tail(2)}, {5, tail(3)}, {6, tail(4)}, {7, tail(5)}},
+       R"([["name", "value"], [], [], ["first", "1.5"], ["second", "42"], ["third", "-0.25"],)"
+       R"( ["fourth", "0.123456789"], ["fifth", "9.87654321"]])"},
+      {"inserted, then removed again", [](Sheet* s) { return s->insertRow(1, 2) && s->removeRow(1, 2); }, asRead,
+       R"([["name", "value"], ["first", "1.5"], ["second", "42"], ["third", "-0.25"],)"
+       R"( ["fourth", "0.123456789"], ["fifth", "9.87654321"]])"},
+      {"the third row removed", [](Sheet* s) { return s->removeRow(3, 3); },
+       {{0, tail(0)}, {1, tail(1)}, {2, tail(2)}, {3, tail(4)}, {4, tail(5)}},
+       R"([["name", "value"], ["first", "1.5"], ["second", "42"], ["fourth", "0.123456789"],)"
+       R"( ["fifth", "9.87654321"]])"},
+      {"removed, and a new row written in its place",
+       [](Sheet* s) { return s->removeRow(3, 3) && s->insertRow(3, 3) && s->writeStr(3, 0, "new"); },
+       {{0, tail(0)}, {1, tail(1)}, {2, tail(2)}, {3, ""}, {4, tail(4)}, {5, tail(5)}},
+       R"([["name", "value"], ["first", "1.5"], ["second", "42"], ["new"], ["fourth", "0.123456789"],)"
+       R"( ["fifth", "9.87654321"]])"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string base = (dir / ("edit" + std::to_string(++n))).string();
+    auto book = newBook();
+    ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
+    ASSERT_TRUE(c.edit(book->getSheet(0))) << book->errorMessage();
+    ASSERT_TRUE(book->save((base + ".xls").c_str())) << book->errorMessage();
+    EXPECT_EQ(firstSheetRowTails(fileRecords(base + ".xls")), c.tails);
+    {
+      std::ofstream expected(base + ".json");
+      expected << c.json;
+    }
+    CommandResult readers = runFixtureScript("readers_agree.py", {base + ".xls", base + ".json", base + "-work"});
+    EXPECT_EQ(readers.status, 0) << readers.output;
+  }
 }
 
 }  // namespace

@@ -99,6 +99,52 @@ TEST_F(XlsMerges, HostileCountsReadOnlyWhatTheRecordHolds) {
   }
 }
 
+// Bytes after the ranges the count names (a writer's padding, or ranges the count leaves out)
+// come back after the ranges of the record; the first record written leaves them room.
+TEST_F(XlsMerges, BytesAfterTheCountedRangesComeBack) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<std::vector<int>> ranges;
+  };
+  const Case cases[] = {
+      {"three spare bytes", Rec().u16(1).u16(1).u16(2).u16(3).u16(4).u8(0xE5).u8(0xE6).u8(0xE7), {{1, 2, 3, 4}}},
+      {"a range the count leaves out", Rec().u16(1).u16(1).u16(2).u16(3).u16(4).u16(7).u16(8).u16(0).u16(1),
+       {{1, 2, 3, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetImplT<char>* s = nullptr;
+    ASSERT_EQ(readSheet(book, worksheetBof() + Rec().record(0x00E5, c.body) + eofRecord(), -1, -1, &s), "");
+    EXPECT_EQ(mergesOf(s), c.ranges);
+    std::vector<std::string> written;
+    for (auto& rec : records(sheetBytes(*s)))
+      if (rec.first == 0x00E5) written.push_back(toHex(rec.second));
+    EXPECT_EQ(written, std::vector<std::string>{toHex(c.body)});
+  }
+
+  // A record whose tail leaves room for one more range: of ten ranges added, nine go on in a
+  // second record.
+  const std::string tail(8200, '\x5A');
+  SheetImplT<char>* s = nullptr;
+  ASSERT_EQ(readSheet(book, worksheetBof() + Rec().record(0x00E5, Rec().u16(1).u16(0).u16(0).u16(0).u16(1).raw(tail)) +
+                                eofRecord(), -1, -1, &s), "");
+  for (int i = 1; i <= 10; ++i) ASSERT_TRUE(s->setMerge(2 * i, 2 * i, 0, 1)) << i;
+  std::vector<std::string> bodies;
+  for (auto& rec : records(sheetBytes(*s)))
+    if (rec.first == 0x00E5) bodies.push_back(rec.second);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[0].size(), 2 + 2 * 8 + tail.size());
+  EXPECT_EQ(bodies[0].substr(0, 2), std::string(Rec().u16(2)));
+  EXPECT_EQ(bodies[0].substr(18), tail);
+  EXPECT_EQ(bodies[1].size(), 2 + 9 * 8u);
+  EXPECT_EQ(bodies[1].substr(0, 2), std::string(Rec().u16(9)));
+  SheetImplT<char>* again = reloadedSheet(book, *s);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(mergesOf(again), mergesOf(s));
+  EXPECT_EQ(again->mergeSize(), 11);
+}
+
 TEST_F(XlsMerges, SetMergeFillsTheEmptyCells) {
   ASSERT_TRUE(sheet->writeNum(0, 0, 5.0, book.formats[20]));
   ASSERT_TRUE(sheet->setMerge(0, 1, 0, 1));
