@@ -13,12 +13,23 @@
 namespace korvo_test {
 namespace {
 
+// Writes the fixture book into `dir`/in; returns its path, "" (with a failure) when the script
+// made none.
+std::string longRecordsBook(const std::filesystem::path& dir) {
+  const std::vector<std::string> names = makeFixtures("long_records.py", dir / "in");
+  if (names.size() != 1) {
+    ADD_FAILURE() << "long_records.py made " << names.size() << " books";
+    return "";
+  }
+  return (dir / "in" / names[0]).string();
+}
+
 TEST(LenientLoad, RecordsLongerThanTheirLayoutLoadAndSave) {
   if (!pythonHas("xlwt") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-xlwt or xlrd is not installed";
   const std::filesystem::path dir = scratchDir("lenient-long-records");
-  const std::vector<std::string> names = makeFixtures("long_records.py", dir / "in");
-  ASSERT_EQ(names.size(), 1u);
-  const std::string in = (dir / "in" / names[0]).string(), out = (dir / names[0]).string();
+  const std::string in = longRecordsBook(dir);
+  ASSERT_FALSE(in.empty());
+  const std::string out = (dir / "long-records.xls").string();
   // The fixture is one the other readers open.
   CommandResult before = runFixtureScript("readers_agree.py", {in, in + ".json", (dir / "work-in").string()});
   ASSERT_EQ(before.status, 0) << before.output;
@@ -62,9 +73,8 @@ std::vector<Record> fileRecords(const std::string& path) {
 TEST(LenientLoad, RecordsLongerThanTheirLayoutKeepTheRestOnSave) {
   if (!pythonHas("xlwt") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-xlwt or xlrd is not installed";
   const std::filesystem::path dir = scratchDir("lenient-long-tails");
-  const std::vector<std::string> names = makeFixtures("long_records.py", dir / "in");
-  ASSERT_EQ(names.size(), 1u);
-  const std::string in = (dir / "in" / names[0]).string();
+  const std::string in = longRecordsBook(dir);
+  ASSERT_FALSE(in.empty());
   const std::vector<Record> read = fileRecords(in);
 
   struct Case {
@@ -147,9 +157,8 @@ std::map<unsigned, std::string> firstSheetRowTails(const std::vector<Record>& re
 TEST(LenientLoad, RowBytesAfterTheLayoutFollowTheirRow) {
   if (!pythonHas("xlwt") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-xlwt or xlrd is not installed";
   const std::filesystem::path dir = scratchDir("lenient-row-tails");
-  const std::vector<std::string> names = makeFixtures("long_records.py", dir / "in");
-  ASSERT_EQ(names.size(), 1u);
-  const std::string in = (dir / "in" / names[0]).string();
+  const std::string in = longRecordsBook(dir);
+  ASSERT_FALSE(in.empty());
   auto tail = [](unsigned row) { return std::string{'\x08', char(0x80 | row)}; };
   const std::map<unsigned, std::string> asRead = firstSheetRowTails(fileRecords(in));
   ASSERT_EQ(asRead.size(), 6u);
