@@ -753,7 +753,8 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
       row.read(xls, size, tail);
       if (isRowInRange(row.row(), firstRow, endRow)) {
         rows_.push_back(row);
-        if (!tail.empty()) rowTails_[row.row()] = std::move(tail);
+        // A damaged file may hold two records of one row: the first keeps its bytes.
+        if (!tail.empty()) rowTails_.emplace(row.row(), std::move(tail));
         // The row's cells usually follow: their slots are made at the row's width.
         index_.reserveRow(row.row(), row.colMac());
       }
@@ -1134,7 +1135,9 @@ void SheetImplT<C>::write(Xls& xls) {
     const unsigned first = index_.firstCol(r.row()), end = index_.lastCol(r.row());
     if (end > first && (first < r.colMic() || end > r.colMac())) r.setCols(u16(first), u16(end));
     else if (end == first && r.colMac() > SheetIndex::kCols) r.setCols(0, 0);
-    r.write(xls, rowTail(r.row()));
+    // Only the first record of a row takes the row's kept bytes (a second one never had them).
+    r.write(xls, rowsHeld[r.row()] ? rowTail(r.row()) : NoTail::tail());
+    rowsHeld[r.row()] = false;
   }
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
     unsigned width = 0;

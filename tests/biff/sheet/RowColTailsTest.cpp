@@ -114,6 +114,28 @@ TEST(RowTails, RowRangeKeepsTheTailsOfItsRows) {
   EXPECT_EQ(writtenRowTails(*s), (std::map<unsigned, std::string>{{1, rowTail(1)}, {2, rowTail(2)}}));
 }
 
+// A damaged sheet with two records for one row: the first keeps its bytes, the second is written
+// without any, never with the first's.
+TEST(RowTails, ASecondRecordOfARowNeverTakesTheFirstsBytes) {
+  const auto row = [](unsigned r, const std::string& tail) {
+    return Rec().record(0x0208, Rec().u16(r).u16(0).u16(1).u16(255).u16(0).u16(0).u16(0x0100).u16(15).raw(tail));
+  };
+  const std::string a = Rec().u8(0x0A).u8(0x0B), b = Rec().u8(0x0C);
+  const std::string sheets[] = {
+      worksheetBof() + row(1, a) + row(1, "") + eofRecord(),
+      worksheetBof() + row(1, a) + row(1, b) + eofRecord(),
+  };
+  for (const std::string& sheet : sheets) {
+    SheetTestBook<char> book;
+    SheetImplT<char>* s = nullptr;
+    ASSERT_EQ(readSheet(book, sheet, -1, -1, &s), "");
+    std::vector<std::string> tails;
+    for (const auto& r : records(sheetBytes(*s)))
+      if (r.first == 0x0208) tails.push_back(r.second.substr(16));
+    EXPECT_EQ(tails, (std::vector<std::string>{a, ""}));
+  }
+}
+
 // The ColInfo record over columns 2-9 cut by an edit: its tail stays on the piece outside the
 // edited columns, which keeps the fields as read; of a record cut twice, on the first piece.
 TEST(ColInfoTails, StayOnOnePieceOfARecordCutInPieces) {
