@@ -48,7 +48,9 @@ TEST(CompactText, HoldsEveryTextExactly) {
     char buffer[CompactText::kPacked];
     const char* bytes = t.ascii(buffer);
     EXPECT_EQ(bytes != nullptr, inlineForm) << text.size();
-    if (bytes) EXPECT_EQ(std::wstring(bytes, bytes + t.size()), text);
+    if (bytes) {
+      EXPECT_EQ(std::wstring(bytes, bytes + t.size()), text);
+    }
     for (size_t i = 0; i < text.size(); ++i) EXPECT_EQ(t[i], text[i]);
   }
   CompactText n;
