@@ -220,6 +220,11 @@ def openpyxl_book():
         wb.create_sheet("P%d" % n)["B2"] = "\u00fcber %d" % n
     wb.defined_names.append(DefinedName("Rates", attr_text="Main!$B$1:$B$60"))
     wb.defined_names.append(DefinedName("Const", attr_text="3.14"))
+    # Names of one spelling in two sheets' scopes and the book's, and a hidden one.
+    wb.defined_names.append(DefinedName("Span", localSheetId=0, attr_text="Main!$A$1:$A$5"))
+    wb.defined_names.append(DefinedName("Span", localSheetId=1, attr_text="Other!$A$1"))
+    wb.defined_names.append(DefinedName("Span", attr_text="Main!$C$1"))
+    wb.defined_names.append(DefinedName("Quiet", localSheetId=2, hidden=True, attr_text="Sheet3!$A$1"))
     wb.security.lockStructure = True
     wb.save(os.path.join(OUT, name))
     return name
