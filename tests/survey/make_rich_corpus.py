@@ -1,5 +1,5 @@
 """Writes feature-rich workbooks of independent writers into a folder, for survey.py:
-    make_rich_corpus.py OUTDIR [--heavy]
+    make_rich_corpus.py OUTDIR [--heavy] [--lxw MAKE_LXW_PACKAGE]
 Each writer that is installed writes one book with what it can of: rich text, merged cells,
 defined names (print areas and titles too), data validation, conditional formats, hyperlinks,
 comments, a picture, a chart, an autofilter, frozen panes, protection, hidden rows and columns,
@@ -8,8 +8,9 @@ another book, dates, errors, booleans, long strings with non-Latin characters an
 sheets. Writers: xlsxwriter, openpyxl, xlwt (.xls), Apache POI HSSF (.xls, through
 SurveyRichHssf.java) and a flat OpenDocument file (features.fods) for LibreOffice and gnumeric to
 convert (make_corpus.sh converts them).
---heavy adds books of many sheets and many cells. Writes the files it could make; prints their
-names."""
+--heavy adds books of many sheets and many cells. --lxw names the libxlsxwriter program built
+with the tests (make_lxw_package), whose package joins the others. Writes the files it could
+make; prints their names."""
 import datetime
 import os
 import shutil
@@ -20,6 +21,7 @@ import zlib
 
 OUT = sys.argv[1]
 HEAVY = "--heavy" in sys.argv[2:]
+LXW = sys.argv[sys.argv.index("--lxw") + 1] if "--lxw" in sys.argv[2:-1] else None
 os.makedirs(OUT, exist_ok=True)
 
 # Texts that cross the Latin-1 range at the start, the middle and the end.
@@ -427,7 +429,15 @@ def poi_book():
     return "poi-hssf-features.xls"
 
 
-writers = [xlsxwriter_book, openpyxl_book, xlwt_book, fods_book, poi_book] + ([heavy_book] if HEAVY else [])
+def lxw_book():
+    if not LXW or not os.access(LXW, os.X_OK):
+        raise ImportError("no libxlsxwriter program")
+    name = "libxlsxwriter.xlsx"
+    subprocess.run([LXW, os.path.join(OUT, name)], check=True, timeout=60, stdout=subprocess.DEVNULL)
+    return name
+
+
+writers = [xlsxwriter_book, openpyxl_book, xlwt_book, fods_book, poi_book, lxw_book] + ([heavy_book] if HEAVY else [])
 for writer in writers:
     try:
         made.append(writer())
