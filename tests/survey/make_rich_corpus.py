@@ -415,6 +415,23 @@ def heavy_book():
     return name
 
 
+def heavy_xls_book():
+    """A BIFF8 book of about 14 MB: its compound file needs more FAT sectors than the header
+    lists, so that the saved one has to chain DIFAT sectors."""
+    import xlwt
+    name = "xlwt-heavy.xls"
+    wb = xlwt.Workbook()
+    for n in range(3):
+        ws = wb.add_sheet("Big%d" % n)
+        for r in range(60000):
+            row = ws.row(r)
+            for c in range(6):
+                row.set_cell_number(c, r * 7.25 + c + n)
+            row.set_cell_text(6, "t%d" % (r % 5000))
+    wb.save(os.path.join(OUT, name))
+    return name
+
+
 POI_JARS = ("poi", "poi-scratchpad", "commons-collections4", "commons-math3", "commons-codec")
 
 
@@ -437,7 +454,7 @@ def lxw_book():
     return name
 
 
-writers = [xlsxwriter_book, openpyxl_book, xlwt_book, fods_book, poi_book, lxw_book] + ([heavy_book] if HEAVY else [])
+writers = [xlsxwriter_book, openpyxl_book, xlwt_book, fods_book, poi_book, lxw_book] + ([heavy_book, heavy_xls_book] if HEAVY else [])
 for writer in writers:
     try:
         made.append(writer())

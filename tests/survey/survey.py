@@ -188,8 +188,8 @@ def korvo_cells(path, xls):
             sheets[sheet][1][(row, col)] = cell
     out = []
     for name, cells in sheets:
-        rows = [[""] * (1 + max((c for (r, c) in cells), default=0))
-                for _ in range(1 + max((r for (r, c) in cells), default=-1))]
+        width = 1 + max((c for (r, c) in cells), default=0)
+        rows = [[""] * width for _ in range(1 + max((r for (r, c) in cells), default=-1))]
         for (r, c), v in cells.items():
             rows[r][c] = v
         out.append((name, trim(rows)))
