@@ -286,6 +286,28 @@ def xlwt_book():
     return name
 
 
+def xlwt_strings_book():
+    """Long shared strings whose characters above U+00FF fall at many places relative to the
+    Continue records the string table is split over (first, last, either side of a boundary),
+    and 8-bit strings between them, so that a boundary meets each kind of neighbour."""
+    import xlwt
+    name = "xlwt-strings.xls"
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Strings")
+    for i in range(48):
+        length = 1500 + 397 * i
+        text = [chr(97 + (k % 26)) for k in range(length)]
+        if i % 3:
+            for at in ((i * 131) % length, (i * 977) % length, length - 1 - i % 4):
+                text[at] = "\u2026\u6f22\u00e9\u0416"[(at + i) % 4]
+        if i % 4 == 1:
+            text[0] = "\u20ac"
+        ws.write(i, 0, "".join(text))
+        ws.write(i, 1, "short %d \u00e9" % i)
+    wb.save(os.path.join(OUT, name))
+    return name
+
+
 FODS_HEAD = """<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
@@ -454,7 +476,7 @@ def lxw_book():
     return name
 
 
-writers = [xlsxwriter_book, openpyxl_book, xlwt_book, fods_book, poi_book, lxw_book] + ([heavy_book, heavy_xls_book] if HEAVY else [])
+writers = [xlsxwriter_book, openpyxl_book, xlwt_book, xlwt_strings_book, fods_book, poi_book, lxw_book] + ([heavy_book, heavy_xls_book] if HEAVY else [])
 for writer in writers:
     try:
         made.append(writer())

@@ -10,9 +10,9 @@ and saves it into DIR (a new temporary folder by default). Then, per file:
                     does (value and kind; a date as its serial number);
   cells             an independent reader (xlrd for .xls, openpyxl for the rest) reads the same
                     values from the saved file as from the original ("reader refuses original"
-                    when it cannot read the original either, which is no finding of ours); an
-                    .xls that xlrd refuses (many BIFF5 books) is read by gnumeric instead, when
-                    its ssconvert is installed ("same (gnumeric)");
+                    when it cannot read the original either, which is no finding of ours); a
+                    book that reader refuses (many BIFF5 books) is read by gnumeric instead,
+                    when its ssconvert is installed ("same (gnumeric)");
   features          the same reader, with what it exposes besides values: .xls (xlrd with
                     formatting_info): the format each cell shows, merged ranges, names, columns
                     (width, hidden, outline), rows (height, hidden, outline), panes, hyperlinks,
@@ -592,7 +592,7 @@ def survey(path, tool, outdir, edit=True):
     xls = base.lower().endswith(".xls")
     r["read"] = compare_read(xls_cells if xls else xlsx_cells, path, cells, xls)
     r["cells"] = compare_cells(xls_cells if xls else xlsx_cells, path, saved)
-    if xls and r["cells"].startswith("reader refuses original") and shutil.which("ssconvert"):
+    if r["cells"].startswith("reader refuses original") and shutil.which("ssconvert"):
         formulas = korvo_cells(cells, xls)[1]
         judged = compare_cells(lambda p: gnumeric_cells(p, formulas), path, saved)
         r["cells"] = "same (gnumeric)" if judged == "same" else judged
