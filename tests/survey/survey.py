@@ -1,10 +1,11 @@
 """Load -> read -> save over a folder of workbooks, with independent readers as the judge.
 
-usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] [--no-edit] PATH...
+usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] [--no-edit] [--wide] PATH...
 PATH is a workbook (.xls, .xlsx, .xlsm, .xltx, .xltm) or a folder searched for them. Each goes
 through korvo_roundtrip (tests/survey/fixtures, built with the tests), which loads it, reads
 every cell, writes one number cell again with its own value and format (not with --no-edit)
-and saves it into DIR (a new temporary folder by default). Then, per file:
+and saves it into DIR (a new temporary folder by default), through the narrow-text interface
+(UTF-8) or, with --wide, the wide one (wchar_t). Then, per file:
   loaded, saved     what the library said (its message when it refused);
   read              the library reads every cell of the original as the independent reader
                     does (value and kind; a date as its serial number);
@@ -570,7 +571,7 @@ def compare_elements(original, saved):
     return "none lost (%d)" % sum(before.values())
 
 
-def survey(path, tool, outdir, edit=True):
+def survey(path, tool, outdir, edit=True, wide=False):
     base = os.path.basename(path)
     # Numbered, so that files of one name from several folders do not meet.
     survey.count = getattr(survey, "count", 0) + 1
@@ -578,7 +579,8 @@ def survey(path, tool, outdir, edit=True):
     cells = saved + ".cells"
     r = {"file": path}
     try:
-        run = subprocess.run([tool] + (["--edit"] if edit else []) + ["--cells", cells, path, saved],
+        run = subprocess.run([tool] + (["--edit"] if edit else []) + (["--wide"] if wide else []) +
+                             ["--cells", cells, path, saved],
                              capture_output=True, text=True, timeout=600)
         lines = run.stdout.splitlines()
         if run.returncode not in (0, 1):
@@ -623,13 +625,14 @@ def main():
     ap.add_argument("--out", help="folder for the saved files (default: a new temporary one)")
     ap.add_argument("--json", help="file for the per-file results")
     ap.add_argument("--no-edit", action="store_true", help="save without writing a cell first")
+    ap.add_argument("--wide", action="store_true", help="go through the wide-text interface")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
     outdir = args.out or tempfile.mkdtemp(prefix="korvo-survey-")
     os.makedirs(outdir, exist_ok=True)
     results = []
     for path in workbooks(args.paths):
-        r = survey(path, args.tool, outdir, not args.no_edit)
+        r = survey(path, args.tool, outdir, not args.no_edit, args.wide)
         results.append(r)
         fields = [r["loaded"], r["saved"]] + [r[k] for k in CHECKS if k in r]
         print("%s%s: %s" % ("FAIL " if failed(r) else "", path, " | ".join(f for f in fields if f)), flush=True)
