@@ -1,10 +1,11 @@
 """Load -> read -> save over a folder of workbooks, with independent readers as the judge.
 
-usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] [--no-edit] [--wide] PATH...
+usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] [--no-edit | --rewrite] [--wide] PATH...
 PATH is a workbook (.xls, .xlsx, .xlsm, .xltx, .xltm) or a folder searched for them. Each goes
 through korvo_roundtrip (tests/survey/fixtures, built with the tests), which loads it, reads
-every cell, writes one number cell again with its own value and format (not with --no-edit)
-and saves it into DIR (a new temporary folder by default), through the narrow-text interface
+every cell, writes one number cell again with its own value and format (not with --no-edit;
+with --rewrite every number, string and boolean cell that is not a formula, so that all of them
+take the writer's own path: a rewritten cell's rich text runs go by design) and saves it into DIR (a new temporary folder by default), through the narrow-text interface
 (UTF-8) or, with --wide, the wide one (wchar_t). Then, per file:
   loaded, saved     what the library said (its message when it refused);
   read              the library reads every cell of the original as the independent reader
@@ -222,6 +223,8 @@ def compare_read(read, original, cells, xls):
                     continue  # a formula the writer stored without a result: the reader has none
                 if y == "error:255" and not xls and str(x).startswith("#"):
                     continue  # an error text not among the seven, which the library reads as none
+                if xls and isinstance(x, str) and isinstance(y, str) and len(x) < len(y) and y.startswith(x):
+                    continue  # xlrd reads a label continued over Continue records only to the first
                 if x != y and not (isinstance(x, float) and isinstance(y, float) and abs(x - y) <= 1e-9 * abs(x)):
                     return "FAIL sheet %r %s: %s read as %s" % (name_a, cell_name(r, c), repr(x)[:80], repr(y)[:80])
     return "same"
@@ -430,15 +433,16 @@ def xlsx_features(path):
     return out
 
 
-def compare_features(read, original, saved):
-    """Kinds of what the reader exposes that differ, each with its first difference."""
+def compare_features(read, original, saved, rewritten=False):
+    """Kinds of what the reader exposes that differ, each with its first difference; with
+    `rewritten` (every value cell written anew) the rich text runs, which go by design."""
     before, after, verdict = read_both(read, original, saved)
     if verdict:
         return verdict
     differ = []
     for kind in before:
         a, b = before[kind], after.get(kind)
-        if a == b:
+        if a == b or (rewritten and kind.startswith("rich text")):
             continue
         if isinstance(a, dict) and isinstance(b, dict):
             first = next((k for k in sorted(set(a) | set(b), key=str) if a.get(k) != b.get(k)))
@@ -558,20 +562,27 @@ def xlsx_elements(path):
     return out
 
 
-def compare_elements(original, saved):
+# The elements of a cell's value: a cell written anew holds a shared string where it held an
+# inline one, its runs gone by design.
+CELL_VALUE = ("is", "t", "r", "rPr", "rPh", "phoneticPr", "b", "i", "u", "strike", "color", "sz", "rFont", "family",
+              "scheme", "vertAlign", "charset", "outline", "shadow", "condense", "extend")
+
+
+def compare_elements(original, saved, rewritten=False):
     try:
         before = xlsx_elements(original)
     except (zipfile.BadZipFile, OSError, KeyError) as e:
         return "reader refuses original (%s)" % type(e).__name__
     after = xlsx_elements(saved)
     fewer = sorted("%s %s %d -> %d" % (part, tag, n, after.get((part, tag), 0))
-                   for (part, tag), n in before.items() if after.get((part, tag), 0) < n)
+                   for (part, tag), n in before.items() if after.get((part, tag), 0) < n and
+                   not (rewritten and part.startswith("xl/worksheets/") and tag in CELL_VALUE))
     if fewer:
         return "FAIL fewer: " + "; ".join(fewer[:5])
     return "none lost (%d)" % sum(before.values())
 
 
-def survey(path, tool, outdir, edit=True, wide=False):
+def survey(path, tool, outdir, edit="--edit", wide=False):
     base = os.path.basename(path)
     # Numbered, so that files of one name from several folders do not meet.
     survey.count = getattr(survey, "count", 0) + 1
@@ -579,7 +590,7 @@ def survey(path, tool, outdir, edit=True, wide=False):
     cells = saved + ".cells"
     r = {"file": path}
     try:
-        run = subprocess.run([tool] + (["--edit"] if edit else []) + (["--wide"] if wide else []) +
+        run = subprocess.run([tool] + ([edit] if edit else []) + (["--wide"] if wide else []) +
                              ["--cells", cells, path, saved],
                              capture_output=True, text=True, timeout=600)
         lines = run.stdout.splitlines()
@@ -598,13 +609,13 @@ def survey(path, tool, outdir, edit=True, wide=False):
         formulas = korvo_cells(cells, xls)[1]
         judged = compare_cells(lambda p: gnumeric_cells(p, formulas), path, saved)
         r["cells"] = "same (gnumeric)" if judged == "same" else judged
-    r["features"] = compare_features(xls_features if xls else xlsx_features, path, saved)
+    r["features"] = compare_features(xls_features if xls else xlsx_features, path, saved, edit == "--rewrite")
     if xls:
         r["records"] = compare_records(path, saved)
         r["kept"], r["chains"] = xls_checks(path, saved)
     else:
         try:
-            r["elements"] = compare_elements(path, saved)
+            r["elements"] = compare_elements(path, saved, edit == "--rewrite")
             r["kept"] = xlsx_kept(path, saved)
         except (zipfile.BadZipFile, OSError) as e:
             r["kept"] = "FAIL %s" % e
@@ -625,6 +636,7 @@ def main():
     ap.add_argument("--out", help="folder for the saved files (default: a new temporary one)")
     ap.add_argument("--json", help="file for the per-file results")
     ap.add_argument("--no-edit", action="store_true", help="save without writing a cell first")
+    ap.add_argument("--rewrite", action="store_true", help="write every value cell again before the save")
     ap.add_argument("--wide", action="store_true", help="go through the wide-text interface")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
@@ -632,7 +644,8 @@ def main():
     os.makedirs(outdir, exist_ok=True)
     results = []
     for path in workbooks(args.paths):
-        r = survey(path, args.tool, outdir, not args.no_edit, args.wide)
+        edit = None if args.no_edit else "--rewrite" if args.rewrite else "--edit"
+        r = survey(path, args.tool, outdir, edit, args.wide)
         results.append(r)
         fields = [r["loaded"], r["saved"]] + [r[k] for k in CHECKS if k in r]
         print("%s%s: %s" % ("FAIL " if failed(r) else "", path, " | ".join(f for f in fields if f)), flush=True)
