@@ -15,3 +15,10 @@ add_test(NAME survey_rich_books
           ${KORVO_PYTHON} ${CMAKE_CURRENT_BINARY_DIR}/survey-rich ${CMAKE_CURRENT_LIST_DIR}
           $<TARGET_FILE:korvo_roundtrip> ${CMAKE_CURRENT_BINARY_DIR}/make_lxw_package)
 set_tests_properties(survey_rich_books PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# The survey's own judges: a stand-in for korvo_roundtrip plants one fault at a time (a changed
+# cell, a wrong reading, a lost or changed part, a lost merge, a failed save) and the survey
+# must name each; with none planted it must pass. Skipped (77) without openpyxl.
+add_test(NAME survey_finds_planted_faults
+  COMMAND ${KORVO_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/fixtures/judge_check.py ${CMAKE_CURRENT_BINARY_DIR}/survey-judge)
+set_tests_properties(survey_finds_planted_faults PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
