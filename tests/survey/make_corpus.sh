@@ -122,7 +122,8 @@ convert_gnumeric() {  # EXPORTER SOURCE NAME
 sources=()
 for src in "$out"/xlsxwriter-rich.xlsx "$out"/openpyxl-rich.xlsx "$out"/xlwt-rich.xls \
            "$work"/rich/xlsxwriter-features.xlsx "$work"/rich/openpyxl-features.xlsx \
-           "$work"/rich/xlwt-features.xls "$work"/rich/features.fods "$work"/rich/poi-hssf-features.xls; do
+           "$work"/rich/xlwt-features.xls "$work"/rich/xlwt-strings.xls "$work"/rich/features.fods \
+           "$work"/rich/poi-hssf-features.xls; do
   [ -f "$src" ] && sources+=("$src")
 done
 convert_lo 'xls:MS Excel 97' xls libreoffice-from- "${sources[@]}"

@@ -1,5 +1,5 @@
 """Writes feature-rich workbooks of independent writers into a folder, for survey.py:
-    make_rich_corpus.py OUTDIR [--heavy]
+    make_rich_corpus.py OUTDIR [--heavy] [--lxw MAKE_LXW_PACKAGE]
 Each writer that is installed writes one book with what it can of: rich text, merged cells,
 defined names (print areas and titles too), data validation, conditional formats, hyperlinks,
 comments, a picture, a chart, an autofilter, frozen panes, protection, hidden rows and columns,
@@ -8,8 +8,9 @@ another book, dates, errors, booleans, long strings with non-Latin characters an
 sheets. Writers: xlsxwriter, openpyxl, xlwt (.xls), Apache POI HSSF (.xls, through
 SurveyRichHssf.java) and a flat OpenDocument file (features.fods) for LibreOffice and gnumeric to
 convert (make_corpus.sh converts them).
---heavy adds books of many sheets and many cells. Writes the files it could make; prints their
-names."""
+--heavy adds books of many sheets and many cells. --lxw names the libxlsxwriter program built
+with the tests (make_lxw_package), whose package joins the others. Writes the files it could
+make; prints their names."""
 import datetime
 import os
 import shutil
@@ -20,6 +21,7 @@ import zlib
 
 OUT = sys.argv[1]
 HEAVY = "--heavy" in sys.argv[2:]
+LXW = sys.argv[sys.argv.index("--lxw") + 1] if "--lxw" in sys.argv[2:-1] else None
 os.makedirs(OUT, exist_ok=True)
 
 # Texts that cross the Latin-1 range at the start, the middle and the end.
@@ -220,6 +222,11 @@ def openpyxl_book():
         wb.create_sheet("P%d" % n)["B2"] = "\u00fcber %d" % n
     wb.defined_names.append(DefinedName("Rates", attr_text="Main!$B$1:$B$60"))
     wb.defined_names.append(DefinedName("Const", attr_text="3.14"))
+    # Names of one spelling in two sheets' scopes and the book's, and a hidden one.
+    wb.defined_names.append(DefinedName("Span", localSheetId=0, attr_text="Main!$A$1:$A$5"))
+    wb.defined_names.append(DefinedName("Span", localSheetId=1, attr_text="Other!$A$1"))
+    wb.defined_names.append(DefinedName("Span", attr_text="Main!$C$1"))
+    wb.defined_names.append(DefinedName("Quiet", localSheetId=2, hidden=True, attr_text="Sheet3!$A$1"))
     wb.security.lockStructure = True
     wb.save(os.path.join(OUT, name))
     return name
@@ -275,6 +282,28 @@ def xlwt_book():
     third.write(1, 0, xlwt.Formula("SUM(Styled!B2:B80)"))
     for n in range(20 if HEAVY else 5):
         wb.add_sheet("x%02d" % n).write(0, 0, "sheet %d \u00e9" % n)
+    wb.save(os.path.join(OUT, name))
+    return name
+
+
+def xlwt_strings_book():
+    """Long shared strings whose characters above U+00FF fall at many places relative to the
+    Continue records the string table is split over (first, last, either side of a boundary),
+    and 8-bit strings between them, so that a boundary meets each kind of neighbour."""
+    import xlwt
+    name = "xlwt-strings.xls"
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Strings")
+    for i in range(48):
+        length = 1500 + 397 * i
+        text = [chr(97 + (k % 26)) for k in range(length)]
+        if i % 3:
+            for at in ((i * 131) % length, (i * 977) % length, length - 1 - i % 4):
+                text[at] = "\u2026\u6f22\u00e9\u0416"[(at + i) % 4]
+        if i % 4 == 1:
+            text[0] = "\u20ac"
+        ws.write(i, 0, "".join(text))
+        ws.write(i, 1, "short %d \u00e9" % i)
     wb.save(os.path.join(OUT, name))
     return name
 
@@ -408,6 +437,23 @@ def heavy_book():
     return name
 
 
+def heavy_xls_book():
+    """A BIFF8 book of about 14 MB: its compound file needs more FAT sectors than the header
+    lists, so that the saved one has to chain DIFAT sectors."""
+    import xlwt
+    name = "xlwt-heavy.xls"
+    wb = xlwt.Workbook()
+    for n in range(3):
+        ws = wb.add_sheet("Big%d" % n)
+        for r in range(60000):
+            row = ws.row(r)
+            for c in range(6):
+                row.set_cell_number(c, r * 7.25 + c + n)
+            row.set_cell_text(6, "t%d" % (r % 5000))
+    wb.save(os.path.join(OUT, name))
+    return name
+
+
 POI_JARS = ("poi", "poi-scratchpad", "commons-collections4", "commons-math3", "commons-codec")
 
 
@@ -422,7 +468,15 @@ def poi_book():
     return "poi-hssf-features.xls"
 
 
-writers = [xlsxwriter_book, openpyxl_book, xlwt_book, fods_book, poi_book] + ([heavy_book] if HEAVY else [])
+def lxw_book():
+    if not LXW or not os.access(LXW, os.X_OK):
+        raise ImportError("no libxlsxwriter program")
+    name = "libxlsxwriter.xlsx"
+    subprocess.run([LXW, os.path.join(OUT, name)], check=True, timeout=60, stdout=subprocess.DEVNULL)
+    return name
+
+
+writers = [xlsxwriter_book, openpyxl_book, xlwt_book, xlwt_strings_book, fods_book, poi_book, lxw_book] + ([heavy_book, heavy_xls_book] if HEAVY else [])
 for writer in writers:
     try:
         made.append(writer())

@@ -1,14 +1,20 @@
 """Load -> read -> save over a folder of workbooks, with independent readers as the judge.
 
-usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] [--no-edit] PATH...
+usage: survey.py --tool KORVO_ROUNDTRIP [--out DIR] [--json FILE] [--no-edit | --rewrite] [--wide] PATH...
 PATH is a workbook (.xls, .xlsx, .xlsm, .xltx, .xltm) or a folder searched for them. Each goes
 through korvo_roundtrip (tests/survey/fixtures, built with the tests), which loads it, reads
-every cell, writes one number cell again with its own value and format (not with --no-edit)
-and saves it into DIR (a new temporary folder by default). Then, per file:
+every cell, writes one number cell again with its own value and format (not with --no-edit;
+with --rewrite every number, string and boolean cell that is not a formula, so that all of them
+take the writer's own path: a rewritten cell's rich text runs go by design) and saves it into DIR (a new temporary folder by default), through the narrow-text interface
+(UTF-8) or, with --wide, the wide one (wchar_t). Then, per file:
   loaded, saved     what the library said (its message when it refused);
+  read              the library reads every cell of the original as the independent reader
+                    does (value and kind; a date as its serial number);
   cells             an independent reader (xlrd for .xls, openpyxl for the rest) reads the same
                     values from the saved file as from the original ("reader refuses original"
-                    when it cannot read the original either, which is no finding of ours);
+                    when it cannot read the original either, which is no finding of ours); a
+                    book that reader refuses (many BIFF5 books) is read by gnumeric instead,
+                    when its ssconvert is installed ("same (gnumeric)");
   features          the same reader, with what it exposes besides values: .xls (xlrd with
                     formatting_info): the format each cell shows, merged ranges, names, columns
                     (width, hidden, outline), rows (height, hidden, outline), panes, hyperlinks,
@@ -30,9 +36,11 @@ Prints one line per file and a summary; --json writes the per-file results. Exit
 file that loaded did not save, or a saved file fails a check.
 """
 import argparse
+import datetime
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -50,7 +58,7 @@ MODELLED = ("[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml", "xl/share
             "docProps/app.xml")
 MODELLED_PREFIXES = ("xl/worksheets/sheet", "xl/drawings/drawing", "xl/tables/table", "xl/chartsheets/")
 DROPPED = ("xl/calcChain.xml",)
-CHECKS = ("cells", "features", "records", "elements", "kept", "chains")
+CHECKS = ("read", "cells", "features", "records", "elements", "kept", "chains")
 
 
 def workbooks(paths):
@@ -138,13 +146,123 @@ def transitional(read):
 @transitional
 def xlsx_cells(path):
     import openpyxl
+    from openpyxl.utils.datetime import to_excel
     book = openpyxl.load_workbook(path, read_only=True, data_only=True)
     out = []
     for ws in book.worksheets:
-        rows = [[norm(v) for v in row] for row in ws.iter_rows(values_only=True)]
+        # openpyxl turns a number with a date format into a date: its serial number is the cell.
+        rows = [[norm(to_excel(v, book.epoch) if isinstance(v, DATES) else v) for v in row]
+                for row in ws.iter_rows(values_only=True)]
         out.append((ws.title, trim(rows)))
     book.close()
     return out
+
+
+DATES = (datetime.datetime, datetime.date, datetime.time, datetime.timedelta)
+# The library's error codes as openpyxl gives the errors of a package: by their text.
+ERROR_TEXTS = {0: "#NULL!", 7: "#DIV/0!", 15: "#VALUE!", 23: "#REF!", 29: "#NAME?", 36: "#NUM!", 42: "#N/A"}
+
+
+def korvo_cells(path, xls):
+    """The cells korvo_roundtrip --cells wrote, in the form of xls_cells or xlsx_cells, and the
+    (sheet, row, column) of its formulas."""
+    sheets, formulas = [], set()
+    with open(path, encoding="utf-8", errors="surrogateescape") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t", 4)
+            if fields[0] == "sheet":
+                sheets.append((unescape(fields[2]), {}))
+                continue
+            sheet, row, col, kind, value = int(fields[0]), int(fields[1]), int(fields[2]), fields[3], fields[4]
+            if kind.endswith("f"):
+                formulas.add((sheet, row, col))
+                kind = kind[:-1]
+            if kind == "n":
+                cell = float(value)
+            elif kind == "s":
+                cell = unescape(value)
+            elif kind == "b":
+                cell = "bool:%s" % value
+            elif kind == "e":
+                cell = "error:%s" % value if xls else ERROR_TEXTS.get(int(value), "error:%s" % value)
+            else:
+                cell = ""
+            sheets[sheet][1][(row, col)] = cell
+    out = []
+    for name, cells in sheets:
+        width = 1 + max((c for (r, c) in cells), default=0)
+        rows = [[""] * width for _ in range(1 + max((r for (r, c) in cells), default=-1))]
+        for (r, c), v in cells.items():
+            rows[r][c] = v
+        out.append((name, trim(rows)))
+    return out, formulas
+
+
+def unescape(text):
+    return re.sub(r"\\(.)", lambda m: {"t": "\t", "n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), text)
+
+
+def compare_read(read, original, cells, xls):
+    """The library's reading of the original against the reader's, cell by cell."""
+    try:
+        theirs = read(original)
+    except Exception as e:  # noqa: BLE001 - any refusal of the original is the reader's
+        return "reader refuses original (%s)" % type(e).__name__
+    ours, formulas = korvo_cells(cells, xls)
+    # The readers list worksheets only: the library's other sheets (chart sheets) have no cells.
+    chartless = [(n, (name, rows)) for n, (name, rows) in enumerate(ours) if rows or name in dict(theirs)]
+    if [name for name, _ in theirs] != [name for _, (name, _) in chartless]:
+        return "FAIL sheets %r read as %r" % ([name for name, _ in theirs], [name for name, _ in ours])
+    for (name_a, rows_a), (sheet, (_, rows_b)) in zip(theirs, chartless):
+        for r in range(max(len(rows_a), len(rows_b))):
+            a = rows_a[r] if r < len(rows_a) else []
+            b = rows_b[r] if r < len(rows_b) else []
+            for c in range(max(len(a), len(b))):
+                x, y = (a[c] if c < len(a) else ""), (b[c] if c < len(b) else "")
+                if x == "" and (sheet, r, c) in formulas:
+                    continue  # a formula the writer stored without a result: the reader has none
+                if y == "error:255" and not xls and str(x).startswith("#"):
+                    continue  # an error text not among the seven, which the library reads as none
+                if xls and isinstance(x, str) and isinstance(y, str) and len(x) < len(y) and y.startswith(x):
+                    continue  # xlrd reads a label continued over Continue records only to the first
+                if x != y and not (isinstance(x, float) and isinstance(y, float) and abs(x - y) <= 1e-9 * abs(x)):
+                    return "FAIL sheet %r %s: %s read as %s" % (name_a, cell_name(r, c), repr(x)[:80], repr(y)[:80])
+    return "same"
+
+
+def cell_name(row, col):
+    letters = ""
+    col += 1
+    while col:
+        col, rest = divmod(col - 1, 26)
+        letters = chr(65 + rest) + letters
+    return "%s%d" % (letters, row + 1)
+
+
+def gnumeric_cells(path, formulas=()):
+    """The values of every sheet as gnumeric's ssconvert exports them, one text per cell; the
+    cells at `formulas` ((sheet, row, column)) left out, since gnumeric computes a formula
+    again when its record asks for it, while the original may hold another result."""
+    import csv
+    work = tempfile.mkdtemp(prefix="korvo-survey-gnumeric-")
+    try:
+        run = subprocess.run(["ssconvert", "-S", "-O", "format=raw quoting-mode=always",
+                              "--export-type=Gnumeric_stf:stf_assistant", path, os.path.join(work, "s.csv")],
+                             capture_output=True, timeout=300)
+        sheets = sorted((n for n in os.listdir(work) if n.startswith("s.csv.")), key=lambda n: int(n[6:]))
+        if run.returncode or not sheets:
+            raise ValueError("ssconvert refuses the file")
+        out = []
+        for name in sheets:
+            with open(os.path.join(work, name), encoding="utf-8", errors="surrogateescape", newline="") as f:
+                rows = list(csv.reader(f))
+            for sheet, r, c in formulas:
+                if sheet == int(name[6:]) and r < len(rows) and c < len(rows[r]):
+                    rows[r][c] = ""
+            out.append((name[6:], trim(rows)))
+        return out
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def trim(rows):
@@ -179,9 +297,23 @@ def compare_cells(read, original, saved):
             if name_a != name_b:
                 return "FAIL sheet %r became %r" % (name_a, name_b)
             if rows_a != rows_b:
-                return "FAIL sheet %r: other cells" % name_a
+                r, c = first_difference(rows_a, rows_b)
+                return "FAIL sheet %r %s: %s became %s" % (name_a, cell_name(r, c), repr(cell(rows_a, r, c))[:80],
+                                                           repr(cell(rows_b, r, c))[:80])
         return "FAIL other sheets: %d against %d" % (len(before), len(after))
     return "same"
+
+
+def cell(rows, r, c):
+    return rows[r][c] if r < len(rows) and c < len(rows[r]) else ""
+
+
+def first_difference(rows_a, rows_b):
+    for r in range(max(len(rows_a), len(rows_b))):
+        for c in range(max(len(rows_a[r]) if r < len(rows_a) else 0, len(rows_b[r]) if r < len(rows_b) else 0)):
+            if cell(rows_a, r, c) != cell(rows_b, r, c):
+                return r, c
+    return 0, 0
 
 
 # What the independent readers expose besides values: compared before and after the save by kind,
@@ -221,8 +353,12 @@ def xls_features(path):
         out[key("merged")] = sorted(s.merged_cells)
         out[key("columns")] = {c: attrs(i, ("width", "hidden", "outline_level", "collapsed")) + (xf(i.xf_index),)
                                for c, i in s.colinfo_map.items()}
+        # A row record that shows the row as a sheet without one does (default height, shown, no
+        # outline) is no row property: some writers leave those records out, others write them.
+        plain = (s.default_row_height if s.default_row_height is not None else 255, 0, 0)
         out[key("rows")] = {r: attrs(i, ("height", "hidden", "outline_level", "has_default_height"))
-                            for r, i in s.rowinfo_map.items()}
+                            for r, i in s.rowinfo_map.items()
+                            if attrs(i, ("height", "hidden", "outline_level")) != plain}
         # A missing default column width or row height is read as the value a writer stores.
         out[key("sheet")] = (s.visibility, s.defcolwidth if s.defcolwidth is not None else 8, s.standardwidth,
                              s.default_row_height if s.default_row_height is not None else 255) + attrs(
@@ -264,7 +400,9 @@ def dimensions(dims, expand):
 def xlsx_features(path):
     import openpyxl
     book = openpyxl.load_workbook(path)
-    out = {"names": sorted((n.name, n.localSheetId, n.value, n.hidden) for n in book.defined_names.definedName),
+    # A book-level name has no sheet index: -1 keeps it apart and sortable among the local ones.
+    out = {"names": sorted((n.name, -1 if n.localSheetId is None else n.localSheetId, n.value, bool(n.hidden))
+                           for n in book.defined_names.definedName),
            "book protection": attrs(book.security, ("lockStructure", "lockWindows")) if book.security else None}
     for ws in book.worksheets:
         key = lambda kind: "%s %r" % (kind, ws.title)  # noqa: E731
@@ -295,15 +433,16 @@ def xlsx_features(path):
     return out
 
 
-def compare_features(read, original, saved):
-    """Kinds of what the reader exposes that differ, each with its first difference."""
+def compare_features(read, original, saved, rewritten=False):
+    """Kinds of what the reader exposes that differ, each with its first difference; with
+    `rewritten` (every value cell written anew) the rich text runs, which go by design."""
     before, after, verdict = read_both(read, original, saved)
     if verdict:
         return verdict
     differ = []
     for kind in before:
         a, b = before[kind], after.get(kind)
-        if a == b:
+        if a == b or (rewritten and kind.startswith("rich text")):
             continue
         if isinstance(a, dict) and isinstance(b, dict):
             first = next((k for k in sorted(set(a) | set(b), key=str) if a.get(k) != b.get(k)))
@@ -423,28 +562,37 @@ def xlsx_elements(path):
     return out
 
 
-def compare_elements(original, saved):
+# The elements of a cell's value: a cell written anew holds a shared string where it held an
+# inline one, its runs gone by design.
+CELL_VALUE = ("is", "t", "r", "rPr", "rPh", "phoneticPr", "b", "i", "u", "strike", "color", "sz", "rFont", "family",
+              "scheme", "vertAlign", "charset", "outline", "shadow", "condense", "extend")
+
+
+def compare_elements(original, saved, rewritten=False):
     try:
         before = xlsx_elements(original)
     except (zipfile.BadZipFile, OSError, KeyError) as e:
         return "reader refuses original (%s)" % type(e).__name__
     after = xlsx_elements(saved)
     fewer = sorted("%s %s %d -> %d" % (part, tag, n, after.get((part, tag), 0))
-                   for (part, tag), n in before.items() if after.get((part, tag), 0) < n)
+                   for (part, tag), n in before.items() if after.get((part, tag), 0) < n and
+                   not (rewritten and part.startswith("xl/worksheets/") and tag in CELL_VALUE))
     if fewer:
         return "FAIL fewer: " + "; ".join(fewer[:5])
     return "none lost (%d)" % sum(before.values())
 
 
-def survey(path, tool, outdir, edit=True):
+def survey(path, tool, outdir, edit="--edit", wide=False):
     base = os.path.basename(path)
     # Numbered, so that files of one name from several folders do not meet.
     survey.count = getattr(survey, "count", 0) + 1
     saved = os.path.join(outdir, "%04d-%s" % (survey.count, base))
+    cells = saved + ".cells"
     r = {"file": path}
     try:
-        run = subprocess.run([tool] + (["--edit"] if edit else []) + [path, saved], capture_output=True,
-                             text=True, timeout=600)
+        run = subprocess.run([tool] + ([edit] if edit else []) + (["--wide"] if wide else []) +
+                             ["--cells", cells, path, saved],
+                             capture_output=True, text=True, timeout=600)
         lines = run.stdout.splitlines()
         if run.returncode not in (0, 1):
             lines.append("crashed status %d %s" % (run.returncode, run.stderr.strip()[-200:]))
@@ -455,14 +603,19 @@ def survey(path, tool, outdir, edit=True):
     if not r["loaded"].startswith("loaded") or r["saved"] != "saved":
         return r
     xls = base.lower().endswith(".xls")
+    r["read"] = compare_read(xls_cells if xls else xlsx_cells, path, cells, xls)
     r["cells"] = compare_cells(xls_cells if xls else xlsx_cells, path, saved)
-    r["features"] = compare_features(xls_features if xls else xlsx_features, path, saved)
+    if r["cells"].startswith("reader refuses original") and shutil.which("ssconvert"):
+        formulas = korvo_cells(cells, xls)[1]
+        judged = compare_cells(lambda p: gnumeric_cells(p, formulas), path, saved)
+        r["cells"] = "same (gnumeric)" if judged == "same" else judged
+    r["features"] = compare_features(xls_features if xls else xlsx_features, path, saved, edit == "--rewrite")
     if xls:
         r["records"] = compare_records(path, saved)
         r["kept"], r["chains"] = xls_checks(path, saved)
     else:
         try:
-            r["elements"] = compare_elements(path, saved)
+            r["elements"] = compare_elements(path, saved, edit == "--rewrite")
             r["kept"] = xlsx_kept(path, saved)
         except (zipfile.BadZipFile, OSError) as e:
             r["kept"] = "FAIL %s" % e
@@ -483,20 +636,23 @@ def main():
     ap.add_argument("--out", help="folder for the saved files (default: a new temporary one)")
     ap.add_argument("--json", help="file for the per-file results")
     ap.add_argument("--no-edit", action="store_true", help="save without writing a cell first")
+    ap.add_argument("--rewrite", action="store_true", help="write every value cell again before the save")
+    ap.add_argument("--wide", action="store_true", help="go through the wide-text interface")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
     outdir = args.out or tempfile.mkdtemp(prefix="korvo-survey-")
     os.makedirs(outdir, exist_ok=True)
     results = []
     for path in workbooks(args.paths):
-        r = survey(path, args.tool, outdir, not args.no_edit)
+        edit = None if args.no_edit else "--rewrite" if args.rewrite else "--edit"
+        r = survey(path, args.tool, outdir, edit, args.wide)
         results.append(r)
         fields = [r["loaded"], r["saved"]] + [r[k] for k in CHECKS if k in r]
         print("%s%s: %s" % ("FAIL " if failed(r) else "", path, " | ".join(f for f in fields if f)), flush=True)
     total = len(results)
     loaded = sum(r["loaded"].startswith("loaded") for r in results)
     saved = sum(r["saved"] == "saved" for r in results)
-    same = sum(r.get("cells") == "same" for r in results)
+    same = sum(str(r.get("cells", "")).startswith("same") for r in results)
     alike = sum(str(r.get("features", "")).startswith("same") for r in results)
     foreign = sum(str(r.get("cells", "")).startswith("reader refuses original") for r in results)
     bad = sum(failed(r) for r in results)
