@@ -182,6 +182,21 @@ TEST(InlineStrings, RichStringCellsReadAsStringsAndSaveAsRead) {
     }
   }
   EXPECT_FALSE(sheetHasContinue(readFile(out)));
+  // A wide book reads the same texts and writes the same cell records.
+  auto wide = newWideBook();
+  ASSERT_TRUE(wide->load(std::filesystem::path(in).wstring().c_str())) << wide->errorMessage();
+  for (const RichCell& c : richCells()) {
+    const wchar_t* text = wide->getSheet(0)->readStr(c.row, c.col);
+    EXPECT_TRUE(text && korvo::toUtf8(text) == c.text) << c.row;
+  }
+  const char* data = nullptr;
+  unsigned size = 0;
+  ASSERT_TRUE(wide->saveRaw(&data, &size)) << wide->errorMessage();
+  std::map<std::pair<int, int>, Record> wideAfter = cellRecords(std::string(data, size));
+  for (const RichCell& c : richCells()) {
+    EXPECT_EQ(wideAfter[std::make_pair(c.row, c.col)].id, after[std::make_pair(c.row, c.col)].id) << c.row;
+    EXPECT_EQ(wideAfter[std::make_pair(c.row, c.col)].data, after[std::make_pair(c.row, c.col)].data) << c.row;
+  }
   // The text and runs as xlrd reads them (formatting info on), and the cells in every reader.
   CommandResult runs = runFixtureScript("biff8_inline_strings.py", {"--runs", out, in + ".runs.json"});
   EXPECT_EQ(runs.status, 0) << runs.output;
