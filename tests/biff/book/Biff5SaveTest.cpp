@@ -47,11 +47,8 @@ TEST(Biff5Save, LongLabelsComeBackWhole) {
   const std::filesystem::path dir = scratchDir("biff5-long-labels");
   makeFixtures("biff5_books.py", dir);
   const std::string in = (dir / "biff5-long-labels.xls").string(), out = (dir / "saved.xls").string();
-  auto book = newBook();
-  ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
-  ASSERT_TRUE(book->save(out.c_str())) << book->errorMessage();
-  auto again = newBook();
-  ASSERT_TRUE(again->load(out.c_str())) << again->errorMessage();
+  BookPtr<char> book, again;
+  ASSERT_TRUE(loadSaveLoad(in, out, book, again));
   for (auto* b : {book.get(), again.get()}) {
     korvo::ISheetT<char>* sheet = b->getSheet(0);
     ASSERT_NE(sheet, nullptr);

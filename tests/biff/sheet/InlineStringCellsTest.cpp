@@ -35,13 +35,11 @@ std::string longText(size_t n, char first, std::vector<size_t> euroAt) {
 
 std::string reversed(std::string s) { return std::string(s.rbegin(), s.rend()); }
 
-// The fixture books, made once per test program run.
-std::filesystem::path inlineFixtures() {
-  static const std::filesystem::path dir = [] {
-    const std::filesystem::path d = scratchDir("inline-strings");
-    makeFixtures("biff8_inline_strings.py", d);
-    return d;
-  }();
+// The fixture books in a folder of the test's own (the tests run in processes of their own,
+// side by side).
+std::filesystem::path inlineFixtures(const std::string& test) {
+  const std::filesystem::path dir = scratchDir("inline-strings-" + test);
+  makeFixtures("biff8_inline_strings.py", dir);
   return dir;
 }
 
@@ -80,7 +78,7 @@ void expectReadersAgree(const std::string& saved, const std::string& expected, c
 
 TEST(InlineStrings, LongLabelsGoOutAsSharedStringsEveryReaderReadsWhole) {
   if (!pythonHas("xlwt") || !pythonHas("olefile")) GTEST_SKIP() << "python3-xlwt makes the books";
-  const std::filesystem::path dir = inlineFixtures();
+  const std::filesystem::path dir = inlineFixtures("long-labels");
   const std::string in = (dir / "biff8-long-labels.xls").string(), out = (dir / "long-labels-saved.xls").string();
   const struct {
     int row, col;
@@ -91,11 +89,8 @@ TEST(InlineStrings, LongLabelsGoOutAsSharedStringsEveryReaderReadsWhole) {
       {5, 0, reversed(longText(9000, 'a', {}))},
       {6, 0, "short"},
   };
-  auto book = newBook();
-  ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
-  ASSERT_TRUE(book->save(out.c_str())) << book->errorMessage();
-  auto again = newBook();
-  ASSERT_TRUE(again->load(out.c_str())) << again->errorMessage();
+  BookPtr<char> book, again;
+  ASSERT_TRUE(loadSaveLoad(in, out, book, again));
   for (auto* b : {book.get(), again.get()}) {
     for (const auto& c : cells) {
       SCOPED_TRACE(c.row);
@@ -120,7 +115,7 @@ TEST(InlineStrings, LongLabelsGoOutAsSharedStringsEveryReaderReadsWhole) {
 // every reader after a save.
 TEST(InlineStrings, LongSharedStringsOfALoadedTable) {
   if (!pythonHas("xlwt") || !pythonHas("olefile")) GTEST_SKIP() << "python3-xlwt makes the books";
-  const std::filesystem::path dir = inlineFixtures();
+  const std::filesystem::path dir = inlineFixtures("long-shared");
   const std::string in = (dir / "biff8-long-shared.xls").string(), out = (dir / "long-shared-saved.xls").string();
   ASSERT_TRUE(loadAndSave(in, out));
   auto again = newBook();
@@ -147,7 +142,7 @@ std::vector<RichCell> richCells() {
 
 TEST(InlineStrings, RichStringCellsReadAsStringsAndSaveAsRead) {
   if (!pythonHas("xlwt") || !pythonHas("olefile")) GTEST_SKIP() << "python3-xlwt makes the books";
-  const std::filesystem::path dir = inlineFixtures();
+  const std::filesystem::path dir = inlineFixtures("rich");
   const std::string in = (dir / "biff8-rich-strings.xls").string(), out = (dir / "rich-saved.xls").string();
   auto book = newBook();
   ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
@@ -207,7 +202,7 @@ TEST(InlineStrings, RichStringCellsReadAsStringsAndSaveAsRead) {
 // the sheet; a cell written through the interface is an ordinary string cell.
 TEST(InlineStrings, RichStringCellsFollowEdits) {
   if (!pythonHas("xlwt") || !pythonHas("olefile")) GTEST_SKIP() << "python3-xlwt makes the books";
-  const std::filesystem::path dir = inlineFixtures();
+  const std::filesystem::path dir = inlineFixtures("rich-edits");
   const std::string in = (dir / "biff8-rich-strings.xls").string();
   auto book = newBook();
   ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
@@ -263,11 +258,8 @@ TEST(InlineStrings, Biff5RichStringReadsAsAStringCell) {
   makeFixtures("biff5_books.py", dir);
   const std::string in = (dir / "biff5-rich-string.xls").string(), out = (dir / "saved.xls").string();
   const std::string text = "plain bold \xE2\x80\xA6 caf\xC3\xA9";
-  auto book = newBook();
-  ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
-  ASSERT_TRUE(book->save(out.c_str())) << book->errorMessage();
-  auto again = newBook();
-  ASSERT_TRUE(again->load(out.c_str())) << again->errorMessage();
+  BookPtr<char> book, again;
+  ASSERT_TRUE(loadSaveLoad(in, out, book, again));
   for (auto* b : {book.get(), again.get()}) {
     EXPECT_EQ(b->getSheet(0)->cellType(3, 0), korvo::CELLTYPE_STRING);
     EXPECT_EQ(readText(b->getSheet(0), 3, 0), text);
