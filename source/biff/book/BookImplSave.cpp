@@ -99,6 +99,8 @@ void BookImplT<C>::writeStream() {
   if (_boundSheets.size() != _sheets.size())
     throw kverror("integrity error: _boundSheets.size() != _sheets.size()");
   settleDrawingIds();
+  // Texts too long for a cell record of their own go into the string table, written first.
+  for (SheetImplT<C>* sheet : _sheets) sheet->shareOversizedLabels();
   xls_.writeHeader();
   std::vector<u32> boundSheetPos;
   writeGlobals(boundSheetPos);

@@ -633,6 +633,20 @@ uint32_t SST<C>::insert(const C* text, bool force) {
 }
 
 template <class C>
+uint32_t SST<C>::insert(const C* text, const std::vector<FormatRun>& runs) {
+  Prepared ready = prepare(text);
+  if (!runs.empty()) {
+    check(ready);
+    auto* format = new ExtStringFormat();
+    book_->pool()->addPointer(format);
+    format->runs = runs;
+    ready.key.flags |= ExtString<C>::fRichSt;
+    ready.key.format = format;
+  }
+  return insert(ready, false);
+}
+
+template <class C>
 void SST<C>::insert(uint32_t index, const C* text) {
   insert(index, prepare(text));
 }

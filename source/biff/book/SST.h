@@ -218,6 +218,9 @@ public:
   // new entry even when an equal string is stored. Returns the string's index. Text a char book
   // gets must be valid UTF-8; the conversion's error is thrown before anything changes.
   uint32_t insert(const C* text, bool force);
+  // As insert(text, false), with formatting runs (each run's first character and font index);
+  // no runs is the plain text.
+  uint32_t insert(const C* text, const std::vector<FormatRun>& runs);
   // Puts a new text at an existing index; the counts do not change.
   void insert(uint32_t index, const C* text);
   // A caller's text made ready for insertion in two steps, so that a writer can hash it and

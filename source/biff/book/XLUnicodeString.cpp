@@ -161,6 +161,15 @@ void XLUnicodeString<C>::setString(const C* text, MemPool* pool, bool) {
 }
 
 template <class C>
+void XLUnicodeString<C>::setUnits(const std::u16string& units, MemPool* pool) {
+  text_ = bifftext::toPool(units, pool);
+  count_ = static_cast<uint16_t>(bifftext::units16(text_));
+  option_ = 1;
+  noOptionByte_ = false;
+  shortCount_ = false;
+}
+
+template <class C>
 void XLUnicodeString<C>::toBiff8() {
   // A text decoded from a double-byte code page has fewer characters than the bytes counted.
   count_ = static_cast<uint16_t>(bifftext::units16(text_));

@@ -34,6 +34,9 @@ public:
   // bytes (char) or characters (wchar_t) or more and leaves the string as it was. Null changes
   // nothing.
   void setString(const C* text, MemPool* pool, bool utf8);
+  // Sets 16-bit characters from units decoded elsewhere (a BIFF5 text of the book's code page);
+  // a lone surrogate becomes U+FFFD. At most 65,535 units are given.
+  void setUnits(const std::u16string& units, MemPool* pool);
   // Switches a string read in the BIFF5 form (8-bit count or characters without option byte)
   // to the BIFF8 form, 16-bit characters only where a character needs them.
   void toBiff8();

@@ -1,8 +1,13 @@
 // Label (0x0204): a string cell holding its text inline. Only files read have them; the cell
-// writers store strings in the shared string table as LabelSst.
+// writers store strings in the shared string table as LabelSst. RString (0x00D6), a string
+// cell with formatting runs after its text, is read and written through the same class: the
+// sheet keeps the runs beside the cell.
 #pragma once
 
+#include <string>
+
 #include "api/MemPool.h"
+#include "biff/book/RecordIo.h"
 #include "biff/book/XLUnicodeString.h"
 #include "biff/sheet/CellRecords.h"
 #include "biff/book/FixedRecord.h"
@@ -38,6 +43,38 @@ public:
     return n;
   }
   long read(Xls& xls, u16 size) { return read(xls, size, biff5_); }
+
+  // Reads a BIFF8 RString: the cell head and string as a Label's, then every byte after the
+  // string into `runs` as read (a 16-bit run count, then a character position and a font index
+  // of 16 bits each per run), taken from the Continue records after it while the count asks for
+  // more. A record too short for its head, or runs cut short: "RString size is incorrect".
+  long readRich(Xls& xls, u16 size, std::string& runs) {
+    constexpr const char* kRich = "RString";
+    biff5_ = false;
+    if (size < 6 + 3) throw sizeError(kRich);
+    long n = readFields(xls, static_cast<CellHead&>(*this));
+    u16 remaining = u16(size - 6);
+    n += str_.read(xls, false, false, pool_, remaining);
+    runs.clear();
+    recordio::readPiece(xls, remaining, runs, kRich);
+    n += remaining;
+    auto needed = [&] { return runs.size() < 2 ? size_t(2) : 2 + 4 * size_t(le::get<u16>(runs.data())); };
+    while (runs.size() < needed() && xls.peekInt16() == kContinueId) {
+      const u16 more = recordio::readContinueHeader(xls, kRich);
+      recordio::readPiece(xls, more, runs, kRich);
+      n += 4 + more;
+    }
+    if (runs.size() < needed()) throw sizeError(kRich);
+    return n;
+  }
+  // Writes the cell as an RString of the string and `runs` as readRich gave them; a record too
+  // long for one BIFF8 record: "RString size is incorrect".
+  long writeRich(Xls& xls, const std::string& runs) const {
+    long n = writeHeader(xls, 0x00D6, size() + long(runs.size()), "RString");
+    n += writeFields(xls, static_cast<const CellHead&>(*this));
+    n += str_.write(xls);
+    return n + recordio::writeBytes(xls, runs);
+  }
   long read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
 
   // One record of 6 + the string's size; a text too long for one record is refused with
@@ -52,6 +89,11 @@ public:
   // Stores the caller's text (UTF-8 for char) in the pool; "string is too long" beyond the
   // string's count.
   void setString(const C* text, bool utf8) { str_.setString(text, pool_, utf8); }
+  // The text as 16-bit characters from units decoded elsewhere (a BIFF5 RString's).
+  void setUnits(const std::u16string& units) {
+    biff5_ = false;
+    str_.setUnits(units, pool_);
+  }
   const wchar_t* text() const { return str_; }
   bool biff5() const { return biff5_; }
 

@@ -20,6 +20,7 @@ constexpr u16 kWindow2Id = 0x023E;
 constexpr u16 kDefaultXf = 15;
 constexpr u32 kNoXf = 0xFFFFFFFFu;
 constexpr u16 kCountryId = 0x008C;
+constexpr u16 kRStringId = 0x00D6;
 
 // The optional records kept as bytes, one of each; a later one replaces an earlier one.
 constexpr u16 kHeaderFooter = 0x089C, kSort = 0x0090, kDropDownObjIds = 0x0874,
@@ -89,31 +90,29 @@ void put16(std::vector<char>& d, u16 v) {
 // does not have.
 bool isBiff5Object(u16 id) { return id == 0x005D || id == 0x01B6 || id == 0x007F; }
 
-// RString's BIFF8 form: the same cell head; the string, bytes of the book's code page in BIFF5,
-// as 16-bit characters after a 16-bit count and an option byte; the runs, one byte each for the
-// position and the font in BIFF5, two bytes each. A run's position counts bytes in BIFF5 and
-// characters in BIFF8, which differ in a double-byte code page. False for a string that runs on
-// into a Continue record (it would need the pieces joined) or a record too short for its head.
-bool rstringToBiff8(const std::vector<char>& d, u16 codePage, std::vector<char>& out) {
+// A BIFF5 RString: the cell head, a 16-bit count and that many bytes of the book's code page,
+// then an 8-bit run count and runs of a byte position and a font index, one byte each. Gives
+// the text and the runs in the BIFF8 layout (a 16-bit count, then a 16-bit character position
+// and a 16-bit font index per run): a run's position counts bytes in BIFF5 and characters in
+// BIFF8, which differ in a double-byte code page. False for a record too short for its head or
+// its text; runs past the record's end are not taken.
+bool biff5RichString(const std::vector<char>& d, u16 codePage, std::u16string& units, std::string& runs) {
   if (d.size() < 8 || size_t(get16(d, 6)) > d.size() - 8) return false;
   const size_t n = get16(d, 6);
-  std::u16string units;
+  units.clear();
   bifftext::appendCodePage(d.data() + 8, n, codePage, units);
-  out.assign(d.begin(), d.begin() + 6);
-  put16(out, u16(units.size()));
-  out.push_back(1);  // 16-bit characters
-  for (char16_t u : units) put16(out, u16(u));
   const size_t at = 8 + n;
-  const size_t runs = at < d.size() ? std::min<size_t>(u8(d[at]), (d.size() - at - 1) / 2) : 0;
-  put16(out, u16(runs));
-  for (size_t i = 0; i < runs; ++i) {
+  const size_t count = at < d.size() ? std::min<size_t>(u8(d[at]), (d.size() - at - 1) / 2) : 0;
+  std::vector<char> out;
+  put16(out, u16(count));
+  for (size_t i = 0; i < count; ++i) {
     std::u16string before;
     bifftext::appendCodePage(d.data() + 8, std::min<size_t>(u8(d[at + 1 + 2 * i]), n), codePage, before);
     put16(out, u16(before.size()));
     put16(out, u8(d[at + 2 + 2 * i]));
   }
-  // Twice the bytes of the BIFF5 text may no longer fit one record.
-  return out.size() <= kMaxRecordData;
+  runs.assign(out.begin(), out.end());
+  return true;
 }
 
 // The BIFF8 tokens of BIFF5 ones; false when they have no BIFF8 form here.
@@ -240,9 +239,8 @@ bool rawToBiff8(Biff& record, u16 codePage, FormulaBook& book) {
       }
       break;
     }
-    case 0x00D6:  // RString
-      if (!rstringToBiff8(d, codePage, out)) return false;
-      break;
+    case 0x00D6:  // RString: one kept as bytes is one whose record does not parse
+      return false;
     case 0x009E:  // AutoFilter
       if (!autoFilterToBiff8(d, codePage, out)) return false;
       break;
@@ -538,6 +536,7 @@ void SheetImplT<C>::resetForRead() {
   rowTails_.clear();
   blanks_.clear();
   labels_.clear();
+  richRuns_.clear();
   rks_.clear();
   numbers_.clear();
   cellTails_.clear();
@@ -593,6 +592,60 @@ void SheetImplT<C>::fileCell(Records& records, const typename Records::value_typ
   index_(record.row(), record.col()) = slot;
   records.push_back(record);
   if (tail && !tail->empty()) cellTails_[slot] = std::move(*tail);
+}
+
+template <class C>
+void SheetImplT<C>::readRString(Xls& xls, u16 size, int firstRow, int endRow) {
+  // The record with the Continue records after it, as bytes first: one that does not parse is
+  // kept so, as records the sheet does not model are.
+  std::vector<RawRecord> group;
+  group.push_back(RawRecord{PlaceOther, Biff(kRStringId)});
+  bool whole = group.back().record.read(xls, size) == size;
+  while (whole && xls.peekInt16() == kContinueId) {
+    u16 id = 0, length = 0;
+    xls.readInt16(&id);
+    xls.readInt16(&length);
+    group.push_back(RawRecord{PlaceOther, Biff(id)});
+    whole = group.back().record.read(xls, length) == length;
+  }
+  Label<C> cell(false, pool());
+  std::string runs;
+  bool parsed = false;
+  if (whole && readContext_.biff5) {
+    // BIFF5 Continue records carry more of the text with no option byte: the bytes join.
+    std::vector<char> joined;
+    for (const RawRecord& r : group) joined.insert(joined.end(), r.record.data().begin(), r.record.data().end());
+    std::u16string units;
+    parsed = biff5RichString(joined, xls.codePage(), units, runs);
+    if (parsed) {
+      cell.setRowCol(get16(joined, 0), get16(joined, 2));
+      cell.setFormat(get16(joined, 4));
+      cell.setUnits(units);
+    }
+  } else if (whole) {
+    std::string bytes(group[0].record.data().begin(), group[0].record.data().end());
+    for (size_t i = 1; i < group.size(); ++i) {
+      const std::vector<char>& d = group[i].record.data();
+      bytes += std::string{char(kContinueId & 0xFF), char(kContinueId >> 8), char(d.size() & 0xFF), char(d.size() >> 8)};
+      bytes.append(d.begin(), d.end());
+    }
+    bytes += std::string("\x0A\0\0\0", 4);  // an EOF header ends the parse where the group ends
+    Xls in;
+    in.readFrom(bytes, xls.fileSize());
+    try {
+      cell.readRich(in, size, runs);
+      parsed = in.peekInt16() == kEofId;  // every Continue record of the group was the cell's
+    } catch (const kverror&) {
+      parsed = false;
+    }
+  }
+  if (!parsed || cell.col() >= SheetIndex::kCols) {
+    for (RawRecord& r : group) raw_.push_back(std::move(r));
+    return;
+  }
+  if (!isRowInRange(cell.row(), firstRow, endRow)) return;
+  richRuns_[SheetIndex::makeSlot(CellKind::Label, u32(labels_.size()))] = std::move(runs);
+  fileCell(labels_, cell, CellKind::Label, firstRow, endRow);
 }
 
 template <class C>
@@ -731,6 +784,9 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
       fileCell(labels_, cell, CellKind::Label, firstRow, endRow);
       return true;
     }
+    case 0x00D6:
+      readRString(xls, size, firstRow, endRow);
+      return true;
     case 0x0205: {
       BoolErr cell;
       RecordTail tail;
@@ -1035,12 +1091,51 @@ void SheetImplT<C>::writeDrawing(Xls& xls) {
     if (r.place == PlaceNotes) r.record.write(xls);
 }
 
-// A Label read from a BIFF5 file holds a byte string; the output is BIFF8, so the text goes
-// out as 16-bit characters. A text too long for one record (some writers store labels of up to
-// 32,767 characters over Continue records) runs on into Continue records, each beginning with
-// its option byte, with whole characters in every record.
 template <class C>
-void SheetImplT<C>::writeLabel(Xls& xls, const Label<C>& label) const {
+bool SheetImplT<C>::fitsOneRecord(const Label<C>& label, const std::string* runs) {
+  // A BIFF5 label goes out as 16-bit characters.
+  if (label.biff5()) return 6 + 3 + 2 * bifftext::units16(label.text()) <= kMaxRecordData;
+  return size_t(label.size()) + (runs ? runs->size() : 0) <= kMaxRecordData;
+}
+
+template <class C>
+void SheetImplT<C>::shareOversizedLabels() {
+  if (labels_.empty()) return;
+  SST<C>& sst = book_->sst();
+  for (size_t pos = 0; pos < labels_.size(); ++pos) {
+    const Label<C>& label = labels_[pos];
+    const u32 slot = SheetIndex::makeSlot(CellKind::Label, u32(pos));
+    // A record no slot names any longer (its cell was rewritten or removed) is not written.
+    if (index_(label.row(), label.col()) != slot) continue;
+    const std::string* runs = richRunsOf(slot);
+    if (fitsOneRecord(label, runs)) continue;
+    std::vector<FormatRun> formatRuns;
+    if (runs) {
+      const size_t count = std::min<size_t>(le::get<u16>(runs->data()), (runs->size() - 2) / 4);
+      for (size_t i = 0; i < count; ++i)
+        formatRuns.push_back(FormatRun{le::get<u16>(runs->data() + 2 + 4 * i), le::get<u16>(runs->data() + 4 + 4 * i)});
+    }
+    LabelSst record;
+    record.setRowCol(label.row(), label.col());
+    record.setFormat(label.xf());
+    record.setIsst(sst.insert(keep(label.text()), formatRuns));
+    richRuns_.erase(slot);
+    appendCell(labelSsts_, record, CellKind::LabelSst);
+    sst.addReference(record.isst());
+  }
+}
+
+// A Label read from a BIFF5 file holds a byte string; the output is BIFF8, so the text goes
+// out as 16-bit characters. The book has moved every text too long for one record into the
+// string table before the sheet is written (shareOversizedLabels); one that still gets here
+// runs on into Continue records, each beginning with its option byte, with whole characters in
+// every record.
+template <class C>
+void SheetImplT<C>::writeLabel(Xls& xls, const Label<C>& label, const std::string* runs) const {
+  if (runs) {
+    label.writeRich(xls, *runs);
+    return;
+  }
   if (!label.biff5() && label.size() <= long(kMaxRecordData)) {
     label.write(xls);
     return;
@@ -1068,7 +1163,7 @@ void SheetImplT<C>::writeCell(Xls& xls, u32 slot) {
     case CellKind::Blank: blanks_.at(pos).write(xls, cellTail(slot)); break;
     case CellKind::BoolErr: boolErrs_.at(pos).write(xls, cellTail(slot)); break;
     case CellKind::Formula: formulas_.at(pos).write(xls); break;
-    case CellKind::Label: writeLabel(xls, labels_.at(pos)); break;
+    case CellKind::Label: writeLabel(xls, labels_.at(pos), richRunsOf(slot)); break;
     default: break;
   }
 }

@@ -131,6 +131,12 @@ public:
   // reference counts, which are counted again from every sheet when they are unknown or no
   // longer add up to the sheets' records.
   bool sstIndexShared(const LabelSst& record) const;
+  // Makes the Label and RString cells whose record would not fit one BIFF8 record LabelSst
+  // cells, their text (with an RString's runs) added to the book's string table: some writers
+  // store labels of up to 32,767 characters over Continue records, which not every reader
+  // follows, while every reader follows the table's. The book calls it before it writes the
+  // table; the cells read as before.
+  void shareOversizedLabels();
   // Hands the master role of a shared formula on when (row, col) is its master cell.
   void delSharedFormula(u16 row, u16 col);
   const SheetIndex& cellIndex() const { return index_; }
@@ -484,8 +490,20 @@ private:
   // Makes the notes comments of the sheet's drawing, as BIFF8 keeps them; a note that cannot
   // become one leaves the load's warning.
   void biff5NotesToComments(const std::vector<Biff5Note>& notes, u16 codePage);
+  // Reads an RString, with the Continue records after it, into a Label cell of its text and
+  // its runs in richRuns_; a record that does not parse is kept as bytes.
+  void readRString(Xls& xls, u16 size, int firstRow, int endRow);
+  // The runs of an RString cell (its slot's), null for any other cell.
+  const std::string* richRunsOf(u32 slot) const {
+    if (richRuns_.empty()) return nullptr;
+    const auto found = richRuns_.find(slot);
+    return found == richRuns_.end() ? nullptr : &found->second;
+  }
+  // Whether the cell goes out as one record: a Label, or an RString with its runs.
+  static bool fitsOneRecord(const Label<C>& label, const std::string* runs);
   void writeCell(Xls& xls, u32 slot);
-  void writeLabel(Xls& xls, const Label<C>& label) const;
+  // Writes a Label cell, as an RString when it has runs.
+  void writeLabel(Xls& xls, const Label<C>& label, const std::string* runs) const;
 
   // The XF index the format argument names: `fallback` for null, else the format's position in
   // the book's list; a format the book does not hold throws `notFound`.
@@ -595,6 +613,11 @@ private:
   // position, which stay with it when the cell moves); only records that had some are here, so
   // the records of a large sheet stay as small as their fields.
   std::unordered_map<u32, RecordTail> cellTails_;
+  // The formatting runs of the RString cells, by the slot of the Label record that holds each
+  // one's text (which stays with it when the cell moves), in the BIFF8 layout as readRich gives
+  // them. A cell rewritten through the interface gets a record of another kind, without runs; a
+  // format change keeps them.
+  std::unordered_map<u32, std::string> richRuns_;
   std::wstring formulaText_;
   bool uncalcedPresent_ = false;
   Uncalced uncalced_;

@@ -32,29 +32,23 @@ TEST(Biff5Save, ReadersAgreeOnTheSavedBook) {
     SCOPED_TRACE(name);
     const std::string in = (dir / "in" / name).string(), out = (dir / name).string();
     if (!loadAndSave(in, out)) continue;
-    // Long labels over Continue records: LibreOffice reads them whole, but xlrd reads only the
-    // first record of a Label and gnumeric takes the Continue pieces' option bytes for text;
-    // their check is the round trip below.
-    if (name != "biff5-long-labels.xls") {
-      CommandResult readers = runFixtureScript("readers_agree.py", {out, in + ".json", (dir / ("work-" + name)).string()});
-      EXPECT_EQ(readers.status, 0) << readers.output;
-    }
+    CommandResult readers = runFixtureScript("readers_agree.py", {out, in + ".json", (dir / ("work-" + name)).string()});
+    EXPECT_EQ(readers.status, 0) << readers.output;
     CommandResult chains = runFixtureScript("check_compound.py", {in, out, "--streams-only"});
     EXPECT_EQ(chains.status, 0) << chains.output;
   }
 }
 
-// Labels too long for one BIFF8 record go out over Continue records and load again whole.
+// Labels too long for one BIFF8 record go out as shared strings (the string table continues
+// long strings the way every reader follows; a Label over Continue records only some readers
+// read whole) and load again whole.
 TEST(Biff5Save, LongLabelsComeBackWhole) {
   if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
   const std::filesystem::path dir = scratchDir("biff5-long-labels");
   makeFixtures("biff5_books.py", dir);
   const std::string in = (dir / "biff5-long-labels.xls").string(), out = (dir / "saved.xls").string();
-  auto book = newBook();
-  ASSERT_TRUE(book->load(in.c_str())) << book->errorMessage();
-  ASSERT_TRUE(book->save(out.c_str())) << book->errorMessage();
-  auto again = newBook();
-  ASSERT_TRUE(again->load(out.c_str())) << again->errorMessage();
+  BookPtr<char> book, again;
+  ASSERT_TRUE(loadSaveLoad(in, out, book, again));
   for (auto* b : {book.get(), again.get()}) {
     korvo::ISheetT<char>* sheet = b->getSheet(0);
     ASSERT_NE(sheet, nullptr);
@@ -70,22 +64,22 @@ TEST(Biff5Save, LongLabelsComeBackWhole) {
     EXPECT_TRUE(a == letters(10005, 'a'));
     EXPECT_TRUE(z == letters(32767, 'A'));
   }
-  // The 32,767 characters (65,534 bytes as 16-bit characters) fill one Label and seven
-  // Continue records, each piece whole characters after its option byte.
+  // The two cells are LabelSst records; no Label and no Continue record is left in the sheet,
+  // and the short labels of the base book stay Label records.
   const std::vector<Record> records = workbookRecords(readFile(out));
-  size_t label = 0;
-  while (label < records.size() && !(records[label].id == 0x0204 && records[label].data.size() > 8000 &&
-                                     getU16(records[label].data, 0) == 6))
-    ++label;
-  ASSERT_LT(label, records.size());
-  EXPECT_EQ(records[label].data.size(), 8224u - 1);  // 9 bytes of head, 8214 of characters
-  size_t bytes = records[label].data.size() - 9;
-  for (size_t i = label + 1; i < records.size() && records[i].id == 0x003C; ++i) {
-    EXPECT_EQ(records[i].data[0], 1);
-    EXPECT_EQ((records[i].data.size() - 1) % 2, 0u);
-    bytes += records[i].data.size() - 1;
+  std::map<std::pair<int, int>, int> cells;
+  size_t sheetAt = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const Record& r = records[i];
+    if (r.id == 0x0809) sheetAt = i;
+    if (sheetAt == 0) continue;
+    EXPECT_NE(r.id, 0x003C) << "record " << i;
+    if (r.data.size() < 4) continue;
+    if (r.id == 0x0204 || r.id == 0x00FD) cells[{getU16(r.data, 0), getU16(r.data, 2)}] = r.id;
   }
-  EXPECT_EQ(bytes, 2u * 32767);
+  EXPECT_EQ(cells[std::make_pair(5, 0)], 0x00FD);
+  EXPECT_EQ(cells[std::make_pair(6, 1)], 0x00FD);
+  EXPECT_EQ(cells[std::make_pair(0, 0)], 0x0204);
 }
 
 // Makes the BIFF5 books, loads the one named and saves it; the saved file's records with the ids
@@ -138,12 +132,15 @@ TEST(Biff5Save, ValidationConditionalFormatsAndFiltersTakeBiff8StringsAndTokens)
 
 // Rules without a BIFF8 form are left out and their heads count what is kept: a CondFmt left
 // with no CF goes too. An autofilter condition on an empty text has no characters and no option
-// byte; a rich string too long for one BIFF8 record is left out rather than written oversized.
+// byte; a rich string too long for one BIFF8 record goes out as a shared string with its text
+// rather than as an oversized RString.
 TEST(Biff5Save, WhatHasNoBiff8FormIsLeftOutAndCountsFollow) {
   if (!pythonHas("olefile") || !haveProgram("ssconvert")) GTEST_SKIP() << "gnumeric makes the BIFF5 books";
   std::map<int, std::vector<std::string>> found =
-      savedRecords("biff5-rules-dropped.xls", {0x00D6, 0x01B0, 0x01B1, 0x01B2, 0x01BE, 0x009E});
+      savedRecords("biff5-rules-dropped.xls", {0x00D6, 0x00FD, 0x01B0, 0x01B1, 0x01B2, 0x01BE, 0x009E});
   EXPECT_TRUE(found[0x00D6].empty());
+  ASSERT_EQ(found[0x00FD].size(), 1u);
+  EXPECT_EQ(found[0x00FD][0].substr(0, 4), std::string("\x04\x00\x00\x00", 4));
   ASSERT_EQ(found[0x01B0].size(), 1u);
   EXPECT_EQ(found[0x01B0][0].substr(0, 2), std::string("\x01\x00", 2));
   EXPECT_EQ(found[0x01B1].size(), 1u);

@@ -42,4 +42,20 @@ inline bool loadAndSave(const std::string& in, const std::string& out) {
   return true;
 }
 
+// Loads `in` into `book`, saves it as `out` and loads that into `again`; false, with the
+// refusing book's message recorded as a failure, when a step fails.
+inline bool loadSaveLoad(const std::string& in, const std::string& out, BookPtr<char>& book, BookPtr<char>& again) {
+  book = newBook();
+  again = newBook();
+  if (!book->load(in.c_str()) || !book->save(out.c_str())) {
+    ADD_FAILURE() << in << ": " << book->errorMessage();
+    return false;
+  }
+  if (!again->load(out.c_str())) {
+    ADD_FAILURE() << out << ": " << again->errorMessage();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace korvo_test

@@ -101,8 +101,8 @@ TEST(SheetBiff5Notes, BecomeCommentsThatSurviveTheSave) {
 }
 
 // What the sheet holds besides notes decides the message: notes alone load with "ok"; a BIFF5
-// drawing object (Obj, TxO, ImData) or a rich string with no BIFF8 form is dropped with a
-// warning, and the notes stay.
+// drawing object (Obj, TxO, ImData) is dropped with a warning, and the notes stay. A rich string
+// too long for one BIFF8 record is a string cell like any other and leaves no warning.
 TEST(SheetBiff5Notes, DroppedObjectsLeaveAWarning) {
   struct Case {
     const char* what;
@@ -116,7 +116,7 @@ TEST(SheetBiff5Notes, DroppedObjectsLeaveAWarning) {
       // 4,200 characters take more than one record once 16-bit.
       {"a rich string too long for BIFF8",
        record(0x00D6, std::string("\x05\x00\x00\x00\x0f\x00\x68\x10", 8) + std::string(4200, 'x') + std::string(1, '\0')),
-       "warning: a BIFF5 rich text cell without a BIFF8 form is not kept"},
+       "ok"},
   };
   for (const Case& c : cases) {
     std::vector<NoteCase> expected;
