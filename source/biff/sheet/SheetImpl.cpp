@@ -239,8 +239,19 @@ bool rawToBiff8(Biff& record, u16 codePage, FormulaBook& book) {
       }
       break;
     }
-    case 0x00D6:  // RString: one kept as bytes is one whose record does not parse
-      return false;
+    case 0x00D6: {  // RString kept as bytes: a text holding a NUL, which a cell's text cannot
+      // The same head; the text as 16-bit characters after a 16-bit count and an option byte.
+      std::u16string units;
+      std::string runs;
+      if (!biff5RichString(d, codePage, units, runs)) return false;
+      out.assign(d.begin(), d.begin() + 6);
+      put16(out, u16(units.size()));
+      out.push_back(1);
+      for (char16_t u : units) put16(out, u16(u));
+      out.insert(out.end(), runs.begin(), runs.end());
+      if (out.size() > kMaxRecordData) return false;
+      break;
+    }
     case 0x009E:  // AutoFilter
       if (!autoFilterToBiff8(d, codePage, out)) return false;
       break;
@@ -616,7 +627,8 @@ void SheetImplT<C>::readRString(Xls& xls, u16 size, int firstRow, int endRow) {
     std::vector<char> joined;
     for (const RawRecord& r : group) joined.insert(joined.end(), r.record.data().begin(), r.record.data().end());
     std::u16string units;
-    parsed = biff5RichString(joined, xls.codePage(), units, runs);
+    // A NUL would end the cell's text early: such a record stays bytes, taken to BIFF8 whole.
+    parsed = biff5RichString(joined, xls.codePage(), units, runs) && units.find(u'\0') == std::u16string::npos;
     if (parsed) {
       cell.setRowCol(get16(joined, 0), get16(joined, 2));
       cell.setFormat(get16(joined, 4));
@@ -634,7 +646,9 @@ void SheetImplT<C>::readRString(Xls& xls, u16 size, int firstRow, int endRow) {
     in.readFrom(bytes, xls.fileSize());
     try {
       cell.readRich(in, size, runs);
-      parsed = in.peekInt16() == kEofId;  // every Continue record of the group was the cell's
+      // Every Continue record of the group was the cell's, and no NUL cut its text short (one
+      // that would is kept as bytes, whole).
+      parsed = in.peekInt16() == kEofId && bifftext::units16(cell.text()) == get16(group[0].record.data(), 6);
     } catch (const kverror&) {
       parsed = false;
     }

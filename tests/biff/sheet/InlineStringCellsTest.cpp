@@ -291,6 +291,8 @@ TEST(InlineStrings, DamagedRichStringRecordsAreKeptAsBytes) {
       {"a head cut short", Rec().record(0x00D6, Rec().u16(1).u16(2).u8(15)).s, nullptr},
       {"a count past the record", rstring(1, 2, Rec().u16(40).u8(0).raw("abc").u16(0).s), nullptr},
       {"runs past the record", rstring(1, 2, abc + Rec().u16(5).u16(1).u16(5).s), nullptr},
+      // A cell's text ends at a NUL: the record keeps the rest of its text as bytes instead.
+      {"a NUL inside the text", rstring(1, 2, Rec().u16(5).u8(0).raw(std::string("ab\0cd", 5)).u16(0).s), nullptr},
       {"a column past the sheet", rstring(1, 300, abc + Rec().u16(0).s), nullptr},
       {"a Continue record that is not the cell's",
        rstring(1, 2, abc + Rec().u16(0).s) + Rec().record(0x003C, std::string("\x01\x02", 2)).s, nullptr},
