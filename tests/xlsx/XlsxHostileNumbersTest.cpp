@@ -152,6 +152,12 @@ std::vector<LoadCase> loadCases() {
   add("a row number of 20 digits", p, "invalid attribute value: r=\"99999999999999999999\"", nullptr);
   p.data = "<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>";
   add("a cell past the last column", p, "incorrect cell reference: XFE1", nullptr);
+  // Counted rows and cells: a 45 KB package of 5,000,000 empty rows held 300 MB, then failed to
+  // save.
+  p.data = repeat("<row/>", 1048577);
+  add("more rows than the sheet has", p, "incorrect row number: 1048577", nullptr);
+  p.data = "<row>" + repeat("<c/>", 16385) + "</row>";
+  add("more cells in a row than the sheet has columns", p, "incorrect cell reference: XFE1", nullptr);
   p.data = "<row/>";
   p.after = "<extLst><ext uri=\"x\">" + repeat("<a:x xmlns:a=\"u\">", 100000) + repeat("</a:x>", 100000) +
             "</ext></extLst>";
