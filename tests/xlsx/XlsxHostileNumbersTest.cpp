@@ -12,6 +12,7 @@
 
 #include "../common/BookPtr.h"
 #include "../common/TestUtil.h"
+#include "../xml/book/ZipFixture.h"
 #include "api/BookFactory.h"
 #include "api/TextConv.h"
 #include "xml/book/ZipReader.h"
@@ -82,15 +83,8 @@ std::string repeat(const std::string& text, int times) {
 // The entry `name` of a package.
 std::string entryOf(const std::string& package, const std::wstring& name) {
   ZipReader zip(package.data(), unsigned(package.size()));
-  for (size_t i = 0; i < zip.size(); ++i) {
-    if (zip.name(i) != name) continue;
-    const char* data = nullptr;
-    size_t size = 0;
-    zip.data(i, &data, &size);
-    std::string out(data ? data : "", size);
-    std::free(const_cast<char*>(data));
-    return out;
-  }
+  for (size_t i = 0; i < zip.size(); ++i)
+    if (zip.name(i) == name) return korvo_test::entryBytes(zip, i);
   return std::string();
 }
 
