@@ -280,6 +280,11 @@ Element& Element::nthOf(unsigned child, size_t k) const {
 void Element::eraseNthOf(unsigned child, size_t k) {
   const ChildInfo& c = info_->children[child];
   Slot& items = slots_[c.slot];
+  if (info_->slots[c.slot].kind != SlotKind::Mixed) {
+    if (k >= items.size()) throw kverror("index is out of range");
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(k));
+    return;
+  }
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i]->child_ == child && k-- == 0) {
       items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));

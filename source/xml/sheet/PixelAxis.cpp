@@ -9,8 +9,10 @@ PixelAxis::PixelAxis(int lastLine, int64_t defaultSize, std::vector<std::pair<in
   sizes_.erase(std::remove_if(sizes_.begin(), sizes_.end(),
                               [&](const std::pair<int, int64_t>& s) { return s.first < 0 || s.first > last_; }),
                sizes_.end());
-  std::stable_sort(sizes_.begin(), sizes_.end(),
-                   [](const std::pair<int, int64_t>& a, const std::pair<int, int64_t>& b) { return a.first < b.first; });
+  // Sheets hand their lines over in order nearly always (a column width over every column gives
+  // 16,384 of them, gathered again for each picture read), so the order is checked first.
+  const auto byLine = [](const std::pair<int, int64_t>& a, const std::pair<int, int64_t>& b) { return a.first < b.first; };
+  if (!std::is_sorted(sizes_.begin(), sizes_.end(), byLine)) std::stable_sort(sizes_.begin(), sizes_.end(), byLine);
   sizes_.erase(std::unique(sizes_.begin(), sizes_.end(),
                            [](const std::pair<int, int64_t>& a, const std::pair<int, int64_t>& b) {
                              return a.first == b.first;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/ExcelUtil.h"
 #include "api/TextConv.h"
 #include "api/kverror.h"
 #include "xml/core/ContentSplit.h"
@@ -162,7 +163,11 @@ public:
       current_->row.take(attributes_);
       // Rows without r follow the row before them, kept or not; the first one is row 0.
       number_ = current_->row.isset_r() ? int64_t(current_->row.get_r()) - 1 : number_ + 1;
+      // A row past the grid, named or counted, would load and then be refused by every save
+      // (and a small part of millions of empty rows would hold them all), so the load fails.
+      if (number_ > ExcelUtil::kMaxRow) throw kverror("incorrect row number: " + std::to_string(number_ + 1));
       keep_ = (first_ == -1 || number_ >= first_) && (last_ == -1 || number_ <= last_);
+      rowSink_.column_ = -1;
       return &rowSink_;
     }
 
@@ -177,7 +182,7 @@ public:
           return reader.bind(worker_, attributes, [this](xml::Element&) {
             Cell cell;
             cell.unmarshal(worker_);
-            if (owner_.keep_) cells_.push_back(std::move(cell));
+            take(std::move(cell));
           });
         }
         if (name.uri == SmlNamespace<Tag>::view && name.local == "extLst" && !owner_.current_->row.isset_extLst())
@@ -198,8 +203,23 @@ public:
         owner_.current_.reset();
       }
 
+      // The column of the row's last cell (-1 before the first), for the cells without r.
+      int64_t column_ = -1;
+
     private:
       using Worker = typename Sml<Tag>::c_CT_Cell_Worker;
+
+      // A cell read: a cell without r follows the one before it, and one that falls past the last
+      // column fails the load as a cell naming that place does.
+      void take(Cell&& cell) {
+        column_ = cell.hasAddress() ? int64_t(cell.col) : column_ + 1;
+        if (column_ > ExcelUtil::kMaxCol) {
+          std::wstring letters;
+          ExcelUtil::makeCol(letters, int(column_));
+          throw kverror("incorrect cell reference: " + toUtf8(letters) + std::to_string(owner_.number_ + 1));
+        }
+        if (owner_.keep_) cells_.push_back(std::move(cell));
+      }
 
       // Reads a `c` element whose attributes are only r, s and t (nearly every cell) straight into
       // a record, with what the full form would check and keep: s and t are parsed by their
@@ -283,7 +303,7 @@ public:
               cell_.setValue(wide);
             }
           }
-          if (row_.owner_.keep_) row_.cells_.push_back(std::move(cell_));
+          row_.take(std::move(cell_));
         }
 
       private:

@@ -14,6 +14,25 @@
 
 namespace korvo {
 
+namespace {
+
+// Drops, in one pass, the merged ranges for which `gone` says so (it may edit the ones it keeps).
+// Deleting them one at a time moves the rest of the list each time: a file with 100,000 ranges
+// then took seconds to clear or to lose a row. Every range is judged before any leaves the list,
+// so a range that does not parse (`gone` throws) leaves no range half removed.
+template <class MergeCells, class Gone>
+void dropMerges(MergeCells& mc, Gone gone) {
+  std::vector<char> drop(mc.size_mergeCell());
+  for (size_t i = 0; i < drop.size(); ++i) drop[i] = gone(mc.get_mergeCell(i));
+  auto& items = mc.items_mergeCell();
+  size_t kept = 0;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!drop[i]) items[kept++] = std::move(items[i]);
+  items.resize(kept);
+}
+
+}  // namespace
+
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   return guarded(msg(), false, [&] {
@@ -140,13 +159,11 @@ bool XMLSheetImplT<C, Tag>::clear(int rowFirst, int rowLast, int colFirst, int c
       }
     }
     if (this->root.isset_mergeCells()) {
-      auto& mc = this->root.get_mergeCells();
-      for (size_t i = 0; i < mc.size_mergeCell();) {
+      dropMerges(this->root.get_mergeCells(), [&](const auto& merge) {
         int rf, cf, rl, cl;
-        parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
-        if (rf <= rowLast && rl >= rowFirst && cf <= colLast && cl >= colFirst) mc.delete_mergeCell(i);
-        else ++i;
-      }
+        parseRef(merge.get_ref(), &rf, &cf, &rl, &cl);
+        return rf <= rowLast && rl >= rowFirst && cf <= colLast && cl >= colFirst;
+      });
       finishMerges();
     }
     stale_ = true;
@@ -467,19 +484,15 @@ bool XMLSheetImplT<C, Tag>::mergesPastGrid(bool rows, int first, int64_t count) 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::editMerges(bool rows, int first, int last) {
   if (!this->root.isset_mergeCells()) return;
-  auto& mc = this->root.get_mergeCells();
-  for (size_t i = 0; i < mc.size_mergeCell();) {
+  dropMerges(this->root.get_mergeCells(), [&](auto& merge) {
     int rf, cf, rl, cl;
-    parseRef(mc.get_mergeCell(i).get_ref(), &rf, &cf, &rl, &cl);
+    parseRef(merge.get_ref(), &rf, &cf, &rl, &cl);
     int64_t of, ol;
-    if (subtractRange(rows ? rf : cf, rows ? rl : cl, first, last, of, ol)) {
-      if (rows) mc.get_mergeCell(i).set_ref(makeRef(int(of), cf, int(ol), cl));
-      else mc.get_mergeCell(i).set_ref(makeRef(rf, int(of), rl, int(ol)));
-      ++i;
-    } else {
-      mc.delete_mergeCell(i);
-    }
-  }
+    if (!subtractRange(rows ? rf : cf, rows ? rl : cl, first, last, of, ol)) return true;
+    if (rows) merge.set_ref(makeRef(int(of), cf, int(ol), cl));
+    else merge.set_ref(makeRef(rf, int(of), rl, int(ol)));
+    return false;
+  });
   finishMerges();
 }
 

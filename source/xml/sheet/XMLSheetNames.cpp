@@ -66,6 +66,21 @@ bool valueSheet(const std::wstring& value, std::wstring& sheet, std::wstring& re
   return true;
 }
 
+// Whether the sheet part of a value, as valueSheet reads it, is `sheetName`. Listing the names
+// of a sheet asks this of every name of the book for every name listed, so it copies nothing.
+bool valueNamesSheet(const std::wstring& value, const std::wstring& sheetName) {
+  const size_t bang = value.find(L'!');
+  if (bang == std::wstring::npos) return false;
+  size_t from = 0, to = bang;
+  if (bang >= 3 && value[0] == L'\'' && value[bang - 1] == L'\'') from = 1, to = bang - 1;
+  size_t k = 0;
+  for (size_t i = from; i < to; ++i, ++k) {
+    if (k >= sheetName.size() || value[i] != sheetName[k]) return false;
+    if (value[i] == L'\'' && i + 1 < to && value[i + 1] == L'\'') ++i;  // "''" stands for "'"
+  }
+  return k == sheetName.size();
+}
+
 // One corner of an area as a reference writes it: a cell ($B$3), a whole column ($B, row -1)
 // or a whole row ($3, column -1), inside the sheet. False for anything else.
 bool readCorner(const std::wstring& text, int& row, int& col) {
@@ -234,8 +249,7 @@ typename Sml<Tag>::c_CT_Sheet& XMLSheetImplT<C, Tag>::entry() const {
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::refersHere(const DefinedName& dn,
                                        const std::wstring& sheetName) const {
-  std::wstring sheet, ref;
-  return valueSheet(dn.get(), sheet, ref) && sheet == sheetName;
+  return valueNamesSheet(dn.get(), sheetName);
 }
 
 // ---------------------------------------------------------------- defined names

@@ -101,6 +101,28 @@ inline std::string record(uint16_t id, const std::string& body) {
   return r + body;
 }
 
+// The workbook image of records, each sheet's BoundSheet8 naming where its BOF now is: records
+// taken from a saved book, edited or added to, make a file again.
+inline std::string imageOfRecords(std::vector<Record> records) {
+  std::vector<uint32_t> bofs;
+  uint32_t at = 0;
+  int depth = 0;
+  for (const Record& r : records) {
+    if (r.id == 0x0809 && depth++ == 0 && at > 0) bofs.push_back(at);
+    if (r.id == 0x000A) --depth;
+    at += uint32_t(4 + r.data.size());
+  }
+  size_t sheet = 0;
+  for (Record& r : records)
+    if (r.id == 0x0085 && sheet < bofs.size() && r.data.size() >= 4) {
+      for (int i = 0; i < 4; ++i) r.data[size_t(i)] = char((bofs[sheet] >> (8 * i)) & 0xFF);
+      ++sheet;
+    }
+  std::string stream;
+  for (const Record& r : records) stream += record(r.id, r.data);
+  return imageOf(stream);
+}
+
 // A BOF record of the given version and substream type (5 the globals, 0x10 a sheet).
 inline std::string bof(uint16_t version, uint16_t dt = 5) {
   std::string body;

@@ -31,24 +31,6 @@ std::vector<Record> commentedBook() {
   return savedRecords(book.get());
 }
 
-// The workbook image of records, each sheet's BoundSheet8 naming where its BOF now is.
-std::string imageOfRecords(std::vector<Record> records) {
-  std::vector<u32> bofs;
-  u32 at = 0;
-  int depth = 0;
-  for (const Record& r : records) {
-    if (r.id == kBof && depth++ == 0 && at > 0) bofs.push_back(at);
-    if (r.id == kEof) --depth;
-    at += u32(4 + r.data.size());
-  }
-  size_t sheet = 0;
-  for (Record& r : records)
-    if (r.id == kBoundSheet && sheet < bofs.size()) putU32(r.data, 0, bofs[sheet++]);
-  std::string stream;
-  for (const Record& r : records) stream += record(r.id, r.data);
-  return imageOf(stream);
-}
-
 // Index of the first record with `id` in the sheet's substream (after the globals' EOF).
 size_t inSheet(const std::vector<Record>& records, u16 id) {
   size_t i = 0;

@@ -143,11 +143,24 @@ TYPED_TEST(SheetLoad, BadPartsFailWithTheReadersMessage) {
 }
 
 TYPED_TEST(SheetLoad, HostileButHarmless) {
-  // A row number far past the grid: loads, reads, and fails only when saved.
-  auto far = this->load("<sheetData><row r=\"4000000000\"><c><v>1</v></c></row></sheetData>");
-  EXPECT_EQ(far->cellType(5, 0), CELLTYPE_EMPTY);
-  std::string out;
-  EXPECT_THROW(far->save(out), kverror);
+  // A row past the grid, numbered or counted, or a cell counted past the last column fails the
+  // load, naming the place: loaded, the book could never be saved.
+  const std::pair<const char*, const char*> pastTheGrid[] = {
+      {"<row r=\"4000000000\"><c><v>1</v></c></row>", "incorrect row number: 4000000000"},
+      {"<row r=\"1048577\"/>", "incorrect row number: 1048577"},
+      {"<row r=\"1048576\"/><row><c><v>1</v></c></row>", "incorrect row number: 1048577"},
+      {"<row r=\"2\"><c r=\"XFD2\"><v>1</v></c><c><v>2</v></c></row>", "incorrect cell reference: XFE2"},
+      {"<row r=\"3\"><c r=\"XFC3\"><v>1</v></c><c t=\"str\"><f>1</f><v>1</v></c><c ph=\"1\"><v>2</v></c></row>",
+       "incorrect cell reference: XFE3"},
+  };
+  for (const auto& c : pastTheGrid) {
+    try {
+      this->load(std::string("<sheetData>") + c.first + "</sheetData>");
+      ADD_FAILURE() << "loaded " << c.first;
+    } catch (const kverror& e) {
+      EXPECT_STREQ(e.what(), c.second) << c.first;
+    }
+  }
   // A cell address that is no cell of the grid fails the load, naming the address.
   const std::pair<const char*, const char*> refused[] = {
       {"A2000000", "incorrect cell reference: A2000000"},

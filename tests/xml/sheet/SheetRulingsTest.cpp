@@ -225,9 +225,8 @@ TYPED_TEST(SheetRulings, RowsWithoutNumbersAreNumberedOnceAtLoad) {
   EXPECT_EQ(numbers, std::vector<uint32_t>({1, 4, 5, 6}));
   EXPECT_EQ(this->sheet->readNum(4, 0), 5);
   EXPECT_EQ(this->sheet->readNum(5, 2), 6);
-  // A row number past the grid is no number to continue from.
-  this->load("<sheetData><row r=\"1048576\"/><row/></sheetData>");
-  EXPECT_FALSE(this->sheet->sheetData().rows[1]->row.isset_r());
+  // A row counted past the grid has no number to take: the load fails.
+  EXPECT_THROW(this->load("<sheetData><row r=\"1048576\"/><row/></sheetData>"), kverror);
 }
 
 TYPED_TEST(SheetRulings, TheIndexOfSharedMastersFollowsEdits) {
