@@ -479,9 +479,11 @@ void SheetImplT<C>::recalcDimensions() {
   // Merged ranges count too.
   for (const MergeCells& m : merges_) {
     for (const MergeCells::Range& range : m.ranges()) {
-      if (range.removed) continue;
-      const u32 rf = range.rwFirst, rl = range.rwLast;
-      const u16 cf = range.colFirst, cl = range.colLast;
+      // A range read from a file may reach past the grid: only the part on it counts (a last
+      // column of 0xFFFF would otherwise wrap the column count to none).
+      if (range.removed || range.rwFirst >= SheetIndex::kRows || range.colFirst >= SheetIndex::kCols) continue;
+      const u32 rf = range.rwFirst, rl = std::min<u32>(range.rwLast, SheetIndex::kRows - 1);
+      const u16 cf = range.colFirst, cl = u16(std::min<unsigned>(range.colLast, SheetIndex::kCols - 1));
       if (rowFirst > rf || rowFirst == rowEnd) rowFirst = rf;
       if (rl + 1 > rowEnd) rowEnd = rl + 1;
       if (colFirst > cf || colFirst == colEnd) colFirst = cf;

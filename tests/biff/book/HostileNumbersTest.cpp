@@ -198,6 +198,21 @@ TEST(HostileNumbers, BooksLoadAndSaveWhatTheySayOrAreRefused) {
     // Nothing the file names is spelt out: the saved book is no larger than the one read.
     EXPECT_LE(size, image.size() + 4096);
     EXPECT_EQ(sheetBodies(workbookRecords(std::string(data, size)), c.kept), sheetBodies(records, c.kept));
+    // The saved used range still holds the cells at A1 and B2, whatever ranges past the grid say.
+    const std::vector<std::string> dims = sheetBodies(workbookRecords(std::string(data, size)), kDimensions);
+    ASSERT_EQ(dims.size(), 1u);
+    ASSERT_GE(dims[0].size(), 12u);
+    const auto at = [&](size_t i, size_t n) {
+      uint32_t v = 0;
+      for (size_t k = 0; k < n; ++k) v |= uint32_t(uint8_t(dims[0][i + k])) << (8 * k);
+      return v;
+    };
+    EXPECT_EQ(at(0, 4), 0u);
+    EXPECT_GE(at(4, 4), 2u);
+    EXPECT_LE(at(4, 4), 65536u);
+    EXPECT_EQ(at(8, 2), 0u);
+    EXPECT_GE(at(10, 2), 2u);
+    EXPECT_LE(at(10, 2), 256u);
   }
 }
 
