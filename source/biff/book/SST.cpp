@@ -698,19 +698,21 @@ void SST<C>::read(Xls& xls, uint16_t length, MemPool* pool) {
   constexpr const char* kCorrupt = "SST: file is corrupt";
   if (length < 8) throw kverror("SST size is incorrect");
   cstTotal_ = static_cast<int32_t>(readU32(xls, kCorrupt));
-  cstUnique_ = static_cast<int32_t>(readU32(xls, kCorrupt));
+  // The count is unsigned: one past 2^31 is a count the strings there cannot meet, not none.
+  const uint32_t unique = readU32(xls, kCorrupt);
+  cstUnique_ = static_cast<int32_t>(unique);
   uint32_t remaining = length - 8u;
   // Every string takes at least three bytes of what is left of the stream (which the file must
   // hold): the count reserves no more entries than those bytes can.
-  if (cstUnique_ > 0 && strings_.count() == 0) {
-    strings_.reserve(static_cast<size_t>(std::min<u64>(u64(cstUnique_), xls.bytesLeft() / 3)));
+  if (unique > 0 && strings_.count() == 0) {
+    strings_.reserve(static_cast<size_t>(std::min<u64>(u64(unique), xls.bytesLeft() / 3)));
     strings_.expect(static_cast<size_t>(xls.bytesLeft()));
   }
   StoreSink<C> sink(strings_);
   std::string scratch;
   // Every string takes at least three bytes of the input, so a count larger than the strings
   // really there ends at the first record that does not continue the table.
-  for (int32_t i = 0; i < cstUnique_; ++i) {
+  for (uint32_t i = 0; i < unique; ++i) {
     if (remaining == 0 && xls.peekInt16() != kContinueId) throw kverror(kCorrupt);
     uint8_t flags = 0;
     ExtStringFormat* format = nullptr;

@@ -156,6 +156,12 @@ const Case kCases[] = {
          if (x.id == kSst) x.data.replace(4, 4, le32(0x7FFFFFFF));
      },
      0, "SST: file is corrupt"},
+    {"a string table claiming 4 billion strings",
+     [](std::vector<Record>& r) {
+       for (Record& x : r)
+         if (x.id == kSst) x.data.replace(4, 4, le32(0xFFFFFFFF));
+     },
+     0, "SST: file is corrupt"},
 };
 
 }  // namespace
