@@ -132,21 +132,29 @@ long XLUnicodeString<C>::read(Xls& xls, bool noOptionByte, bool shortCount, MemP
 
 template <class C>
 long XLUnicodeString<C>::write(Xls& xls) const {
+  std::string text;
+  bifftext::encode(text_, wide16(), text);
+  // A BIFF5 count is of code-page bytes, which the text decoded from them need not match one
+  // for one (a double-byte character, a NUL, a byte the code page maps to more): the count
+  // written is of the bytes that follow, as size() says.
+  const size_t count = noOptionByte_ ? text.size() : count_;
   std::string out;
   if (shortCount_) {
-    if (count_ > 255) throw kverror("string is too long");
-    put8(out, static_cast<uint8_t>(count_));
+    if (count > 255) throw kverror("string is too long");
+    put8(out, static_cast<uint8_t>(count));
   } else {
-    put16(out, count_);
+    if (count > 0xFFFF) throw kverror("string is too long");
+    put16(out, static_cast<uint16_t>(count));
   }
   if (!noOptionByte_) put8(out, option_);
-  bifftext::encode(text_, wide16(), out);
+  out += text;
   return writeBytes(xls, out);
 }
 
 template <class C>
 long XLUnicodeString<C>::size() const {
-  return (shortCount_ ? 1 : 2) + (noOptionByte_ ? 0 : 1) + long(count_) * (wide16() ? 2 : 1);
+  const long units = noOptionByte_ ? long(text_ ? std::wcslen(text_) : 0) : long(count_) * (wide16() ? 2 : 1);
+  return (shortCount_ ? 1 : 2) + (noOptionByte_ ? 0 : 1) + units;
 }
 
 template <class C>
