@@ -18,12 +18,8 @@ python=/usr/bin/python3
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvo-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-generator=
-if command -v ninja >/dev/null 2>&1; then generator="-G Ninja"; fi
-# shellcheck disable=SC2086
-cmake -S "$root" -B "$root/build-bench" $generator -DKORVO_BUILD_BENCH=ON \
-  -DKORVO_BUILD_TESTS=OFF -DKORVO_BUILD_EXAMPLES=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build-bench" --target korvo_bench_xlsx -j4 >/dev/null
+. "$here/build-bench.sh"
+build_bench korvo_bench_xlsx
 lxw=
 if cmake --build "$root/build-bench" --target lxw_write_job >/dev/null 2>&1; then
   lxw="$root/build-bench/bench/lxw_write_job"
