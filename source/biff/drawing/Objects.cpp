@@ -9,6 +9,10 @@ namespace korvo {
 
 namespace {
 
+// A read that fails this close to the end of the bytes offered may have needed the next ones (a
+// header or field cut by the end).
+constexpr u64 kNearTheEnd = 8;
+
 constexpr u16 kMsoDrawingId = 0x00EC;
 constexpr u16 kSelectionId = 0x00ED;
 constexpr u16 kBofId = 0x0809;
@@ -61,6 +65,10 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
   // their end: many small Continue records are then not copied once for each fragment.
   size_t offered = 8;
   std::unique_ptr<KeepNoUnknownRecords> keepNone;
+  // Where the whole chain would end in the bytes read: no kept record may claim more.
+  u64 chainEnd = size;
+  for (size_t i = first + 1; i < records.size(); ++i) chainEnd += 4 + u64(records[i].data().size());
+  const UnknownRecordsEndAt chainBound(chainEnd);
   for (;;) {
     const size_t last = std::min(records.size(), first + 1 + offered);
     std::string bytes(records[first].data().begin(), records[first].data().end());
@@ -78,8 +86,10 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
     try {
       container.read(in, remaining);
     } catch (const kverror&) {
-      // A record running past the records offered may end inside those not offered yet.
-      if (last < records.size()) {
+      // A record running past the records offered may end inside those not offered yet; a
+      // read that failed well before their end met damage, which more records do not mend (and
+      // offering them all again for each fragment after it would cost the chain's size each).
+      if (last < records.size() && u64(in.readPos()) + kNearTheEnd >= dataEnd.back()) {
         offered *= 2;
         continue;
       }

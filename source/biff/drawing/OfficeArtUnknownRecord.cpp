@@ -8,10 +8,14 @@ namespace korvo {
 
 namespace {
 thread_local int keepNoUnknown = 0;
+thread_local u64 unknownRecordsEnd = std::numeric_limits<u64>::max();
 }  // namespace
 
 KeepNoUnknownRecords::KeepNoUnknownRecords() { ++keepNoUnknown; }
 KeepNoUnknownRecords::~KeepNoUnknownRecords() { --keepNoUnknown; }
+
+UnknownRecordsEndAt::UnknownRecordsEndAt(u64 end) : before_(unknownRecordsEnd) { unknownRecordsEnd = end; }
+UnknownRecordsEndAt::~UnknownRecordsEndAt() { unknownRecordsEnd = before_; }
 
 bool OfficeArtUnknownRecord::check() const {
   // 0xF000-0xF001: the drawing group and its picture store; 0xF002-0xF005: drawing, group, shape
@@ -44,6 +48,7 @@ std::unique_ptr<OfficeArtUnknownRecord> readUnknownRecord(Xls& xls, u16& remaini
   std::unique_ptr<OfficeArtUnknownRecord> record(new OfficeArtUnknownRecord());
   if (record->OfficeArtRecordBase::read(xls, remaining) == 0) return nullptr;
   if (8 + u64(record->header.len()) > owed) throw kverror(failure);
+  if (u64(xls.readPos()) + record->header.len() > unknownRecordsEnd) throw kverror(failure);
   // Taken in chunks as the bytes arrive: the length alone sizes nothing.
   try {
     readPieces(xls, remaining, record->header.len(), record->body, "OfficeArtRecord");

@@ -51,6 +51,20 @@ public:
   KeepNoUnknownRecords& operator=(const KeepNoUnknownRecords&) = delete;
 };
 
+// While one lives on the thread, `readUnknownRecord` refuses at once a record whose length runs
+// past `end`, the input position where every byte the drawing has ends: read in pieces, its body
+// would be taken up to the end of the bytes offered, each time the reader is offered more.
+class UnknownRecordsEndAt {
+public:
+  explicit UnknownRecordsEndAt(u64 end);
+  ~UnknownRecordsEndAt();
+  UnknownRecordsEndAt(const UnknownRecordsEndAt&) = delete;
+  UnknownRecordsEndAt& operator=(const UnknownRecordsEndAt&) = delete;
+
+private:
+  u64 before_;
+};
+
 // The kept records of a container with a fixed order of members: each stands before the member
 // whose index is its slot (after the last member when the slot is the member count).
 class OfficeArtKeptRecords {
