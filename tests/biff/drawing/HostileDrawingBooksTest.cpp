@@ -4,6 +4,7 @@
 // by record. (Only this file of the program replaces the global allocation functions.)
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 
@@ -270,4 +271,27 @@ TEST(HostileDrawingBooksTest, ShapeIdsAtTheLimitStillTakeAComment) {
     EXPECT_EQ(block.fdgg.cspSaved, 3u);
     EXPECT_EQ(block.fdgg.cidcl, block.clusters.size() + 1);
   }
+}
+
+// A drawing followed by many Continue records, each holding a record of a type the drawing does
+// not model that claims 2 GB: each is refused at its header, not read to the end of the chain
+// once for every record after it. The load ends (kept as read, or refused) in about the time
+// of loading the undamaged book, far from the minutes a chain-sized read per record takes.
+TEST(HostileDrawingBooksTest, ManyRecordsClaimingMoreThanTheChainCostTheirSize) {
+  std::vector<Record> records = commentedBook();
+  ASSERT_FALSE(records.empty());
+  const size_t at = inSheet(records, kMsoDrawing) + 1;
+  std::vector<Record> chain;
+  for (int i = 0; i < 20000; ++i) chain.push_back(Record{kContinue, oaHeader(0, 0, 0xF100, 0x7FFFFFFF) + "abcd"});
+  records.insert(records.begin() + long(at), chain.begin(), chain.end());
+  const std::string image = imageOfRecords(records);
+  const auto start = std::chrono::steady_clock::now();
+  auto book = newBook();
+  const Outcome o = loadImage(book.get(), image);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 20.0) << o.message;
+  if (!o.loaded) {
+    EXPECT_NE(o.message, "");
+  }
+  EXPECT_LE(o.largest, allocationBound(image));
 }
