@@ -282,14 +282,14 @@ TEST(HostileDrawingBooksTest, ManyRecordsClaimingMoreThanTheChainCostTheirSize) 
   ASSERT_FALSE(records.empty());
   const size_t at = inSheet(records, kMsoDrawing) + 1;
   std::vector<Record> chain;
-  for (int i = 0; i < 20000; ++i) chain.push_back(Record{kContinue, oaHeader(0, 0, 0xF100, 0x7FFFFFFF) + "abcd"});
+  for (int i = 0; i < 40000; ++i) chain.push_back(Record{kContinue, oaHeader(0, 0, 0xF100, 0x7FFFFFFF) + "abcd"});
   records.insert(records.begin() + long(at), chain.begin(), chain.end());
   const std::string image = imageOfRecords(records);
   const auto start = std::chrono::steady_clock::now();
   auto book = newBook();
   const Outcome o = loadImage(book.get(), image);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 20.0) << o.message;
+  EXPECT_LT(seconds, 10.0) << o.message;
   if (!o.loaded) {
     EXPECT_NE(o.message, "");
   }
