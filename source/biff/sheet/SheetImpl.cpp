@@ -635,6 +635,11 @@ void SheetImplT<C>::readRString(Xls& xls, u16 size, int firstRow, int endRow) {
       cell.setRowCol(get16(joined, 0), get16(joined, 2));
       cell.setFormat(get16(joined, 4));
       cell.setUnits(units);
+    } else if (group.size() > 1) {
+      // Kept as one record of the joined bytes: its BIFF8 form is made from all of them, and no
+      // Continue record in the BIFF5 layout is left to follow it.
+      group.resize(1);
+      group[0].record.data() = std::move(joined);
     }
   } else if (whole) {
     std::string bytes(group[0].record.data().begin(), group[0].record.data().end());

@@ -139,6 +139,32 @@ TEST(SheetBiff5Notes, DroppedObjectsLeaveAWarning) {
   }
 }
 
+// A BIFF5 rich string whose text holds a NUL (which a cell's text cannot) and whose runs go on
+// into a Continue record is kept as bytes and goes to BIFF8 whole: one RString in the BIFF8
+// layout with its NUL and both runs, and no Continue record in the BIFF5 layout after it.
+TEST(SheetBiff5Notes, ARichStringWithANulGoesToBiff8Whole) {
+  const std::string head = u16le(2) + u16le(1) + u16le(15) + u16le(5) + std::string("ab\0cd", 5);
+  const std::string image =
+      biff5Book(1252, record(0x00D6, head + "\x02\x01\x05") + record(0x003C, std::string("\x03\x06", 2)));
+  auto book = newBook();
+  ASSERT_TRUE(book->loadRaw(image.data(), unsigned(image.size()))) << book->errorMessage();
+  const char* data = nullptr;
+  unsigned size = 0;
+  ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+  const std::vector<Record> saved = workbookRecords(std::string(data, size));
+  std::vector<std::string> rich;
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i].id != 0x00D6) continue;
+    rich.push_back(saved[i].data);
+    ASSERT_LT(i + 1, saved.size());
+    EXPECT_NE(saved[i + 1].id, 0x003C);
+  }
+  std::string biff8 = u16le(2) + u16le(1) + u16le(15) + u16le(5) + std::string(1, '\x01');
+  for (char c : std::string("ab\0cd", 5)) biff8 += u16le(unsigned(c));
+  biff8 += u16le(2) + u16le(1) + u16le(5) + u16le(3) + u16le(6);
+  EXPECT_EQ(rich, std::vector<std::string>{biff8});
+}
+
 // Damaged notes end in a warning or are passed over, never in a crash or a wrong cell.
 TEST(SheetBiff5Notes, DamagedNotesLoad) {
   struct Case {
