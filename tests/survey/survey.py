@@ -638,6 +638,8 @@ def main():
     ap.add_argument("--no-edit", action="store_true", help="save without writing a cell first")
     ap.add_argument("--rewrite", action="store_true", help="write every value cell again before the save")
     ap.add_argument("--wide", action="store_true", help="go through the wide-text interface")
+    ap.add_argument("--must-load", action="store_true",
+                    help="every file must load, and there must be files (for books made to load)")
     ap.add_argument("paths", nargs="+")
     args = ap.parse_args()
     outdir = args.out or tempfile.mkdtemp(prefix="korvo-survey-")
@@ -656,6 +658,8 @@ def main():
     alike = sum(str(r.get("features", "")).startswith("same") for r in results)
     foreign = sum(str(r.get("cells", "")).startswith("reader refuses original") for r in results)
     bad = sum(failed(r) for r in results)
+    if args.must_load:
+        bad += sum(not r["loaded"].startswith("loaded") and not failed(r) for r in results) + (0 if results else 1)
     print("summary: %d files, %d loaded, %d saved, %d same cells in the reader (%d the reader refuses), "
           "%d same formats and features, %d failing" % (total, loaded, saved, same, foreign, alike, bad))
     if args.json:

@@ -11,7 +11,7 @@ target_link_libraries(korvo_roundtrip PRIVATE korvo_static)
 add_test(NAME survey_rich_books
   COMMAND sh -c "\"$0\" -c 'import xlrd, openpyxl, olefile' 2>/dev/null || exit 77
                  rm -rf \"$1\" && \"$0\" \"$2/make_rich_corpus.py\" \"$1/books\" --lxw \"$4\" >/dev/null &&
-                 \"$0\" \"$2/survey.py\" --tool \"$3\" --out \"$1/saved\" \"$1/books\""
+                 \"$0\" \"$2/survey.py\" --must-load --tool \"$3\" --out \"$1/saved\" \"$1/books\""
           ${KORVO_PYTHON} ${CMAKE_CURRENT_BINARY_DIR}/survey-rich ${CMAKE_CURRENT_LIST_DIR}
           $<TARGET_FILE:korvo_roundtrip> ${CMAKE_CURRENT_BINARY_DIR}/make_lxw_package)
 set_tests_properties(survey_rich_books PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
