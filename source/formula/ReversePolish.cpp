@@ -638,13 +638,27 @@ bool readsAsBoolean(const std::wstring& name) {
   return word == L"TRUE" || word == L"FALSE";
 }
 
+bool readsAsReferenceOrBoolean(const std::wstring& name) {
+  return readsAsA1Cell(name) || readsAsR1C1(name) || readsAsBoolean(name);
+}
+
 }  // namespace
 
-bool needsQuotes(const std::wstring& name) {
-  if (name.empty() || !isWordStart(name[0])) return true;
+bool isNameWord(const std::wstring& name) {
+  if (name.empty() || !isWordStart(name[0])) return false;
   for (wchar_t c : name)
-    if (!isWordChar(c)) return true;
-  return readsAsA1Cell(name) || readsAsR1C1(name) || readsAsBoolean(name);
+    if (!isWordChar(c)) return false;
+  return !readsAsReferenceOrBoolean(name);
+}
+
+bool needsQuotes(const std::wstring& name) {
+  // Only ASCII words go bare: every reader takes those for a sheet name, where letters of
+  // other scripts, symbols such as € and '.' are read differently from program to program.
+  auto plain = [](wchar_t c) { return isAsciiLetter(c) || isDigit(c) || c == L'_'; };
+  if (name.empty() || isDigit(name[0])) return true;
+  for (wchar_t c : name)
+    if (!plain(c)) return true;
+  return readsAsReferenceOrBoolean(name);
 }
 
 std::wstring quoteSheet(const std::wstring& name, bool always) {

@@ -54,11 +54,14 @@ namespace ReversePolish {
 
 // Removes every blank outside double-quoted text and apostrophe-quoted names.
 void removeSpaces(std::wstring& text);
-// True when a sheet name must be written between apostrophes to read back as one name, as
-// spreadsheet programs decide it: the name is empty, starts with a digit or another character
-// that starts no name, holds a space or punctuation, or reads as a cell (A1, R1C1, RC, R, C) or
-// as a boolean (TRUE, FALSE), in any case. Defined names are held to the same rule.
+// True when a sheet name must be written between apostrophes to read back as one name in every
+// program: unless it is a word of ASCII letters, digits and '_' that starts with no digit and
+// reads as no cell (A1, R1C1, RC, R, C) and no boolean (TRUE, FALSE), in any case.
 bool needsQuotes(const std::wstring& sheetName);
+// True when the text is one name of the formula language (letters of any script, digits, '_',
+// '.', '\\'; not starting with a digit or '.') that reads as no cell and no boolean: what a
+// defined name must be.
+bool isNameWord(const std::wstring& name);
 // The sheet part of a reference without its '!' (a name or "First:Last"): between apostrophes,
 // each apostrophe inside doubled, when either name needs quotes or `always` is set (a reference
 // that had them keeps them).

@@ -2,7 +2,7 @@
 // input itself, or its normal form:
 // no leading '=', no blanks around operators and arguments (a blank between references is the
 // intersection operator and stays), upper-case function names, references and error constants,
-// sheet and defined names as the book spells them, sheet names quoted where they must be,
+// sheet and defined names as the book spells them, sheet names quoted unless plain ASCII words,
 // numbers in their shortest form (1E+5 -> 100000, .5 -> 0.5, 1e-3 -> 0.001), whole columns and
 // rows with both corners (A:A -> A1:A65536, 1:1 -> A1:IV1), and parentheses where the text has
 // them.
@@ -68,7 +68,7 @@ inline const Case kCases[] = {
     {L"sheet2!a1", L"Sheet2!A1"}, {L"'Q1'!A1", nullptr}, {L"Q1!A1", L"'Q1'!A1"},
     {L"'2019'!A1", nullptr}, {L"'A1'!B2", nullptr}, {L"Sheet2!A:A", L"Sheet2!A1:A65536"},
     {L"SUM(Sheet1:Sheet3!A1:B2)", nullptr}, {L"Sheet2!A1+'My Sheet'!A1", nullptr},
-    {L"Sheet3!$A$1:$B$2*2", nullptr}, {L"Donn\xE9" L"es!A1", nullptr},
+    {L"Sheet3!$A$1:$B$2*2", nullptr}, {L"Donn\xE9" L"es!A1", L"'Donn\xE9" L"es'!A1"},
     // defined names
     {L"Tax", nullptr}, {L"Tax*2", nullptr}, {L"Rate+Tax", nullptr}, {L"SUM(Total_Sales)", nullptr},
     {L"tax", L"Tax"}, {L"Tax2019", nullptr}, {L"MYDEF", nullptr}, {L"uMinus", nullptr},

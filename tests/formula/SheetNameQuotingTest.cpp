@@ -18,13 +18,17 @@ TEST(SheetNameQuoting, QuotesWhatIsNoPlainName) {
       {L"Data", L"Data"},
       {L"Sheet_2", L"Sheet_2"},
       {L"_x", L"_x"},
-      {L"Jan.2024", L"Jan.2024"},
-      {L"Données", L"Données"},
-      {L"\u8868\u0031", L"\u8868\u0031"},
       {L"ABCD1", L"ABCD1"},   // four letters: no column of any grid
       {L"RCX", L"RCX"},
       {L"R1C1X", L"R1C1X"},
       {L"TRUEX", L"TRUEX"},
+      // anything beyond ASCII letters, digits and '_': readers differ on the bare form
+      {L"Jan.2024", L"'Jan.2024'"},
+      {L"Données", L"'Données'"},
+      {L"\u8868\u0031", L"'\u8868\u0031'"},
+      {L"\u20acuro", L"'\u20acuro'"},
+      {L"x\U0001F600", L"'x\U0001F600'"},
+      {L"back\\slash", L"'back\\slash'"},
       // a space, punctuation or a leading digit
       {L"My Sheet", L"'My Sheet'"},
       {L"Q1-Q2", L"'Q1-Q2'"},
@@ -69,6 +73,15 @@ TEST(SheetNameQuoting, QuotesWhatIsNoPlainName) {
   }
 }
 
+// A defined name may hold letters of any script and '.', which a sheet name in a reference may
+// not hold bare; the two rules part only there.
+TEST(SheetNameQuoting, DefinedNamesTakeLettersOfAnyScript) {
+  for (const wchar_t* name : {L"Données", L"Jan.2024", L"\u8868\u0031", L"_x", L"Total"})
+    EXPECT_TRUE(ReversePolish::isNameWord(name)) << narrow(name);
+  for (const wchar_t* name : {L"", L"A1", L"R1C1", L"rc", L"TRUE", L"1st", L"My Sheet", L"a+b", L".x"})
+    EXPECT_FALSE(ReversePolish::isNameWord(name)) << narrow(name);
+}
+
 TEST(SheetNameQuoting, AlwaysKeepsApostrophes) {
   EXPECT_EQ(narrow(ReversePolish::quoteSheet(L"Data", true)), "'Data'");
   EXPECT_EQ(narrow(ReversePolish::quoteSheet(L"It's", true)), "'It''s'");
@@ -77,7 +90,8 @@ TEST(SheetNameQuoting, AlwaysKeepsApostrophes) {
 // What the quoting gives reads back through the formula parser as the one name it came from.
 TEST(SheetNameQuoting, QuotedNamesReadBack) {
   FuncMap fm;
-  for (const wchar_t* name : {L"My Sheet", L"Bob's", L"A1", L"R1C1", L"TRUE", L"2024", L"Data"}) {
+  for (const wchar_t* name : {L"My Sheet", L"Bob's", L"A1", L"R1C1", L"TRUE", L"2024", L"Data",
+                              L"\u20acuro", L"x\U0001F600", L"Données"}) {
     const std::wstring text = ReversePolish::quoteSheet(name) + L"!B2";
     const Rpn rpn = toReversePolish(text, fm);
     ASSERT_EQ(rpn.size(), 1u) << narrow(text);

@@ -165,7 +165,7 @@ std::wstring areaValue(const std::wstring& sheet, int rowFirst, int rowLast, int
 // read as a cell in either notation (A1, R1C1, R, C2). Anything else makes the workbook part
 // one that spreadsheet applications refuse.
 bool validDefinedName(const std::wstring& name) {
-  if (name.empty() || name.size() > 255 || ReversePolish::needsQuotes(name)) return false;
+  if (name.empty() || name.size() > 255 || !ReversePolish::isNameWord(name)) return false;
   const wchar_t first = wchar_t(name[0] | 0x20);
   if (first != L'r' && first != L'c') return true;
   size_t i = 1;
