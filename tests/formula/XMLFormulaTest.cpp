@@ -80,8 +80,6 @@ TEST(XMLFormula, OnlyReferencesChange) {
       {L"\"A1\"&A1", L"\"A1\"&RC"},
       {L"LOG10(A1)", L"LOG10(RC)"},
       {L"Tax2019*A1", L"Tax2019*RC"},  // beyond column IV of the BIFF grid: a defined name
-      {L"A:A", L"A:A"},
-      {L"1:1", L"1:1"},
       {L"#REF!+#DIV/0!+#N/A", L"#REF!+#DIV/0!+#N/A"},
       {L"{1,2;3,4}", L"{1,2;3,4}"},
       {L"IF(A1>0,\"it's B2\",B2)", L"IF(RC>0,\"it's B2\",R[1]C[1])"},
@@ -98,10 +96,68 @@ TEST(XMLFormula, OnlyReferencesChange) {
   std::wstring t = L"RC + R[1]C[1] & \"RC\" & RC!A1 & Total_Sales";
   XMLFormula::toRefA1(t, 4, 4, true);
   EXPECT_EQ(narrow(t), "E5 + F6 & \"RC\" & RC!A1 & Total_Sales");
-  // Whole-row and whole-column R1C1 forms have no single-cell shape and stay.
-  t = L"R1+C2";
-  XMLFormula::toRefA1(t, 0, 0, true);
-  EXPECT_EQ(narrow(t), "R1+C2");
+}
+
+// Whole rows and columns: R1C1 writes them as R and C parts alone, and one row or column once.
+TEST(XMLFormula, WholeRowsAndColumnsConvertBothWays) {
+  struct Case {
+    const wchar_t* a1;
+    int row, col;
+    const wchar_t* r1c1;
+  } cases[] = {
+      {L"SUM($1:$3)", 0, 0, L"SUM(R1:R3)"},
+      {L"SUM($A:$B)", 0, 0, L"SUM(C1:C2)"},
+      {L"SUM(5:6)", 2, 0, L"SUM(R[2]:R[3])"},
+      {L"SUM(A:D)", 0, 2, L"SUM(C[-2]:C[1])"},
+      {L"SUM(C:C)", 7, 2, L"SUM(C)"},
+      {L"SUM(8:8)", 7, 2, L"SUM(R)"},
+      {L"SUM($2:$2)", 7, 2, L"SUM(R2)"},
+      {L"SUM($B:D)", 0, 2, L"SUM(C2:C[1])"},
+      {L"Data!$1:$1+'My Sheet'!A:A", 0, 0, L"Data!R1+'My Sheet'!C"},
+      {L"SUM($1:$3,A1:B2)", 0, 0, L"SUM(R1:R3,RC:R[1]C[1])"},
+      {L"$1:$65536", 0, 0, L"R1:R65536"},
+      {L"$IV:$IV", 0, 0, L"C256"},
+  };
+  for (const Case& c : cases) {
+    std::wstring t = c.a1;
+    XMLFormula::toRefR1C1(t, c.row, c.col, true);
+    EXPECT_EQ(narrow(t), narrow(c.r1c1)) << narrow(c.a1);
+    XMLFormula::toRefA1(t, c.row, c.col, true);
+    EXPECT_EQ(narrow(t), narrow(c.a1)) << narrow(c.r1c1);
+  }
+  // Cells spanning the whole grid, as the .xls book prints whole rows and columns, read as them.
+  const std::pair<const wchar_t*, const wchar_t*> spans[] = {
+      {L"SUM(A$1:IV$3)", L"SUM(R1:R3)"},
+      {L"SUM($A1:$B65536)", L"SUM(C1:C2)"},
+      {L"SUM(A1:IV65536)", L"SUM(C:C[255])"},
+      {L"SUM(A1:IV3)", L"SUM(R:R[2])"},
+      {L"SUM(A2:IV65536)", L"SUM(R[1]:R[65535])"},
+      {L"SUM(A1:IU65535)", L"SUM(RC:R[65534]C[254])"},  // short of both edges: cells
+  };
+  for (const auto& c : spans) {
+    std::wstring t = c.first;
+    XMLFormula::toRefR1C1(t, 0, 0, true);
+    EXPECT_EQ(narrow(t), narrow(c.second)) << narrow(c.first);
+  }
+  std::wstring xlsx = L"A1:IV65536";
+  XMLFormula::toRefR1C1(xlsx, 0, 0, false);
+  EXPECT_EQ(narrow(xlsx), "RC:R[65535]C[255]");  // far from the edges of the .xlsx grid
+
+  // Relative rows wrap around the grid as cells do; an absolute one beyond it fails.
+  std::wstring t = L"R[-1]:R";
+  XMLFormula::toRefA1(t, 0, 0, false);
+  EXPECT_EQ(narrow(t), "1048576:1");
+  for (const wchar_t* bad : {L"R0:R2", L"R1:R65537", L"C1:C257"}) {
+    t = bad;
+    EXPECT_THROW(XMLFormula::toRefA1(t, 0, 0, true), kverror) << narrow(bad);
+  }
+  // Only whole rows or whole columns on both sides make a range of lines; a mixed pair, a name
+  // and a column of a structured reference stay.
+  for (const wchar_t* kept : {L"R1:C2", L"Table1[C]", L"C_Total", L"R2D2", L"C(1)"}) {
+    t = kept;
+    XMLFormula::toRefA1(t, 0, 0, true);
+    EXPECT_EQ(narrow(t), narrow(kept));
+  }
 }
 
 TEST(XMLFormula, AbsoluteReferencesOutsideTheGridFail) {
