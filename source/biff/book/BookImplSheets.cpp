@@ -233,14 +233,17 @@ bool BookImplT<C>::delSheet(int index) {
       d[0] = char((_sheets.size() - 1) & 0xFF);
       d[1] = char(((_sheets.size() - 1) >> 8) & 0xFF);
       if (ExternSheet* es = externSheetMutable()) {
+        // A reference to the sheet alone is lost (#REF!); a range of sheets keeps the others,
+        // the deleted end moving inward; later sheets move down one.
         for (XTI& x : es->xtis) {
-          if (int(x.iSupBook) != self) continue;
-          if (x.itabFirst <= index && index <= x.itabLast) {
+          if (int(x.iSupBook) != self || x.itabFirst < 0 || x.itabLast < 0) continue;
+          if (x.itabFirst == index && x.itabLast == index) {
             x.itabFirst = -1;
             x.itabLast = -1;
+            continue;
           }
           if (x.itabFirst > index) --x.itabFirst;
-          if (x.itabLast > index) --x.itabLast;
+          if (x.itabLast >= index) --x.itabLast;
         }
       }
     }

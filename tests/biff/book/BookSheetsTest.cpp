@@ -138,9 +138,9 @@ TEST(BookSheetsTest, InsertionAndDeletionRenumberNamesAndReferences) {
   EXPECT_EQ(formulaOf(book.get(), 2), L"Gamma:Delta!$C$3");
 
   ASSERT_TRUE(book->delSheet(1));  // "New" again
-  ASSERT_TRUE(book->delSheet(1));  // Beta: its local name goes, the span becomes #REF!
+  ASSERT_TRUE(book->delSheet(1));  // Beta: its local name goes, the span keeps its other sheets
   ASSERT_EQ(impl(book.get())->lblRef().size(), 3u);
-  EXPECT_EQ(formulaOf(book.get(), 0).find(L"#REF!"), 0u);
+  EXPECT_EQ(formulaOf(book.get(), 0), L"Alpha:Gamma!$A$1:$B$2");
   EXPECT_EQ(formulaOf(book.get(), 1), L"Gamma:Delta!$C$3");
   EXPECT_EQ(formulaOf(book.get(), 2), L"Delta!$A$1");
   const ExternSheet* es = impl(book.get())->externSheet();
