@@ -1,5 +1,8 @@
 #include "formula/FormulaShape.h"
 
+#include "api/CellLimits.h"
+#include "api/kverror.h"
+
 namespace korvo {
 
 namespace {
@@ -46,6 +49,7 @@ size_t pastBrackets(const std::wstring& text, size_t open) {
 bool formulaShapeIsSound(const std::wstring& text) {
   std::wstring closers;  // what the open parentheses and braces wait for, innermost last
   bool dangling = false;  // an operator still waits for its operand
+  bool atOperand = true;  // an operand must come next: at the start, after '(' or an operator
   size_t i = !text.empty() && text[0] == L'=' ? 1 : 0;
   while (i < text.size()) {
     const wchar_t c = text[i];
@@ -54,31 +58,52 @@ bool formulaShapeIsSound(const std::wstring& text) {
     } else if (c == L'"' || c == L'\'') {
       i = pastQuoted(text, i);
       if (i == std::wstring::npos) return false;
-      dangling = false;
+      dangling = atOperand = false;
     } else if (c == L'[') {
       i = pastBrackets(text, i);
       if (i == std::wstring::npos) return false;
-      dangling = false;
+      dangling = atOperand = false;
     } else if (c == L'(' || c == L'{') {
       closers += c == L'(' ? L')' : L'}';
       dangling = false;
+      atOperand = true;
       ++i;
     } else if (c == L')' || c == L'}') {
       if (dangling || closers.empty() || closers.back() != c) return false;
       closers.pop_back();
+      atOperand = false;
       ++i;
     } else if (c == L',' || c == L';') {
       // Inside a call or an array an empty argument is fine; at the top a ',' is the union
       // operator and wants a right operand.
       if (dangling) return false;
       dangling = closers.empty();
+      atOperand = true;
       ++i;
+    } else if (c == L'%') {
+      if (atOperand) return false;  // a postfix operator with nothing before it
+      ++i;
+    } else if (wantsOperand(c)) {
+      // Where an operand must come only a sign may stand ("A1*-B1"); "A1*/B1" is no formula.
+      if (atOperand && c != L'+' && c != L'-') return false;
+      const bool pair = i + 1 < text.size() && ((c == L'<' && (text[i + 1] == L'=' || text[i + 1] == L'>')) ||
+                                                (c == L'>' && text[i + 1] == L'='));
+      i += pair ? 2 : 1;
+      dangling = atOperand = true;
     } else {
-      dangling = wantsOperand(c);
+      dangling = atOperand = false;
       ++i;
     }
   }
   return closers.empty() && !dangling;
+}
+
+void checkFormulaText(const std::wstring& text) {
+  const size_t start = !text.empty() && text[0] == L'=' ? 1 : 0;
+  if (utf16Units(text) - start > kMaxFormulaText) throw kverror("formula is too long");
+  for (size_t i = start; i < text.size(); ++i)
+    if (!isBlank(text[i])) return;
+  throw kverror("error in formula");
 }
 
 }  // namespace korvo

@@ -16,6 +16,11 @@ TEST(FormulaShape, PassesEverythingAFormulaMayHold) {
       L"-A1%",
       L"A1<>B1",
       L"A1>=-B1",
+      L"A1*-B1",
+      L"-+-A1",
+      L"A1<=B1",
+      L"{-1,+2}",
+      L"A1%%",
       L"{1,2;3,4}",
       L"\"a \"\"quoted\"\" (text\"",
       L"'My Sheet'!A1",
@@ -57,6 +62,15 @@ TEST(FormulaShape, RefusesPlainlyBrokenText) {
       L"{1,2",        // unclosed array
       L"(1,2}",       // mismatched closer
       L"1E+",
+      L"A1*/B1",      // an operator with no operand before it
+      L"*A1",
+      L"=/A1",
+      L"(*2)",
+      L"IF(A1,*1)",
+      L"A1+%",
+      L"A1=<B1",
+      L"A1<>>B1",
+      L"{1,*2}",
   };
   for (const wchar_t* text : broken) EXPECT_FALSE(formulaShapeIsSound(text)) << testing::PrintToString(text);
 }

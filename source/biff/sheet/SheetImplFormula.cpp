@@ -8,6 +8,7 @@
 #include "api/Guard.h"
 #include "api/TextConv.h"
 #include "biff/sheet/SheetImplT.h"
+#include "formula/FormulaShape.h"
 #include "formula/Rgce.h"
 #include "formula/XMLFormula.h"
 
@@ -83,6 +84,7 @@ bool SheetImplT<C>::writeFormulaCom(int row, int col, const C* text, IFormatT<C>
   const u16 r = u16(row), c = u16(col);
   const u16 xf = resolveFormat(format, getFormatID(r, c), "specified format not found");
   std::wstring wide = wideText(text);
+  checkFormulaText(wide);
   if (book_->refR1C1()) XMLFormula::toRefA1(wide, row, col, true);
 
   // Compiled before anything changes, so a refused text leaves the cell as it was.

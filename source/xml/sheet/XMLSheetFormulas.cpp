@@ -206,6 +206,7 @@ bool XMLSheetImplT<C, Tag>::writeFormulaCom(int row, int col, const C* expr, IFo
   checkRow(row);
   if (format) styleId(format);
   std::wstring text = wide(expr);
+  checkFormulaText(text);
   if (!text.empty() && text[0] == L'=') text.erase(0, 1);
   replaceOutsideQuotes(text, L';', L',');
   if (!formulaShapeIsSound(text)) throw kverror("error in formula");
