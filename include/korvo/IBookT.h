@@ -88,7 +88,12 @@ public:
   virtual ISheetT<C>* getSheet(int index) const = 0;
   virtual SheetType sheetType(int index) const = 0;  // SHEETTYPE_OTHER on failure
   // Removes sheet `index` and the names local to it; its ISheetT pointer becomes invalid. The
-  // last sheet stays: "can't remove the last sheet in workbook".
+  // last sheet stays: "can't remove the last sheet in workbook". Formulas of other sheets:
+  // the .xls book turns a reference to the deleted sheet into #REF! ("#REF!A1"), keeps a 3-D
+  // range over it ("SUM(Main:Gamma!A1)" with Beta between deleted), and moves a range's end
+  // inward when that end is deleted ("Main:Gamma" without Gamma becomes "Main:Beta"). The
+  // .xlsx book leaves formula text as it was written, so that a reference naming the deleted
+  // sheet, or a range ending on it, is an error to other programs (LibreOffice: #NAME?).
   virtual bool delSheet(int index) = 0;
   virtual int sheetCount() const = 0;
 

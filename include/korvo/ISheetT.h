@@ -100,25 +100,34 @@ public:
   // ---- Cells: formulas -----------------------------------------------------------------------
   // Formula text is written without the leading "=", with "," between arguments (";" when the
   // book's locale says so: IBookT::setLocale), and in R1C1 notation when IBookT::refR1C1().
-  // A sheet name in a reference is written in apostrophes unless it is a plain word: names with
-  // a space or punctuation ('My Sheet'!A1), starting with a digit ('1st'!A1), or reading as a
-  // cell reference or a boolean ('R1C1'!A1, 'TRUE'!A1); an apostrophe inside is doubled
-  // ('Bob''s'!A1). The .xls book gives its formulas back in this form.
+  // In R1C1 notation R2C3 is a cell, R1:R3 and C1:C2 (R[-1]:R, C[2]:C[3]) are whole rows and
+  // whole columns, and R2 or C[-1] alone is one whole row or column; in A1 notation these are
+  // $1:$3, $A:$B, $2:$2. Read back in R1C1 notation, both books give whole rows and columns in
+  // that form; in A1 notation the .xlsx book gives the text as written and the .xls book both
+  // corners of the area (A$1:IV$3, $A1:$B65536).
+  // A sheet name in a reference is written in apostrophes unless it is a plain word of ASCII
+  // letters, digits and "_", not starting with a digit, that reads as no cell, row, column or
+  // R1C1 reference and no boolean: 'My Sheet'!A1, '1st'!A1, 'Jan.2024'!A1, 'R1C1'!A1,
+  // 'TRUE'!A1, and names with other letters or symbols ('Données'!A1, '€uro'!A1); an
+  // apostrophe inside is doubled ('Bob''s'!A1). The .xls book gives its formulas back in this
+  // form; the .xlsx book gives back the text as written, and writes a sheet's new name (setName)
+  // into its formulas in this form.
   //
   // The formula text of the cell. Null on failure: .xls "cell doesn't contain a formula",
   // .xlsx "this cell doesn't contain a formula" or "cell is not found".
   virtual const C* readFormula(int row, int col, IFormatT<C>** format = 0) = 0;
   // Writes a formula cell without a cached result.
   //   sheet->writeFormula(9, 1, "SUM(B1:B9)", 0);
-  // A null or empty `expr`, or a lone "=", is refused on both formats ("formula is empty"). The
-  // .xls book compiles the text and refuses what it cannot compile with its compiler's reason
-  // ("error in formula", "error: function parentheses not found", "incorrect token in
-  // formula", "sheet is not found", "formula is too long", ...). The .xlsx book stores the text
-  // and refuses only
-  // text that is plainly no formula (unbalanced parentheses, brackets or quotes, a dangling
-  // operator or range colon) with "error in formula"; structured references ("Table1[Col]"),
-  // "_xlfn." names and unknown functions are kept (other programs show #NAME? for unknown
-  // ones). A refused formula leaves the cell as it was.
+  // Refused on both formats: a null or empty `expr`, or a lone "=" ("formula is empty"); text
+  // of blanks only ("error in formula"); text of more than 8,192 characters, counted in UTF-16
+  // units without a leading "=" ("formula is too long", Excel's limit). The .xls book compiles
+  // the text and refuses what it cannot compile with its compiler's reason ("error in
+  // formula", "error: function parentheses not found", "incorrect token in formula", "sheet is
+  // not found", "formula is too long", ...). The .xlsx book stores the text and refuses only
+  // text that is plainly no formula (unbalanced parentheses, brackets or quotes, an operator
+  // or range colon without its operand: "A1+", "A1*/B1", "*2") with "error in formula";
+  // structured references ("Table1[Col]"), "_xlfn." names and unknown functions are kept
+  // (other programs show #NAME? for unknown ones). A refused formula leaves the cell as it was.
   virtual bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format = 0) = 0;
   // As writeFormula, with a cached number; NaN and the infinities are refused as in writeNum.
   virtual bool writeFormulaNum(int row, int col, const C* expr, double value,
