@@ -57,13 +57,17 @@ protected:
   }
   std::string message() const { return book_->errorMessage(); }
 
-  // A file path of this test's own, with the book's extension.
-  std::string path(const std::string& stem) const {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : dir)
-      if (c == '/') c = '_';
-    return (scratchDir(dir) / (stem + Format::kExtension)).string();
+  // A file path in this test's own folder, with the book's extension. The folder is made anew
+  // once per test, so several files of one test live side by side.
+  std::string path(const std::string& stem) {
+    if (dir_.empty()) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      std::string name = std::string(info->test_suite_name()) + "." + info->name();
+      for (char& c : name)
+        if (c == '/') c = '_';
+      dir_ = scratchDir(name).string();
+    }
+    return (std::filesystem::path(dir_) / (stem + Format::kExtension)).string();
   }
   // Saves the book, loads the file into a new book of the same format and makes it current.
   std::string saveAndReload(const std::string& stem = "book") {
@@ -92,6 +96,7 @@ protected:
 
   BookPtr<char> book_;
   korvo::ISheetT<char>* sheet_ = nullptr;
+  std::string dir_;
 };
 
 // Whether the independent readers open each file: openpyxl for .xlsx, xlrd (formatting_info)
