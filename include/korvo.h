@@ -17,8 +17,22 @@
  * - A handle is the interface pointer itself, so C functions and C++ interface calls may be
  *   mixed on one object. C sees opaque pointer types (BookHandle, SheetHandle, FormatHandle,
  *   FontHandle, AutoFilterHandle, FilterColumnHandle); C++ sees korvo::IBookT<char>* for the A
- *   functions, korvo::IBookT<wchar_t>* for the W functions, and so on. A handle must be live
- *   and of its family: the C functions validate nothing, catch nothing and keep no state.
+ *   functions, korvo::IBookT<wchar_t>* for the W functions, and so on. The C functions catch
+ *   nothing and keep no state.
+ * - A NULL handle is answered without a call: the function does nothing and returns its
+ *   failure value -- 0 for int and double results (-1 where the operation fails with -1:
+ *   kvBookPictureSize, kvBookAddPicture, kvBookAddPicture2, kvSheetPictureSize,
+ *   kvSheetGetPicture, the four kvSheetGet...PageBreak... getters, kvSheetFirstRow,
+ *   kvSheetLastRow, kvSheetFirstCol, kvSheetLastCol, kvSheetColWidth, kvSheetRowHeight,
+ *   kvAutoFilterColumnSize, kvFilterColumnIndex), NULL for handles and
+ *   texts, CELLTYPE_EMPTY, ERRORTYPE_NOERROR, SHEETTYPE_OTHER, PICTURETYPE_ERROR,
+ *   FILTERTYPE_NOTSET, COLOR_AUTO, SHEETSTATE_VISIBLE, PAPER_DEFAULT, and 0 for the other
+ *   enumerations; kvBookErrorMessage gives "book is null" and kvBookRelease does nothing. No
+ *   message is left anywhere (there is no book to hold it). The int flags that a C form
+ *   converts from bool or Operator (kvSheetAddrToRowCol, kvAutoFilterGetSort,
+ *   kvFilterColumnGetTop10, kvFilterColumnGetCustomFilter) receive 0, as after any failure.
+ * - Any other handle must be live and of its family: a released handle, one of a deleted sheet
+ *   or one of another family is undefined behaviour, which no check can catch.
  * - A and W handles do not mix: a book made by kvCreateBookA is used through A functions only.
  * - bool parameters and results are int. A result is 1 or 0; a parameter is true when it is
  *   not 0, except where a function says "greater than 0" (kvBookSaveUsingTempFile and the two

@@ -16,11 +16,12 @@
 // valid until the next text-returning call on the same object (on an .xls book of wchar_t:
 // until the book is released); copy it to keep it.
 //
-// Error protocol: no exception leaves an operation. An operation that can fail leaves "ok" as
-// the book's message on success (or a text beginning "warning: " when it succeeded with a
-// change of the input); on failure it leaves the reason and returns its failure value (false,
-// 0, -1, null, or the value named at the operation), changing nothing unless it says so.
-// errorMessage() returns the message. Formats, fonts and sheets write into the same message.
+// Error protocol: no exception leaves an operation. Every operation of the book but
+// errorMessage and release leaves "ok" as the book's message on success (or a text beginning
+// "warning: " when it succeeded with a change of the input); on failure it leaves the reason
+// and returns its failure value (false, 0, -1, null, or the value named at the operation),
+// changing nothing unless it says so. errorMessage() returns the message. Formats, fonts and
+// sheets write into the same message.
 //
 // Not supported yet: an operation the library does not provide on a format fails there with the
 // message "not supported yet" and its failure value; each says so ("on .xls books", "on .xlsx
@@ -38,21 +39,31 @@ template <class C>
 class IBookT {
 public:
   // ---- Files and memory ------------------------------------------------------------------------
-  // Replaces the book's content by the workbook in the file. On failure (the .xls book is then
-  // left as new) the message says why: the file cannot be read (.xls "can't open file for
-  // reading"), it is damaged (a text naming the part or record), encrypted ("workbook is
-  // encrypted"), or of another format (.xls "This file format isn't supported"). The .xlsx
-  // book stages each package entry in `tempFile` when it is not null (fewer bytes in memory);
-  // `tempFile` must not be the file loaded ("the temporary file is the file being loaded").
-  // The .xls book ignores `tempFile`. Every sheet, format and font taken before a load is
-  // invalid after it, whatever its result; on an .xlsx book a failed load may also reset the
-  // settings made before it (locale, RGB mode, default font).
+  // Replaces the book's content by the workbook in the file. False on failure, and the book is
+  // then a new book of its format, with no sheet and the settings of a new book (the .xls book
+  // keeps its locale; an .xlsx book keeps its conformance class: a strict book stays strict, a
+  // transitional one transitional);
+  // the message says why: the file cannot be read (.xls "can't open file for reading", .xlsx
+  // the ZIP library's text), it is damaged (a text naming the part or record), encrypted
+  // ("workbook is encrypted"), or of another format (.xls "This file format isn't supported").
+  // A successful .xlsx load takes the class of the file. The .xlsx book stages each package
+  // entry in `tempFile` when it is not null (fewer bytes in memory); `tempFile` must not be the
+  // file loaded ("the temporary file is the file being loaded"). The .xls book ignores
+  // `tempFile`. Every sheet, format and font taken before a load is invalid after it, whatever
+  // its result.
   virtual bool load(const C* filename, const C* tempFile = 0) = 0;
   // Loads sheet `sheetIndex` (0-based) only: the .xls book keeps the other sheets without
-  // cells, the .xlsx book drops them. A sheet the file lacks fails (.xls "sheet index is out of
-  // range").
+  // cells, the .xlsx book drops them. The sheet loaded is shown even when the file hides it (a
+  // book always has a visible sheet). An index the file lacks, or below -1, fails with "sheet
+  // index is out of range"; -1 loads every sheet, as load does. Failures as load.
   virtual bool loadSheet(const C* filename, int sheetIndex, const C* tempFile = 0) = 0;
-  // As loadSheet, keeping only rows firstRow..lastRow of that sheet (-1, -1: all rows).
+  // As loadSheet, keeping only rows firstRow..lastRow (0-based, both included) of that sheet,
+  // or of every sheet when `sheetIndex` is -1. A first row of -1 starts at row 0, a last row of
+  // -1 or past the sheet's last row (65535, .xlsx 1048575) ends at the sheet's end; a first row
+  // past it keeps no row. Refused alike on both formats: a row below -1 ("firstRow must be -1
+  // or more", "lastRow must be -1 or more") and reversed rows ("lastRow must be greater than or
+  // equal to firstRow").
+  //   book->loadPartially("big.xlsx", 0, 0, 99);   // the first 100 rows of the first sheet
   virtual bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,
                              const C* tempFile = 0) = 0;
   // Writes the book in its own format. The file is written beside the target and renamed over
@@ -63,9 +74,9 @@ public:
   // (.xlsx, .xltx, .xlsm, .xltm). Failures: .xls "can't open file for writing"; .xlsx "file
   // name is empty", "can't create file in the output folder", "can't replace the output file".
   virtual bool save(const C* filename, bool useTempFile = false) = 0;
-  // Loads from `size` bytes at `data` (the bytes of a file); sheetIndex -1 loads every sheet
-  // whole, else as loadPartially. `data` may be null only when `size` is 0 (.xls "invalid
-  // memory block", .xlsx "data is null").
+  // Loads from `size` bytes at `data` (the bytes of a file): the selection and the failures of
+  // loadPartially (all -1 loads every sheet whole). `data` may be null only when `size` is 0
+  // (.xls "invalid memory block", .xlsx "data is null"). The caller's block is not kept.
   virtual bool loadRaw(const char* data, unsigned size, int sheetIndex = -1, int firstRow = -1,
                        int lastRow = -1) = 0;
   // Writes the file's bytes into a block owned by the book, valid until the next saveRaw, load
@@ -78,23 +89,27 @@ public:
   // book (.xls "the sheet to copy must be a sheet of this book", .xlsx "the sheet to copy is not
   // a sheet of this book"). The name follows ISheetT::setName: cut to 31 characters with the
   // message "warning: sheet's name is cut to 31 characters"; refused with "incorrect sheet
-  // name" (.xlsx null: "sheet name is null") or "book already contains such sheet name".
-  // Null on failure.
+  // name" (also for a null name) or "book already contains such sheet name". Null on failure.
   virtual ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet = 0) = 0;
   // As addSheet, at position `index` (0 to sheetCount()); else "index is out of range".
   virtual ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet = 0) = 0;
   // Sheet `index` (0 to sheetCount()-1); null with "index is out of range" (.xlsx also "sheet
-  // not found" for a chart or other sheet).
+  // not found" for a chart or other sheet, or a sheet whose part the file lacks).
   virtual ISheetT<C>* getSheet(int index) const = 0;
-  virtual SheetType sheetType(int index) const = 0;  // SHEETTYPE_OTHER on failure
-  // Removes sheet `index` and the names local to it; its ISheetT pointer becomes invalid. The
-  // last sheet stays: "can't remove the last sheet in workbook". Formulas of other sheets:
-  // the .xls book turns a reference to the deleted sheet into #REF! ("#REF!A1"), keeps a 3-D
-  // range over it ("SUM(Main:Gamma!A1)" with Beta between deleted), and moves a range's end
-  // inward when that end is deleted ("Main:Gamma" without Gamma becomes "Main:Beta"). The
-  // .xlsx book leaves formula text as it was written, so that a reference naming the deleted
-  // sheet, or a range ending on it, is an error to other programs (LibreOffice: #NAME?).
+  // The kind of sheet `index`; SHEETTYPE_OTHER with "index is out of range" (.xlsx also "sheet
+  // not found" for a sheet whose part the file lacks).
+  virtual SheetType sheetType(int index) const = 0;
+  // Removes sheet `index` (0 to sheetCount()-1, else "index is out of range") and the names
+  // local to it; its ISheetT pointer becomes invalid. The last sheet stays: "can't remove the
+  // last sheet in workbook". A sheet whose part the file lacks loses its entry. Formulas of
+  // other sheets: the .xls book turns a reference to the deleted sheet into #REF! ("#REF!A1"),
+  // keeps a 3-D range over it ("SUM(Main:Gamma!A1)" with Beta between deleted), and moves a
+  // range's end inward when that end is deleted ("Main:Gamma" without Gamma becomes
+  // "Main:Beta"). The .xlsx book leaves formula text as it was written, so that a reference
+  // naming the deleted sheet, or a range ending on it, is an error to other programs
+  // (LibreOffice: #NAME?).
   virtual bool delSheet(int index) = 0;
+  // The number of sheets, chart sheets included; 0 for a new book.
   virtual int sheetCount() const = 0;
 
   // ---- Formats and fonts -----------------------------------------------------------------------
@@ -152,7 +167,7 @@ public:
   virtual void colorUnpack(Color color, int* red, int* green, int* blue) = 0;
 
   // ---- Active sheet ----------------------------------------------------------------------------
-  // The index of the sheet shown when the file is opened.
+  // The index of the sheet shown when the file is opened; 0 for a book without sheets.
   virtual int activeSheet() const = 0;
   // `index` 0 to sheetCount()-1, else "index is out of range" and nothing changes.
   virtual void setActiveSheet(int index) = 0;
@@ -179,11 +194,13 @@ public:
   // Sets name and size of the default font, which also sets the width unit of columns. The
   // .xlsx book refuses a null name ("font name is null").
   virtual void setDefaultFont(const C* fontName, int fontSize) = 0;
+  // The settings below cannot fail (except setLocale); each leaves "ok".
   // Whether formula texts (read and written) use R1C1 references instead of A1.
   virtual bool refR1C1() const = 0;
   virtual void setRefR1C1(bool refR1C1 = true) = 0;
   // RGB mode: the colours that this book's formats and fonts take and give are 0xRRGGBB instead
-  // of palette indexes (.xlsx books); the book's formats and fonts share the flag.
+  // of palette indexes (.xlsx books); the book's formats and fonts share the flag. The .xls
+  // book keeps the flag and reads it back, but its colours stay palette indexes.
   virtual bool rgbMode() = 0;
   virtual void setRgbMode(bool rgbMode = true) = 0;
   // The library's version: major, minor and patch as hex digits, 1.2.3 is 0x10203.

@@ -1,6 +1,7 @@
 // The exported C functions: each is one call of one interface operation on the handle, which is
 // the interface pointer itself, with the fixed and converted arguments of its family. They check
-// nothing and catch nothing: the operations keep the error protocol.
+// only that the handle is not NULL (KV_CALL) and catch nothing: the operations keep the error
+// protocol.
 #include "api/CFunctions.h"
 
 extern "C" {

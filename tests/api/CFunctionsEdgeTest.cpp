@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "MockInterfaces.h"
 #include "korvo.h"
@@ -146,6 +149,86 @@ TEST(CFunctionsEdgeTest, CustomFilterAddsOneComparison) {
       .Times(2);
   kvFilterColumnSetCustomFilterA(&column, OPERATOR_GREATERTHAN, "10");
   kvFilterColumnSetCustomFilterA(&column, OPERATOR_GREATERTHAN, "10");
+}
+
+// A NULL handle of any family is answered without a call: the failure value of the function
+// (the operation's own where it is not the type's), no crash, and "book is null" as message.
+TEST(CFunctionsEdgeTest, NullHandlesGiveTheFailureValue) {
+  struct Case {
+    const char* what;
+    std::function<bool()> failed;  // true when the function gave its failure value
+  };
+  const char* bytes = nullptr;
+  unsigned size = 7;
+  int row = 9, col = 9, rowRel = 9, colRel = 9, desc = 9, op1 = 9, op2 = 9, andOp = 9;
+  const std::vector<Case> cases = {
+      {"kvBookErrorMessageA", [] { return std::string(kvBookErrorMessageA(nullptr)) == "book is null"; }},
+      {"kvBookErrorMessageW", [] { return std::string(kvBookErrorMessageW(nullptr)) == "book is null"; }},
+      {"kvBookLoadA", [] { return kvBookLoadA(nullptr, "x.xls") == 0; }},
+      {"kvBookLoadPartiallyW", [] { return kvBookLoadPartiallyW(nullptr, L"x.xls", 0, 0, 1) == 0; }},
+      {"kvBookSaveA", [] { return kvBookSaveA(nullptr, "x.xls") == 0; }},
+      {"kvBookSaveRawA", [&] { return kvBookSaveRawA(nullptr, &bytes, &size) == 0 && size == 7; }},
+      {"kvBookAddSheetA", [] { return kvBookAddSheetA(nullptr, "S", nullptr) == nullptr; }},
+      {"kvBookSheetTypeA", [] { return kvBookSheetTypeA(nullptr, 0) == SHEETTYPE_OTHER; }},
+      {"kvBookSheetCountA", [] { return kvBookSheetCountA(nullptr) == 0; }},
+      {"kvBookPictureSizeA", [] { return kvBookPictureSizeA(nullptr) == -1; }},
+      {"kvBookAddPicture2A", [] { return kvBookAddPicture2A(nullptr, "x", 1) == -1; }},
+      {"kvBookGetPictureA",
+       [&] { return kvBookGetPictureA(nullptr, 0, &bytes, &size) == PICTURETYPE_ERROR; }},
+      {"kvBookColorPackA", [] { return kvBookColorPackA(nullptr, 1, 2, 3) == COLOR_AUTO; }},
+      {"kvBookDatePackA", [] { return kvBookDatePackA(nullptr, 2024, 1, 1, 0, 0, 0, 0) == 0.0; }},
+      {"kvBookSetActiveSheetA", [] { kvBookSetActiveSheetA(nullptr, 0); return true; }},
+      {"kvBookReleaseA", [] { kvBookReleaseA(nullptr); return true; }},
+      {"kvSheetWriteNumA", [] { return kvSheetWriteNumA(nullptr, 0, 0, 1.0, nullptr) == 0; }},
+      {"kvSheetReadStrW", [] { return kvSheetReadStrW(nullptr, 0, 0, nullptr) == nullptr; }},
+      {"kvSheetCellTypeA", [] { return kvSheetCellTypeA(nullptr, 0, 0) == CELLTYPE_EMPTY; }},
+      {"kvSheetReadErrorA", [] { return kvSheetReadErrorA(nullptr, 0, 0) == ERRORTYPE_NOERROR; }},
+      {"kvSheetColWidthA", [] { return kvSheetColWidthA(nullptr, 0) == -1.0; }},
+      {"kvSheetRowHeightA", [] { return kvSheetRowHeightA(nullptr, 0) == -1.0; }},
+      {"kvSheetLastRowA", [] { return kvSheetLastRowA(nullptr) == -1; }},
+      {"kvSheetGetHorPageBreakA", [] { return kvSheetGetHorPageBreakA(nullptr, 0) == -1; }},
+      {"kvSheetGetPictureA",
+       [] { return kvSheetGetPictureA(nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, nullptr) == -1; }},
+      {"kvSheetPaperA", [] { return kvSheetPaperA(nullptr) == PAPER_DEFAULT; }},
+      {"kvSheetHiddenA", [] { return kvSheetHiddenA(nullptr) == SHEETSTATE_VISIBLE; }},
+      {"kvSheetAutoFilterA", [] { return kvSheetAutoFilterA(nullptr) == nullptr; }},
+      {"kvSheetSplitA", [] { kvSheetSplitA(nullptr, 1, 1); return true; }},
+      {"kvSheetAddrToRowColA",
+       [&] {
+         kvSheetAddrToRowColA(nullptr, "B2", &row, &col, &rowRel, &colRel);
+         return row == 9 && col == 9 && rowRel == 0 && colRel == 0;
+       }},
+      {"kvFormatFontA", [] { return kvFormatFontA(nullptr) == nullptr; }},
+      {"kvFormatSetRotationA", [] { return kvFormatSetRotationA(nullptr, 45) == 0; }},
+      {"kvFormatPatternForegroundColorA",
+       [] { return kvFormatPatternForegroundColorA(nullptr) == COLOR_AUTO; }},
+      {"kvFormatSetBorderA", [] { kvFormatSetBorderA(nullptr, BORDERSTYLE_THIN); return true; }},
+      {"kvFontNameW", [] { return kvFontNameW(nullptr) == nullptr; }},
+      {"kvFontSetNameA", [] { return kvFontSetNameA(nullptr, "Arial") == 0; }},
+      {"kvAutoFilterColumnSizeA", [] { return kvAutoFilterColumnSizeA(nullptr) == -1; }},
+      {"kvAutoFilterGetSortA",
+       [&] { return kvAutoFilterGetSortA(nullptr, nullptr, &desc) == 0 && desc == 0; }},
+      {"kvFilterColumnIndexA", [] { return kvFilterColumnIndexA(nullptr) == -1; }},
+      {"kvFilterColumnFilterTypeA",
+       [] { return kvFilterColumnFilterTypeA(nullptr) == FILTERTYPE_NOTSET; }},
+      {"kvFilterColumnGetCustomFilterA",
+       [&] {
+         return kvFilterColumnGetCustomFilterA(nullptr, &op1, nullptr, &op2, nullptr, &andOp) == 0 &&
+                op1 == 0 && op2 == 0 && andOp == 0;
+       }},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.failed()) << c.what;
+
+  // The -1 answers are those the operations give on failure.
+  IBookT<char>* book = kvCreateBookA();
+  ASSERT_NE(book, nullptr);
+  ISheetT<char>* sheet = kvBookAddSheetA(book, "S", nullptr);
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(kvSheetGetHorPageBreakA(sheet, 3), kvSheetGetHorPageBreakA(nullptr, 3));
+  EXPECT_EQ(kvBookAddPicture2A(book, "junk", 4), kvBookAddPicture2A(nullptr, "junk", 4));
+  EXPECT_EQ(kvBookSheetTypeA(book, 5), kvBookSheetTypeA(nullptr, 0));
+  kvBookReleaseA(book);
 }
 
 // The A/W factories hand out a book or null; the CA/CW ones a book or the exception.

@@ -1,7 +1,7 @@
 /* The kvAutoFilter functions, for one character type. Read only through korvo.h, which includes
  * this file once per character type (hence no include guard). Each calls the IAutoFilterT
  * operation of its name; the contract is documented there (korvo/IAutoFilterT.h). A handle
- * comes from kvSheetAutoFilter, which no book hands out yet (NULL on both formats). */
+ * comes from kvSheetAutoFilter of an .xlsx sheet (an .xls sheet gives NULL). */
 
 KORVO_API int KORVO_FN(kvAutoFilterGetRef)(KORVO_HANDLE(AutoFilter) autoFilter, int* rowFirst,
                                            int* rowLast, int* colFirst, int* colLast);

@@ -106,7 +106,8 @@ KORVO_API void KORVO_FN(kvBookSetTemplate)(KORVO_HANDLE(Book) book, int tmpl);
 /* `locale` is narrow in both forms; see IBookT::setLocale. */
 KORVO_API int KORVO_FN(kvBookSetLocale)(KORVO_HANDLE(Book) book, const char* locale);
 /* "ok" or the reason of the last failure of a call on the book or a handle it owns. Narrow
- * (UTF-8) in both forms, never NULL; valid until the next call on the book. */
+ * (UTF-8) in both forms, never NULL; valid until the next call on the book. A NULL book gives
+ * the fixed text "book is null". */
 KORVO_API const char* KORVO_FN(kvBookErrorMessage)(KORVO_HANDLE(Book) book);
-/* Deletes the book; every handle reached from it dies. */
+/* Deletes the book; every handle reached from it dies. A NULL book: nothing happens. */
 KORVO_API void KORVO_FN(kvBookRelease)(KORVO_HANDLE(Book) book);

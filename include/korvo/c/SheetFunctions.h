@@ -50,7 +50,8 @@ KORVO_API int KORVO_FN(kvSheetWriteFormulaStr)(KORVO_HANDLE(Sheet) sheet, int ro
 KORVO_API int KORVO_FN(kvSheetWriteFormulaBool)(KORVO_HANDLE(Sheet) sheet, int row, int col,
                                                 const KORVO_CHAR* expr, int value,
                                                 KORVO_HANDLE(Format) format);
-/* Comments: not supported yet on either format. */
+/* Comments (.xls sheets; .xlsx sheets answer NULL or nothing with "not supported" and keep
+ * the comments of a loaded file unchanged through save). */
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetReadComment)(KORVO_HANDLE(Sheet) sheet, int row,
                                                          int col);
 KORVO_API void KORVO_FN(kvSheetWriteComment)(KORVO_HANDLE(Sheet) sheet, int row, int col,
@@ -87,8 +88,8 @@ KORVO_API int KORVO_FN(kvSheetMerge)(KORVO_HANDLE(Sheet) sheet, int index, int* 
                                      int* rowLast, int* colFirst, int* colLast);
 KORVO_API int KORVO_FN(kvSheetDelMergeByIndex)(KORVO_HANDLE(Sheet) sheet, int index);
 
-/* Pictures on the sheet: not supported yet on either format. `pictureId` is an index from
- * kvBookAddPicture; NULL out-pointers of kvSheetGetPicture are skipped. */
+/* Pictures on the sheet, on both formats. `pictureId` is an index from kvBookAddPicture or
+ * kvBookAddPicture2; NULL out-pointers of kvSheetGetPicture are skipped. */
 KORVO_API int KORVO_FN(kvSheetPictureSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetGetPicture)(KORVO_HANDLE(Sheet) sheet, int index, int* rowTop,
                                           int* colLeft, int* rowBottom, int* colRight, int* width,
@@ -100,7 +101,7 @@ KORVO_API void KORVO_FN(kvSheetSetPicture2)(KORVO_HANDLE(Sheet) sheet, int row, 
                                             int pictureId, int width, int height, int offset_x,
                                             int offset_y, KORVO_ENUM(Position) pos);
 
-/* Page breaks: -1 on failure (ISheetT.h). */
+/* Page breaks: the getters -1 on failure (.xlsx: the two sizes 0), the setters 0 (ISheetT.h). */
 KORVO_API int KORVO_FN(kvSheetGetHorPageBreak)(KORVO_HANDLE(Sheet) sheet, int index);
 KORVO_API int KORVO_FN(kvSheetGetHorPageBreakSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API int KORVO_FN(kvSheetGetVerPageBreak)(KORVO_HANDLE(Sheet) sheet, int index);
@@ -210,8 +211,9 @@ KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetTable)(KORVO_HANDLE(Sheet) sheet, in
                                                    int* colLast, int* headerRowCount,
                                                    int* totalsRowCount);
 
-/* Hyperlinks and filters. .xls sheets have no filters: kvSheetAutoFilter returns NULL there and
- * leaves the message as it was, and kvSheetApplyFilter and kvSheetRemoveFilter do nothing. */
+/* Hyperlinks and filters. The auto-filter is an .xlsx sheet's: kvSheetAutoFilter makes it on
+ * first use. .xls sheets have no filters: kvSheetAutoFilter returns NULL there and leaves the
+ * message as it was, and kvSheetApplyFilter and kvSheetRemoveFilter do nothing. */
 KORVO_API int KORVO_FN(kvSheetHyperlinkSize)(KORVO_HANDLE(Sheet) sheet);
 KORVO_API const KORVO_CHAR* KORVO_FN(kvSheetHyperlink)(KORVO_HANDLE(Sheet) sheet, int index,
                                                        int* rowFirst, int* rowLast, int* colFirst,

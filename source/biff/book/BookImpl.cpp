@@ -224,51 +224,50 @@ bool BookImplT<C>::setLocaleImpl(const char* locale, bool wide) {
 
 template <class C>
 bool BookImplT<C>::rgbMode() {
-  message_ = kOk;
-  return rgbMode_;
+  return guarded(message_, false, [&] { return rgbMode_; });
 }
 
 template <class C>
 void BookImplT<C>::setRgbMode(bool rgbMode) {
-  rgbMode_ = rgbMode;
-  message_ = kOk;
+  guardedVoid(message_, [&] { rgbMode_ = rgbMode; });
 }
 
 template <class C>
 int BookImplT<C>::version() const {
-  return kLibraryVersion;
+  return guarded(message_, 0, [] { return kLibraryVersion; });
 }
 
 template <class C>
 int BookImplT<C>::biffVersion() const {
-  return bof_.vers;
+  return guarded(message_, 0, [&] { return int(bof_.vers); });
 }
 
 template <class C>
 bool BookImplT<C>::isDate1904() const {
-  return date1904_.value() != 0;
+  return guarded(message_, false, [&] { return date1904_.value() != 0; });
 }
 
 template <class C>
 void BookImplT<C>::setDate1904(bool date1904) {
-  date1904_.setValue(date1904 ? 1 : 0);
+  guardedVoid(message_, [&] { date1904_.setValue(date1904 ? 1 : 0); });
 }
 
 template <class C>
 bool BookImplT<C>::isTemplate() const {
-  return template_;
+  return guarded(message_, false, [&] { return template_; });
 }
 
 template <class C>
 void BookImplT<C>::setTemplate(bool tmpl) {
-  template_ = tmpl;
+  guardedVoid(message_, [&] { template_ = tmpl; });
 }
 
 template <class C>
 bool BookImplT<C>::refR1C1() const {
-  message_ = kOk;
-  if (_sheets.empty()) return refR1C1_;
-  return !_sheets.back()->refA1();
+  return guarded(message_, false, [&] {
+    if (_sheets.empty()) return refR1C1_;
+    return !_sheets.back()->refA1();
+  });
 }
 
 template <class C>

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "api/Guard.h"
+#include "api/LoadSelection.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "formula/Biff5Formula.h"
@@ -19,6 +20,7 @@ namespace korvo {
 namespace {
 
 constexpr u16 kEofId = 0x000A;
+constexpr int kMaxXlsRow = 65535;
 
 // Reads a raw record body of `length` bytes; a body cut short by the end of the stream fails.
 void readRaw(Xls& xls, Biff& record, u16 length) {
@@ -67,9 +69,10 @@ bool BookImplT<C>::loadFrom(const std::function<std::unique_ptr<std::iostream>()
   bool ok = guarded(message_, false, [&] {
     free1();
     reset();
+    const LoadRows rows = checkLoadSelection(sheetIndex, firstRow, lastRow, kMaxXlsRow);
     stream = open();
     xls_.setStreamPtr(stream.get());
-    readStream(sheetIndex, firstRow, lastRow);
+    readStream(sheetIndex, rows.first, rows.last);
     return true;
   });
   xls_.setStreamPtr(nullptr);
@@ -116,9 +119,7 @@ void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
   try {
     readGlobals();
 
-    // A selected sheet that the file does not have is a caller's error, not an empty selection.
-    if (sheetIndex >= int(_boundSheets.size()))
-      throw kverror("sheet index is out of range");
+    checkLoadedSheetIndex(sheetIndex, _boundSheets.size());
 
     for (size_t i = 0; i < _boundSheets.size(); ++i) {
       const wchar_t* name = _boundSheets[i].stName;
@@ -136,6 +137,8 @@ void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
   finishSst();
   SheetImplT<C>::checkSstIndexes(pending, sst_.count());
   if (failure) std::rethrow_exception(failure);
+  // The sheet loaded with its cells is shown, hidden or not in the file.
+  if (sheetIndex >= 0) setSheetState(_sheets[size_t(sheetIndex)], 0);
   sst_.forgetReferences();
   xls_.readSections();
   if (isBiff5()) toBiff8();

@@ -265,13 +265,12 @@ bool BookImplT<C>::delSheet(int index) {
 
 template <class C>
 int BookImplT<C>::sheetCount() const {
-  message_ = kOk;
-  return int(_sheets.size());
+  return guarded(message_, 0, [&] { return int(_sheets.size()); });
 }
 
 template <class C>
 int BookImplT<C>::activeSheet() const {
-  return window1_.fields[Window1::itabCur];
+  return guarded(message_, 0, [&] { return int(window1_.fields[Window1::itabCur]); });
 }
 
 template <class C>

@@ -128,9 +128,10 @@ bool XMLBookImplT<C, Tag>::setLocaleImpl(const char* name, bool ignoreUtf8) {
 
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::refR1C1() const {
-  message_ = kOk;
-  return this->root.isset_calcPr() && this->root.get_calcPr().isset_refMode() &&
-         this->root.get_calcPr().get_refMode() == L"R1C1";
+  return guarded(message_, false, [&] {
+    return this->root.isset_calcPr() && this->root.get_calcPr().isset_refMode() &&
+           this->root.get_calcPr().get_refMode() == L"R1C1";
+  });
 }
 
 template <class C, class Tag>
@@ -143,28 +144,29 @@ void XMLBookImplT<C, Tag>::setRefR1C1(bool refR1C1) {
 
 template <class C, class Tag>
 int XMLBookImplT<C, Tag>::version() const {
-  return KORVO_VERSION_NUMBER;  // the build's number, the same for both file formats
+  // The build's number, the same for both file formats.
+  return guarded(message_, 0, [] { return KORVO_VERSION_NUMBER; });
 }
 
 template <class C, class Tag>
 int XMLBookImplT<C, Tag>::biffVersion() const {
-  return 0;
+  return guarded(message_, 0, [] { return 0; });
 }
 
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::isDate1904() const {
-  return this->root.isset_workbookPr() && this->root.get_workbookPr().isset_date1904() &&
-         this->root.get_workbookPr().get_date1904();
+  return guarded(message_, false, [&] {
+    return this->root.isset_workbookPr() && this->root.get_workbookPr().isset_date1904() &&
+           this->root.get_workbookPr().get_date1904();
+  });
 }
 
 template <class C, class Tag>
 void XMLBookImplT<C, Tag>::setDate1904(bool date1904) {
-  try {
+  guardedVoid(message_, [&] {
     auto& pr = this->root.get_workbookPr();
     if (pr.isset_date1904() || date1904) pr.set_date1904(date1904);
-  } catch (...) {
-    // Only memory can fail here; the operation has no failure value and keeps the message.
-  }
+  });
 }
 
 template <class C, class Tag>

@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "api/FileUtil.h"
+#include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/LoadSelection.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
 #include "xml/book/BinaryFile.h"
@@ -79,6 +81,7 @@ bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int first
                                     int lastRow, const C* tempFile) {
   inputRead_ = false;
   return guarded(message_, false, [&] {
+    const LoadRows rows = checkLoadSelection(sheetIndex, firstRow, lastRow, ExcelUtil::kMaxRow);
     const std::wstring path = wide(filename);
     if (tempFile) {
       // Staging entries in the package file itself would destroy it while it is read.
@@ -88,7 +91,7 @@ bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int first
     }
     inputRead_ = canRead(toUtf8(path));
     ZipReader zip(path, utf8_);
-    if (!load(zip, sheetIndex, firstRow, lastRow, tempFile)) return false;
+    if (!load(zip, sheetIndex, rows.first, rows.last, tempFile)) return false;
     message_ = kOk;
     return true;
   });
@@ -97,11 +100,13 @@ bool XMLBookImplT<C, Tag>::loadFile(const C* filename, int sheetIndex, int first
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::loadRaw(const char* data, unsigned size, int sheetIndex, int firstRow,
                                    int lastRow) {
-  inputRead_ = data || !size;
+  inputRead_ = false;
   return guarded(message_, false, [&] {
+    const LoadRows rows = checkLoadSelection(sheetIndex, firstRow, lastRow, ExcelUtil::kMaxRow);
     if (!data && size) throw kverror("data is null");
+    inputRead_ = true;
     ZipReader zip(data, size);
-    if (!load(zip, sheetIndex, firstRow, lastRow, nullptr)) return false;
+    if (!load(zip, sheetIndex, rows.first, rows.last, nullptr)) return false;
     message_ = kOk;
     return true;
   });
@@ -131,8 +136,9 @@ bool XMLBookImplT<C, Tag>::load(ZipReader& zip, int sheetIndex, int firstRow, in
 template <class C, class Tag>
 void XMLBookImplT<C, Tag>::selectSheet(int sheetIndex, std::wstring& selectedPath,
                                        std::vector<DroppedSheet>& dropped) {
-  selectedPath = sheetPath(size_t(sheetIndex));
   auto& sheets = this->root.get_sheets();
+  checkLoadedSheetIndex(sheetIndex, sheets.size_sheet());
+  selectedPath = sheetPath(size_t(sheetIndex));
   // From the last sheet down, so that each removal renumbers only names still to be seen.
   for (size_t i = sheets.size_sheet(); i-- > 0;) {
     if (i == size_t(sheetIndex)) continue;
@@ -140,6 +146,8 @@ void XMLBookImplT<C, Tag>::selectSheet(int sheetIndex, std::wstring& selectedPat
     removeSheetNames(int(i));
     sheets.delete_sheet(i);
   }
+  // The sheet kept is shown, hidden or not in the file: a book always has a visible sheet.
+  sheets.get_sheet(0).unset_state();
   if (this->root.isset_bookViews()) {
     auto& views = this->root.get_bookViews();
     for (size_t i = 0; i < views.size_workbookView(); ++i) {

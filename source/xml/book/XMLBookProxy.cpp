@@ -65,31 +65,53 @@ bool XMLBookProxy<C>::isNormalMode() const {
 template <class C>
 template <class Load>
 bool XMLBookProxy<C>::retry(Load&& attempt) noexcept {
+  const bool wasNormal = isNormal(impl_);
   try {
     if (attempt(impl_)) return true;
-    if (std::strcmp(impl_->errorMessage(), kBadAllocation) == 0) return false;
-    // Input that could not be read says nothing about the flavour; the book stays as it was.
-    if (!inputRead(impl_)) return false;
-    // The first book is kept until the retry is over: when the package declares the first
-    // flavour (the retry fails on a root of that flavour and the first attempt on something
-    // else), the first attempt's message is the one that tells what is wrong.
-    std::unique_ptr<IBookT<C>> first(impl_);
-    impl_ = nullptr;
-    try {
-      if (isNormal(first.get())) impl_ = new XMLBookImplT<C, excelStrict_tag>();
-      else impl_ = new XMLBookImplT<C, excelNormal_tag>();
-    } catch (...) {
-      impl_ = first.release();
-      return false;
+    // Input that could not be read says nothing about the flavour, and memory ran out.
+    if (std::strcmp(impl_->errorMessage(), kBadAllocation) != 0 && inputRead(impl_)) {
+      // The first book is kept until the retry is over: when the package declares the first
+      // flavour (the retry fails on a root of that flavour and the first attempt on something
+      // else), the first attempt's message is the one that tells what is wrong.
+      std::unique_ptr<IBookT<C>> first(impl_);
+      impl_ = nullptr;
+      try {
+        if (isNormal(first.get())) impl_ = new XMLBookImplT<C, excelStrict_tag>();
+        else impl_ = new XMLBookImplT<C, excelNormal_tag>();
+      } catch (...) {
+        impl_ = first.release();
+      }
+      if (first) {
+        if (attempt(impl_)) return true;
+        if (wrongFlavour(impl_->errorMessage()) && !wrongFlavour(first->errorMessage())) {
+          delete impl_;
+          impl_ = first.release();
+        }
+      }
     }
-    if (attempt(impl_)) return true;
-    if (wrongFlavour(impl_->errorMessage()) && !wrongFlavour(first->errorMessage())) {
-      delete impl_;
-      impl_ = first.release();
-    }
-    return false;
   } catch (...) {
-    return false;
+  }
+  renew(wasNormal);
+  return false;
+}
+
+template <class C>
+template <class Tag>
+IBookT<C>* XMLBookProxy<C>::newBook(const char* message) {
+  std::unique_ptr<XMLBookImplT<C, Tag>> book(new XMLBookImplT<C, Tag>());
+  book->message() = message;
+  return book.release();
+}
+
+template <class C>
+void XMLBookProxy<C>::renew(bool normal) noexcept {
+  try {
+    IBookT<C>* fresh = normal ? newBook<excelNormal_tag>(impl_->errorMessage())
+                              : newBook<excelStrict_tag>(impl_->errorMessage());
+    delete impl_;
+    impl_ = fresh;
+  } catch (...) {
+    // No memory for a new book: the failed one stays, with its message.
   }
 }
 

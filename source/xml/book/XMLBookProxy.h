@@ -25,10 +25,11 @@ public:
 
   // The four loads: when the input was read and its content failed (any message but "bad
   // allocation"), once more in the other flavour; that result is returned. When both fail, the
-  // book and its message are those of the second flavour, unless that one met only a root of
-  // the first flavour ("unexpected root element") and the first failed otherwise: then the
-  // package declares the first flavour, whose book and message stay. A file that cannot be
-  // opened or read leaves the implementation and its settings as they were. They never throw.
+  // message is the second flavour's, unless that one met only a root of the first flavour
+  // ("unexpected root element") and the first failed otherwise: then the package declares the
+  // first flavour, whose message stays. Any failed load, whatever its cause, leaves a new book
+  // of the flavour the book had before it (a strict book stays strict), with that message.
+  // They never throw.
   bool load(const C* filename, const C* tempFile = 0) override;
   bool loadSheet(const C* filename, int sheetIndex, const C* tempFile = 0) override;
   bool loadPartially(const C* filename, int sheetIndex, int firstRow, int lastRow,
@@ -108,6 +109,11 @@ public:
 private:
   template <class Load>
   bool retry(Load&& attempt) noexcept;
+  // Replaces the implementation by a new book of that flavour that keeps the failed one's
+  // message; when memory runs out the failed book stays.
+  void renew(bool normal) noexcept;
+  template <class Tag>
+  static IBookT<C>* newBook(const char* message);
 
   IBookT<C>* impl_ = nullptr;
 };

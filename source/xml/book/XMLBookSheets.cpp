@@ -18,16 +18,18 @@ namespace korvo {
 
 template <class C, class Tag>
 int XMLBookImplT<C, Tag>::sheetCount() const {
-  return int(this->root.get_sheets().size_sheet());
+  return guarded(message_, 0, [&] { return int(this->root.get_sheets().size_sheet()); });
 }
 
 template <class C, class Tag>
 int XMLBookImplT<C, Tag>::activeSheet() const {
-  if (!this->root.isset_bookViews()) return 0;
-  const auto& views = this->root.get_bookViews();
-  if (views.size_workbookView() == 0 || !views.get_workbookView(0).isset_activeTab()) return 0;
-  const uint32_t tab = views.get_workbookView(0).get_activeTab();
-  return tab > 0x7FFFFFFFu ? 0x7FFFFFFF : int(tab);
+  return guarded(message_, 0, [&] {
+    if (!this->root.isset_bookViews()) return 0;
+    const auto& views = this->root.get_bookViews();
+    if (views.size_workbookView() == 0 || !views.get_workbookView(0).isset_activeTab()) return 0;
+    const uint32_t tab = views.get_workbookView(0).get_activeTab();
+    return tab > 0x7FFFFFFFu ? 0x7FFFFFFF : int(tab);
+  });
 }
 
 template <class C, class Tag>
@@ -111,7 +113,7 @@ ISheetT<C>* XMLBookImplT<C, Tag>::insertSheet(int index, const C* name, ISheetT<
   return guarded(message_, static_cast<ISheetT<C>*>(nullptr), [&]() -> ISheetT<C>* {
     if (!contentTypes_ || !workbookRels_) throw kverror("workbook is not loaded");
     if (index < 0 || index > sheetCount()) throw kverror("index is out of range");
-    if (!name) throw kverror("sheet name is null");
+    if (!name) throw kverror("incorrect sheet name");
     // Narrow text is UTF-8 here, so the name is cut at 31 code points, never inside one.
     std::wstring wname = wide(name);
     const bool cut = wname.size() > 31;
@@ -324,7 +326,6 @@ void XMLBookImplT<C, Tag>::removeSheetNames(int index) {
 
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::delSheet(int index) {
-  const std::string previous = message_;
   return guarded(message_, false, [&] {
     if (!contentTypes_ || !workbookRels_) throw kverror("workbook is not loaded");
     if (index < 0 || index >= sheetCount()) throw kverror("index is out of range");
@@ -333,14 +334,10 @@ bool XMLBookImplT<C, Tag>::delSheet(int index) {
     const std::wstring rId = sheets.get_sheet(size_t(index)).get_id();
     const std::wstring path = sheetPath(size_t(index));
     auto part = parts_.find(path);
-    if (part == parts_.end()) {
-      message_ = previous;
-      return false;
-    }
     removeSheetNames(index);
     // A hostile package can point a sheet at a part the book itself relies on (the workbook,
-    // its relationships, styles): such parts stay; only the sheet entry goes.
-    const bool sheetPart = !isCorePart(part->second);
+    // its relationships, styles), or at none: such parts stay; only the sheet entry goes.
+    const bool sheetPart = part != parts_.end() && !isCorePart(part->second);
     const std::wstring rels = relationPath(path, true);
     if (sheetPart && !rels.empty()) {
       auto it = parts_.find(rels);

@@ -70,7 +70,8 @@ TEST(BookNewTest, TemplateAndPaletteRecordsAppearWhenAskedFor) {
   EXPECT_EQ(palettes, 1);
 }
 
-TEST(BookNewTest, SettersThatLeaveTheMessageAlone) {
+// The settings cannot fail, and each leaves "ok" rather than the message of the call before.
+TEST(BookNewTest, SettingsLeaveOk) {
   auto book = newBook();
   book->getSheet(3);
   EXPECT_STREQ(book->errorMessage(), "index is out of range");
@@ -81,7 +82,7 @@ TEST(BookNewTest, SettersThatLeaveTheMessageAlone) {
   EXPECT_GT(book->version(), 0);
   EXPECT_EQ(book->biffVersion(), 0x0600);
   EXPECT_EQ(book->activeSheet(), 0);
-  EXPECT_STREQ(book->errorMessage(), "index is out of range");
+  EXPECT_STREQ(book->errorMessage(), "ok");
 }
 
 TEST(BookLocaleTest, Utf8NamesAreTheBooksOwnOnTheNarrowBook) {

@@ -182,14 +182,25 @@ TEST(BookFilesTest, LoadsOneSheetOrARowRange) {
     int sheet, first, last;
     int expected[3];
   } cases[] = {{-1, -1, -1, {30, 30, 30}}, {2, 10, 20, {0, 0, 11}}, {-1, 10, -1, {20, 20, 20}},
-               {1, -1, -1, {0, 30, 0}},    {-2, -1, -1, {0, 0, 0}}, {0, -1, -5, {0, 0, 0}},
-               {0, -7, 4, {5, 0, 0}}};
+               {1, -1, -1, {0, 30, 0}},    {0, -1, 4, {5, 0, 0}},   {0, 25, 65535, {5, 0, 0}}};
   auto back = newBook();
   for (const Case& c : cases) {
     ASSERT_TRUE(back->loadRaw(image.data(), unsigned(image.size()), c.sheet, c.first, c.last)) << back->errorMessage();
     ASSERT_EQ(back->sheetCount(), 3);
     for (int s = 0; s < 3; ++s)
       EXPECT_EQ(count(back.get(), s), c.expected[s]) << c.sheet << " " << c.first << " " << c.last << " sheet " << s;
+  }
+  // A sheet below -1 and rows below -1 are refused, not taken as an empty or open selection.
+  const struct {
+    int sheet, first, last;
+    const char* message;
+  } refused[] = {{-2, -1, -1, "sheet index is out of range"},
+                 {0, -1, -5, "lastRow must be -1 or more"},
+                 {0, -7, 4, "firstRow must be -1 or more"}};
+  for (const auto& r : refused) {
+    EXPECT_FALSE(back->loadRaw(image.data(), unsigned(image.size()), r.sheet, r.first, r.last));
+    EXPECT_STREQ(back->errorMessage(), r.message);
+    EXPECT_EQ(back->sheetCount(), 0);
   }
 
   const auto dir = scratchDir("book_partial");

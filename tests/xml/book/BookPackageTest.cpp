@@ -215,7 +215,7 @@ TEST(BookPackage, LoadSheetAndRowRanges) {
   EXPECT_EQ(book.root.get_sheets().get_sheet(0).get_name(), L"Two");
 
   EXPECT_FALSE(book.loadRaw(package.data(), unsigned(package.size()), 2));
-  EXPECT_STREQ(book.errorMessage(), "index is out of range");
+  EXPECT_STREQ(book.errorMessage(), "sheet index is out of range");
 
   ASSERT_TRUE(book.loadRaw(package.data(), unsigned(package.size()), -1, 10, 20));
   ASSERT_EQ(book.sheetCount(), 2);
@@ -234,7 +234,7 @@ TEST(BookPackage, LoadSheetAndRowRanges) {
   EXPECT_EQ(book.sheetCount(), 1);
   EXPECT_EQ(book.getXml<XFile>(L"/xl/worksheets/sheet2.xml"), nullptr);
   EXPECT_FALSE(book.loadRaw(latePackage.data(), unsigned(latePackage.size()), 2));
-  EXPECT_STREQ(book.errorMessage(), "index is out of range");
+  EXPECT_STREQ(book.errorMessage(), "sheet index is out of range");
 }
 
 // After loading one sheet, the saved workbook part, its relationships and the content types

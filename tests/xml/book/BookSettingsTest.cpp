@@ -205,36 +205,39 @@ TEST(BookProxy, RetriesOnceInTheOtherFlavour) {
   EXPECT_TRUE(proxy.isNormalMode());
   ASSERT_NE(proxy.addSheet("S"), nullptr);
   proxy.setDate1904(true);
-  IBookT<char>* inner = proxy.impl();
-  // Files that cannot be opened or read leave the book as it was: same inner book, settings.
+  // Files that cannot be opened or read: no retry, and a new book of the same flavour.
   const std::string dir = korvo_test::scratchDir("proxy-unreadable");
   for (const std::string& path : {std::string("/nonexistent/book.xlsx"), dir}) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(proxy.load(path.c_str()));
     EXPECT_FALSE(proxy.loadSheet(path.c_str(), 0));
     EXPECT_FALSE(proxy.loadPartially(path.c_str(), 0, 1, 2));
-    EXPECT_EQ(proxy.impl(), inner);
-    EXPECT_EQ(proxy.sheetCount(), 1);
-    EXPECT_TRUE(proxy.isDate1904());
     EXPECT_STRNE(proxy.errorMessage(), "ok");
+    EXPECT_TRUE(proxy.isNormalMode());
+    EXPECT_EQ(proxy.sheetCount(), 0);
+    EXPECT_FALSE(proxy.isDate1904());
+    ASSERT_NE(proxy.addSheet("S"), nullptr);
+    proxy.setDate1904(true);
   }
-  // A file that was read and failed on its content is tried in the other flavour.
+  // A file that was read and failed on its content is tried in the other flavour; when both
+  // fail, the book is a new one of the flavour it had.
   const std::string junk = dir + "/junk.xlsx";
   korvo_test::writeFile(junk, "not a package");
   EXPECT_FALSE(proxy.load(junk.c_str()));
-  EXPECT_FALSE(proxy.isNormalMode());  // both failed; the strict book stays
-  EXPECT_EQ(proxy.sheetCount(), 0);
   EXPECT_STRNE(proxy.errorMessage(), "ok");
-  EXPECT_FALSE(proxy.loadRaw("nope", 4));
   EXPECT_TRUE(proxy.isNormalMode());
+  EXPECT_EQ(proxy.sheetCount(), 0);
+  proxy.switchToStrictMode();
+  EXPECT_FALSE(proxy.loadRaw("nope", 4));
+  EXPECT_FALSE(proxy.isNormalMode());
+  EXPECT_STRNE(proxy.errorMessage(), "ok");
   const char* data = nullptr;
   unsigned size = 0;
   XMLBookProxy<char> fresh;
   ASSERT_TRUE(fresh.saveRaw(&data, &size));
   const std::string package(data, size);
-  EXPECT_TRUE(proxy.loadRaw(package.data(), unsigned(package.size())));
-  EXPECT_TRUE(proxy.isNormalMode());
-  proxy.switchToStrictMode();
   EXPECT_TRUE(proxy.loadRaw(package.data(), unsigned(package.size())));  // strict, then back
+  EXPECT_TRUE(proxy.isNormalMode());
+  EXPECT_TRUE(proxy.loadRaw(package.data(), unsigned(package.size())));
   EXPECT_TRUE(proxy.isNormalMode());
 }
