@@ -11,6 +11,7 @@
 #include "api/Shared.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
+#include "formula/ReversePolish.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/styles/Styles.h"
 
@@ -234,9 +235,7 @@ bool XMLBookImplT<C, Tag>::clearDefinedName(int sheetIndex, const std::wstring& 
   bool removed = false;
   for (size_t i = 0; i < names.size_definedName();) {
     const auto& dn = names.get_definedName(i);
-    std::wstring before, after;
-    bool match = StrUtil::split(dn.get(), L"!", before, after) &&
-                 StrUtil::unquote(before) == sheetName && sicmp(dn.get_name(), name);
+    bool match = ReversePolish::sheetPrefixNames(dn.get(), sheetName) && sicmp(dn.get_name(), name);
     if (match) {
       if (scope == -1) match = !dn.isset_localSheetId();
       else if (scope != -2) match = dn.isset_localSheetId() && scope >= 0 &&
