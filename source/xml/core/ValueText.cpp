@@ -74,6 +74,24 @@ bool parseDouble(std::string_view text, double& value) {
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
+bool parseDouble(const std::wstring& text, double& value) {
+  // A number text is short and ASCII: anything else is no number.
+  char narrow[64];
+  if (text.size() >= sizeof narrow) {
+    std::string copy;
+    for (wchar_t c : text) {
+      if (c <= 0 || c >= 0x80) return false;
+      copy += char(c);
+    }
+    return parseDouble(std::string_view(copy), value);
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] <= 0 || text[i] >= 0x80) return false;
+    narrow[i] = char(text[i]);
+  }
+  return parseDouble(std::string_view(narrow, text.size()), value);
+}
+
 bool parseInt64(std::string_view text, int64_t& value) {
   text = trim(text);
   if (!dropPlus(text) || text.empty()) return false;
