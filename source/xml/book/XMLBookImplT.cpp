@@ -3,12 +3,11 @@
 // their own beside this one.
 #include "xml/book/XMLBookImplT.h"
 
-#include <clocale>
 #include <memory>
 
+#include "api/BookLocale.h"
 #include "api/DateSerial.h"
 #include "api/Guard.h"
-#include "api/Shared.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
 #include "formula/ReversePolish.h"
@@ -64,7 +63,7 @@ XMLBookImplT<C, Tag>::XMLBookImplT() {
     autoFit_.calcMaxWidth(utf8_, this);
   } catch (...) {
     clear();
-    if (!savedLocale_.empty()) std::setlocale(LC_CTYPE, savedLocale_.c_str());
+    restoreLocale(savedLocale_);
     throw;
   }
 }
@@ -72,7 +71,7 @@ XMLBookImplT<C, Tag>::XMLBookImplT() {
 template <class C, class Tag>
 XMLBookImplT<C, Tag>::~XMLBookImplT() {
   clear();
-  if (!savedLocale_.empty()) std::setlocale(LC_CTYPE, savedLocale_.c_str());
+  restoreLocale(savedLocale_);
 }
 
 template <class C, class Tag>
@@ -106,21 +105,10 @@ bool XMLBookImplT<C, Tag>::setLocale(const char* locale) {
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::setLocaleImpl(const char* name, bool ignoreUtf8) {
   return guarded(message_, false, [&] {
-    if (!name) throw kverror("locale name is null");
-    const std::string n = name;
-    if (!ignoreUtf8 && (n == "UTF-8" || n == "UTF-8.semicolon" || n == "UTF-8.comma")) {
-      utf8_ = true;
-      listSep_ = n == "UTF-8.comma" ? ',' : ';';
-      syncStylesUtf8();
-      return true;
-    }
-    utf8_ = false;
+    const LocaleChoice choice = chooseLocale(name, ignoreUtf8, savedLocale_);
+    utf8_ = choice.utf8;
+    listSep_ = int(choice.listSep);
     syncStylesUtf8();
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    savedLocale_ = current ? current : "";
-    const char* applied = std::setlocale(LC_CTYPE, name);
-    listSep_ = Shared::getListSep(applied);
-    if (!applied) throw kverror("setlocale error");
     return true;
   });
 }
