@@ -215,10 +215,14 @@ public:
   // Whether the book is saved as a template (.xlt / .xltx).
   virtual bool isTemplate() const = 0;
   virtual void setTemplate(bool tmpl = true) = 0;
-  // The text handling of formula texts: "UTF-8" or "UTF-8.semicolon" (";" between function
-  // arguments), "UTF-8.comma" (","), or a locale name of the C library (its list separator; the
-  // book of wchar_t always takes this path). False with "setlocale error" for a locale the C
-  // library does not know (.xlsx null: "locale name is null").
+  // The text handling of narrow strings and formula texts, alike on both formats: "UTF-8" or
+  // "UTF-8.semicolon" (narrow strings are UTF-8, ";" between function arguments), "UTF-8.comma"
+  // (","), or a locale name of the C library, set as LC_CTYPE (narrow strings in its multibyte
+  // form, and the list separator of its region: ";" for most of continental Europe, "," else;
+  // the book of wchar_t always takes this path). A new book has called setLocale(""); deleting
+  // the book puts LC_CTYPE back as the book found it. Refused, the book's settings and LC_CTYPE
+  // unchanged: a null name (false, "locale name is null"), a name the C library does not know
+  // (false, "setlocale error").
   virtual bool setLocale(const char* locale) = 0;
   // "ok" or the text of the last failure or warning of an operation on this book or anything it
   // owns; narrow (UTF-8) in both character types, never null. Valid until the next call on the

@@ -361,19 +361,28 @@ public:
   // ---- Defined names and tables ------------------------------------------------------------
   // Names that refer to one range of this sheet. scopeId -1 is the workbook, 0 or more the
   // sheet with that index; -2 matches any scope in getNamedRange and delNamedRange and means
-  // this sheet in setNamedRange. Names compare without regard to letter case.
+  // this sheet in setNamedRange. Names compare without regard to letter case. Both formats
+  // answer alike; the grid (.xls 65,536 rows x 256 columns, .xlsx 1,048,576 x 16,384) and the
+  // whole rows and columns of .xlsx (below) are the only differences.
   //
   // The range of a name; false with "named range is not found" when there is none.
   virtual bool getNamedRange(const C* name, int* rowFirst, int* rowLast, int* colFirst,
                              int* colLast, int scopeId = -2, bool* hidden = 0) = 0;
-  // Creates the name, or changes the range of the name of that scope. Refused: a space in the
-  // name ("space symbol isn't allowed"), an empty or malformed name ("incorrect name"), a scope
-  // beyond the sheets (.xls "scope is out of range", .xlsx "scopeId is out of range"), a
-  // position out of range.
+  // Creates the name, or changes the range of the name of that scope. The name must be one
+  // word of the formula language that reads as nothing else, as the .xlsx format requires on
+  // both: a letter (of any script), "_" or "\" first, then letters, digits, "_", ".", "?" or
+  // "\", at most 255 characters, and no cell, row or column in A1 or R1C1 notation ("A1",
+  // "XFD1", "R1C1", "R", "C2") and no boolean. Reversed corners are swapped. Refused, in this order, changing
+  // nothing: a space in the name ("space symbol isn't allowed"); a null, empty, too long or
+  // malformed name such as "1abc", "a+b" or "x!y" ("incorrect name"); a scope below -2 or
+  // beyond the sheets ("scopeId is out of range"); a row or column outside the grid (the range
+  // message, "row must be in range 0-65535" on .xls). On .xlsx a row pair of -1, -1 names whole
+  // columns and a column pair of -1, -1 whole rows; .xls refuses -1 as outside the grid. Names
+  // loaded from a file are kept as they are. Example:
+  //   sheet->setNamedRange("Totals", 9, 9, 0, 3);  // Totals: $A$10:$D$10, local to this sheet
   virtual bool setNamedRange(const C* name, int rowFirst, int rowLast, int colFirst,
                              int colLast, int scopeId = -2, bool hidden = false) = 0;
-  // False when there is no such name (.xls "named range is not found", .xlsx "named range not
-  // found").
+  // False with "named range is not found" when there is no such name.
   virtual bool delNamedRange(const C* name, int scopeId = -2) = 0;
   virtual int namedRangeSize() const = 0;
   // Name `index` (0 to namedRangeSize()-1) with its range, scope and hidden flag; null with

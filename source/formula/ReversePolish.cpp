@@ -45,6 +45,69 @@ std::wstring upperCase(std::wstring s) {
   return s;
 }
 
+// Length of the plain word at s[i]: a name, a function or an unquoted sheet name.
+size_t plainWordLength(const std::wstring& s, size_t i) {
+  size_t p = i;
+  if (p < s.size() && isWordStart(s[p])) {
+    ++p;
+    while (p < s.size() && isWordChar(s[p])) ++p;
+  }
+  return p - i;
+}
+
+// Length of an apostrophe-quoted name at s[i], the quotes included, "''" standing for one
+// apostrophe; the name goes to `text` when it is given. 0 when the quote is not closed.
+size_t quotedNameLength(const std::wstring& s, size_t i, std::wstring* text) {
+  size_t p = i + 1;
+  if (text) text->clear();
+  while (p < s.size()) {
+    if (s[p] == L'\'') {
+      if (p + 1 < s.size() && s[p + 1] == L'\'') {
+        if (text) *text += L'\'';
+        p += 2;
+        continue;
+      }
+      return p + 1 - i;
+    }
+    if (text) *text += s[p];
+    ++p;
+  }
+  return 0;
+}
+
+// One sheet name at s[i], quoted or a plain word: its length, with the name in `name` when it
+// is given; 0 when there is none.
+size_t sheetWordAt(const std::wstring& s, size_t i, std::wstring* name) {
+  if (i < s.size() && s[i] == L'\'') return quotedNameLength(s, i, name);
+  const size_t n = plainWordLength(s, i);
+  if (n && name) name->assign(s, i, n);
+  return n;
+}
+
+// A sheet part "Name!", "'Name'!", "First:Last!" or "'First:Last'!" at s[i]: its length, the
+// '!' included, with the sheet text in `sheet` when it is given; 0 when there is none.
+size_t sheetPartAt(const std::wstring& s, size_t i, std::wstring* sheet) {
+  std::wstring first, last;
+  size_t n = sheetWordAt(s, i, sheet ? &first : nullptr);
+  if (!n) return 0;
+  const size_t p = i + n;
+  if (p < s.size() && s[p] == L':') {
+    n = sheetWordAt(s, p + 1, sheet ? &last : nullptr);
+    if (!n) return 0;
+    const size_t q = p + 1 + n;
+    if (q < s.size() && s[q] == L'!') {
+      if (sheet) *sheet = first + L":" + last;
+      return q + 1 - i;
+    }
+    return 0;
+  }
+  if (p < s.size() && s[p] == L'!') {
+    if (sheet) sheet->swap(first);
+    return p + 1 - i;
+  }
+  return 0;
+}
+
 struct Lexeme {
   enum class Type { End, Number, String, Error, Ref, Word, Op, Colon, LParen, RParen, Sep, LBrace, RBrace };
   Type type = Type::End;
@@ -111,65 +174,10 @@ private:
     return !isWordChar(c) && c != L'(' && c != L'!' && c != L'$';
   }
 
-  // Length of an apostrophe-quoted name at s[i] (the quotes included); text receives the name.
-  size_t quoted(size_t i, std::wstring& text) const {
-    size_t p = i + 1;
-    text.clear();
-    while (p < s_.size()) {
-      if (s_[p] == L'\'') {
-        if (p + 1 < s_.size() && s_[p + 1] == L'\'') {
-          text += L'\'';
-          p += 2;
-          continue;
-        }
-        return p + 1 - i;
-      }
-      text += s_[p++];
-    }
-    fail();
-  }
+  size_t wordLength(size_t i) const { return plainWordLength(s_, i); }
 
-  size_t wordLength(size_t i) const {
-    size_t p = i;
-    if (p < s_.size() && isWordStart(s_[p])) {
-      ++p;
-      while (p < s_.size() && isWordChar(s_[p])) ++p;
-    }
-    return p - i;
-  }
-
-  // One sheet name of a sheet part at s[i], quoted or a plain word: its length, with the name
-  // in name; 0 when there is none.
-  size_t sheetWord(size_t i, std::wstring& name) const {
-    if (i < s_.size() && s_[i] == L'\'') return quoted(i, name);
-    size_t n = wordLength(i);
-    if (n) name = s_.substr(i, n);
-    return n;
-  }
-
-  // A sheet part "Name!", "'Name'!", "First:Last!" or "'First:Last'!" at s[i]: its length, the
-  // '!' included, with the sheet text in sheet; 0 when there is none.
-  size_t sheetPart(size_t i, std::wstring& sheet) const {
-    std::wstring first, last;
-    size_t n = sheetWord(i, first);
-    if (!n) return 0;
-    size_t p = i + n;
-    if (p < s_.size() && s_[p] == L':') {
-      n = sheetWord(p + 1, last);
-      if (!n) return 0;
-      size_t q = p + 1 + n;
-      if (q < s_.size() && s_[q] == L'!') {
-        sheet = first + L":" + last;
-        return q + 1 - i;
-      }
-      return 0;
-    }
-    if (p < s_.size() && s_[p] == L'!') {
-      sheet = first;
-      return p + 1 - i;
-    }
-    return 0;
-  }
+  // An unclosed quote makes no sheet part, and the caller then refuses the stray apostrophe.
+  size_t sheetPart(size_t i, std::wstring& sheet) const { return sheetPartAt(s_, i, &sheet); }
 
   size_t number(size_t i) const {
     size_t p = i;
@@ -659,6 +667,37 @@ bool needsQuotes(const std::wstring& name) {
   for (wchar_t c : name)
     if (!plain(c)) return true;
   return readsAsReferenceOrBoolean(name);
+}
+
+size_t sheetPrefix(const std::wstring& text, size_t at, std::wstring& sheet) {
+  std::wstring found;
+  const size_t n = sheetPartAt(text, at, &found);
+  if (n) sheet.swap(found);
+  return n;
+}
+
+bool sheetPrefixNames(const std::wstring& text, const std::wstring& sheet) {
+  const size_t n = sheetPartAt(text, 0, nullptr);
+  if (!n) return false;
+  // The name's characters lie between the quotes, or before the '!' of a plain word.
+  const bool quoted = text[0] == L'\'';
+  const size_t from = quoted ? 1 : 0, to = quoted ? n - 2 : n - 1;
+  size_t k = 0;
+  for (size_t i = from; i < to; ++i, ++k) {
+    if (k >= sheet.size() || std::towlower(wint_t(text[i])) != std::towlower(wint_t(sheet[k])))
+      return false;
+    if (quoted && text[i] == L'\'') ++i;  // "''" stands for "'"
+  }
+  return k == sheet.size();
+}
+
+bool splitSheetRef(const std::wstring& text, std::wstring& sheet, std::wstring& ref) {
+  std::wstring found;
+  const size_t n = sheetPartAt(text, 0, &found);
+  if (!n) return false;
+  sheet.swap(found);
+  ref.assign(text, n, std::wstring::npos);
+  return true;
 }
 
 std::wstring quoteSheet(const std::wstring& name, bool always) {

@@ -66,6 +66,17 @@ bool isNameWord(const std::wstring& name);
 // each apostrophe inside doubled, when either name needs quotes or `always` is set (a reference
 // that had them keeps them).
 std::wstring quoteSheet(const std::wstring& sheetName, bool always = false);
+// The sheet part that a reference text has at `at` ("Sheet1!A1:B2", "'a!b'!$A$1", "'Bob''s'!A1",
+// "First:Last!A1"), read as formula text reads it, never at the first '!' alone: its length, the
+// '!' included, with the sheet text unquoted in `sheet` ("First:Last" for a range of sheets);
+// 0 when none starts there.
+size_t sheetPrefix(const std::wstring& text, size_t at, std::wstring& sheet);
+// Whether the text starts with a sheet part naming the one sheet `sheet`, letter case ignored.
+// It copies nothing: it is asked of every defined name whenever the names of a sheet are listed.
+bool sheetPrefixNames(const std::wstring& text, const std::wstring& sheet);
+// A sheet-qualified reference split into its sheet (unquoted) and the rest after the '!';
+// false, nothing changed, when the text does not start with a sheet part.
+bool splitSheetRef(const std::wstring& text, std::wstring& sheet, std::wstring& ref);
 // The printed text of an operand token (number, string with its quotes, reference with sheet ...).
 std::wstring operandText(const RpnToken& token);
 // One word of the readable reverse-Polish form: A1R for a marked reference, SUM2F for a call,

@@ -1,12 +1,11 @@
 // The .xls book as an object: construction, emptying and filling with a new book's defaults,
 // the locale, and the small settings (date system, template, R1C1, RGB mode, versions).
-#include <clocale>
 #include <cstring>
 #include <iostream>
 
+#include "api/BookLocale.h"
 #include "api/DateSerial.h"
 #include "api/Guard.h"
-#include "api/Shared.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "biff/sheet/SheetImplT.h"
@@ -69,7 +68,7 @@ BookImplT<C>::BookImplT() {
 template <class C>
 BookImplT<C>::~BookImplT() {
   free1();
-  if (!savedLocale_.empty()) std::setlocale(LC_CTYPE, savedLocale_.c_str());
+  restoreLocale(savedLocale_);
 }
 
 template <class C>
@@ -200,22 +199,9 @@ bool BookImplT<C>::setLocale(const char* locale) {
 template <class C>
 bool BookImplT<C>::setLocaleImpl(const char* locale, bool wide) {
   return guarded(message_, false, [&] {
-    if (!locale) throw kverror("setlocale error");
-    if (!wide && (!std::strcmp(locale, "UTF-8") || !std::strcmp(locale, "UTF-8.semicolon") ||
-                  !std::strcmp(locale, "UTF-8.comma"))) {
-      utf8Mode_ = true;
-      listSep_ = std::strcmp(locale, "UTF-8.comma") ? L';' : L',';
-      return true;
-    }
-    utf8Mode_ = false;
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    savedLocale_ = current ? current : "";
-    const char* applied = std::setlocale(LC_CTYPE, locale);
-    listSep_ = static_cast<wchar_t>(static_cast<unsigned char>(Shared::getListSep(applied)));
-    if (!applied) {
-      listSep_ = L';';
-      throw kverror("setlocale error");
-    }
+    const LocaleChoice choice = chooseLocale(locale, wide, savedLocale_);
+    utf8Mode_ = choice.utf8;
+    listSep_ = choice.listSep;
     return true;
   });
 }

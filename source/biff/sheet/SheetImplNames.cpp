@@ -6,6 +6,7 @@
 // columns, a memory-function token over the union of two areas (26 bytes). Removing names
 // renumbers the name tokens of every formula of the book (formulas count names by position).
 #include <string>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "api/TextConv.h"
 #include "biff/sheet/RawRecordFormulas.h"
 #include "biff/sheet/SheetImplT.h"
+#include "formula/DefinedName.h"
 #include "formula/Rgce.h"
 
 namespace korvo {
@@ -369,13 +371,15 @@ bool SheetImplT<C>::setNamedRange(const C* name, int rowFirst, int rowLast, int 
                                   int colLast, int scopeId, bool hidden) {
   return guarded(message(), false, [&] {
     const std::wstring wide = wideText(name);
-    if (wide.find(L' ') != std::wstring::npos) throw kverror("space symbol isn't allowed");
-    if (wide.empty()) throw kverror("incorrect name");
-    checkRanges(rowFirst, colFirst);
-    checkRanges(rowLast, colLast);
+    checkDefinedName(wide);
     const int tab = getTab();
     const int scope = scopeId == -2 ? tab : scopeId;
-    if (scope < -1 || scope >= int(book_->sheetList().size())) throw kverror("scope is out of range");
+    if (scopeId < -2 || scope >= int(book_->sheetList().size()))
+      throw kverror("scopeId is out of range");
+    if (rowFirst > rowLast) std::swap(rowFirst, rowLast);
+    if (colFirst > colLast) std::swap(colFirst, colLast);
+    checkRanges(rowFirst, colFirst);
+    checkRanges(rowLast, colLast);
     const uint16_t itab = uint16_t(scope + 1);
     const bool oneCell = rowFirst == rowLast && colFirst == colLast;
     auto newTokens = [&] {

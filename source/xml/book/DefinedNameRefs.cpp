@@ -24,6 +24,7 @@ std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& fr
   std::wstring out;
   out.reserve(formula.size());
   const size_t n = formula.size();
+  std::wstring sheet;
   size_t i = 0;
   while (i < n) {
     const wchar_t c = formula[i];
@@ -43,40 +44,6 @@ std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& fr
       }
       out.append(formula, i, j - i);
       i = j;
-    } else if (c == L'\'') {
-      // A quoted sheet name (or "First:Last" range), '' standing for one quote.
-      std::wstring name;
-      size_t j = i + 1;
-      bool closed = false;
-      while (j < n) {
-        if (formula[j] == L'\'') {
-          if (j + 1 < n && formula[j + 1] == L'\'') {
-            name += L'\'';
-            j += 2;
-            continue;
-          }
-          ++j;
-          closed = true;
-          break;
-        }
-        name += formula[j++];
-      }
-      if (!closed || j >= n || formula[j] != L'!') {
-        out.append(formula, i, j - i);
-        i = j;
-        continue;
-      }
-      const size_t colon = name.find(L':');
-      std::wstring first = colon == std::wstring::npos ? name : name.substr(0, colon);
-      std::wstring last = colon == std::wstring::npos ? std::wstring() : name.substr(colon + 1);
-      bool changed = false;
-      if (sameName(first, from)) first = to, changed = true;
-      if (colon != std::wstring::npos && sameName(last, from)) last = to, changed = true;
-      if (changed)
-        out += ReversePolish::quoteSheet(colon == std::wstring::npos ? first : first + L":" + last, true);
-      else
-        out.append(formula, i, j - i);
-      i = j;
     } else if (c == L'[') {
       // A workbook index or a structured reference: no sheet name of this book inside, and
       // a sheet name right after a workbook index ("[1]Data!A1") is one of another book.
@@ -85,37 +52,39 @@ std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& fr
       while (j < n && isNameChar(formula[j])) ++j;
       out.append(formula, i, j - i);
       i = j;
+    } else if (const size_t m = ReversePolish::sheetPrefix(formula, i, sheet)) {
+      // A sheet part, read as formula text reads it: quoted names may hold "!" and ":".
+      const size_t colon = sheet.find(L':');
+      std::wstring first = sheet.substr(0, colon);
+      std::wstring last = colon == std::wstring::npos ? std::wstring() : sheet.substr(colon + 1);
+      bool changed = false;
+      if (sameName(first, from)) first = to, changed = true;
+      if (colon != std::wstring::npos && sameName(last, from)) last = to, changed = true;
+      if (changed) {
+        // A quoted reference stays quoted.
+        const bool quoted = formula[i] == L'\'';
+        out += ReversePolish::quoteSheet(colon == std::wstring::npos ? first : first + L":" + last,
+                                         quoted);
+        out += L'!';
+      } else {
+        out.append(formula, i, m);
+      }
+      i += m;
+      // The reference after it ("A1" of "Sheet1!A1:Sheet1!B2") is no sheet.
+      while (i < n && (isNameChar(formula[i]) || formula[i] == L'$')) out += formula[i++];
+    } else if (c == L'\'') {
+      // Quoted text that names no sheet is left whole, whatever it holds.
+      size_t j = i + 1;
+      while (j < n && !(formula[j] == L'\'' && (j + 1 >= n || formula[j + 1] != L'\'')))
+        j += formula[j] == L'\'' ? 2 : 1;
+      j = j < n ? j + 1 : n;
+      out.append(formula, i, j - i);
+      i = j;
     } else if (isNameChar(c)) {
       size_t j = i;
       while (j < n && isNameChar(formula[j])) ++j;
-      std::wstring first = formula.substr(i, j - i);
-      std::wstring last;
-      bool range = false;
-      size_t end = j;
-      if (j < n && formula[j] == L':') {
-        size_t k = j + 1;
-        while (k < n && isNameChar(formula[k])) ++k;
-        if (k > j + 1 && k < n && formula[k] == L'!') {
-          range = true;
-          last = formula.substr(j + 1, k - j - 1);
-          end = k;
-        }
-      }
-      if (end < n && formula[end] == L'!') {
-        bool changed = false;
-        if (sameName(first, from)) first = to, changed = true;
-        if (range && sameName(last, from)) last = to, changed = true;
-        if (changed) {
-          const std::wstring whole = range ? first + L":" + last : first;
-          out += ReversePolish::quoteSheet(whole);
-        } else {
-          out.append(formula, i, end - i);
-        }
-        i = end;
-      } else {
-        out.append(formula, i, j - i);
-        i = j;
-      }
+      out.append(formula, i, j - i);
+      i = j;
     } else {
       out += c;
       ++i;

@@ -3,14 +3,14 @@
 // their own beside this one.
 #include "xml/book/XMLBookImplT.h"
 
-#include <clocale>
 #include <memory>
 
+#include "api/BookLocale.h"
 #include "api/DateSerial.h"
 #include "api/Guard.h"
-#include "api/Shared.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
+#include "formula/ReversePolish.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/styles/Styles.h"
 
@@ -63,7 +63,7 @@ XMLBookImplT<C, Tag>::XMLBookImplT() {
     autoFit_.calcMaxWidth(utf8_, this);
   } catch (...) {
     clear();
-    if (!savedLocale_.empty()) std::setlocale(LC_CTYPE, savedLocale_.c_str());
+    restoreLocale(savedLocale_);
     throw;
   }
 }
@@ -71,7 +71,7 @@ XMLBookImplT<C, Tag>::XMLBookImplT() {
 template <class C, class Tag>
 XMLBookImplT<C, Tag>::~XMLBookImplT() {
   clear();
-  if (!savedLocale_.empty()) std::setlocale(LC_CTYPE, savedLocale_.c_str());
+  restoreLocale(savedLocale_);
 }
 
 template <class C, class Tag>
@@ -105,21 +105,10 @@ bool XMLBookImplT<C, Tag>::setLocale(const char* locale) {
 template <class C, class Tag>
 bool XMLBookImplT<C, Tag>::setLocaleImpl(const char* name, bool ignoreUtf8) {
   return guarded(message_, false, [&] {
-    if (!name) throw kverror("locale name is null");
-    const std::string n = name;
-    if (!ignoreUtf8 && (n == "UTF-8" || n == "UTF-8.semicolon" || n == "UTF-8.comma")) {
-      utf8_ = true;
-      listSep_ = n == "UTF-8.comma" ? ',' : ';';
-      syncStylesUtf8();
-      return true;
-    }
-    utf8_ = false;
+    const LocaleChoice choice = chooseLocale(name, ignoreUtf8, savedLocale_);
+    utf8_ = choice.utf8;
+    listSep_ = int(choice.listSep);
     syncStylesUtf8();
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    savedLocale_ = current ? current : "";
-    const char* applied = std::setlocale(LC_CTYPE, name);
-    listSep_ = Shared::getListSep(applied);
-    if (!applied) throw kverror("setlocale error");
     return true;
   });
 }
@@ -236,9 +225,7 @@ bool XMLBookImplT<C, Tag>::clearDefinedName(int sheetIndex, const std::wstring& 
   bool removed = false;
   for (size_t i = 0; i < names.size_definedName();) {
     const auto& dn = names.get_definedName(i);
-    std::wstring before, after;
-    bool match = StrUtil::split(dn.get(), L"!", before, after) &&
-                 StrUtil::unquote(before) == sheetName && sicmp(dn.get_name(), name);
+    bool match = ReversePolish::sheetPrefixNames(dn.get(), sheetName) && sicmp(dn.get_name(), name);
     if (match) {
       if (scope == -1) match = !dn.isset_localSheetId();
       else if (scope != -2) match = dn.isset_localSheetId() && scope >= 0 &&

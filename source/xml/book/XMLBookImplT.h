@@ -59,7 +59,7 @@ public:
   // A new, empty book with the five parts of a new package (content types, package and
   // workbook relationships, workbook, styles). Throws only when memory or a part fails.
   XMLBookImplT();
-  // Frees every part and restores the character-class locale saved by the last setLocale.
+  // Frees every part and puts LC_CTYPE back as the book found it (restoreLocale).
   ~XMLBookImplT() override;
   XMLBookImplT(const XMLBookImplT&) = delete;
   XMLBookImplT& operator=(const XMLBookImplT&) = delete;

@@ -6,6 +6,7 @@
 
 #include "api/Guard.h"
 #include "api/StrUtil.h"
+#include "formula/ReversePolish.h"
 #include "xml/book/DefinedNameRefs.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/objects/Drawing.h"
@@ -311,10 +312,8 @@ void XMLBookImplT<C, Tag>::removeSheetNames(int index) {
   auto& names = this->root.get_definedNames();
   for (size_t i = 0; i < names.size_definedName();) {
     auto& dn = names.get_definedName(i);
-    std::wstring before, after;
     const bool local = dn.isset_localSheetId() && dn.get_localSheetId() == uint32_t(index);
-    if (local ||
-        (StrUtil::split(dn.get(), L"!", before, after) && StrUtil::unquote(before) == sheetName)) {
+    if (local || ReversePolish::sheetPrefixNames(dn.get(), sheetName)) {
       names.delete_definedName(i);
       continue;
     }

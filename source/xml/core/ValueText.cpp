@@ -51,6 +51,16 @@ std::string formatUInt(uint64_t value) {
 const char* formatBool(bool value) { return value ? "true" : "false"; }
 
 bool parseDouble(std::string_view text, double& value) {
+  // Nearly every number of a part is plain decimal text: read it at once. Starting with a digit
+  // or a point (after a minus), it can be none of from_chars's other spellings (inf, nan, hex).
+  if (!text.empty()) {
+    const char c0 = text[0];
+    const char c1 = text.size() > 1 ? text[1] : '\0';
+    if ((c0 >= '0' && c0 <= '9') || c0 == '.' || (c0 == '-' && ((c1 >= '0' && c1 <= '9') || c1 == '.'))) {
+      auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+      if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return true;
+    }
+  }
   text = trim(text);
   if (text == "INF" || text == "+INF") {
     value = std::numeric_limits<double>::infinity();
@@ -72,6 +82,24 @@ bool parseDouble(std::string_view text, double& value) {
   if (text.empty()) return false;
   auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool parseDouble(const std::wstring& text, double& value) {
+  // A number text is short and ASCII: anything else is no number.
+  char narrow[64];
+  if (text.size() >= sizeof narrow) {
+    std::string copy;
+    for (wchar_t c : text) {
+      if (c <= 0 || c >= 0x80) return false;
+      copy += char(c);
+    }
+    return parseDouble(std::string_view(copy), value);
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] <= 0 || text[i] >= 0x80) return false;
+    narrow[i] = char(text[i]);
+  }
+  return parseDouble(std::string_view(narrow, text.size()), value);
 }
 
 bool parseInt64(std::string_view text, int64_t& value) {

@@ -24,7 +24,12 @@ const char* formatBool(bool value);
 
 // Parsers of XML value text; surrounding XML white space is ignored. They return false for any
 // text that is not entirely a value of the type (a sign on an unsigned, overflow, trailing junk).
+// Numbers follow xsd:double: decimal digits with an optional sign, point and exponent, or
+// "INF", "-INF", "NaN"; hexadecimal forms, "inf", "nan", "infinity" and junk around the number
+// are refused whatever strtod would make of them. The wide form is the same grammar (a cell
+// value whose text held an escape reads through it).
 bool parseDouble(std::string_view text, double& value);
+bool parseDouble(const std::wstring& text, double& value);
 bool parseInt64(std::string_view text, int64_t& value);
 bool parseUInt64(std::string_view text, uint64_t& value);
 // "true", "1" -> true; "false", "0" -> false.

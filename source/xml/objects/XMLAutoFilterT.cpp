@@ -9,6 +9,7 @@
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
 #include "api/kverror.h"
+#include "xml/core/ValueText.h"
 
 namespace korvo {
 
@@ -378,13 +379,12 @@ void XMLFilterColumnT<C, Tag>::clear() {
 // ---- values and patterns ----
 
 FilterValueType::FilterValueType(std::wstring text) : text_(std::move(text)), pattern_(text_) {
-  int unused = 0;
-  std::wstringstream stream;
-  // Hexadecimal forms, inf and nan read as numbers to strtod but are texts in a sheet.
-  if (!text_.empty() && text_.find_first_of(L"xXnN") == std::wstring::npos &&
-      Converter::isDouble(text_, unused, stream)) {
-    number_ = Converter::stringToDouble(text_, unused, stream);
-    isNumber_ = std::isfinite(number_);
+  // A criterion is read as a cell value is: hexadecimal forms, "inf" and "nan" are texts, and
+  // "INF" and "NaN", numbers to XML, match no cell as numbers.
+  double number = 0;
+  if (xml::parseDouble(text_, number) && std::isfinite(number)) {
+    number_ = number;
+    isNumber_ = true;
   }
   isBool_ = Converter::isBool(text_);
   bool_ = isBool_ && Converter::stringToBool(text_);

@@ -3,6 +3,7 @@
 #include "xml/sheet/XMLSheetImplT.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "api/XString.h"
 #include "api/kverror.h"
 #include "xml/book/SharedStrings.h"
+#include "xml/core/ValueText.h"
 
 namespace korvo {
 
@@ -62,32 +64,34 @@ double XMLSheetImplT<C, Tag>::readNum(int row, int col, IFormatT<C>** format) co
     const Cell* c = findCell(row, col);
     if (!c) return failWith("cell is not found", 0.0);
     unsigned t = c->typeCode();
-    int u = 0;
-    std::wstringstream& ss = unusedStream();
     // Short ASCII values (nearly all numbers) are read from the record's bytes; a value with
-    // an escape in it takes the wide form.
+    // an escape in it takes the wide form. Either is read as xsd:double (no hexadecimal, "inf"
+    // or junk), the form the part's schema gives a cell value.
     char buffer[CompactText::kPacked];
     const char* ascii = c->v.ascii(buffer);
     if (ascii && std::memchr(ascii, '_', c->v.size())) ascii = nullptr;
+    auto number = [&](const std::wstring& text, double& value) {
+      return ascii ? xml::parseDouble(std::string_view(ascii, c->v.size()), value)
+                   : xml::parseDouble(text, value);
+    };
     // A value that is not a number text (a damaged file) is no number: never 0 with "ok".
-    if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
-      double value = 0;
-      if (ascii) {
-        if (!Converter::asciiIsDouble(ascii, c->v.size(), &value))
-          return failWith("this cell doesn't contain a number", 0.0);
-        handFormat(c, format);
-        return value;
-      }
-      std::wstring text = StrUtil::xmlUnEsc(c->v);
-      if (!Converter::isDouble(text, u, ss)) return failWith("this cell doesn't contain a number", 0.0);
-      handFormat(c, format);
-      return Converter::stringToDouble(text, u, ss);
-    }
     double value = 0;
-    if (t == Cell::typeStr && c->hasValue() && !c->v.empty() &&
-        (ascii ? Converter::asciiIsDouble(ascii, c->v.size(), &value) : Converter::isDouble(c->v, u, ss))) {
+    if ((t == Cell::typeNone || t == Cell::typeN) && c->hasValue()) {
+      // An empty value is a blank cell, which reads as 0.
+      if (c->v.empty()) {
+        handFormat(c, format);
+        return 0.0;
+      }
+      if (!number(ascii ? std::wstring() : StrUtil::xmlUnEsc(c->v), value))
+        return failWith("this cell doesn't contain a number", 0.0);
       handFormat(c, format);
-      return ascii ? value : Converter::stringToDouble(c->v, u, ss);
+      return value;
+    }
+    // A formula's text result reads as a number when it spells a finite one ("INF" is a word).
+    if (t == Cell::typeStr && c->hasValue() && !c->v.empty() &&
+        number(ascii ? std::wstring() : std::wstring(c->v.str()), value) && std::isfinite(value)) {
+      handFormat(c, format);
+      return value;
     }
     return failWith("this cell doesn't contain a number", 0.0);
   });

@@ -650,8 +650,8 @@ private:
   // The sheet's `sheet` entry; kverror "sheet doen't have relationship with book" when the
   // sheet has no book or no entry of the book leads to it.
   typename Sml<Tag>::c_CT_Sheet& entry() const;
-  // True when the value of `dn` refers to this sheet (its text before the first "!", unquoted,
-  // is the sheet's name).
+  // True when the value of `dn` starts with a reference to this sheet (its sheet part, read as
+  // formula text reads it, names the sheet).
   bool refersHere(const DefinedName& dn, const std::wstring& sheetName) const;
   // Finds the print titles of this sheet and splits their value into its rows and columns
   // parts; null when the sheet has none.

@@ -3,6 +3,7 @@
 // refers to it, among them the print area and the print titles. Every call reads or edits the
 // workbook tree afresh; nothing is cached in the sheet.
 #include <string>
+#include <utility>
 
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
@@ -11,6 +12,7 @@
 #include "api/XString.h"
 #include "api/kverror.h"
 #include "formula/CellAddress.h"
+#include "formula/DefinedName.h"
 #include "formula/ReversePolish.h"
 #include "formula/XMLFormula.h"
 #include "xml/book/DefinedNameRefs.h"
@@ -58,27 +60,10 @@ std::wstring columnLetters(int col) {
   return out;
 }
 
-// The sheet part of a value: the text before its first "!", unquoted. False without "!".
+// The sheet part of a value, unquoted, and the reference after its "!", as formula text reads
+// them (a quoted name may hold "!"). False when the value starts with no sheet part.
 bool valueSheet(const std::wstring& value, std::wstring& sheet, std::wstring& ref) {
-  std::wstring before;
-  if (!StrUtil::split(value, L"!", before, ref)) return false;
-  sheet = StrUtil::unquote(before);
-  return true;
-}
-
-// Whether the sheet part of a value, as valueSheet reads it, is `sheetName`. Listing the names
-// of a sheet asks this of every name of the book for every name listed, so it copies nothing.
-bool valueNamesSheet(const std::wstring& value, const std::wstring& sheetName) {
-  const size_t bang = value.find(L'!');
-  if (bang == std::wstring::npos) return false;
-  size_t from = 0, to = bang;
-  if (bang >= 3 && value[0] == L'\'' && value[bang - 1] == L'\'') from = 1, to = bang - 1;
-  size_t k = 0;
-  for (size_t i = from; i < to; ++i, ++k) {
-    if (k >= sheetName.size() || value[i] != sheetName[k]) return false;
-    if (value[i] == L'\'' && i + 1 < to && value[i + 1] == L'\'') ++i;  // "''" stands for "'"
-  }
-  return k == sheetName.size();
+  return ReversePolish::splitSheetRef(value, sheet, ref);
 }
 
 // One corner of an area as a reference writes it: a cell ($B$3), a whole column ($B, row -1)
@@ -161,24 +146,6 @@ std::wstring areaValue(const std::wstring& sheet, int rowFirst, int rowLast, int
   return sheetRefName(sheet) + L"!" + ref;
 }
 
-// Whether `name` can be written as a defined name: a word of the formula language that does not
-// read as a cell in either notation (A1, R1C1, R, C2). Anything else makes the workbook part
-// one that spreadsheet applications refuse.
-bool validDefinedName(const std::wstring& name) {
-  if (name.empty() || name.size() > 255 || !ReversePolish::isNameWord(name)) return false;
-  const wchar_t first = wchar_t(name[0] | 0x20);
-  if (first != L'r' && first != L'c') return true;
-  size_t i = 1;
-  while (i < name.size() && CellText::isDigit(name[i])) ++i;
-  if (i == name.size()) return false;
-  if (first == L'r' && (name[i] | 0x20) == L'c') {
-    size_t j = i + 1;
-    while (j < name.size() && CellText::isDigit(name[j])) ++j;
-    if (j == name.size()) return false;
-  }
-  return true;
-}
-
 // The rows part and the columns part of a print-titles value. Each comma-separated part is
 // classed by its own reference (after its sheet's "!"): rows when it starts with a row number,
 // columns otherwise, so that columns written first ("Sheet1!$A:$A,Sheet1!$1:$1") read as well.
@@ -190,8 +157,8 @@ void splitTitles(const std::wstring& value, std::wstring& rows, std::wstring& co
     const std::wstring part = value.substr(start, i - start);
     start = i + 1;
     if (part.empty()) continue;
-    const size_t bang = part.rfind(L'!');
-    size_t p = bang == std::wstring::npos ? 0 : bang + 1;
+    std::wstring sheet;
+    size_t p = ReversePolish::sheetPrefix(part, 0, sheet);
     if (p < part.size() && part[p] == L'$') ++p;
     std::wstring& target = p < part.size() && CellText::isDigit(part[p]) ? rows : cols;
     if (target.empty()) target = part;
@@ -201,8 +168,8 @@ void splitTitles(const std::wstring& value, std::wstring& rows, std::wstring& co
 // The first and last row (rows part) or column (columns part) of one part of the print
 // titles; a part without ":" stands for one row or column. kverror when it does not read.
 void readTitles(const std::wstring& part, bool rows, int* first, int* last) {
-  const size_t bang = part.rfind(L'!');
-  const std::wstring ref = bang == std::wstring::npos ? part : part.substr(bang + 1);
+  std::wstring sheet;
+  const std::wstring ref = part.substr(ReversePolish::sheetPrefix(part, 0, sheet));
   std::wstring a = ref, b;
   if (!StrUtil::split(ref, L":", a, b)) b = a;
   int r1 = -1, c1 = -1, r2 = -1, c2 = -1;
@@ -249,7 +216,7 @@ typename Sml<Tag>::c_CT_Sheet& XMLSheetImplT<C, Tag>::entry() const {
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::refersHere(const DefinedName& dn,
                                        const std::wstring& sheetName) const {
-  return valueNamesSheet(dn.get(), sheetName);
+  return ReversePolish::sheetPrefixNames(dn.get(), sheetName);
 }
 
 // ---------------------------------------------------------------- defined names
@@ -289,8 +256,7 @@ bool XMLSheetImplT<C, Tag>::readName(const std::wstring& name, int* rowFirst, in
 template <class C, class Tag>
 typename XMLSheetImplT<C, Tag>::DefinedName* XMLSheetImplT<C, Tag>::writeName(const std::wstring& name, int rowFirst, int rowLast,
                                       int colFirst, int colLast, int scopeId, bool hidden) {
-  if (name.find(L' ') != std::wstring::npos) throw kverror("space symbol isn't allowed");
-  if (!validDefinedName(name)) throw kverror("incorrect name");
+  checkDefinedName(name);
   const std::wstring sheetName = entry().get_name();
   auto& wb = this->book()->workbook();
   // A name local to a sheet the book does not have would make the workbook part invalid.
@@ -340,6 +306,8 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::setNamedRange(const C* name, int rowFirst, int rowLast,
                                           int colFirst, int colLast, int scopeId, bool hidden) {
   return guarded(message(), false, [&] {
+    if (rowFirst > rowLast) std::swap(rowFirst, rowLast);
+    if (colFirst > colLast) std::swap(colFirst, colLast);
     writeName(wideText(name), rowFirst, rowLast, colFirst, colLast, scopeId, hidden);
     return true;
   });
@@ -351,7 +319,7 @@ bool XMLSheetImplT<C, Tag>::delNamedRange(const C* name, int scopeId) {
     const std::wstring wname = wideText(name);
     entry();
     if (this->book()->clearDefinedName(position(), wname, scopeId)) return true;
-    message() = "named range not found";
+    message() = kNotFound;
     return false;
   });
 }

@@ -97,10 +97,15 @@ TEST(BookLocaleTest, Utf8NamesAreTheBooksOwnOnTheNarrowBook) {
     EXPECT_TRUE(book->setLocale("UTF-8"));
     EXPECT_EQ(impl->listSep(), L';');
 
+    // A refused name changes nothing: the book stays in UTF-8 with its separator.
+    ASSERT_TRUE(book->setLocale("UTF-8.comma"));
     EXPECT_FALSE(book->setLocale("xx_NOPE.nothing"));
     EXPECT_STREQ(book->errorMessage(), "setlocale error");
-    EXPECT_EQ(impl->listSep(), L';');
-    EXPECT_FALSE(impl->utf8Mode());
+    EXPECT_EQ(impl->listSep(), L',');
+    EXPECT_TRUE(impl->utf8Mode());
+    EXPECT_FALSE(book->setLocale(nullptr));
+    EXPECT_STREQ(book->errorMessage(), "locale name is null");
+    EXPECT_TRUE(impl->utf8Mode());
   }
   {
     auto wide = newWideBook();
@@ -109,7 +114,7 @@ TEST(BookLocaleTest, Utf8NamesAreTheBooksOwnOnTheNarrowBook) {
     EXPECT_TRUE(wide->setLocale("C"));
     EXPECT_STREQ(wide->errorMessage(), "ok");
   }
-  // Releasing a book restores the locale that was current before its last setLocale call.
+  // Releasing a book restores the locale that was current before it first changed it.
   std::setlocale(LC_CTYPE, "C");
   {
     auto book = newBook();

@@ -252,12 +252,12 @@ TEST(SheetNames, RefusedArgumentsLeaveTheNamesAsTheyWere) {
       {"Two words", 0, 1, 0, 1, -1, "space symbol isn't allowed"},
       {"", 0, 1, 0, 1, -1, "incorrect name"},
       {nullptr, 0, 1, 0, 1, -1, "incorrect name"},
-      {longName.c_str(), 0, 1, 0, 1, -1, "name is too long"},
+      {longName.c_str(), 0, 1, 0, 1, -1, "incorrect name"},
       {"Rows", 0, 65536, 0, 1, -1, "row must be in range 0-65535"},
       {"Rows", -1, 3, 0, 1, -1, "row must be in range 0-65535"},
       {"Cols", 0, 1, 0, 256, -1, "col must be in range 0-255"},
-      {"Scope", 0, 1, 0, 1, 2, "scope is out of range"},
-      {"Scope", 0, 1, 0, 1, -3, "scope is out of range"},
+      {"Scope", 0, 1, 0, 1, 2, "scopeId is out of range"},
+      {"Scope", 0, 1, 0, 1, -3, "scopeId is out of range"},
       {"Kept", 0, 1, 300, 1, -1, "col must be in range 0-255"},
   };
   for (const auto& c : cases) {

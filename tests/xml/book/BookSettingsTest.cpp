@@ -178,26 +178,30 @@ TEST(BookPictures, AddedByMagicNumberAndNumberedPerExtension) {
 }
 
 TEST(BookLocale, Utf8ModesAndTheCLibrary) {
-  std::string applied;
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
   {
     Book book;
-    applied = std::setlocale(LC_CTYPE, nullptr);  // the environment's default
     EXPECT_TRUE(book.setLocale("UTF-8.comma"));
     EXPECT_TRUE(book.utf8Mode());
     EXPECT_EQ(book.listSep(), ',');
     EXPECT_TRUE(book.setLocale("UTF-8"));
     EXPECT_EQ(book.listSep(), ';');
     EXPECT_TRUE(book.styles()->utf8Mode());
+    // A refused name changes nothing: the book and its styles stay in UTF-8.
     EXPECT_FALSE(book.setLocale("no-such-locale"));
     EXPECT_STREQ(book.errorMessage(), "setlocale error");
+    EXPECT_TRUE(book.utf8Mode());
+    EXPECT_EQ(book.listSep(), ';');
+    EXPECT_TRUE(book.styles()->utf8Mode());
+    EXPECT_TRUE(book.setLocale("C"));
     EXPECT_FALSE(book.utf8Mode());
     EXPECT_FALSE(book.styles()->utf8Mode());
     XMLBookImplT<wchar_t, excelNormal_tag> wide;
     EXPECT_FALSE(wide.setLocale("UTF-8.comma"));  // handed to the C library, which refuses it
     EXPECT_FALSE(wide.utf8Mode());
   }
-  // The failed call saved the name in force before it, which destruction applies again.
-  EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), applied);
+  // Destruction puts back the locale in force before the books first changed it.
+  EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), before);
 }
 
 TEST(BookProxy, RetriesOnceInTheOtherFlavour) {

@@ -265,9 +265,11 @@ TYPED_TEST(BookSheets, ClearDefinedNameByScope) {
   this->addName(L"Region", L"'My Sheet'!$A$1");
   this->addName(L"Region", L"'MY SHEET'!$A$1");
   EXPECT_TRUE(book.clearDefinedName(0, L"Region", 0));
+  // The sheet's name in a reference ignores letter case, as formulas read it.
   EXPECT_TRUE(book.clearDefinedName(0, L"Region", -1));
-  EXPECT_EQ(this->names(), L"Region@1='My Sheet'!$A$1;Region@-='MY SHEET'!$A$1;");
+  EXPECT_EQ(this->names(), L"Region@1='My Sheet'!$A$1;");
+  this->addName(L"Region", L"'Other'!$A$1");
   EXPECT_TRUE(book.clearDefinedName(0, L"Region", -2));
   EXPECT_FALSE(book.clearDefinedName(5, L"Region", -2));
-  EXPECT_EQ(this->names(), L"Region@-='MY SHEET'!$A$1;");
+  EXPECT_EQ(this->names(), L"Region@-='Other'!$A$1;");
 }

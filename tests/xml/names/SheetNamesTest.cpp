@@ -160,7 +160,7 @@ TYPED_TEST(SheetNames, SetFindReplaceAndDelete) {
   EXPECT_TRUE(sheet->delNamedRange(this->s(L"data").c_str(), -2));
   EXPECT_EQ(this->msg(), "ok");
   EXPECT_FALSE(sheet->delNamedRange(this->s(L"Data").c_str(), -2));
-  EXPECT_EQ(this->msg(), "named range not found");
+  EXPECT_EQ(this->msg(), "named range is not found");
   EXPECT_TRUE(sheet->delNamedRange(this->s(L"Book").c_str(), -1));
   EXPECT_TRUE(sheet->delNamedRange(this->s(L"Far").c_str(), 1));
   // The list stays, empty.
@@ -231,7 +231,8 @@ TYPED_TEST(SheetNames, ValuesAreReadAsTheirFirstArea) {
       {sheet, L"Cols", true, "ok", {-1, -1, 0, 2}},
       {sheet, L"Rows", true, "ok", {1, 4, -1, -1}},
       {sheet, L"Gone", true, "warning: the name doesn't refer to a cell range", {-1, -1, -1, -1}},
-      {sheet, L"Lower", false, "named range is not found", {-9, -9, -9, -9}},
+      // Sheet names in references ignore letter case, as formulas read them.
+      {sheet, L"Lower", true, "ok", {0, 0, 0, 0}},
       {sheet, L"Sum", false, "named range is not found", {-9, -9, -9, -9}},
       {sheet, L"Const", false, "named range is not found", {-9, -9, -9, -9}},
       {spaced, L"Spaced", true, "ok", {0, 0, 0, 0}},
@@ -245,8 +246,8 @@ TYPED_TEST(SheetNames, ValuesAreReadAsTheirFirstArea) {
     EXPECT_EQ(this->msg(), c.message) << std::wstring(c.name);
     EXPECT_TRUE(b == c.bounds) << std::wstring(c.name) << " " << b;
   }
-  // Names of the sheet are those whose value names it before the first "!".
-  EXPECT_EQ(sheet->namedRangeSize(), 4);
+  // Names of the sheet are those whose value starts with a reference to it.
+  EXPECT_EQ(sheet->namedRangeSize(), 5);
   EXPECT_EQ(spaced->namedRangeSize(), 1);
   int rf, rl, cf, cl;
   EXPECT_EQ(wideOf(sheet->namedRange(0, &rf, &rl, &cf, &cl, nullptr, nullptr)), L"Multi");
@@ -610,7 +611,7 @@ TYPED_TEST(SheetNames, NamesDifferingInCaseAreOneName) {
   EXPECT_TRUE(sheet->delNamedRange(this->s(L"data").c_str(), -2));
   EXPECT_EQ(this->names(), L"");
   EXPECT_FALSE(sheet->delNamedRange(this->s(L"data").c_str(), -2));
-  EXPECT_EQ(this->msg(), "named range not found");
+  EXPECT_EQ(this->msg(), "named range is not found");
 }
 
 TYPED_TEST(SheetNames, TheSheetsOwnPrintAreaWins) {
