@@ -19,7 +19,8 @@ def with_libreoffice(source, outdir):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180 * len(sources), check=False)
     except subprocess.TimeoutExpired:
         return None
-    result = os.path.join(conv, os.path.basename(sources[0]))
+    # The converted file keeps the source's name with the extension of its new format.
+    result = os.path.join(conv, os.path.splitext(os.path.basename(sources[0]))[0] + '.xlsx')
     return result if os.path.exists(result) else None
 
 
