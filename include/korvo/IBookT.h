@@ -83,8 +83,9 @@ public:
   virtual ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet = 0) = 0;
   // As addSheet, at position `index` (0 to sheetCount()); else "index is out of range".
   virtual ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet = 0) = 0;
-  // Sheet `index` (0 to sheetCount()-1); null with "index is out of range" (.xlsx also "sheet
-  // not found" for a chart or other sheet).
+  // Sheet `index` (0 to sheetCount()-1); null with "index is out of range". A chart sheet or
+  // another sheet that is no worksheet (sheetType) gives null with "sheet not found" on both
+  // formats: the book keeps it as it was read, with nothing a worksheet's operations could add.
   virtual ISheetT<C>* getSheet(int index) const = 0;
   virtual SheetType sheetType(int index) const = 0;  // SHEETTYPE_OTHER on failure
   // Removes sheet `index` and the names local to it; its ISheetT pointer becomes invalid. The

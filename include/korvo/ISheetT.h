@@ -1,7 +1,8 @@
 // One sheet of a book: cells, rows and columns, merged ranges, pictures, page breaks, panes and
 // outline, print and view settings, defined names, tables, hyperlinks, the auto-filter,
 // protection and the sheet's own properties. The book owns it (IBookT::getSheet, addSheet);
-// never delete it. Its operations write their messages into the book's (IBookT::errorMessage).
+// never delete it. A chart sheet has none: the book keeps it as it was read (IBookT::getSheet).
+// Its operations write their messages into the book's (IBookT::errorMessage).
 //
 // Rows and columns are zero-based: row 0 is row 1 of a spreadsheet program, column 0 is A.
 //   .xls sheets:  rows 0-65535,   columns 0-255;   outside: "row must be in range 0-65535",
