@@ -93,8 +93,10 @@ public:
   virtual ISheetT<C>* addSheet(const C* name, ISheetT<C>* initSheet = 0) = 0;
   // As addSheet, at position `index` (0 to sheetCount()); else "index is out of range".
   virtual ISheetT<C>* insertSheet(int index, const C* name, ISheetT<C>* initSheet = 0) = 0;
-  // Sheet `index` (0 to sheetCount()-1); null with "index is out of range" (.xlsx also "sheet
-  // not found" for a chart or other sheet, or a sheet whose part the file lacks).
+  // Sheet `index` (0 to sheetCount()-1); null with "index is out of range". A chart sheet or
+  // another sheet that is no worksheet (sheetType) gives null with "sheet not found" on both
+  // formats: the book keeps it as it was read, with nothing a worksheet's operations could add.
+  // .xlsx also gives "sheet not found" for a sheet whose part the file lacks.
   virtual ISheetT<C>* getSheet(int index) const = 0;
   // The kind of sheet `index`; SHEETTYPE_OTHER with "index is out of range" (.xlsx also "sheet
   // not found" for a sheet whose part the file lacks).
@@ -174,8 +176,21 @@ public:
 
   // ---- Pictures of the book ------------------------------------------------------------------
   // The pictures the book holds, for ISheetT::setPicture; the byte buffers stay narrow in both
-  // character types. Formats: PNG, JPEG, BMP (DIB), WMF, EMF, and GIF on .xlsx books; other
-  // data is refused with "unknown picture format".
+  // character types. The kind is read from the image's own header (never from a file name),
+  // alike on both formats; setPicture takes the pixel size from that header (WMF: 200 x 200).
+  //   PNG   signature and IHDR                      both formats
+  //   JPEG  FF D8 FF; any start-of-frame segment    both formats
+  //   BMP   a bitmap header, with or without the BMP file header ("BM")
+  //                                                 both formats (.xls keeps the bitmap without
+  //                                                 the file header, as the format stores it)
+  //   WMF   placeable (D7 CD C6 9A) or plain        both formats (.xls keeps the metafile
+  //                                                 without the placeable header)
+  //   EMF   the header record with " EMF" at 40     both formats
+  //   GIF   GIF87a, GIF89a                          .xlsx only
+  // Anything else, fewer than 5 bytes, a GIF on .xls and a TIFF on either format are refused
+  // with "unknown picture format" and change nothing; on .xlsx a GIF without its image
+  // descriptor is refused with "gif picture is corrupted". A loaded .xls book may also hold PICT
+  // and TIFF pictures (PICTURETYPE_PICT, PICTURETYPE_TIFF).
   virtual int pictureSize() const = 0;  // -1 on failure
   // The type of picture `index` (0 to pictureSize()-1) and its bytes, owned by the book, through
   // `data` and `size` (.xls: each when not null; .xlsx: when both are not null).
@@ -184,7 +199,8 @@ public:
   // Adds the picture in a file and returns its index; -1 on failure ("can't open file",
   // "unknown picture format").
   virtual int addPicture(const C* filename) = 0;
-  // Adds the picture in `size` bytes at `data`; -1 on failure.
+  // Adds the picture in `size` bytes at `data` (the bytes of an image file, see above) and
+  // returns its index; -1 on failure (.xlsx null data with a size: "data is null").
   virtual int addPicture2(const char* data, unsigned size) = 0;
 
   // ---- Book settings ---------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // One sheet of a book: cells, rows and columns, merged ranges, pictures, page breaks, panes and
 // outline, print and view settings, defined names, tables, hyperlinks, the auto-filter,
 // protection and the sheet's own properties. The book owns it (IBookT::getSheet, addSheet);
-// never delete it. Its operations write their messages into the book's (IBookT::errorMessage).
+// never delete it. A chart sheet has none: the book keeps it as it was read (IBookT::getSheet).
+// Its operations write their messages into the book's (IBookT::errorMessage).
 //
 // Rows and columns are zero-based: row 0 is row 1 of a spreadsheet program, column 0 is A.
 //   .xls sheets:  rows 0-65535,   columns 0-255;   outside: "row must be in range 0-65535",
@@ -413,8 +414,10 @@ public:
                             int colLast) = 0;
   // The sheet's auto-filter, made on first use and owned by the sheet (.xlsx books; the .xls
   // book has no filters, returns null and leaves the message as it was). Later calls return the
-  // same object until removeFilter, which deletes the filter and its settings (rows it hid stay
-  // hidden). applyFilter carries the filter out: it sorts the rows of the sort range (a stable
+  // same object until removeFilter, which deletes the filter, its settings and its name (rows it
+  // hid stay hidden). A filter with a range is saved with the hidden name _xlnm._FilterDatabase
+  // of this sheet saying the range, applied or not, as other programs need it to show the
+  // filter. applyFilter carries the filter out: it sorts the rows of the sort range (a stable
   // sort: numbers, texts, booleans, errors; empty keys last), records the range as the hidden
   // name _xlnm._FilterDatabase and hides exactly the data rows that fail a filter column,
   // showing the others; a filter without columns leaves the rows alone. A sort that would

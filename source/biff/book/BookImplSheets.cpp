@@ -198,6 +198,9 @@ template <class C>
 ISheetT<C>* BookImplT<C>::getSheet(int index) const {
   return guarded<ISheetT<C>*>(message_, nullptr, [&]() -> ISheetT<C>* {
     if (index < 0 || index >= int(_sheets.size())) throw kverror("index is out of range");
+    // A chart or macro sheet is kept as the records it was read from: cells, comments or
+    // pictures given to it would be lost on save. As on .xlsx, it is no worksheet to hand out.
+    if (_sheets[size_t(index)]->docType() != DocTypeWorksheet) throw kverror("sheet not found");
     return _sheets[size_t(index)];
   });
 }

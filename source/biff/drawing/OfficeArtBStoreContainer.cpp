@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "api/PictureHeader.h"
 #include "api/kverror.h"
 #include "biff/drawing/OfficeArtBlip.h"
 
@@ -163,37 +164,6 @@ u64 OfficeArtBStoreContainer<C>::size() const {
 
 namespace {
 
-// The picture kinds the store adds, told by headers that are checked, not by a byte or two:
-// each test also makes sure the fields the record later reads (a PNG's IHDR, a bitmap header)
-// lie inside the bytes.
-enum class Kind { Unknown, Png, Jpeg, Wmf, Emf, Dib };
-
-bool isBitmapHeaderSize(u32 size) {
-  return size == 12 || size == 40 || size == 64 || size == 108 || size == 124;
-}
-
-// A plain (non-placeable) metafile header: type 1 (memory) or 2 (disk), a header of 9 words.
-bool isWmfHeader(const u8* b, size_t n) {
-  return n >= 18 && (b[0] == 1 || b[0] == 2) && b[1] == 0 && b[2] == 9 && b[3] == 0;
-}
-
-Kind kindOf(const u8* b, size_t n) {
-  static const u8 png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (n >= 24 && std::memcmp(b, png, 8) == 0 && std::memcmp(b + 12, "IHDR", 4) == 0) return Kind::Png;
-  if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Kind::Jpeg;
-  if (n >= 22 && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A && isWmfHeader(b + 22, n - 22))
-    return Kind::Wmf;
-  if (isWmfHeader(b, n)) return Kind::Wmf;
-  if (n >= 44 && b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 0 && std::memcmp(b + 40, " EMF", 4) == 0)
-    return Kind::Emf;
-  const size_t at = (n >= 2 && b[0] == 'B' && b[1] == 'M') ? 14 : 0;
-  if (n >= at + 4) {
-    const u32 size = le::get<u32>(reinterpret_cast<const char*>(b) + at);
-    if (isBitmapHeaderSize(size) && n - at >= size) return Kind::Dib;
-  }
-  return Kind::Unknown;
-}
-
 // A picture record of class Blip made from image bytes, with its identifier.
 template <class Blip>
 std::unique_ptr<OfficeArtRecordBase> makeBlip(const char* bytes, unsigned n, const u8*& uid) {
@@ -210,13 +180,15 @@ int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) 
   std::unique_ptr<OfficeArtRecordBase> blip;
   const u8* uid = nullptr;
   u8 kind = 0;  // the entry's btWin32, btMacOS and instance
-  switch (kindOf(reinterpret_cast<const u8*>(bytes), n)) {
-    case Kind::Png: blip = makeBlip<OfficeArtBlipPNG<C>>(bytes, n, uid), kind = 6; break;
-    case Kind::Jpeg: blip = makeBlip<OfficeArtBlipJPEG>(bytes, n, uid), kind = 5; break;
-    case Kind::Wmf: blip = makeBlip<OfficeArtBlipWMF>(bytes, n, uid), kind = 3; break;
-    case Kind::Emf: blip = makeBlip<OfficeArtBlipEMF>(bytes, n, uid), kind = 2; break;
-    case Kind::Dib: blip = makeBlip<OfficeArtBlipDIB<C>>(bytes, n, uid), kind = 7; break;
-    case Kind::Unknown: throw kverror(kUnknownFormat);
+  // The kinds a picture store holds and can be given; GIF is not among them, nor TIFF (a TIFF
+  // record is only ever read from a file).
+  switch (pictureKind(bytes, n)) {
+    case PICTURETYPE_PNG: blip = makeBlip<OfficeArtBlipPNG<C>>(bytes, n, uid), kind = 6; break;
+    case PICTURETYPE_JPEG: blip = makeBlip<OfficeArtBlipJPEG>(bytes, n, uid), kind = 5; break;
+    case PICTURETYPE_WMF: blip = makeBlip<OfficeArtBlipWMF>(bytes, n, uid), kind = 3; break;
+    case PICTURETYPE_EMF: blip = makeBlip<OfficeArtBlipEMF>(bytes, n, uid), kind = 2; break;
+    case PICTURETYPE_DIB: blip = makeBlip<OfficeArtBlipDIB<C>>(bytes, n, uid), kind = 7; break;
+    default: throw kverror(kUnknownFormat);
   }
   Uid id;
   std::memcpy(id.bytes, uid, 16);

@@ -37,11 +37,10 @@ public:
   u64 size() const;
 
   // Adds a picture from the n bytes of an image file and returns its picture index (the number
-  // getPicture takes). The kind comes from a checked header: a PNG signature with its IHDR, a
-  // JPEG start FF D8 FF, a WMF header (01|02 00 09 00, after a placeable header or alone), an
-  // EMF record 1 with " EMF" at offset 40, a bitmap header of 12, 40, 64, 108 or 124 bytes that
-  // the bytes hold (after a BMP file header or alone). Anything else, or fewer than 5 bytes,
-  // throws "unknown picture format" and changes nothing. Equal pictures are not merged.
+  // getPicture takes). The kind comes from the checked header that pictureKind reads
+  // (api/PictureHeader.h): PNG, JPEG, WMF, EMF or DIB/BMP. GIF, TIFF, anything else, or fewer
+  // than 5 bytes, throws "unknown picture format" and changes nothing. Equal pictures are not
+  // merged.
   int addPicture2(const char* bytes, unsigned int n);
   // Entries minus 1 (-1 for none).
   int calcId() const;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "api/PictureHeader.h"
 #include "api/TextConv.h"
 #include "api/kverror.h"
 
@@ -17,25 +18,22 @@ namespace {
 
 constexpr const char* kBlip = "OfficeArtBlip";
 
-u32 le32(const std::vector<char>& d, size_t at) {
-  if (d.size() < at + 4) return 0;
-  return le::get<u32>(d.data() + at);
-}
-
-u16 le16(const std::vector<char>& d, size_t at) {
-  if (d.size() < at + 2) return 0;
-  return le::get<u16>(d.data() + at);
-}
-
-u32 be32(const std::vector<char>& d, size_t at) {
-  if (d.size() < at + 4) return 0;
-  return u32(u8(d[at])) << 24 | u32(u8(d[at + 1])) << 16 | u32(u8(d[at + 2])) << 8 | u32(u8(d[at + 3]));
-}
-
 u32 readU32(Xls& xls, u16& remaining) {
   u32 v = 0;
   xls.readInt32(&v, remaining);
   return v;
+}
+
+// The size a picture's own header gives; a header that does not read gives 0 x 0, so a record
+// read from a file with damaged bytes still loads and is saved as it was read.
+template <class Blip>
+PictureSize sizeOf(const Blip& blip, PictureType type) {
+  try {
+    const std::vector<char>& d = blip.picture();
+    return pictureSize(type, d.data(), d.size());
+  } catch (const kverror&) {
+    return {};
+  }
 }
 
 bool startsWith(const std::vector<char>& d, std::initializer_list<u8> key) {
@@ -227,11 +225,19 @@ const std::vector<char>& OfficeArtBlip<Type, Metafile>::picture() const {
 }
 
 u32 OfficeArtBlipEMF::width() const {
-  return le32(this->data, 16);
+  return sizeOf(*this, PICTURETYPE_EMF).width;
 }
 
 u32 OfficeArtBlipEMF::height() const {
-  return le32(this->data, 20);
+  return sizeOf(*this, PICTURETYPE_EMF).height;
+}
+
+u32 OfficeArtBlipTIFF::width() const {
+  return sizeOf(*this, PICTURETYPE_TIFF).width;
+}
+
+u32 OfficeArtBlipTIFF::height() const {
+  return sizeOf(*this, PICTURETYPE_TIFF).height;
 }
 
 OfficeArtBlipJPEG::OfficeArtBlipJPEG(const char* bytes, unsigned n) : OfficeArtBlip<0xF01D, false>(bytes, n) {
@@ -247,23 +253,12 @@ u64 OfficeArtBlipJPEG::read(Xls& xls, u16& remaining) {
 }
 
 void OfficeArtBlipJPEG::init() {
-  const std::vector<char>& d = this->data;
   // A record read from a file whose bytes are no JPEG still loads and is saved as it was read;
   // it just has no size.
-  if (!startsWith(d, {0xFF, 0xD8})) return;
-  auto be16 = [&](size_t at) { return u16(u8(d[at]) << 8 | u8(d[at + 1])); };
-  size_t p = 2;
-  while (p + 1 < d.size()) {
-    const u8 marker = u8(d[p + 1]);
-    if (u8(d[p]) == 0xFF && marker >= 0xC0 && marker <= 0xC3) {
-      if (p + 9 > d.size()) return;
-      height_ = be16(p + 5);
-      width_ = be16(p + 7);
-      return;
-    }
-    if (p + 4 > d.size()) return;
-    p += 2 + size_t(be16(p + 2));
-  }
+  if (!startsWith(this->data, {0xFF, 0xD8})) return;
+  const PictureSize size = sizeOf(*this, PICTURETYPE_JPEG);
+  width_ = u16(size.width);
+  height_ = u16(size.height);
 }
 
 template <class C>
@@ -277,27 +272,22 @@ OfficeArtBlipPNG<C>::OfficeArtBlipPNG(const C* path, MemPool* pool, bool flag) {
 
 template <class C>
 u32 OfficeArtBlipPNG<C>::width() const {
-  return be32(this->data, 16);
+  return sizeOf(*this, PICTURETYPE_PNG).width;
 }
 
 template <class C>
 u32 OfficeArtBlipPNG<C>::height() const {
-  return be32(this->data, 20);
+  return sizeOf(*this, PICTURETYPE_PNG).height;
 }
 
-// A core header (12 bytes) holds 16-bit width and height; the later headers hold 32-bit ones,
-// the height negative for a bitmap stored top-down.
 template <class C>
 u32 OfficeArtBlipDIB<C>::width() const {
-  if (le32(this->data, 0) == 12) return le16(this->data, 4);
-  return le32(this->data, 4);
+  return sizeOf(*this, PICTURETYPE_DIB).width;
 }
 
 template <class C>
 u32 OfficeArtBlipDIB<C>::height() const {
-  if (le32(this->data, 0) == 12) return le16(this->data, 6);
-  const int64_t h = static_cast<int32_t>(le32(this->data, 8));
-  return static_cast<u32>(h < 0 ? -h : h);
+  return sizeOf(*this, PICTURETYPE_DIB).height;
 }
 
 template class OfficeArtBlip<0xF01A, true>;

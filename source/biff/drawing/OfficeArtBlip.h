@@ -91,7 +91,7 @@ public:
   }
   OfficeArtRecordBase* clone() const override { return new OfficeArtBlipEMF(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipEMF"); }
-  // Right and bottom of the EMF header's bounds.
+  // The size of the EMF header's inclusive bounds (right - left + 1 by bottom - top + 1).
   u32 width() const override;
   u32 height() const override;
 };
@@ -134,9 +134,9 @@ public:
   u64 read(Xls& xls, u16& remaining) override;
   u32 width() const override { return width_; }
   u32 height() const override { return height_; }
-  // Takes the width and height from the first start-of-frame marker (SOF0-SOF3) found by
-  // walking the segments; leaves them as they were when there is none or when the bytes do not
-  // begin FF D8 (such a record read from a file loads with size 0 x 0).
+  // Takes the width and height from the first start-of-frame segment, as pictureSize reads it
+  // (api/PictureHeader.h); leaves them as they were when the bytes do not begin FF D8 (such a
+  // record read from a file loads with size 0 x 0).
   void init();
 
 private:
@@ -171,8 +171,9 @@ public:
   }
   OfficeArtRecordBase* clone() const override { return new OfficeArtBlipDIB(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipDIB"); }
-  // Width and height of the bitmap header: 16-bit fields in a 12-byte core header, else 32-bit
-  // ones, the height taken without the sign that marks a top-down bitmap.
+  // Width and height of the bitmap header as pictureSize reads it: 16-bit fields in a 12-byte
+  // core header, else 32-bit ones, the height taken without the sign that marks a top-down
+  // bitmap.
   u32 width() const override;
   u32 height() const override;
 };
@@ -183,6 +184,9 @@ public:
   OfficeArtBlipTIFF() { this->header.setInstance(kOneUid); }
   OfficeArtRecordBase* clone() const override { return new OfficeArtBlipTIFF(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipTIFF"); }
+  // ImageWidth and ImageLength of the first image directory.
+  u32 width() const override;
+  u32 height() const override;
 };
 
 }  // namespace korvo

@@ -8,6 +8,7 @@
 
 #include "api/FileUtil.h"
 #include "api/Guard.h"
+#include "api/PictureHeader.h"
 #include "api/TextConv.h"
 #include "xml/book/BinaryFile.h"
 #include "xml/book/TargetPath.h"
@@ -200,26 +201,17 @@ template <class C, class Tag>
 int XMLBookImplT<C, Tag>::addPicture2(const char* data, unsigned size) {
   return guarded(message_, -1, [&] {
     if (!data && size) throw kverror("data is null");
-    const auto* b = reinterpret_cast<const unsigned char*>(data);
-    const wchar_t* ext = L"bin";
+    // The kinds an .xlsx package holds as image parts; a TIFF is not among them.
+    const wchar_t* ext = nullptr;
     const wchar_t* type = nullptr;
-    if (size >= 5) {
-      // The first byte picks the row; a mismatch in its later bytes leaves the data unknown.
-      if (b[0] == 0x89) {
-        if (b[1] == 'P' && b[2] == 'N' && b[3] == 'G') ext = L"png", type = L"image/png";
-      } else if (b[0] == 0xFF) {
-        if (b[1] == 0xD8 && b[2] == 0xFF) ext = L"jpg", type = L"image/jpeg";
-      } else if (b[0] == 0xD7) {
-        if (b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A) ext = L"wmf", type = L"image/x-wmf";
-      } else if (b[0] == 0x0C || b[0] == 0x28 || b[0] == 0x40 || b[0] == 0x6C || b[0] == 0x7C) {
-        ext = L"bmp", type = L"image/bmp";
-      } else if (b[0] == 0x42) {
-        if (b[1] == 0x4D) ext = L"bmp", type = L"image/bmp";
-      } else if (b[0] == 0x01) {
-        if (b[1] == 0x00) ext = L"emf", type = L"image/x-emf";
-      } else if (b[0] == 0x47) {
-        if (b[1] == 0x49 && b[2] == 0x46) ext = L"gif", type = L"image/gif";
-      }
+    switch (size >= 5 ? pictureKind(data, size) : PICTURETYPE_ERROR) {
+      case PICTURETYPE_PNG: ext = L"png", type = L"image/png"; break;
+      case PICTURETYPE_JPEG: ext = L"jpg", type = L"image/jpeg"; break;
+      case PICTURETYPE_GIF: ext = L"gif", type = L"image/gif"; break;
+      case PICTURETYPE_WMF: ext = L"wmf", type = L"image/x-wmf"; break;
+      case PICTURETYPE_DIB: ext = L"bmp", type = L"image/bmp"; break;
+      case PICTURETYPE_EMF: ext = L"emf", type = L"image/x-emf"; break;
+      default: break;
     }
     if (!type) throw kverror("unknown picture format");
     if (!contentTypes_) throw kverror("workbook is not loaded");

@@ -10,6 +10,7 @@
 #include "api/TextConv.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/book/ZipWriter.h"
+#include "xml/sheet/XMLSheetImplT.h"
 
 namespace korvo {
 
@@ -38,6 +39,8 @@ void XMLBookImplT<C, Tag>::prepareSave() {
     throw kverror("workbook is not loaded");
   removeCalcChains();
   addFullCalcOnLoad();
+  for (int i = 0; i < sheetCount(); ++i)
+    if (XMLSheetImplT<C, Tag>* sheet = sheetAt(i)) sheet->keepFilterName();
   // Markup from outside the schema (extLst, foreign attributes and elements, alternate content)
   // is written back as read, all of it: mc:Ignorable stays together with what it excuses.
 }

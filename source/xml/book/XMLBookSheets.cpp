@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "api/FileUtil.h"
 #include "api/Guard.h"
 #include "api/StrUtil.h"
 #include "formula/ReversePolish.h"
@@ -251,7 +252,9 @@ void XMLBookImplT<C, Tag>::copyRelationships(const std::wstring& newSheetPath, i
     if (known != copies.end()) return known->second;
     const BinaryFile* bytes = getXml<BinaryFile>(from);
     auto copy = std::make_unique<BinaryFile>(bytes->data().data(), bytes->data().size());
-    const std::wstring made = addFile(copy.get(), prefix, L"xml");
+    std::wstring ext = FileUtil::getExtension(from);
+    if (ext.empty() || ext.find(L'/') != std::wstring::npos) ext = L"xml";
+    const std::wstring made = addFile(copy.get(), prefix, ext);
     copy.release();
     copies.emplace(from, made);
     return made;
@@ -276,6 +279,10 @@ void XMLBookImplT<C, Tag>::copyRelationships(const std::wstring& newSheetPath, i
     if (!drawingRels) continue;
     auto dRels = std::make_unique<Relationships>(*drawingRels);
     for (int j = 0; j < int(dRels->size()); ++j) {
+      // An image stays the book's one picture: the copy's drawing points at the same media
+      // part (the copy's drawing lies beside its source's, so the target reads the same).
+      const std::wstring& relType = dRels->root.get_Relationship(size_t(j)).get_Type();
+      if (relType.size() >= 6 && relType.compare(relType.size() - 6, 6, L"/image") == 0) continue;
       const std::wstring full2 = StrUtil::makeFullPath(dRels->target(j));
       if (!getXml<BinaryFile>(full2)) continue;
       const bool first = copies.find(full2) == copies.end();

@@ -10,9 +10,10 @@ namespace korvo {
 
 class PicInfo {
 public:
-  // Detects type and size from `extension` (without ".", any case) and the bytes. Throws
-  // kverror "gif picture is corrupted" or "invalid jpg file" for damaged headers; unknown or
-  // too short data gives type 255 and 0 x 0. No byte beyond the data is read.
+  // The type from `extension` (without ".", any case: png, jpg, jpeg, gif, wmf, bmp, emf), the
+  // size from the bytes as pictureSize (api/PictureHeader.h) reads it. Throws kverror "gif
+  // picture is corrupted" or "invalid jpg file" for damaged headers; another extension, or data
+  // too short for its kind's header, gives type 255 and 0 x 0.
   PicInfo(const std::vector<char>& bytes, std::wstring extension, std::wstring imagePath);
 
   uint32_t width() const { return width_; }

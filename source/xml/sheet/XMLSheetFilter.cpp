@@ -34,9 +34,41 @@ IAutoFilterT<C>* XMLSheetImplT<C, Tag>::autoFilter() {
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::removeFilter() {
   guardedVoid(msg(), [&] {
+    const bool had = this->root.isset_autoFilter();
     this->root.unset_autoFilter();
     autoFilter_.reset();
+    // The name went with the filter; a sheet without a filter of its own keeps any name it was
+    // loaded with (an advanced filter has the name and no autoFilter element).
+    const int self = position();
+    if (had && self >= 0) this->book()->clearDefinedName(self, kFilterDatabase, self);
   });
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::keepFilterName() {
+  Worksheet& ws = this->root;
+  const int self = position();
+  if (!ws.isset_autoFilter() || self < 0) return;
+  // Neither the filter's nor the name's reading may leave its message behind on a save.
+  const std::string before = msg();
+  std::string quiet;
+  int rf = 0, rl = 0, cf = 0, cl = 0;
+  if (XMLAutoFilterT<C, Tag>(ws, quiet).getRef(&rf, &rl, &cf, &cl)) {
+    if (rl < rf) std::swap(rf, rl);
+    if (cl < cf) std::swap(cf, cl);
+    int nrf = -1, nrl = -1, ncf = -1, ncl = -1;
+    bool hidden = false;
+    const bool found = readName(kFilterDatabase, &nrf, &nrl, &ncf, &ncl, self, &hidden);
+    // A name that already says the range is left as it was written.
+    if (!found || !hidden || nrf != rf || nrl != rl || ncf != cf || ncl != cl) {
+      // The name only tells other programs where the filter is; the filter saves without it.
+      try {
+        writeName(kFilterDatabase, rf, rl, cf, cl, -2, true);
+      } catch (const kverror&) {
+      }
+    }
+  }
+  msg() = before;
 }
 
 template <class C, class Tag>

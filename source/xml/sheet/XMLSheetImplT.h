@@ -344,8 +344,13 @@ public:
   // more than about a billion comparisons stop the call with "filter is too complex to apply"
   // before any row is hidden.
   void applyFilter() override;
-  // Deletes the autoFilter element and the auto-filter object; hidden rows and the name stay.
+  // Deletes the autoFilter element, the auto-filter object and the sheet's own
+  // _xlnm._FilterDatabase name; hidden rows stay.
   void removeFilter() override;
+  // Before a save: a filter with a range has the hidden name _xlnm._FilterDatabase local to
+  // this sheet saying that range (as other writers save it; LibreOffice shows no filter
+  // buttons without it). Leaves the message as it was.
+  void keepFilterName();
 
   // ---- print titles and print area: the built-in names of this sheet ----
   // The rows repeated on every printed page; false with "not found" when there are none.

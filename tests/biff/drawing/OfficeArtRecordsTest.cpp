@@ -255,7 +255,9 @@ TEST(OfficeArtBlipTest, JpegSizeComesFromTheFirstFrameHeader) {
   const Case cases[] = {
       {"baseline after an APP0", soi + segment(0xE0, "JFIF\0") + segment(0xC0, frame), 200, 300},
       {"progressive", soi + segment(0xC2, frame), 200, 300},
-      {"only SOF5", soi + segment(0xC5, frame), 0, 0},
+      {"only SOF5 (differential)", soi + segment(0xC5, frame), 200, 300},
+      {"fill bytes before the marker", soi + std::string("\xFF\xFF", 2) + segment(0xC0, frame), 200, 300},
+      {"only a table (C4) with a frame's body", soi + segment(0xC4, frame), 0, 0},
       {"frame cut short", soi + segment(0xC0, frame).substr(0, 7), 0, 0},
       {"segment length past the end", soi + std::string("\xFF\xE0\x7F\xFF", 4), 0, 0},
   };
@@ -282,8 +284,9 @@ TEST(OfficeArtBlipTest, RecordsMadeFromBytesCountTheirLength) {
 
   const std::string emf = std::string("\x01\x00\x00\x00", 4) + std::string(12, '\0') + std::string("\x20\0\0\0\x10\0\0\0", 8);
   OfficeArtBlipEMF e(emf.data(), unsigned(emf.size()));
-  EXPECT_EQ(e.width(), 32u);
-  EXPECT_EQ(e.height(), 16u);
+  // The bounds 0,0 - 32,16 hold both edges.
+  EXPECT_EQ(e.width(), 33u);
+  EXPECT_EQ(e.height(), 17u);
   StreamWriter we;
   we.writeRecord(e);
   const std::string bytes = we.bytes();

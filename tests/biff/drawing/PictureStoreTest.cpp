@@ -57,7 +57,7 @@ std::vector<Kind> kinds() {
   info += std::string(28, '\0');
   const std::string wmfBody = wmfHeader(1) + "metafile";
   std::string wmf = std::string("\xD7\xCD\xC6\x9A", 4) + std::string(18, '\0') + wmfBody;
-  const std::string emf = emfHeader(7, 5);
+  const std::string emf = emfHeader(6, 4);  // inclusive bounds: 7 x 5
   return {
       {"PNG", png, 0, png, 6},
       {"JPEG", jpeg, 1, jpeg, 5},
