@@ -51,11 +51,14 @@ template <class C>
 class ISheetT {
 public:
   // ---- Cells: reading ----------------------------------------------------------------------
+  // Every operation on a cell refuses a position off the grid with the range message (see the
+  // top of this file) and its failure value, changing nothing; the getters leave "ok" when they
+  // succeed, also when the cell is empty.
+  //
   // A formula cell reports the kind of its cached result. CELLTYPE_EMPTY for a cell without a
-  // record, and outside the sheet (the .xls book then leaves the range message).
+  // record ("ok"), and outside the sheet (the range message).
   virtual CellType cellType(int row, int col) const = 0;
-  // Whether the cell holds a formula; false outside the sheet (the .xls book then leaves the
-  // message as it was).
+  // Whether the cell holds a formula; false outside the sheet, with the range message.
   virtual bool isFormula(int row, int col) const = 0;
   // The format the cell shows: its own, else its row's, else its column's, else the default.
   // Null on failure (position out of range).
@@ -170,25 +173,38 @@ public:
   virtual bool writeError(int row, int col, ErrorType error, IFormatT<C>* format = 0) = 0;
 
   // ---- Rows and columns ---------------------------------------------------------------------
+  // A row or column off the grid is refused with the range message and the failure value (the
+  // getters too), changing nothing; a success leaves "ok".
+  //
   // Width in characters of the default font's digit; -1.0 on failure.
   virtual double colWidth(int col) const = 0;
   // Height in points; -1.0 on failure.
   virtual double rowHeight(int row) const = 0;
-  // Sets width, format and hidden flag of columns colFirst..colLast. A negative `width` fits
-  // the columns to their content; null `format` keeps the columns' format.
+  // Sets width, format and hidden flag of columns colFirst..colLast. `width` takes 0-255
+  // characters ("width is too big" above, "width is not a number" for NaN and the infinities);
+  // a negative `width` fits each column to the cells it holds at the call (cells written later
+  // do not widen it), at most 255 characters, the default width when it holds none. Null
+  // `format` keeps the columns' format. Reversed ends: "colLast must be greater than or equal
+  // to colFirst"; a format of another book: .xls "specified format not found", .xlsx "unknown
+  // format". A refusal changes nothing.
   virtual bool setCol(int colFirst, int colLast, double width, IFormatT<C>* format = 0,
                       bool hidden = false) = 0;
-  // Sets height (points; 0 or less keeps it), format and hidden flag of a row.
+  // Sets height, format and hidden flag of a row. `height` takes up to 409 points ("height is
+  // too big" above, "height is not a number" for NaN and the infinities); 0 or less keeps the
+  // row's height. Null `format` keeps the row's format. A refusal changes nothing.
   virtual bool setRow(int row, double height, IFormatT<C>* format = 0, bool hidden = false) = 0;
-  // Whether the row is hidden. A row never given a height, format or hidden mark of its own
-  // looks as the sheet's default row does, which a loaded .xls file may mark hidden; a cell
-  // written there keeps that look.
+  // Whether the row is hidden; false with the range message off the grid. A row never given a
+  // height, format or hidden mark of its own looks as the sheet's default row does, which a
+  // loaded .xls file may mark hidden; a cell written there keeps that look.
   virtual bool rowHidden(int row) const = 0;
   virtual bool setRowHidden(int row, bool hidden) = 0;
+  // Whether the column is hidden; false with the range message off the grid.
   virtual bool colHidden(int col) const = 0;
   virtual bool setColHidden(int col, bool hidden) = 0;
 
   // ---- Merged ranges -------------------------------------------------------------------------
+  // A row or column off the grid is refused with the range message, changing nothing.
+  //
   // The merged range holding the cell; false with "this cell isn't in merging block".
   virtual bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst,
                         int* colLast) = 0;
@@ -196,7 +212,8 @@ public:
   // ("specified area overlaps with existing area"), reversed ends ("rowLast must be greater
   // than or equal to rowFirst", "colLast must be greater than or equal to colFirst").
   virtual bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
-  // Removes the merged range holding the cell; false with "this cell isn't in merging block".
+  // Removes the merged range holding the cell; false with "this cell isn't in merging block"
+  // when no range holds it.
   virtual bool delMerge(int row, int col) = 0;
   virtual int mergeSize() const = 0;
   // Merged range `index` (0 to mergeSize()-1); false with "index is out of range".
@@ -264,7 +281,8 @@ public:
   virtual bool splitInfo(int* row, int* col) const = 0;
   // Groups rows (columns) one outline level deeper; `collapsed` hides them. Levels go up to 7:
   // "exceeded outline level"; a range spanning different levels: "detect overlap"; reversed
-  // ends: "must be rowFirst <= rowLast" ("must be colFirst <= colLast").
+  // ends: "must be rowFirst <= rowLast" ("must be colFirst <= colLast"); off the grid: the
+  // range message. A refusal changes nothing; a success leaves "ok".
   virtual bool groupRows(int rowFirst, int rowLast, bool collapsed) = 0;
   virtual bool groupCols(int colFirst, int colLast, bool collapsed) = 0;
   // Where the summary row (column) of a group sits: below (right of) the group by default.
@@ -274,24 +292,46 @@ public:
   virtual void setGroupSummaryRight(bool right) = 0;
 
   // ---- Ranges and the used area --------------------------------------------------------------
-  // Structure edits (false on failure). Reversed ends fail ("rowLast must
-  // be greater than or equal to rowFirst", "colLast must be greater than or equal to
-  // colFirst"); an insertion that would push cells or merged ranges past the last row or
-  // column fails with the range message and changes nothing.
+  // Structure edits (false on failure, nothing changed). A row or column off the grid fails
+  // with the range message; reversed ends fail ("rowLast must be greater than or equal to
+  // rowFirst", "colLast must be greater than or equal to colFirst").
   //
-  // Empties the cells of the range (values and formats) and removes the merged ranges that
-  // touch it.
+  // Empties the cells of the range (values and formats), removes the merged ranges that touch
+  // it and, on .xls books, the comments of its cells. An array formula may be cleared whole or
+  // not at all (.xls: "can't change part of an array").
   virtual bool clear(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
-  // Inserts empty columns colFirst..colLast, moving the others right (references follow).
+  // Inserts empty columns colFirst..colLast (rows rowFirst..rowLast), moving the ones from
+  // colFirst (rowFirst) on right (down). An insertion that would push a cell (a blank one too),
+  // a merged range or, on .xls books, a comment or a hyperlink past the last column (row), or,
+  // for rows, a row given a height, format, hidden mark or outline level past the last row,
+  // fails with the range message and changes nothing; column widths and formats are cut at
+  // the last column.
+  //
+  // What moves with the cells. Both formats: the cells with their values, formats and
+  // formulas, the row heights and formats (removed rows take theirs along), the column widths
+  // and formats, the merged ranges (a range across an insertion is cut in two around the new
+  // rows or columns; one losing all its rows or columns goes) and the ranges of shared
+  // formulas. .xls books also move the comments, the hyperlinks and this sheet's one-area
+  // references in the book's defined names. .xlsx books leave comments, hyperlinks, defined
+  // names, data validations and conditional formats where they were.
+  //
+  // References inside formulas are NOT adjusted on either format: a formula keeps its text,
+  // so "A5" still names A5 after a row is inserted above it.
   virtual bool insertCol(int colFirst, int colLast) = 0;
   virtual bool insertRow(int rowFirst, int rowLast) = 0;
-  // Removes columns colFirst..colLast, moving the others left (references follow).
+  // Removes columns colFirst..colLast (rows rowFirst..rowLast), moving the ones after them left
+  // (up); the cells, comments (.xls) and hyperlinks (.xls) of the removed ones go. What moves is
+  // as for insertCol; formula references are not adjusted.
   virtual bool removeCol(int colFirst, int colLast) = 0;
   virtual bool removeRow(int rowFirst, int rowLast) = 0;
-  // Copies value, formula and format of one cell onto another of the same sheet.
+  // Copies value, formula and format of one cell onto another of the same sheet; the target's
+  // comment stays. A source without a record of its own (no value, formula or format) is
+  // refused with "empty cell" and the target stays as it was: clear() empties a cell. On .xls
+  // books a text cell that the file stored outside the shared string table is refused
+  // ("unknown type of cell").
   virtual bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) = 0;
   // The used area: first row or column with a cell, and one past the last. An empty sheet
-  // gives 0 for all four. -1 on failure (.xls books).
+  // gives 0 for all four; "ok". -1 on failure.
   virtual int firstRow() const = 0;
   virtual int lastRow() const = 0;
   virtual int firstCol() const = 0;
@@ -463,9 +503,13 @@ public:
   virtual void setTopLeftView(int row, int col) = 0;
   virtual bool rightToLeft() const = 0;
   virtual void setRightToLeft(bool rightToLeft = true) = 0;
-  // Fits the widths of columns colFirst..colLast to the cells of rows rowFirst..rowLast (-1 for
-  // rowLast or colLast: up to the last used row or column). Note the order: first row, first
-  // column, last row, last column.
+  // Fits the widths of columns colFirst..colLast (-1: up to the last used column; columns
+  // outside the used ones are left alone) to the cells they hold at the call in rows rowFirst
+  // up to, NOT including, rowLast (-1: to the last used row), each at most 255 characters; a
+  // column without cells there gets the default width. Note the order: first row, first
+  // column, last row, last column. Refused, nothing changed: a row or column off the grid (the
+  // range message; -1 is taken for the last ones), a last before its first ("rowLast must be
+  // greater than or equal to rowFirst", "colLast must be greater than or equal to colFirst").
   virtual void setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) = 0;
   // A1 addresses, on both formats within the .xlsx limits; a coordinate without "$" is
   // relative. addrToRowCol("$B3") gives row 2, col 1, rowRelative true, colRelative false; a

@@ -18,17 +18,6 @@ namespace {
 
 constexpr const char* kFormatNotFound = "specified format not found";
 
-// The error protocol for operations that must leave the message as it was when they succeed
-// (the work sets "ok" itself where it should).
-template <class R, class Work>
-R guardedKeep(std::string& message, R failValue, Work&& work) {
-  const std::string saved = message;
-  return guarded(message, failValue, [&]() -> R {
-    message = saved;
-    return work();
-  });
-}
-
 // A number goes out as RK when its low 34 bits are 0: the RK number is then the high word of the
 // double unchanged, with both flag bits clear.
 bool fitsRk(double value) {
@@ -169,16 +158,19 @@ CellType plainCellType(CellKind kind) {
 
 template <class C>
 CellType SheetImplT<C>::cellType(int row, int col) const {
-  // The plain value cells, the bulk of any sheet, need neither the error protocol nor the
-  // message: they cannot fail and leave it as it was.
-  if (unsigned(row) < SheetIndex::kRows && unsigned(col) < SheetIndex::kCols) {
+  // The plain value cells, the bulk of any sheet, need neither the error protocol's work nor a
+  // record: they cannot fail.
+  if (links_.message && unsigned(row) < SheetIndex::kRows && unsigned(col) < SheetIndex::kCols) {
     const u32 slot = index_(unsigned(row), unsigned(col));
     if (SheetIndex::isCell(slot)) {
       const CellType plain = plainCellType(SheetIndex::kindOf(slot));
-      if (plain != CELLTYPE_EMPTY) return plain;
+      if (plain != CELLTYPE_EMPTY) {
+        setOk(*links_.message);
+        return plain;
+      }
     }
   }
-  return guardedKeep(message(), CELLTYPE_EMPTY, [&] {
+  return guarded(message(), CELLTYPE_EMPTY, [&] {
     checkRanges(row, col);
     const u32 slot = index_(u16(row), u16(col));
     if (SheetIndex::isCell(slot)) {
@@ -191,26 +183,26 @@ CellType SheetImplT<C>::cellType(int row, int col) const {
         default: break;
       }
     }
-    setOk(message());
     return CELLTYPE_EMPTY;
   });
 }
 
 template <class C>
 bool SheetImplT<C>::isFormula(int row, int col) const {
-  // No range check: a position outside the sheet has no slot.
-  const u32 slot = index_(unsigned(row) & 0xFFFF, unsigned(col) & 0xFFFF);
-  return SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::Formula;
+  return guarded(message(), false, [&] {
+    checkRanges(row, col);
+    const u32 slot = index_(unsigned(row), unsigned(col));
+    return SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::Formula;
+  });
 }
 
 template <class C>
 IFormatT<C>* SheetImplT<C>::cellFormat(int row, int col) const {
-  return guardedKeep(message(), static_cast<IFormatT<C>*>(nullptr), [&]() -> IFormatT<C>* {
+  return guarded(message(), static_cast<IFormatT<C>*>(nullptr), [&]() -> IFormatT<C>* {
     checkRanges(row, col);
     const u32 slot = index_(u16(row), u16(col));
     if (slot & 1) {
       if (!SheetIndex::isCell(slot)) throw kverror("unknown type of cell");
-      setOk(message());
       return formatOf(xfOf(slot));
     }
     const auto& formats = book_->formatList();
@@ -454,7 +446,7 @@ bool SheetImplT<C>::writeError(int row, int col, ErrorType error, IFormatT<C>* f
 
 template <class C>
 ErrorType SheetImplT<C>::readError(int row, int col) const {
-  return guardedKeep(message(), ERRORTYPE_NOERROR, [&] {
+  return guarded(message(), ERRORTYPE_NOERROR, [&] {
     checkRanges(row, col);
     const u32 slot = index_(u16(row), u16(col));
     const u32 pos = SheetIndex::positionOf(slot);
@@ -463,7 +455,6 @@ ErrorType SheetImplT<C>::readError(int row, int col) const {
       return ErrorType(boolErrs_.at(pos).errCode());
     if (kind == CellKind::Formula && formulas_.at(pos).formula().cellType() == CELLTYPE_ERROR)
       return ErrorType(formulas_.at(pos).formula().errorValue());
-    setOk(message());
     return ERRORTYPE_NOERROR;
   });
 }

@@ -385,9 +385,52 @@ void SheetImplT<C>::moveNames(const CellEdit& edit) {
 }
 
 template <class C>
+void SheetImplT<C>::checkNothingPushedOff(const CellEdit& edit) const {
+  if (!edit.inserts()) return;
+  const char* rangeMessage = edit.onRows() ? "row must be in range 0-65535" : "col must be in range 0-255";
+  // Whatever lies at or after `from` on the edited axis passes the last row or column.
+  const unsigned from = std::max(edit.first, edit.edge() + 1 - edit.count());
+  auto passes = [&](unsigned lo, unsigned hi) { return hi >= from && lo <= edit.edge(); };
+  if (edit.onRows()) {
+    for (unsigned r = from; r < SheetIndex::kRows; ++r) {
+      unsigned width = 0;
+      const u32* slots = index_.rowSlots(r, width);
+      for (unsigned c = 0; c < width; ++c)
+        if (SheetIndex::isCell(slots[c])) throw kverror(rangeMessage);
+    }
+    // A row given a height, a format, a hidden mark or an outline level says something too.
+    for (const Row& row : rows_)
+      if (row.row() >= from && rowCarriesProperties(row)) throw kverror(rangeMessage);
+  } else {
+    for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
+      unsigned width = 0;
+      const u32* slots = index_.rowSlots(r, width);
+      for (unsigned c = from; c < width; ++c)
+        if (SheetIndex::isCell(slots[c])) throw kverror(rangeMessage);
+    }
+  }
+  for (const MergeCells& m : merges_)
+    for (const MergeCells::Range& range : m.ranges())
+      if (!range.removed && (edit.onRows() ? passes(range.rwFirst, range.rwLast) : passes(range.colFirst, range.colLast)))
+        throw kverror(rangeMessage);
+  for (const NoteSh& note : notes_)
+    if (edit.onRows() ? passes(note.row, note.row) : passes(note.col, note.col)) throw kverror(rangeMessage);
+  for (const RawRecord& r : raw_) {
+    const std::vector<char>& d = r.record.data();
+    if (r.record.id() != kNoteId || d.size() < 4) continue;
+    const unsigned at = edit.onRows() ? get16(d, 0) : get16(d, 2);
+    if (passes(at, at)) throw kverror(rangeMessage);
+  }
+  for (const HLink& link : hlinks_)
+    if (edit.onRows() ? passes(link.rowFirst(), link.rowLast()) : passes(link.colFirst(), link.colLast()))
+      throw kverror(rangeMessage);
+}
+
+template <class C>
 bool SheetImplT<C>::applyEdit(CellEdit::Kind kind, int first, int last) {
   const CellEdit edit{kind, unsigned(first), unsigned(last)};
   checkEdit(edit, first, last);
+  checkNothingPushedOff(edit);
   const std::vector<FormulaGroupFix> fixes = prepareFormulaGroups(edit);
   moveCells(edit);
   finishFormulaGroups(edit, fixes);
@@ -477,10 +520,9 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
   return guarded(message(), false, [&] {
     if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
     if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
-    const unsigned r0 = unsigned(std::clamp(rowFirst, 0, int(SheetIndex::kRows) - 1));
-    const unsigned r1 = unsigned(std::clamp(rowLast, 0, int(SheetIndex::kRows) - 1));
-    const unsigned c0 = unsigned(std::clamp(colFirst, 0, int(SheetIndex::kCols) - 1));
-    const unsigned c1 = unsigned(std::clamp(colLast, 0, int(SheetIndex::kCols) - 1));
+    checkRanges(rowFirst, colFirst);
+    checkRanges(rowLast, colLast);
+    const unsigned r0 = unsigned(rowFirst), r1 = unsigned(rowLast), c0 = unsigned(colFirst), c1 = unsigned(colLast);
     // An array or table computes its cells together: clearing may take all of it or none.
     for (unsigned r = r0; r <= r1; ++r) {
       unsigned width = 0;

@@ -110,10 +110,9 @@ bool SheetImplT<C>::getMerge(int row, int col, int* rowFirst, int* rowLast, int*
 
 template <class C>
 bool SheetImplT<C>::delMerge(int row, int col) {
-  const std::string before = message();
-  bool removed = false;
-  const bool checked = guarded(message(), false, [&] {
+  return guarded(message(), false, [&] {
     checkRanges(row, col);
+    bool removed = false;
     for (MergeCells& m : merges_) {
       auto& ranges = m.ranges();
       const size_t was = ranges.size();
@@ -122,18 +121,18 @@ bool SheetImplT<C>::delMerge(int row, int col) {
                    ranges.end());
       removed = removed || ranges.size() != was;
     }
+    if (!removed) throw kverror("this cell isn't in merging block");
     return true;
   });
-  if (checked) message() = before;
-  return removed;
 }
 
 template <class C>
 int SheetImplT<C>::mergeSize() const {
-  setOk(message());
-  size_t n = 0;
-  for (const MergeCells& m : merges_) n += m.ranges().size();
-  return int(n);
+  return guarded(message(), 0, [&] {
+    size_t n = 0;
+    for (const MergeCells& m : merges_) n += m.ranges().size();
+    return int(n);
+  });
 }
 
 template <class C>

@@ -8,6 +8,7 @@
 #include "api/AutoFit.h"
 #include "api/ExcelUnitsConverter.h"
 #include "api/Guard.h"
+#include "api/RowColLimits.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {
@@ -16,8 +17,7 @@ namespace {
 
 constexpr u16 kDefaultXf = 15;
 constexpr u32 kNoXf = 0xFFFFFFFFu;
-constexpr unsigned kMaxTwips = 8192;  // 409.6 points
-constexpr double kMaxWidth = 255;     // characters: the ColInfo field holds a little more
+constexpr double kMaxWidth = kMaxColWidth;  // the ColInfo field holds a little more
 constexpr int kMaxLevel = 7;
 
 // Row flags written by every row operation: bit 8 is set in every Row record, 0x0040 marks a
@@ -147,17 +147,19 @@ template <class C>
 bool SheetImplT<C>::setRow(int row, double height, IFormatT<C>* format, bool hidden) {
   return guarded(message(), false, [&] {
     checkRow(row);
-    if (std::isnan(height)) throw kverror("height is not a number");
-    const unsigned twips = height > 0 ? unsigned(std::min(height * 20, 1e9)) : 0u;
-    if (twips > kMaxTwips) throw kverror("height is too big");
+    checkRowHeight(height);
     const u16 xf = resolveFormat(format, 0, "specified format not found");
     Row& r = rowRecord(u16(row));
     r.setCols(0, 0);
-    r.setHeight(u16(twips));
+    // A height of 0 or less keeps the row's height (and whether it was set by hand): a stored
+    // 0 would make a row that shows nothing and is not hidden. No format keeps the row's.
+    const bool sized = height > 0;
+    if (sized) r.setHeight(u16(unsigned(height * 20)));
+    const u16 kept = u16(r.flags() & (kRowKeep | (sized ? 0 : kRowCustomHeight) | (format ? 0 : kRowFormatted)));
     // The outline level and the collapsed mark belong to the group, not to the height.
-    r.setFlags(u16((r.flags() & kRowKeep) | kRowAlways | kRowCustomHeight | (hidden ? kRowHidden : 0) |
+    r.setFlags(u16(kept | kRowAlways | (sized ? kRowCustomHeight : 0) | (hidden ? kRowHidden : 0) |
                    (format ? kRowFormatted : 0)));
-    r.setXfWord(xf);
+    if (format) r.setXfWord(xf);
     dims_.updateRow(u32(row));
     return true;
   });
@@ -165,8 +167,11 @@ bool SheetImplT<C>::setRow(int row, double height, IFormatT<C>* format, bool hid
 
 template <class C>
 double SheetImplT<C>::rowHeight(int row) const {
-  const Row* r = const_cast<SheetImplT*>(this)->findRow(row);
-  return (r ? r->height() : int16_t(defaultRowHeight_.height())) / 20.0;
+  return guarded(message(), -1.0, [&] {
+    checkRow(row);
+    const Row* r = const_cast<SheetImplT*>(this)->findRow(row);
+    return (r ? r->height() : int16_t(defaultRowHeight_.height())) / 20.0;
+  });
 }
 
 template <class C>
@@ -176,23 +181,22 @@ unsigned SheetImplT<C>::rowHeightInt(u16 row) const {
 
 template <class C>
 bool SheetImplT<C>::rowHidden(int row) const {
-  if (unsigned(row) >= SheetIndex::kRows) return false;
-  const Row* r = const_cast<SheetImplT*>(this)->findRow(row);
-  return r ? r->hidden() : freshRow(u16(row)).hidden();
+  return guarded(message(), false, [&] {
+    checkRow(row);
+    const Row* r = const_cast<SheetImplT*>(this)->findRow(row);
+    return r ? r->hidden() : freshRow(u16(row)).hidden();
+  });
 }
 
 template <class C>
 bool SheetImplT<C>::setRowHidden(int row, bool hidden) {
-  const std::string before = message();
-  const bool done = guarded(message(), false, [&] {
+  return guarded(message(), false, [&] {
     checkRow(row);
     // A row without a record looks as the sheet's default row does, which may be hidden.
     if (Row* r = findRow(row)) r->setHidden(hidden);
     else if (hidden != freshRow(u16(row)).hidden()) rowRecord(u16(row)).setHidden(hidden);
     return true;
   });
-  if (done) message() = before;
-  return done;
 }
 
 // ---- columns ----
@@ -210,14 +214,20 @@ int SheetImplT<C>::colWidthPx(int col) const {
 
 template <class C>
 double SheetImplT<C>::colWidth(int col) const {
-  return ExcelUnitsConverter::pxToNumChars(colWidthPx(col), mdw());
+  return guarded(message(), -1.0, [&] {
+    checkCol(col);
+    return ExcelUnitsConverter::pxToNumChars(colWidthPx(col), mdw());
+  });
 }
 
 template <class C>
 bool SheetImplT<C>::colHidden(int col) const {
-  for (const ColInfo& ci : colInfos_)
-    if (int(ci.colFirst()) <= col && col <= int(ci.colLast())) return ci.hidden();
-  return false;
+  return guarded(message(), false, [&] {
+    checkCol(col);
+    for (const ColInfo& ci : colInfos_)
+      if (int(ci.colFirst()) <= col && col <= int(ci.colLast())) return ci.hidden();
+    return false;
+  });
 }
 
 template <class C>
@@ -235,9 +245,8 @@ bool SheetImplT<C>::setCol2(int colFirst, int colLast, double width, IFormatT<C>
   checkCol(colFirst);
   checkCol(colLast);
   if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
-  if (std::isnan(width)) throw kverror("width is not a number");
-  // The ColInfo field holds 16 bits of 1/256 character: a wider column would wrap.
-  if (width > kMaxWidth) throw kverror("width is too big");
+  // The ColInfo field holds 16 bits of 1/256 character: a much wider column would wrap.
+  checkColWidth(width);
   const u16 formatXf = resolveFormat(format, 0, "specified format not found");
   if (width < 0 && colLast > colFirst) {
     for (int c = colFirst; c <= colLast; ++c) this->setCol(c, c, width, format, hidden);
@@ -298,6 +307,7 @@ bool SheetImplT<C>::setColHidden(int col, bool hidden) {
 template <class C>
 void SheetImplT<C>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) {
   guardedVoid(message(), [&] {
+    checkFitArea(rowFirst, colFirst, rowLast, colLast, checkRow, checkCol);
     const int first = firstCol(), end = lastCol();
     if (colFirst < first) colFirst = first;
     // -1 and anything past the used columns stop at the last used column.
@@ -351,14 +361,20 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
 
 template <class C>
 bool SheetImplT<C>::groupCols(int colFirst, int colLast, bool collapsed) {
-  const std::string before = message();
-  const bool done = guarded(message(), false, [&] {
+  return guarded(message(), false, [&] {
     if (colFirst > colLast) throw kverror("must be colFirst <= colLast");
     checkCol(colFirst);
     checkCol(colLast);
+    // Every column of the group must stand at one level, as every row of a row group does (the
+    // first record of a column wins).
+    std::vector<int> level(size_t(colLast - colFirst + 1), -1);
     for (const ColInfo& ci : colInfos_)
-      if (ci.colFirst() <= colLast && ci.colLast() >= colFirst && ci.outlevel() >= kMaxLevel)
-        throw kverror("exceeded outline level");
+      for (int c = std::max<int>(ci.colFirst(), colFirst); c <= std::min<int>(ci.colLast(), colLast); ++c)
+        if (level[size_t(c - colFirst)] < 0) level[size_t(c - colFirst)] = ci.outlevel();
+    const int base = std::max(level[0], 0);
+    for (int l : level)
+      if (std::max(l, 0) != base) throw kverror("detect overlap");
+    if (base >= kMaxLevel) throw kverror("exceeded outline level");
     splitColInfos(unsigned(colFirst), unsigned(colLast));
     const auto runs = uncoveredCols(unsigned(colFirst), unsigned(colLast));
     int deepest = 0;
@@ -382,8 +398,6 @@ bool SheetImplT<C>::groupCols(int colFirst, int colLast, bool collapsed) {
       guts_.set(guts_.rowGutter(), guts_.colGutter(), guts_.rowLevels(), u16(deepest + 1));
     return true;
   });
-  if (done) message() = before;
-  return done;
 }
 
 // ---- anchors in pixels ----

@@ -692,6 +692,10 @@ private:
   // The structure edit behind insertRow, insertCol, removeRow and removeCol: the checks, then
   // cells, shared formulas, Row and ColInfo records, merges, notes, links and names.
   bool applyEdit(CellEdit::Kind kind, int first, int last);
+  // Refuses, with the range message, an insertion that would push a cell, a row that carries a
+  // height, format, hidden mark or outline level, a merged range, a note or a hyperlink past the
+  // last row or column: none of them is lost or cut. Column records are cut at the edge.
+  void checkNothingPushedOff(const CellEdit& edit) const;
   void moveCells(const CellEdit& edit);
   void moveMerges(const CellEdit& edit);
   void moveRowRecords(const CellEdit& edit);

@@ -25,27 +25,31 @@ namespace korvo {
 
 template <class C, class Tag>
 CellType XMLSheetImplT<C, Tag>::cellType(int row, int col) const {
-  return guarded(msg(), CELLTYPE_EMPTY, [&] { return cellTypeOf(findCell(row, col)); });
+  return guarded(msg(), CELLTYPE_EMPTY, [&] { return cellTypeOf(cellAt(row, col)); });
 }
 
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::isFormula(int row, int col) const {
   return guarded(msg(), false, [&] {
-    const Cell* c = findCell(row, col);
+    const Cell* c = cellAt(row, col);
     return c && c->formula();
   });
 }
 
 template <class C, class Tag>
 IFormatT<C>* XMLSheetImplT<C, Tag>::cellFormat(int row, int col) const {
-  return guarded(msg(), static_cast<IFormatT<C>*>(nullptr), [&] { return formatAt(row, col); });
+  return guarded(msg(), static_cast<IFormatT<C>*>(nullptr), [&] {
+    checkRow(row);
+    checkCol(col);
+    return formatAt(row, col);
+  });
 }
 
 template <class C, class Tag>
 const C* XMLSheetImplT<C, Tag>::readStr(int row, int col, IFormatT<C>** format) {
   return guarded(msg(), static_cast<const C*>(nullptr), [&]() -> const C* {
     if (format) *format = nullptr;
-    const Cell* c = findCell(row, col);
+    const Cell* c = cellAt(row, col);
     std::wstring text;
     const char* utf8 = nullptr;
     if (!stringOf(c, format, text, std::is_same<C, char>::value ? &utf8 : nullptr)) return nullptr;
@@ -61,7 +65,7 @@ template <class C, class Tag>
 double XMLSheetImplT<C, Tag>::readNum(int row, int col, IFormatT<C>** format) const {
   return guarded(msg(), 0.0, [&]() -> double {
     if (format) *format = nullptr;
-    const Cell* c = findCell(row, col);
+    const Cell* c = cellAt(row, col);
     if (!c) return failWith("cell is not found", 0.0);
     unsigned t = c->typeCode();
     // Short ASCII values (nearly all numbers) are read from the record's bytes; a value with
@@ -101,7 +105,7 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::readBool(int row, int col, IFormatT<C>** format) const {
   return guarded(msg(), false, [&]() -> bool {
     if (format) *format = nullptr;
-    const Cell* c = findCell(row, col);
+    const Cell* c = cellAt(row, col);
     if (!c) return failWith("cell is not found", false);
     if (c->typeCode() != Cell::typeB) return failWith("this cell doesn't contain a bool", false);
     handFormat(c, format);
@@ -113,7 +117,7 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::readBlank(int row, int col, IFormatT<C>** format) const {
   return guarded(msg(), false, [&]() -> bool {
     if (format) *format = nullptr;
-    const Cell* c = findCell(row, col);
+    const Cell* c = cellAt(row, col);
     if (!c) return failWith("cell is not found", false);
     if (c->hasValue()) return failWith("cell is not blank", false);
     handFormat(c, format);
@@ -124,7 +128,7 @@ bool XMLSheetImplT<C, Tag>::readBlank(int row, int col, IFormatT<C>** format) co
 template <class C, class Tag>
 ErrorType XMLSheetImplT<C, Tag>::readError(int row, int col) const {
   return guarded(msg(), ERRORTYPE_NOERROR, [&]() -> ErrorType {
-    const Cell* c = findCell(row, col);
+    const Cell* c = cellAt(row, col);
     if (!c) return failWith("cell is not found", ERRORTYPE_NOERROR);
     if (c->typeCode() != Cell::typeE) return failWith("this cell doesn't contain an error", ERRORTYPE_NOERROR);
     const int code = errorValueCode(c->v.str());
@@ -152,7 +156,7 @@ template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setCellFormat(int row, int col, IFormatT<C>* format) {
   guardedVoid(msg(), [&] {
     if (format) write(row, col, format, false);
-    else if (Cell* c = findCell(row, col)) c->unset_s();
+    else if (Cell* c = const_cast<Cell*>(cellAt(row, col))) c->unset_s();
   });
 }
 
@@ -222,16 +226,15 @@ bool XMLSheetImplT<C, Tag>::copyCell(int rowSrc, int colSrc, int rowDst, int col
   return guarded(msg(), false, [&] {
     // Onto itself: nothing to do (emptying the target first would hand a shared master's
     // role on and then restore the master, leaving two).
-    if (rowSrc == rowDst && colSrc == colDst) {
-      checkCol(colDst);
-      checkRow(rowDst);
-      return true;
-    }
-    const Cell* src = findCell(rowSrc, colSrc);
-    Cell copy;
-    if (src) copy = *src;
+    const Cell* src = cellAt(rowSrc, colSrc);
+    checkRow(rowDst);
+    checkCol(colDst);
+    // A cell without a value, formula or format of its own has nothing to copy.
+    if (!src || (cellTypeOf(src) == CELLTYPE_EMPTY && !src->formula())) throw kverror("empty cell");
+    if (rowSrc == rowDst && colSrc == colDst) return true;
+    Cell copy = *src;
     Cell* dst = write(rowDst, colDst, nullptr, true);
-    if (src) *dst = copy;
+    *dst = copy;
     dst->place(static_cast<uint32_t>(rowDst), static_cast<uint32_t>(colDst));
     dropSharedIndex();
     return true;
@@ -240,8 +243,8 @@ bool XMLSheetImplT<C, Tag>::copyCell(int rowSrc, int colSrc, int rowDst, int col
 
 template <class C, class Tag>
 typename XMLSheetImplT<C, Tag>::Cell* XMLSheetImplT<C, Tag>::write(int row, int col, IFormatT<C>* format, bool clearValue) {
-  checkCol(col);
   checkRow(row);
+  checkCol(col);
   // A format the book does not know fails here, before the cell is touched.
   const uint32_t style = format ? styleId(format) : 0;
   Row* r = findRow(row);

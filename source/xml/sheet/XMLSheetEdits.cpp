@@ -36,6 +36,8 @@ void dropMerges(MergeCells& mc, Gone gone) {
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   return guarded(msg(), false, [&] {
+    checkRow(row);
+    checkCol(col);
     int rf, cf, rl, cl;
     if (findMerge(row, col, rf, cf, rl, cl) < 0) return failWith("this cell isn't in merging block", false);
     setArea(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
@@ -46,12 +48,13 @@ bool XMLSheetImplT<C, Tag>::getMerge(int row, int col, int* rowFirst, int* rowLa
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
   return guarded(msg(), false, [&] {
-    if (colFirst >= 16384 || colLast >= 16384) throw kverror("col must be less than 16384");
+    checkCol(colFirst);
+    checkCol(colLast);
+    checkRow(rowFirst);
+    checkRow(rowLast);
     if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
     if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
     if (isOverlap(rowFirst, rowLast, colFirst, colLast)) throw kverror("specified area overlaps with existing area");
-    // Row -1 would make a column-only address, which is no merged range.
-    if (rowFirst < 0) throw kverror("row must be in range 0-1048575");
     std::wstring ref = makeRef(rowFirst, colFirst, rowLast, colLast);
     // Every cell of the area takes the first cell's format. Up to a bound the missing cells are
     // made for it; a larger area (up to the whole sheet) formats the cells that exist, so the
@@ -90,6 +93,8 @@ bool XMLSheetImplT<C, Tag>::setMerge(int rowFirst, int rowLast, int colFirst, in
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::delMerge(int row, int col) {
   return guarded(msg(), false, [&] {
+    checkRow(row);
+    checkCol(col);
     int rf, cf, rl, cl;
     int i = findMerge(row, col, rf, cf, rl, cl);
     if (i < 0) return failWith("this cell isn't in merging block", false);
@@ -130,6 +135,10 @@ bool XMLSheetImplT<C, Tag>::clear(int rowFirst, int rowLast, int colFirst, int c
   return guarded(msg(), false, [&] {
     if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
     if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+    checkRow(rowFirst);
+    checkCol(colFirst);
+    checkRow(rowLast);
+    checkCol(colLast);
     dropSharedIndex();
     if (rowFirst == 0 && rowLast == ExcelUtil::kMaxRow && colFirst == 0 && colLast == ExcelUtil::kMaxCol) {
       // Rows that still carry a height, a style, hidden or an outline level stay, numbered.
@@ -203,12 +212,19 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::insertRow(int rowFirst, int rowLast) {
   return guarded(msg(), false, [&] {
     if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
+    checkRow(rowFirst);
+    checkRow(rowLast);
     int64_t count = int64_t(rowLast) - rowFirst + 1;
-    // Nothing moves when anything would pass the last row.
+    // Nothing moves when a cell, a row with a height, format, hidden mark or outline level, or
+    // a merged range would pass the last row; a row element that says nothing just goes.
     std::vector<int> rowNos = rowNumbers();
-    if (!rowNos.empty() && rowNos.back() >= rowFirst && rowNos.back() + count > ExcelUtil::kMaxRow)
-      throw kverror("row must be in range 0-1048575");
+    for (size_t i = rowNos.size(); i-- > 0 && rowNos[i] >= rowFirst && rowNos[i] + count > ExcelUtil::kMaxRow;)
+      if (!data_.rows[i]->cells.empty() || carriesLayout(*data_.rows[i])) throw kverror("row must be in range 0-1048575");
     if (mergesPastGrid(true, rowFirst, count)) throw kverror("row must be in range 0-1048575");
+    while (!rowNos.empty() && rowNos.back() >= rowFirst && rowNos.back() + count > ExcelUtil::kMaxRow) {
+      data_.rows.pop_back();
+      rowNos.pop_back();
+    }
     for (size_t i = 0; i < data_.rows.size(); ++i) {
       if (rowNos[i] < rowFirst) continue;
       Row& r = *data_.rows[i];
@@ -226,6 +242,8 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::insertCol(int colFirst, int colLast) {
   return guarded(msg(), false, [&] {
     if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+    checkCol(colFirst);
+    checkCol(colLast);
     int64_t count = int64_t(colLast) - colFirst + 1;
     // Nothing moves when any cell or merged range would pass the last column.
     for (const auto& r : data_.rows) {
@@ -248,24 +266,38 @@ bool XMLSheetImplT<C, Tag>::insertCol(int colFirst, int colLast) {
     shiftMergesForInsert(false, colFirst, colLast, count);
     Worksheet& ws = this->root;
     const int64_t c1 = int64_t(colFirst) + 1;
-    auto cap = [](int64_t v) { return static_cast<uint32_t>(v > 16384 ? 16384 : (v < 0 ? 0 : v)); };
-    for (size_t i = 0; i < ws.size_cols(); ++i) {
+    // Column elements move with their columns; what passes the last column is cut off (a
+    // width or format given to every column must not stop every insertion).
+    const int64_t end = int64_t(ExcelUtil::kMaxCol) + 1;
+    auto cap = [end](int64_t v) { return static_cast<uint32_t>(v > end ? end : (v < 0 ? 0 : v)); };
+    for (size_t i = 0; i < ws.size_cols();) {
       Cols& cols = ws.get_cols(i);
+      // Copies appended here lie past `n` and are not visited again.
       size_t n = cols.size_col();
-      for (size_t j = 0; j < n; ++j) {
+      for (size_t j = 0; j < n;) {
         Col& c = cols.get_col(j);
         int64_t mn = c.get_min(), mx = c.get_max();
         if (mn >= c1) {
+          if (mn + count > end) {
+            cols.delete_col(j);
+            --n;
+            continue;
+          }
           c.set_min(cap(mn + count));
           c.set_max(cap(mx + count));
         } else if (c1 <= mx) {
-          Col copy(c);
-          copy.set_min(cap(int64_t(colLast) + 2));
-          copy.set_max(cap(mx + count));
-          c.set_max(cap(colFirst));
-          cols.append_col(copy);
+          if (int64_t(colLast) + 2 <= end) {
+            Col copy(c);
+            copy.set_min(cap(int64_t(colLast) + 2));
+            copy.set_max(cap(mx + count));
+            cols.append_col(copy);
+          }
+          cols.get_col(j).set_max(cap(colFirst));
         }
+        ++j;
       }
+      if (cols.size_col() == 0) ws.delete_cols(i);
+      else ++i;
     }
     buildColStyles();
     stale_ = true;
@@ -343,6 +375,8 @@ int64_t XMLSheetImplT<C, Tag>::startRemoval(bool rows, int first, int last) {
   if (last < first)
     throw kverror(rows ? "rowLast must be greater than or equal to rowFirst"
                        : "colLast must be greater than or equal to colFirst");
+  (rows ? checkRow : checkCol)(first);
+  (rows ? checkRow : checkCol)(last);
   dropSharedIndex();
   handOnLeavingMasters(rows, first, last);
   return int64_t(last) - first + 1;
@@ -494,6 +528,26 @@ void XMLSheetImplT<C, Tag>::editMerges(bool rows, int first, int last) {
     return false;
   });
   finishMerges();
+}
+
+template <class C, class Tag>
+int XMLSheetImplT<C, Tag>::firstRow() const {
+  return guarded(msg(), -1, [&] { return dims().firstRow; });
+}
+
+template <class C, class Tag>
+int XMLSheetImplT<C, Tag>::lastRow() const {
+  return guarded(msg(), -1, [&] { return dims().lastRow; });
+}
+
+template <class C, class Tag>
+int XMLSheetImplT<C, Tag>::firstCol() const {
+  return guarded(msg(), -1, [&] { return dims().firstCol; });
+}
+
+template <class C, class Tag>
+int XMLSheetImplT<C, Tag>::lastCol() const {
+  return guarded(msg(), -1, [&] { return dims().lastCol; });
 }
 
 template class XMLSheetImplT<char, excelNormal_tag>;

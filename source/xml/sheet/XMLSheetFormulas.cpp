@@ -22,7 +22,7 @@ template <class C, class Tag>
 const C* XMLSheetImplT<C, Tag>::readFormula(int row, int col, IFormatT<C>** format) {
   return guarded(msg(), static_cast<const C*>(nullptr), [&]() -> const C* {
     if (format) *format = nullptr;
-    const Cell* c = findCell(row, col);
+    const Cell* c = cellAt(row, col);
     if (!c) return failWith("cell is not found", static_cast<const C*>(nullptr));
     if (!c->formula()) return failWith("this cell doesn't contain a formula", static_cast<const C*>(nullptr));
     handFormat(c, format);

@@ -164,10 +164,10 @@ public:
   bool removeCol(int colFirst, int colLast) override;
 
   // ---- used range and addresses ----
-  int firstRow() const override { return dims().firstRow; }
-  int lastRow() const override { return dims().lastRow; }
-  int firstCol() const override { return dims().firstCol; }
-  int lastCol() const override { return dims().lastCol; }
+  int firstRow() const override;
+  int lastRow() const override;
+  int firstCol() const override;
+  int lastCol() const override;
 
   void addrToRowCol(const C* addr, int* row, int* col, bool* rowRelative = 0, bool* colRelative = 0) override;
   const C* rowColToAddr(int row, int col, bool rowRelative = true, bool colRelative = true) override;
@@ -203,8 +203,7 @@ public:
   // The frozen rows and columns; for a pane that is split, not frozen, the row and column of
   // its top-left cell. False with "worksheet is not splitted" when the first view has no pane.
   bool splitInfo(int* row, int* col) const override;
-  // Where outline summaries lie (true: below / right, the default). These four leave the
-  // message as it was.
+  // Where outline summaries lie (true: below / right, the default); "ok".
   bool groupSummaryBelow() const override;
   void setGroupSummaryBelow(bool below) override;
   bool groupSummaryRight() const override;
@@ -448,6 +447,13 @@ public:
     }
     const Row* r = findRow(row);
     return r ? findCell(*r, col) : nullptr;
+  }
+
+  // The cell at (row, col), or null; a position off the grid throws the range message.
+  const Cell* cellAt(int row, int col) const {
+    checkRow(row);
+    checkCol(col);
+    return findCell(row, col);
   }
 
   // Finds or creates the record at (row, col); see the class comment for the rules.

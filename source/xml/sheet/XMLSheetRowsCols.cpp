@@ -13,18 +13,23 @@
 #include "api/ExcelUnitsConverter.h"
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/RowColLimits.h"
 #include "api/kverror.h"
 
 namespace korvo {
 
 template <class C, class Tag>
 double XMLSheetImplT<C, Tag>::colWidth(int col) const {
-  return guarded(msg(), -1.0, [&] { return ExcelUnitsConverter::pxToNumChars(colWidthPx(col), mdw()); });
+  return guarded(msg(), -1.0, [&] {
+    checkCol(col);
+    return ExcelUnitsConverter::pxToNumChars(colWidthPx(col), mdw());
+  });
 }
 
 template <class C, class Tag>
 double XMLSheetImplT<C, Tag>::rowHeight(int row) const {
   return guarded(msg(), -1.0, [&] {
+    checkRow(row);
     const Row* r = findRow(row);
     if (r && r->row.isset_ht()) return r->row.get_ht();
     if (this->root.isset_sheetFormatPr()) return this->root.get_sheetFormatPr().get_defaultRowHeight();
@@ -40,6 +45,9 @@ bool XMLSheetImplT<C, Tag>::setCol(int colFirst, int colLast, double width, IFor
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::setRow(int row, double height, IFormatT<C>* format, bool hidden) {
   return guarded(msg(), false, [&] {
+    checkRow(row);
+    checkRowHeight(height);
+    if (format) styleId(format);  // a format of another book fails before the row changes
     Row& r = overwriteRow(row);
     if (height > 0) {
       r.row.set_ht(height);
@@ -58,6 +66,7 @@ bool XMLSheetImplT<C, Tag>::setRow(int row, double height, IFormatT<C>* format, 
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::rowHidden(int row) const {
   return guarded(msg(), false, [&] {
+    checkRow(row);
     const Row* r = findRow(row);
     return r && r->row.isset_hidden() && r->row.get_hidden();
   });
@@ -66,6 +75,7 @@ bool XMLSheetImplT<C, Tag>::rowHidden(int row) const {
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::setRowHidden(int row, bool hidden) {
   return guarded(msg(), false, [&] {
+    checkRow(row);
     applyHidden(overwriteRow(row).row, hidden);
     return true;
   });
@@ -74,6 +84,7 @@ bool XMLSheetImplT<C, Tag>::setRowHidden(int row, bool hidden) {
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::colHidden(int col) const {
   return guarded(msg(), false, [&] {
+    checkCol(col);
     const Worksheet& ws = this->root;
     for (size_t i = 0; i < ws.size_cols(); ++i) {
       const Cols& cols = ws.get_cols(i);
@@ -91,8 +102,10 @@ bool XMLSheetImplT<C, Tag>::colHidden(int col) const {
 
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::setColHidden(int col, bool hidden) {
-  double width = colWidth(col);
-  return setCol(col, col, width, nullptr, hidden);
+  return guarded(msg(), false, [&] {
+    checkCol(col);
+    return setCol2(col, col, colWidth(col), nullptr, hidden, true);
+  });
 }
 
 namespace {
@@ -138,7 +151,7 @@ bool XMLSheetImplT<C, Tag>::groupRows(int rowFirst, int rowLast, bool collapsed)
       row.row.set_outlineLevel(group.level());
       if (collapsed) row.row.set_hidden(true);
     }
-    if (collapsed) overwriteRow(rowLast + 1).row.set_collapsed(true);
+    if (collapsed && rowLast + 1 <= ExcelUtil::kMaxRow) overwriteRow(rowLast + 1).row.set_collapsed(true);
     return true;
   });
 }
@@ -270,15 +283,17 @@ typename XMLSheetImplT<C, Tag>::Col& XMLSheetImplT<C, Tag>::overwriteCol(int col
 
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::setCol2(int colFirst, int colLast, double width, IFormatT<C>* format, bool hidden, bool applyHidden) {
-  if (colFirst < 0 || colFirst > ExcelUtil::kMaxCol || colLast < 0 || colLast > ExcelUtil::kMaxCol)
-    throw kverror("col must be in range 0-16383");
+  checkCol(colFirst);
+  checkCol(colLast);
   if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+  checkColWidth(width);
+  if (format) styleId(format);  // a format of another book fails before any column changes
   if (width < 0 && colLast > colFirst) {
     for (int k = colFirst; k <= colLast; ++k) setCol(k, k, width, format, hidden);
     msg() = kOk;
     return true;
   }
-  if (width < 0 && book_) width = book_->autoFitWidth(this, colFirst, -1, -1);
+  if (width < 0 && book_) width = std::min(book_->autoFitWidth(this, colFirst, -1, -1), kMaxColWidth);
   for (Col* c : overwriteCols(colFirst, colLast)) {
     if (width >= 0) {
       c->set_width(ExcelUnitsConverter::numCharsToXmlWidth(width, mdw()));

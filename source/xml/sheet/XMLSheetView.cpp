@@ -8,6 +8,7 @@
 
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/RowColLimits.h"
 #include "api/kverror.h"
 #include "xml/sheet/XMLSheetImplT.h"
 
@@ -16,15 +17,6 @@ namespace korvo {
 namespace {
 
 const char kNotSplit[] = "worksheet is not splitted";
-
-// Runs `work` under the error protocol but leaves the message alone when it succeeds: the
-// outline settings are read and written by code that keeps the message of an earlier call.
-template <class Work>
-void keepingMessage(std::string& message, Work&& work) {
-  std::string outcome;
-  guardedVoid(outcome, std::forward<Work>(work));
-  if (outcome != kOk) message = outcome;
-}
 
 // A split position read from a file: a whole number of rows or columns inside the grid.
 int splitCount(double value, int max) {
@@ -129,26 +121,30 @@ bool XMLSheetImplT<C, Tag>::splitInfo(int* row, int* col) const {
 
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::groupSummaryBelow() const {
-  const Worksheet& ws = this->root;
-  return !ws.isset_sheetPr() || !ws.get_sheetPr().isset_outlinePr() ||
-         ws.get_sheetPr().get_outlinePr().get_summaryBelow();
+  return guarded(msg(), false, [&] {
+    const Worksheet& ws = this->root;
+    return !ws.isset_sheetPr() || !ws.get_sheetPr().isset_outlinePr() ||
+           ws.get_sheetPr().get_outlinePr().get_summaryBelow();
+  });
 }
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setGroupSummaryBelow(bool below) {
-  keepingMessage(msg(), [&] { this->root.get_sheetPr().get_outlinePr().set_summaryBelow(below); });
+  guardedVoid(msg(), [&] { this->root.get_sheetPr().get_outlinePr().set_summaryBelow(below); });
 }
 
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::groupSummaryRight() const {
-  const Worksheet& ws = this->root;
-  return !ws.isset_sheetPr() || !ws.get_sheetPr().isset_outlinePr() ||
-         ws.get_sheetPr().get_outlinePr().get_summaryRight();
+  return guarded(msg(), false, [&] {
+    const Worksheet& ws = this->root;
+    return !ws.isset_sheetPr() || !ws.get_sheetPr().isset_outlinePr() ||
+           ws.get_sheetPr().get_outlinePr().get_summaryRight();
+  });
 }
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setGroupSummaryRight(bool right) {
-  keepingMessage(msg(), [&] { this->root.get_sheetPr().get_outlinePr().set_summaryRight(right); });
+  guardedVoid(msg(), [&] { this->root.get_sheetPr().get_outlinePr().set_summaryRight(right); });
 }
 
 // ---------------------------------------------------------------- view attributes
@@ -246,10 +242,11 @@ void XMLSheetImplT<C, Tag>::setSelected(bool selected) {
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setAutoFitArea(int rowFirst, int colFirst, int rowLast, int colLast) {
   guardedVoid(msg(), [&] {
+    checkFitArea(rowFirst, colFirst, rowLast, colLast, checkRow, checkCol);
     colFirst = std::max(colFirst, firstCol());
     if (colLast == -1 || colLast > lastCol() - 1) colLast = lastCol() - 1;
     for (int col = colFirst; col <= colLast; ++col) {
-      const double width = book_ ? book_->autoFitWidth(this, col, rowFirst, rowLast) : -1.0;
+      const double width = book_ ? std::min(book_->autoFitWidth(this, col, rowFirst, rowLast), kMaxColWidth) : -1.0;
       setCol2(col, col, width, nullptr, false, false);
     }
     msg() = kOk;

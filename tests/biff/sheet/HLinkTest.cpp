@@ -200,14 +200,17 @@ TEST(HLinkShift, LinksMoveWithTheirCells) {
       {"insert above", true, 2, 3, 5, 6, 8, 9},
       {"insert below", true, 10, 3, 5, 6, 5, 6},
       {"insert inside grows it", true, 6, 2, 5, 6, 5, 8},
-      {"insert pushes it off the sheet", true, 0, 10, 65530, 65535, -1, -1},
-      {"insert cuts it at the last row", true, 10, 10, 5, 65530, 5, 65535},
+      // -2: the insertion is refused, as it would push the link off the sheet or cut it.
+      {"insert would push it off the sheet", true, 0, 10, 65530, 65535, -2, -2},
+      {"insert would cut it at the last row", true, 10, 10, 5, 65530, -2, -2},
+      {"insert moves it to the last row", true, 10, 10, 5, 65525, 5, 65535},
       {"remove above", true, 0, -2, 5, 6, 3, 4},
       {"remove it wholly", true, 4, -4, 5, 6, -1, -1},
       {"remove its top", true, 4, -2, 3, 8, 3, 6},
       {"remove from its start on", true, 5, -2, 5, 8, 5, 6},
       {"remove its tail", true, 7, -5, 5, 8, 5, 6},
-      {"columns: insert to the left", false, 0, 1, 254, 255, 255, 255},
+      {"columns: insert would cut it at the last column", false, 0, 1, 254, 255, -2, -2},
+      {"columns: insert to the left", false, 0, 1, 253, 254, 254, 255},
       {"columns: remove to the left", false, 0, -3, 10, 20, 7, 17},
   };
   for (const Case& c : cases) {
@@ -217,6 +220,15 @@ TEST(HLinkShift, LinksMoveWithTheirCells) {
     else s->addHyperlink("http://a/", 1, 2, c.first, c.last);
     // The structure edits are the only way links move.
     const int a = c.at, b = c.count > 0 ? c.at + c.count - 1 : c.at - c.count - 1;
+    if (c.newFirst == -2) {
+      EXPECT_FALSE(c.rows ? s->insertRow(a, b) : s->insertCol(a, b)) << c.what;
+      EXPECT_EQ(book.msg, c.rows ? "row must be in range 0-65535" : "col must be in range 0-255") << c.what;
+      int r1, r2, c1, c2;
+      ASSERT_NE(s->hyperlink(0, &r1, &r2, &c1, &c2), nullptr) << c.what;
+      EXPECT_EQ(c.rows ? r1 : c1, c.first) << c.what;
+      EXPECT_EQ(c.rows ? r2 : c2, c.last) << c.what;
+      continue;
+    }
     ASSERT_TRUE(c.rows ? (c.count > 0 ? s->insertRow(a, b) : s->removeRow(a, b))
                        : (c.count > 0 ? s->insertCol(a, b) : s->removeCol(a, b)))
         << c.what;

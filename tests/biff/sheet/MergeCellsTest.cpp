@@ -188,9 +188,9 @@ TEST_F(XlsMerges, RefusalsAndLookups) {
 
   book.msg = "before";
   EXPECT_FALSE(sheet->delMerge(5, 5));
-  EXPECT_EQ(book.msg, "before");
+  EXPECT_EQ(book.msg, "this cell isn't in merging block");
   EXPECT_TRUE(sheet->delMerge(3, 1));
-  EXPECT_EQ(book.msg, "before");
+  EXPECT_EQ(book.msg, "ok");
   EXPECT_EQ(sheet->mergeSize(), 1);
   EXPECT_FALSE(sheet->delMergeByIndex(1));
   EXPECT_TRUE(sheet->delMergeByIndex(0));

@@ -83,8 +83,9 @@ TEST(RowTails, FollowTheRowThroughEditsAndGoWithItsRecord) {
       {"row 2 removed, a row inserted there and given a value",
        [](auto*& s, auto&) { return s->removeRow(2, 2) && s->insertRow(2, 2) && s->writeNum(2, 0, 1.0); },
        {{0, t0}, {1, t1}, {2, ""}, {3, t3}, {4, t4}}},
-      {"rows pushed past the last row", [](auto*& s, auto&) { return s->insertRow(0, 65532); },
-       {{65533, t0}, {65534, t1}, {65535, t2}}},
+      // An insertion that would push them further is refused (the contract tables show it).
+      {"rows pushed to the last row", [](auto*& s, auto&) { return s->insertRow(0, 65530); },
+       {{65531, t0}, {65532, t1}, {65533, t2}, {65534, t3}, {65535, t4}}},
       // A record left with nothing to say goes, and its tail with it.
       {"row 3 cleared", [](auto*& s, auto&) { return s->clear(3, 3, 0, 255); },
        {{0, t0}, {1, t1}, {2, t2}, {4, t4}}},

@@ -268,20 +268,23 @@ TEST_F(SheetCells, RefusalsAndTheirMessages) {
   EXPECT_EQ(sheet->cellType(1, 1), CELLTYPE_EMPTY) << "no refused write changed the sheet";
   EXPECT_EQ(f, nullptr);
 
-  // readError: an error keeps the message, anything else says "ok".
+  // readError says "ok" whatever the cell holds, never the message of the call before; off the
+  // sheet isFormula says why it answers false.
   book.msg = "previous";
   EXPECT_EQ(sheet->readError(0, 1), ERRORTYPE_DIV0);
-  EXPECT_EQ(book.msg, "previous");
+  EXPECT_EQ(book.msg, "ok");
   EXPECT_EQ(sheet->readError(0, 0), ERRORTYPE_NOERROR);
   EXPECT_EQ(book.msg, "ok");
   EXPECT_FALSE(sheet->isFormula(0, 300));
+  EXPECT_EQ(book.msg, "col must be in range 0-255");
   EXPECT_FALSE(sheet->isFormula(-5, 0));
+  EXPECT_EQ(book.msg, "row must be in range 0-65535");
 }
 
 TEST_F(SheetCells, CellFormatAndSetCellFormat) {
   book.msg = "previous";
   EXPECT_EQ(sheet->cellFormat(3, 3), book.formats[0]);
-  EXPECT_EQ(book.msg, "previous");
+  EXPECT_EQ(book.msg, "ok");
   ASSERT_TRUE(sheet->writeBlank(3, 3, nullptr));
   EXPECT_EQ(sheet->cellFormat(3, 3), book.formats[15]);
   EXPECT_EQ(book.msg, "ok");

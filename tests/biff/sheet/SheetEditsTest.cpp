@@ -106,17 +106,21 @@ TEST_F(XlsEdits, InsertRowMovesCellsRowsAndFormulaPositions) {
   EXPECT_EQ(back->readNum(6, 1), 4.0);
 }
 
-TEST_F(XlsEdits, InsertedRowsPushCellsOffTheSheet) {
-  ASSERT_TRUE(sheet->writeNum(65534, 0, 1));
-  ASSERT_TRUE(sheet->writeNum(65535, 0, 2));
-  ASSERT_TRUE(sheet->setMerge(65530, 65535, 3, 4));
-  ASSERT_TRUE(sheet->setMerge(65534, 65535, 6, 6));
+// Nothing is pushed off the sheet: an insertion that would drop a cell or cut a merged range at
+// the last row is refused whole, and one that fits moves everything to the edge.
+TEST_F(XlsEdits, InsertedRowsNeverPushCellsOffTheSheet) {
+  ASSERT_TRUE(sheet->writeNum(65533, 0, 1));
+  ASSERT_TRUE(sheet->writeNum(65534, 0, 2));
+  ASSERT_TRUE(sheet->setMerge(65530, 65534, 3, 4));
+  ASSERT_TRUE(sheet->setMerge(65533, 65534, 6, 6));
   ASSERT_TRUE(sheet->insertRow(10, 10));
-  EXPECT_EQ(sheet->readNum(65535, 0), 1.0);
-  EXPECT_EQ(merges(sheet), (std::vector<std::vector<int>>{{65531, 65535, 3, 4}, {65535, 65535, 6, 6}}));
-  ASSERT_TRUE(sheet->insertRow(0, 1));
-  EXPECT_EQ(sheet->cellType(65535, 0), CELLTYPE_EMPTY);
-  EXPECT_EQ(merges(sheet), (std::vector<std::vector<int>>{{65533, 65535, 3, 4}}));
+  EXPECT_EQ(sheet->readNum(65535, 0), 2.0);
+  EXPECT_EQ(merges(sheet), (std::vector<std::vector<int>>{{65531, 65535, 3, 4}, {65534, 65535, 6, 6}}));
+  EXPECT_FALSE(sheet->insertRow(0, 1));
+  EXPECT_EQ(book.msg, "row must be in range 0-65535");
+  EXPECT_EQ(sheet->readNum(65535, 0), 2.0);
+  EXPECT_EQ(sheet->readNum(65534, 0), 1.0);
+  EXPECT_EQ(merges(sheet), (std::vector<std::vector<int>>{{65531, 65535, 3, 4}, {65534, 65535, 6, 6}}));
 }
 
 TEST_F(XlsEdits, InsertSplitsAMergedRangeAroundTheNewRows) {
@@ -153,10 +157,10 @@ TEST_F(XlsEdits, ColumnsMoveCellsAndColInfoRecordsWhole) {
   ASSERT_TRUE(sheet->setCol(0, 4, 15, book.formats[20]));
   ASSERT_TRUE(sheet->setCol(6, 6, 30));
   ASSERT_TRUE(sheet->writeNum(0, 6, 6));
-  ASSERT_TRUE(sheet->writeNum(0, 255, 255));
+  ASSERT_TRUE(sheet->writeNum(0, 253, 253));
   ASSERT_TRUE(sheet->insertCol(2, 3));
   EXPECT_EQ(sheet->readNum(0, 8), 6.0);
-  EXPECT_EQ(sheet->cellType(0, 255), CELLTYPE_EMPTY);
+  EXPECT_EQ(sheet->readNum(0, 255), 253.0);
   std::vector<std::tuple<int, int, int>> got;
   for (const ColInfo& ci : sheet->colInfoRecords()) got.emplace_back(ci.colFirst(), ci.colLast(), ci.xf());
   EXPECT_EQ(got, (std::vector<std::tuple<int, int, int>>{{0, 1, 20}, {4, 6, 20}, {8, 8, 15}}));
@@ -217,7 +221,7 @@ TEST_F(XlsEdits, ClearKeepsRowsThatCarryPropertiesAndDropsMerges) {
   ASSERT_TRUE(sheet->writeStr(0, 0, "top"));
   ASSERT_TRUE(sheet->setMerge(0, 2, 0, 2));
   ASSERT_TRUE(sheet->writeNum(2, 2, 9));
-  ASSERT_TRUE(sheet->clear(-5, 52, 0, 0));
+  ASSERT_TRUE(sheet->clear(0, 52, 0, 0));
   EXPECT_EQ(sheet->rowHeight(50), 20.0);
   EXPECT_TRUE(sheet->rowHidden(51));
   EXPECT_EQ(row(52), nullptr);  // a plain record without cells goes
@@ -225,7 +229,11 @@ TEST_F(XlsEdits, ClearKeepsRowsThatCarryPropertiesAndDropsMerges) {
   EXPECT_EQ(sheet->cellType(0, 0), CELLTYPE_EMPTY);
   EXPECT_EQ(sheet->cellType(1, 1), CELLTYPE_EMPTY);  // the range's blanks go with it
   EXPECT_EQ(sheet->readNum(2, 2), 9.0);
-  ASSERT_TRUE(sheet->clear(0, 1000000, 0, 1000));
+  // An area past the grid is refused, not cut to it.
+  EXPECT_FALSE(sheet->clear(0, 1000000, 0, 1000));
+  EXPECT_EQ(book.msg, "row must be in range 0-65535");
+  EXPECT_EQ(sheet->readNum(2, 2), 9.0);
+  ASSERT_TRUE(sheet->clear(0, 65535, 0, 255));
   EXPECT_EQ(sheet->cellType(2, 2), CELLTYPE_EMPTY);
   EXPECT_EQ(sheet->lastRow(), 52);
 }

@@ -50,13 +50,13 @@ TEST_F(XlsRowsCols, NewSheetSizes) {
 }
 
 TEST_F(XlsRowsCols, SetRowHeightLimitsAndKeepsOutline) {
-  ASSERT_TRUE(sheet->setRow(5, 409.6));
-  EXPECT_EQ(row(sheet, 5)->height(), 8192);
+  ASSERT_TRUE(sheet->setRow(5, 409));
+  EXPECT_EQ(row(sheet, 5)->height(), 8180);
   EXPECT_EQ(book.msg, "ok");
   ASSERT_TRUE(sheet->groupRows(5, 6, false));
-  EXPECT_FALSE(sheet->setRow(5, 409.65));
+  EXPECT_FALSE(sheet->setRow(5, 409.05));
   EXPECT_EQ(book.msg, "height is too big");
-  EXPECT_EQ(row(sheet, 5)->height(), 8192);
+  EXPECT_EQ(row(sheet, 5)->height(), 8180);
   EXPECT_FALSE(sheet->setRow(5, std::nan("")));
   EXPECT_FALSE(sheet->setRow(65536, 10));
   EXPECT_EQ(book.msg, "row must be in range 0-65535");
@@ -76,11 +76,11 @@ TEST_F(XlsRowsCols, SetRowHeightLimitsAndKeepsOutline) {
   EXPECT_EQ(sheet->rowHeightInt(5), 40u);
 }
 
-TEST_F(XlsRowsCols, RowHiddenFlipsOnlyTheBitAndKeepsTheMessage) {
+TEST_F(XlsRowsCols, RowHiddenFlipsOnlyTheBitAndSaysOk) {
   ASSERT_TRUE(sheet->setRow(2, 20));
   book.msg = "before";
   EXPECT_TRUE(sheet->setRowHidden(2, true));
-  EXPECT_EQ(book.msg, "before");
+  EXPECT_EQ(book.msg, "ok");
   EXPECT_TRUE(sheet->rowHidden(2));
   EXPECT_EQ(sheet->rowHeight(2), 20.0);
   EXPECT_TRUE(sheet->setRowHidden(9, false));
@@ -220,7 +220,7 @@ TEST_F(XlsRowsCols, GroupRowsLevelsGutsAndOverlap) {
 TEST_F(XlsRowsCols, GroupColsOnANewSheet) {
   book.msg = "before";
   ASSERT_TRUE(sheet->groupCols(0, 3, false));
-  EXPECT_EQ(book.msg, "before");
+  EXPECT_EQ(book.msg, "ok");
   EXPECT_EQ(cols(sheet), (std::vector<std::tuple<int, int, int, int>>{{0, 3, 2340, 0x0100}}));
   EXPECT_EQ(sheet->guts().colLevels(), 2);
   ASSERT_TRUE(sheet->groupCols(1, 2, true));

@@ -93,7 +93,7 @@ TYPED_TEST(SheetEdits, MergedRanges) {
   const struct {
     int rf, rl, cf, cl;
     const char* message;
-  } bad[] = {{0, 0, 0, 16384, "col must be less than 16384"},
+  } bad[] = {{0, 0, 0, 16384, "col must be in range 0-16383"},
              {2, 1, 0, 0, "rowLast must be greater than or equal to rowFirst"},
              {0, 0, 2, 1, "colLast must be greater than or equal to colFirst"},
              {0, 1048576, 0, 0, "row must be in range 0-1048575"},

@@ -105,9 +105,9 @@ TYPED_TEST(SheetRead, EachStoredForm) {
   EXPECT_FALSE(s.readBool(0, 0));
   EXPECT_EQ(msg, "this cell doesn't contain a bool");
   EXPECT_EQ(s.readNum(-5, 0), 0.0);
-  EXPECT_EQ(msg, "cell is not found");
+  EXPECT_EQ(msg, "row must be in range 0-1048575");
   EXPECT_EQ(s.readStr(0, 20000), nullptr);
-  EXPECT_EQ(msg, "cell is not found");
+  EXPECT_EQ(msg, "col must be in range 0-16383");
 }
 
 TYPED_TEST(SheetRead, FormatsAndDates) {
@@ -173,7 +173,7 @@ TYPED_TEST(SheetRead, WritesAndTheirEncodings) {
   EXPECT_EQ(s.findCell(2, 6)->typeCode(), 3u);
   EXPECT_FALSE(s.findCell(2, 6)->hasValue());
   EXPECT_FALSE(s.writeNum(-1, 16384, 1));
-  EXPECT_EQ(this->book.msg, "col must be in range 0-16383");
+  EXPECT_EQ(this->book.msg, "row must be in range 0-1048575");
   EXPECT_FALSE(s.writeNum(-1, 0, 1));
   EXPECT_EQ(this->book.msg, "row must be in range 0-1048575");
   FakeBook<C, typename TestFixture::Tag> other;
@@ -199,7 +199,7 @@ TYPED_TEST(SheetRead, CellFormatsCopiesAndOrder) {
   s.setCellFormat(4, 4, nullptr);
   EXPECT_EQ(s.cellType(4, 4), CELLTYPE_EMPTY);
   s.setCellFormat(-3, 99999, nullptr);
-  EXPECT_EQ(this->book.msg, "ok");
+  EXPECT_EQ(this->book.msg, "row must be in range 0-1048575");
   for (int c = 5; c >= 0; --c) ASSERT_TRUE(s.writeNum(3, c, c));
   for (int r = 6; r >= 4; --r) ASSERT_TRUE(s.writeNum(r, 0, r));
   ASSERT_TRUE(s.writeStr(1, 1, T<C>("s").c_str(), this->book.format(4)));
@@ -207,8 +207,10 @@ TYPED_TEST(SheetRead, CellFormatsCopiesAndOrder) {
   EXPECT_EQ(s.findCell(9, 9)->v, s.findCell(1, 1)->v);
   EXPECT_EQ(s.findCell(9, 9)->s, 4u);
   EXPECT_EQ(s.findCell(9, 9)->col, 9);
-  ASSERT_TRUE(s.copyCell(50, 50, 9, 9));
-  EXPECT_EQ(s.cellType(9, 9), CELLTYPE_BLANK);
+  // An empty source is refused and the target stays.
+  EXPECT_FALSE(s.copyCell(50, 50, 9, 9));
+  EXPECT_EQ(this->book.msg, "empty cell");
+  EXPECT_EQ(s.cellType(9, 9), CELLTYPE_STRING);
   EXPECT_FALSE(s.copyCell(1, 1, 0, 16384));
   ASSERT_TRUE(s.copyCell(1, 1, 1, 1));  // onto itself: kept
   EXPECT_EQ(s.cellType(1, 1), CELLTYPE_STRING);

@@ -69,7 +69,8 @@ TYPED_TEST(SheetRulings, CopyOntoItselfChangesNothing) {
   const std::string before = this->saved();
   ASSERT_TRUE(s.copyCell(0, 1, 0, 1));  // the master of the group
   ASSERT_TRUE(s.copyCell(1, 1, 1, 1));
-  ASSERT_TRUE(s.copyCell(7, 7, 7, 7));  // no cell there: none is made
+  EXPECT_FALSE(s.copyCell(7, 7, 7, 7));  // no cell there: refused, none is made
+  EXPECT_EQ(this->book.msg, "empty cell");
   EXPECT_EQ(this->saved(), before);
   EXPECT_STREQ(s.readFormula(2, 1), "A3*2");
   EXPECT_FALSE(s.copyCell(0, 1, 0, 16384));

@@ -171,7 +171,7 @@ TYPED_TEST(SheetView, TabSelection) {
   EXPECT_EQ(this->viewXml(), "<sheetViews><sheetView tabSelected=\"false\" workbookViewId=\"0\"/></sheetViews>");
 }
 
-TYPED_TEST(SheetView, OutlineSummariesLeaveTheMessage) {
+TYPED_TEST(SheetView, OutlineSummariesSayOk) {
   auto& s = *this->sheet;
   this->book.msg = "earlier";
   s.setGroupSummaryRight(false);
@@ -180,7 +180,7 @@ TYPED_TEST(SheetView, OutlineSummariesLeaveTheMessage) {
   EXPECT_FALSE(s.groupSummaryRight());
   s.setGroupSummaryBelow(true);
   EXPECT_EQ(this->viewXml(), "<sheetPr><outlinePr summaryBelow=\"true\" summaryRight=\"false\"/></sheetPr>");
-  EXPECT_EQ(this->book.msg, "earlier");
+  EXPECT_EQ(this->book.msg, "ok");
 }
 
 TYPED_TEST(SheetView, TabColourHoldsOneForm) {
