@@ -96,6 +96,12 @@ public:
   virtual bool readBlank(int row, int col, IFormatT<C>** format = 0) const = 0;
   // Writes a blank cell: the value goes, the format stays (or becomes `format`).
   virtual bool writeBlank(int row, int col, IFormatT<C>* format) = 0;
+  //
+  // Array formulas (both formats keep those of loaded files): the array's formula gives every
+  // cell of its range its value, so a value or formula written into a cell of the range other
+  // than its first (writeStr, writeNum, writeBool, writeBlank, writeError, the writeFormula
+  // calls, copyCell onto it) is refused: false, "cell is part of an array formula", the cell
+  // unchanged. setCellFormat is allowed there; writing the first cell replaces the array.
 
   // ---- Cells: formulas -----------------------------------------------------------------------
   // Formula text is written without the leading "=", with "," between arguments (";" when the
@@ -118,7 +124,9 @@ public:
   // text that is plainly no formula (unbalanced parentheses, brackets or quotes, a dangling
   // operator or range colon) with "error in formula"; structured references ("Table1[Col]"),
   // "_xlfn." names and unknown functions are kept (other programs show #NAME? for unknown
-  // ones). A refused formula leaves the cell as it was.
+  // ones). A refused formula leaves the cell as it was. Formula text and cached texts may hold
+  // any character, control characters and "_x0041_" alike: they read back as written, in the
+  // library and in other programs, and never fail a save.
   virtual bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format = 0) = 0;
   // As writeFormula, with a cached number; NaN and the infinities are refused as in writeNum.
   virtual bool writeFormulaNum(int row, int col, const C* expr, double value,
@@ -267,7 +275,10 @@ public:
   // Structure edits (false on failure). Reversed ends fail ("rowLast must
   // be greater than or equal to rowFirst", "colLast must be greater than or equal to
   // colFirst"); an insertion that would push cells or merged ranges past the last row or
-  // column fails with the range message and changes nothing.
+  // column fails with the range message and changes nothing. An array formula moves whole or
+  // not at all: an insertion inside its range, a removal or a clear of part of it fails with
+  // "can't change part of an array" and changes nothing; the range of an array or shared
+  // formula moves with its cells.
   //
   // Empties the cells of the range (values and formats) and removes the merged ranges that
   // touch it.
@@ -278,7 +289,10 @@ public:
   // Removes columns colFirst..colLast, moving the others left (references follow).
   virtual bool removeCol(int colFirst, int colLast) = 0;
   virtual bool removeRow(int rowFirst, int rowLast) = 0;
-  // Copies value, formula and format of one cell onto another of the same sheet.
+  // Copies value, formula and format of one cell onto another of the same sheet. The copy of a
+  // cell of a shared or array formula is a formula of its own with the text the source shows.
+  // Onto a cell of an array formula's range other than its first: false, "cell is part of an
+  // array formula".
   virtual bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) = 0;
   // The used area: first row or column with a cell, and one past the last. An empty sheet
   // gives 0 for all four. -1 on failure (.xls books).

@@ -130,7 +130,9 @@ bool XMLSheetImplT<C, Tag>::clear(int rowFirst, int rowLast, int colFirst, int c
   return guarded(msg(), false, [&] {
     if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
     if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
+    refusePartedArrays(rowFirst, rowLast, colFirst, colLast);
     dropSharedIndex();
+    dropArrayIndex();
     if (rowFirst == 0 && rowLast == ExcelUtil::kMaxRow && colFirst == 0 && colLast == ExcelUtil::kMaxCol) {
       // Rows that still carry a height, a style, hidden or an outline level stay, numbered.
       std::vector<int> rowNos = rowNumbers();
@@ -209,6 +211,7 @@ bool XMLSheetImplT<C, Tag>::insertRow(int rowFirst, int rowLast) {
     if (!rowNos.empty() && rowNos.back() >= rowFirst && rowNos.back() + count > ExcelUtil::kMaxRow)
       throw kverror("row must be in range 0-1048575");
     if (mergesPastGrid(true, rowFirst, count)) throw kverror("row must be in range 0-1048575");
+    refusePartedArrays(true, rowFirst, rowLast, true);
     for (size_t i = 0; i < data_.rows.size(); ++i) {
       if (rowNos[i] < rowFirst) continue;
       Row& r = *data_.rows[i];
@@ -217,6 +220,7 @@ bool XMLSheetImplT<C, Tag>::insertRow(int rowFirst, int rowLast) {
       placeRowCells(r, static_cast<uint32_t>(nr));
     }
     shiftMergesForInsert(true, rowFirst, rowLast, count);
+    shiftGroupRangesForInsert(true, rowFirst, count);
     stale_ = true;
     return true;
   });
@@ -234,6 +238,7 @@ bool XMLSheetImplT<C, Tag>::insertCol(int colFirst, int colLast) {
       if (last >= colFirst && last + count > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
     }
     if (mergesPastGrid(false, colFirst, count)) throw kverror("col must be in range 0-16383");
+    refusePartedArrays(false, colFirst, colLast, true);
     std::vector<int> rowNos = rowNumbers();
     for (size_t ri = 0; ri < data_.rows.size(); ++ri) {
       Row& r = *data_.rows[ri];
@@ -246,6 +251,7 @@ bool XMLSheetImplT<C, Tag>::insertCol(int colFirst, int colLast) {
       }
     }
     shiftMergesForInsert(false, colFirst, colLast, count);
+    shiftGroupRangesForInsert(false, colFirst, count);
     Worksheet& ws = this->root;
     const int64_t c1 = int64_t(colFirst) + 1;
     auto cap = [](int64_t v) { return static_cast<uint32_t>(v > 16384 ? 16384 : (v < 0 ? 0 : v)); };
@@ -343,6 +349,7 @@ int64_t XMLSheetImplT<C, Tag>::startRemoval(bool rows, int first, int last) {
   if (last < first)
     throw kverror(rows ? "rowLast must be greater than or equal to rowFirst"
                        : "colLast must be greater than or equal to colFirst");
+  refusePartedArrays(rows, first, last, false);
   dropSharedIndex();
   handOnLeavingMasters(rows, first, last);
   return int64_t(last) - first + 1;
@@ -415,6 +422,7 @@ void XMLSheetImplT<C, Tag>::delCellAt(int row, int col, bool deleteEmptyRow) {
   if (pos > 0 && r->cells[pos - 1].col == col) {
     Cell& c = r->cells[pos - 1];
     if (isSharedMaster(c)) moveMasterFormula(row, col, c);
+    if (isGroupMaster(c)) dropArrayIndex();
     r->cells.erase(r->cells.begin() + static_cast<std::ptrdiff_t>(pos - 1));
     dropSharedIndex();
   }

@@ -575,6 +575,11 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
       if (value != dn.get()) dn.set(value);
     }
   }
+  // Cell formulas hold their text escaped (_xHHHH_): a name such as "T_x0041_" stands there
+  // in its escaped form, which is the same wherever it stands (never followed by a '_').
+  std::wstring oldStored = oldName, newStored = newName;
+  StrUtil::xmlEsc(oldStored);
+  StrUtil::xmlEsc(newStored);
   // Formulas, internal hyperlinks, validation lists and conditional formats of every worksheet
   // name sheets the same way.
   for (const auto& part : book->parts()) {
@@ -583,7 +588,7 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
     for (auto& row : sheet->sheetData().rows)
       for (auto& cell : row->cells)
         if (auto* f = cell.formula(); f && !f->get().empty()) {
-          const std::wstring text = rename(f->get());
+          const std::wstring text = renameSheetRefs(f->get(), oldStored, newStored);
           if (text != f->get()) f->set(text);
         }
     auto& ws = sheet->xml();
