@@ -91,6 +91,14 @@ TEST(CellMeaningXlsx, TextsXmlCannotCarryReadBackAsWritten) {
   const std::string renamed = shown(s->readFormula(4, 0));
   EXPECT_NE(renamed.find("U_x0042_!A1"), std::string::npos) << renamed;
 
+  // A link's place and an auto-filter's values reach the sheet's part too.
+  s->addHyperlink("#Notes\x01_x0041_", 6, 6, 0, 0);
+  IAutoFilterT<char>* filter = s->autoFilter();
+  filter->setRef(0, 4, 1, 2);
+  filter->column(0)->addFilter("f\x03_x0041_");
+  filter->column(1)->setCustomFilter(OPERATOR_EQUAL, "c\x04");
+  ASSERT_STREQ(book->errorMessage(), "ok");
+
   fs::path dir = scratchDir("CellMeaningXlsx_texts");
   const std::string file = (dir / "texts.xlsx").string();
   ASSERT_TRUE(book->save(file.c_str())) << book->errorMessage();
@@ -104,6 +112,11 @@ TEST(CellMeaningXlsx, TextsXmlCannotCarryReadBackAsWritten) {
     }
   }
   EXPECT_EQ(shown(a->readFormula(4, 0)), renamed);
+  EXPECT_EQ(shown(a->hyperlink(0, nullptr, nullptr, nullptr, nullptr)), "Notes\x01_x0041_");
+  EXPECT_EQ(shown(a->autoFilter()->column(0)->filter(0)), "f\x03_x0041_");
+  const char* custom = nullptr;
+  EXPECT_TRUE(a->autoFilter()->column(1)->getCustomFilter(nullptr, &custom, nullptr, nullptr, nullptr));
+  EXPECT_EQ(shown(custom), "c\x04");
 
   // openpyxl hands the texts over in the file's form; decoded as the format says, they are the
   // caller's, formulas and cached texts alike (before, "v_x0042_w" decoded to "vBw").

@@ -575,8 +575,9 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
       if (value != dn.get()) dn.set(value);
     }
   }
-  // Cell formulas hold their text escaped (_xHHHH_): a name such as "T_x0041_" stands there
-  // in its escaped form, which is the same wherever it stands (never followed by a '_').
+  // Cell formulas and link locations hold their text escaped (_xHHHH_): a name such as
+  // "T_x0041_" stands there in its escaped form, which is the same wherever it stands (never
+  // followed by a '_').
   std::wstring oldStored = oldName, newStored = newName;
   StrUtil::xmlEsc(oldStored);
   StrUtil::xmlEsc(newStored);
@@ -599,7 +600,7 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
         // A link with a relationship target points into another file, whose sheets keep
         // their names.
         if (!link.isset_location() || link.isset_id()) continue;
-        const std::wstring location = rename(link.get_location());
+        const std::wstring location = renameSheetRefs(link.get_location(), oldStored, newStored);
         if (location != link.get_location()) link.set_location(location);
       }
     }
