@@ -252,7 +252,6 @@ bool XMLSheetImplT<C, Tag>::copyCell(int rowSrc, int colSrc, int rowDst, int col
     if (src) *dst = copy;
     dst->place(static_cast<uint32_t>(rowDst), static_cast<uint32_t>(colDst));
     dropSharedIndex();
-    dropArrayIndex();
     return true;
   });
 }
@@ -268,7 +267,7 @@ typename XMLSheetImplT<C, Tag>::Cell* XMLSheetImplT<C, Tag>::write(int row, int 
   Row* r = findRow(row);
   Cell* c = r ? findCell(*r, col) : nullptr;
   if (c) {
-    if (clearValue && isGroupMaster(*c)) dropArrayIndex();
+    if (clearValue && isArrayMaster(*c)) dropArrayIndex();
     // Only a master leaving changes the index of masters; other cells are not in it.
     const bool master = isSharedMaster(*c);
     if (master) delSharedFormula(*c, row, col);

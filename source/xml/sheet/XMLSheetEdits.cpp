@@ -130,9 +130,10 @@ bool XMLSheetImplT<C, Tag>::clear(int rowFirst, int rowLast, int colFirst, int c
   return guarded(msg(), false, [&] {
     if (rowLast < rowFirst) throw kverror("rowLast must be greater than or equal to rowFirst");
     if (colLast < colFirst) throw kverror("colLast must be greater than or equal to colFirst");
-    refusePartedArrays(rowFirst, rowLast, colFirst, colLast);
+    // The array index stays unless an array goes: a loop of small clears and writes must not
+    // scan the sheet each time.
+    if (refusePartedArrays(rowFirst, rowLast, colFirst, colLast)) dropArrayIndex();
     dropSharedIndex();
-    dropArrayIndex();
     if (rowFirst == 0 && rowLast == ExcelUtil::kMaxRow && colFirst == 0 && colLast == ExcelUtil::kMaxCol) {
       // Rows that still carry a height, a style, hidden or an outline level stay, numbered.
       std::vector<int> rowNos = rowNumbers();
@@ -422,7 +423,7 @@ void XMLSheetImplT<C, Tag>::delCellAt(int row, int col, bool deleteEmptyRow) {
   if (pos > 0 && r->cells[pos - 1].col == col) {
     Cell& c = r->cells[pos - 1];
     if (isSharedMaster(c)) moveMasterFormula(row, col, c);
-    if (isGroupMaster(c)) dropArrayIndex();
+    if (isArrayMaster(c)) dropArrayIndex();
     r->cells.erase(r->cells.begin() + static_cast<std::ptrdiff_t>(pos - 1));
     dropSharedIndex();
   }

@@ -266,12 +266,15 @@ void XMLSheetImplT<C, Tag>::refusePartedArrays(bool rows, int first, int last, b
 }
 
 template <class C, class Tag>
-void XMLSheetImplT<C, Tag>::refusePartedArrays(int rowFirst, int rowLast, int colFirst, int colLast) const {
+bool XMLSheetImplT<C, Tag>::refusePartedArrays(int rowFirst, int rowLast, int colFirst, int colLast) const {
+  bool taken = false;
   for (const auto& a : arrayRanges()) {
     const bool meets = a[0] <= rowLast && a[2] >= rowFirst && a[1] <= colLast && a[3] >= colFirst;
     const bool inside = a[0] >= rowFirst && a[2] <= rowLast && a[1] >= colFirst && a[3] <= colLast;
     if (meets && !inside) throw kverror("can't change part of an array");
+    taken = taken || inside;
   }
+  return taken;
 }
 
 template <class C, class Tag>

@@ -610,11 +610,12 @@ private:
   // master moves with the master, and a range that the insertion cuts grows to keep every
   // member it had.
   void shiftGroupRangesForInsert(bool rows, int first, int64_t count);
-  // Whether the cell is the master of a shared formula or of an array formula with a range.
-  static bool isGroupMaster(const Cell& c) {
+  static bool isArrayMaster(const Cell& c) {
     const auto* f = c.formula();
-    return isSharedMaster(c) || (f && f->isset_ref() && f->isset_t() && f->get_t() == L"array");
+    return f && f->isset_ref() && f->isset_t() && f->get_t() == L"array";
   }
+  // Whether the cell is the master of a shared formula or of an array formula with a range.
+  static bool isGroupMaster(const Cell& c) { return isSharedMaster(c) || isArrayMaster(c); }
   // Refuses ("cell is part of an array formula") a write into a cell of an array formula's
   // range other than its first: the array's formula alone gives those cells their values.
   void refuseArrayMember(int row, int col) const;
@@ -624,9 +625,10 @@ private:
   void dropArrayIndex() { arraysKnown_ = false; }
   // An array formula computes its cells together, so an edit may move or take all of it, never
   // a part (as on .xls): throws "can't change part of an array" when inserting before `first`
-  // (insert) or removing first..last would part one, or when clearing the area would.
+  // (insert) or removing first..last would part one, or when clearing the area would. The
+  // area's form returns whether an array lies whole in the area (the clear takes it).
   void refusePartedArrays(bool rows, int first, int last, bool insert) const;
-  void refusePartedArrays(int rowFirst, int rowLast, int colFirst, int colLast) const;
+  bool refusePartedArrays(int rowFirst, int rowLast, int colFirst, int colLast) const;
   // After a row-range load: the kept members of a shared formula whose master was left out
   // become formulas with their own texts, so none is saved without its formula.
   void expandOrphanedMembers();
