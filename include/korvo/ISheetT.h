@@ -101,7 +101,8 @@ public:
   // cell of its range its value, so a value or formula written into a cell of the range other
   // than its first (writeStr, writeNum, writeBool, writeBlank, writeError, the writeFormula
   // calls, copyCell onto it) is refused: false, "cell is part of an array formula", the cell
-  // unchanged. setCellFormat is allowed there; writing the first cell replaces the array.
+  // unchanged. setCellFormat is allowed there. Writing the first cell of an .xlsx array
+  // replaces the array; its other cells keep their values.
 
   // ---- Cells: formulas -----------------------------------------------------------------------
   // Formula text is written without the leading "=", with "," between arguments (";" when the
@@ -125,8 +126,9 @@ public:
   // operator or range colon) with "error in formula"; structured references ("Table1[Col]"),
   // "_xlfn." names and unknown functions are kept (other programs show #NAME? for unknown
   // ones). A refused formula leaves the cell as it was. Formula text and cached texts may hold
-  // any character, control characters and "_x0041_" alike: they read back as written, in the
-  // library and in other programs, and never fail a save.
+  // any character, control characters and "_x0041_" alike: they read back as written and never
+  // fail a save (.xlsx stores them in the format's "_xHHHH_" escapes, which Excel decodes;
+  // LibreOffice and gnumeric show such escapes inside formula text as they stand).
   virtual bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format = 0) = 0;
   // As writeFormula, with a cached number; NaN and the infinities are refused as in writeNum.
   virtual bool writeFormulaNum(int row, int col, const C* expr, double value,
