@@ -142,7 +142,10 @@ public:
   //                spreadsheet programs count, 1900-03-01 is 61, 2024-01-01 is 45292.
   //   1904 system: 1904-01-01 is 0, every date from 1900-03-01 on 1,462 lower than in the
   //                1900 system (it has no fictitious day: 1900-01-01 is -1460).
-  // A serial below 1 (1904 system: below -1460) is a time alone.
+  // A serial below 1 (1904 system: below -1460) is a time alone. The time is always the part
+  // above the whole day, also for the 1904 system's days before 1904: -0.75 is 1903-12-31 06:00
+  // (day -1 plus a quarter), -1459.5 is 1900-01-01 12:00; dateUnpack gives back every date and
+  // time datePack packed, in both systems.
   //
   // The serial of a date and time; year, month and day all 0 give the time alone.
   //   book->datePack(2024, 1, 1, 12) is 45292.5

@@ -100,6 +100,13 @@ public:
   virtual bool readBlank(int row, int col, IFormatT<C>** format = 0) const = 0;
   // Writes a blank cell: the value goes, the format stays (or becomes `format`).
   virtual bool writeBlank(int row, int col, IFormatT<C>* format) = 0;
+  //
+  // Array formulas (both formats keep those of loaded files): the array's formula gives every
+  // cell of its range its value, so a value or formula written into a cell of the range other
+  // than its first (writeStr, writeNum, writeBool, writeBlank, writeError, the writeFormula
+  // calls, copyCell onto it) is refused: false, "cell is part of an array formula", the cell
+  // unchanged. setCellFormat is allowed there. Writing the first cell of an .xlsx array
+  // replaces the array; its other cells keep their values.
 
   // ---- Cells: formulas -----------------------------------------------------------------------
   // Formula text is written without the leading "=", with "," between arguments (";" when the
@@ -132,6 +139,10 @@ public:
   // or range colon without its operand: "A1+", "A1*/B1", "*2") with "error in formula";
   // structured references ("Table1[Col]"), "_xlfn." names and unknown functions are kept
   // (other programs show #NAME? for unknown ones). A refused formula leaves the cell as it was.
+  // Formula text and cached texts may hold any character, control characters and "_x0041_"
+  // alike: they read back as written and never fail a save (.xlsx stores them in the format's
+  // "_xHHHH_" escapes, which Excel decodes; LibreOffice and gnumeric show such escapes inside
+  // formula text as they stand).
   virtual bool writeFormula(int row, int col, const C* expr, IFormatT<C>* format = 0) = 0;
   // As writeFormula, with a cached number; NaN and the infinities are refused as in writeNum.
   virtual bool writeFormulaNum(int row, int col, const C* expr, double value,
@@ -294,11 +305,14 @@ public:
   // ---- Ranges and the used area --------------------------------------------------------------
   // Structure edits (false on failure, nothing changed). A row or column off the grid fails
   // with the range message; reversed ends fail ("rowLast must be greater than or equal to
-  // rowFirst", "colLast must be greater than or equal to colFirst").
+  // rowFirst", "colLast must be greater than or equal to colFirst"). An array formula moves
+  // whole or not at all: an insertion inside its range, a removal or a clear of part of it
+  // fails with "can't change part of an array"; the range of an array or shared formula moves
+  // with its cells.
   //
   // Empties the cells of the range (values and formats), removes the merged ranges that touch
   // it and, on .xls books, the comments of its cells. An array formula may be cleared whole or
-  // not at all (.xls: "can't change part of an array").
+  // not at all ("can't change part of an array").
   virtual bool clear(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
   // Inserts empty columns colFirst..colLast (rows rowFirst..rowLast), moving the ones from
   // colFirst (rowFirst) on right (down). An insertion that would push a cell (a blank one too),
@@ -328,7 +342,9 @@ public:
   // comment stays. A source without a record of its own (no value, formula or format) is
   // refused with "empty cell" and the target stays as it was: clear() empties a cell. On .xls
   // books a text cell that the file stored outside the shared string table is refused
-  // ("unknown type of cell").
+  // ("unknown type of cell"). The copy of a cell of a shared or array formula is a formula of
+  // its own with the text the source shows. Onto a cell of an array formula's range other than
+  // its first: false, "cell is part of an array formula".
   virtual bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) = 0;
   // The used area: first row or column with a cell, and one past the last. An empty sheet
   // gives 0 for all four; "ok". -1 on failure.

@@ -12,6 +12,7 @@ namespace {
 const long long kJulian1900 = 2415019;  // 1899-12-30
 const long long kJulian1904 = 2416481;  // 1904-01-01
 const long long kMsPerDay = 86400000;
+const long long kFirst1904Date = -1460;  // 1900-01-01 in the 1904 system
 const double kFirstSerial = -657435.0;  // both excluded
 const double kEndSerial = 2958466.0;    // 10000-01-01
 
@@ -38,7 +39,7 @@ void civilDate(long long jd, int* year, int* month, int* day) {
 // The date of a whole serial; false for the pure-time serials.
 bool serialDate(bool date1904, long long serial, int* year, int* month, int* day) {
   if (date1904) {
-    if (serial < -1460) return false;  // before 1900-01-01
+    if (serial < kFirst1904Date) return false;  // before 1900-01-01
     civilDate(serial + kJulian1904, year, month, day);
     return true;
   }
@@ -81,9 +82,13 @@ void unpackDateSerial(bool date1904, double value, int* year, int* month, int* d
   if (!(value > kFirstSerial && value < kEndSerial))  // NaN included
     throw kverror("serial number is outside the range of dates");
   if (!year || !month || !day) throw kverror("year, month and day must not be null");
-  long long serial = static_cast<long long>(value);
+  // A date's day is the whole day at or below the serial, also below 0 in the 1904 system,
+  // where -0.75 is 1903-12-31 06:00 (day -1 plus a quarter): truncating would move it to day 0
+  // and lose the time. The day before the first date is taken the same way, so that a serial a
+  // hair below 1900-01-01 carries into it. Serials further below name no date and no time.
+  const bool floorDay = value >= 0 || (date1904 && value >= kFirst1904Date - 1);
+  long long serial = static_cast<long long>(floorDay ? std::floor(value) : value);
   const double fraction = value - static_cast<double>(serial);
-  // Negative fractions (serials before the system's start) carry no time.
   long long ms = fraction > 0 ? std::llround(fraction * static_cast<double>(kMsPerDay)) : 0;
   if (ms >= kMsPerDay) {
     if (static_cast<double>(serial + 1) < kEndSerial) {

@@ -175,6 +175,8 @@ public:
   bool hasArrayOrTable() const {
     return (arrayOrTable_.id() == 0x0221 || arrayOrTable_.id() == 0x0236) && arrayOrTable_.data().size() >= 6;
   }
+  // True when the block is the master of an array formula (not a data table).
+  bool hasArray() const { return hasArrayOrTable() && arrayOrTable_.id() == 0x0221; }
   // The range of the group the block is master of (shared, array or table); false when none.
   bool groupRange(RefU& range) const {
     if (hasShr_) {

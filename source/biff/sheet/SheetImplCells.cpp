@@ -118,6 +118,7 @@ bool SheetImplT<C>::putCell(int row, int col, IFormatT<C>* format, CellKind kind
   checkRanges(row, col);
   const u16 r = u16(row), c = u16(col);
   const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);
+  refuseArrayMember(r, c);
   const bool rowExisted = index_(r);
   const u32 slot = index_(r, c);
   if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == kind) {
@@ -374,6 +375,7 @@ bool SheetImplT<C>::writeStr(int row, int col, const C* value, IFormatT<C>* form
     const u16 xf = resolveFormat(format, getFormatID(r, c), kFormatNotFound);
     // Checking first refuses bad UTF-8 before anything changes.
     sst.check(text);
+    refuseArrayMember(r, c);
     const bool rowExisted = index_(r);
     const u32 slot = index_(r, c);
     if (SheetIndex::isCell(slot) && SheetIndex::kindOf(slot) == CellKind::LabelSst) {

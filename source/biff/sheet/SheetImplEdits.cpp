@@ -572,6 +572,7 @@ bool SheetImplT<C>::copyCell(int rowSrc, int colSrc, int rowDst, int colDst) {
     const CellKind kind = SheetIndex::kindOf(src);
     if (kind == CellKind::Label) throw kverror("unknown type of cell");
     if (sr == dr && sc == dc) return true;
+    refuseArrayMember(dr, dc);
     const u32 pos = SheetIndex::positionOf(src);
 
     // A member of a shared or array formula copied elsewhere is no member there: it gets the

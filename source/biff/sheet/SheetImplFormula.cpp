@@ -82,6 +82,7 @@ bool SheetImplT<C>::writeFormulaCom(int row, int col, const C* text, IFormatT<C>
   checkFormulaGiven(text);
   checkRanges(row, col);
   const u16 r = u16(row), c = u16(col);
+  refuseArrayMember(r, c);
   const u16 xf = resolveFormat(format, getFormatID(r, c), "specified format not found");
   std::wstring wide = wideText(text);
   checkFormulaText(wide);
@@ -156,6 +157,21 @@ bool SheetImplT<C>::writeFormulaBool(int row, int col, const C* expr, bool value
     block->formula().setBoolValue(value);
     return true;
   });
+}
+
+template <class C>
+void SheetImplT<C>::refuseArrayMember(u16 row, u16 col) const {
+  const u32 slot = slotOf(row, col);
+  if (!SheetIndex::isCell(slot) || SheetIndex::kindOf(slot) != CellKind::Formula) return;
+  u16 mr = 0, mc = 0;
+  if (!formulas_.at(SheetIndex::positionOf(slot)).formula().isExp(mr, mc) || (mr == row && mc == col)) return;
+  const u32 m = slotOf(mr, mc);
+  if (!SheetIndex::isCell(m) || SheetIndex::kindOf(m) != CellKind::Formula) return;
+  const FormulaBlock<C>& master = formulas_.at(SheetIndex::positionOf(m));
+  RefU range;
+  if (master.hasArray() && master.groupRange(range) && row >= range.rowFirst() && row <= range.rowLast() &&
+      col >= range.colFirst() && col <= range.colLast())
+    throw kverror("cell is part of an array formula");
 }
 
 template <class C>

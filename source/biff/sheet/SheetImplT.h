@@ -139,6 +139,9 @@ public:
   void shareOversizedLabels();
   // Hands the master role of a shared formula on when (row, col) is its master cell.
   void delSharedFormula(u16 row, u16 col);
+  // Refuses ("cell is part of an array formula") a write into a cell of an array formula's
+  // range other than its master: the array's formula alone gives those cells their values.
+  void refuseArrayMember(u16 row, u16 col) const;
   const SheetIndex& cellIndex() const { return index_; }
   const Dimensions& dimensions() const { return dims_; }
 

@@ -299,11 +299,21 @@ bool SharedStrings<Tag>::parseInPieces(const char* data, size_t size) {
   return true;
 }
 
+namespace {
+
+// A `t` and nothing else: no runs, no phonetic parts, no foreign markup on the item.
+template <class Rst>
+bool textOnly(const Rst& rst) {
+  return rst.isset_t() && rst.size_r() == 0 && rst.size_rPh() == 0 && !rst.isset_phoneticPr() &&
+         rst.foreignAttributes().empty() && rst.foreignElements().empty() && rst.bindings().empty();
+}
+
+}  // namespace
+
 template <class Tag>
 void SharedStrings<Tag>::take(Rst& rst) {
   // Plain: a `t` and nothing else, no foreign markup but xml:space="preserve" on the `t`.
-  bool plain = rst.isset_t() && rst.size_r() == 0 && rst.size_rPh() == 0 && !rst.isset_phoneticPr() &&
-               rst.foreignAttributes().empty() && rst.foreignElements().empty() && rst.bindings().empty();
+  bool plain = textOnly(rst);
   bool preserve = false;
   if (plain) {
     const xml::Element& t = rst.getelem_t();
@@ -384,8 +394,12 @@ void SharedStrings<Tag>::fillIndex() {
   richKeys_.reserve(rich_.size());
   for (size_t i = 0; i < items_.size(); ++i)
     if (items_[i].size == kRich) richKeys_.push_back(xml::toUtf8Text(stringByIndex(i)));
-  // Of equal items the last is the one reused: the last is inserted first.
-  for (size_t i = items_.size(); i-- > 0;) insert(static_cast<uint32_t>(i), hashOf(keyOf(uint32_t(i))));
+  // Of equal items the last is the one reused: the last is inserted first. An item with runs
+  // or phonetic parts is never reused: a plain text written into a cell must not show another
+  // cell's bold or coloured runs, so writeStr finds or adds a plain item.
+  for (size_t i = items_.size(); i-- > 0;)
+    if (items_[i].size != kRich || textOnly(*rich_[items_[i].start]))
+      insert(static_cast<uint32_t>(i), hashOf(keyOf(uint32_t(i))));
   indexed_ = true;
 }
 

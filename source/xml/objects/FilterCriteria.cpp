@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "api/StrUtil.h"
 #include "api/kverror.h"
 #include "xml/generated/Flavours.h"
 #include "xml/objects/XMLAutoFilterT.h"
@@ -45,7 +46,7 @@ std::vector<bool> valueListPasses(const Filters& filters, const std::vector<Filt
   std::vector<const FilterPattern*> patterns;
   bool listsTrue = false, listsFalse = false;
   for (size_t i = 0; i < filters.size_filter(); ++i) {
-    values.emplace_back(filters.get_filter(i).get_val());
+    values.emplace_back(StrUtil::xmlUnEsc(filters.get_filter(i).get_val()));
     const FilterValueType& v = values.back();
     if (v.isNumber()) numbers.insert(v.getDouble());
     if (v.isBool()) (v.getBool() ? listsTrue : listsFalse) = true;
@@ -156,7 +157,7 @@ std::vector<bool> customPasses(const CustomFilters& cfs, const std::vector<Filte
     const auto& cf = cfs.get_customFilter(i);
     if (!cf.isset_val()) continue;
     conditions.push_back({cf.isset_operator() ? filterOperator(cf.get_operator()) : OPERATOR_EQUAL,
-                          FilterValueType(cf.get_val())});
+                          FilterValueType(StrUtil::xmlUnEsc(cf.get_val()))});
   }
   const bool both = cfs.get_and() && conditions.size() == 2;
   MatchBudget budget;

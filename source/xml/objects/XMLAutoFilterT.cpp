@@ -8,6 +8,7 @@
 #include "api/Converter.h"
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/StrUtil.h"
 #include "api/kverror.h"
 #include "xml/core/ValueText.h"
 
@@ -268,14 +269,17 @@ const C* XMLFilterColumnT<C, Tag>::filter(int index) const {
     const auto& filters = fc.get_filters();
     if (index < 0 || size_t(index) >= filters.size_filter() || !filters.get_filter(size_t(index)).isset_val())
       throw kverror("index is out of range");
-    return handOut<C>(text1_, filters.get_filter(size_t(index)).get_val());
+    return handOut<C>(text1_, StrUtil::xmlUnEsc(filters.get_filter(size_t(index)).get_val()));
   });
 }
 
 template <class C, class Tag>
 void XMLFilterColumnT<C, Tag>::addFilter(const C* value) {
   guardedVoid(msg(), [&] {
-    const std::wstring text = wideText(value);
+    // Filter values are stored escaped like every text of the part, so no character fails
+    // the save.
+    std::wstring text = wideText(value);
+    StrUtil::xmlEsc(text);
     element().get_filters().append_filter().set_val(text);
     hadFilter_ = true;
   });
@@ -323,12 +327,12 @@ bool XMLFilterColumnT<C, Tag>::getCustomFilter(Operator* op1, const C** value1, 
       const auto& cf = cfs.get_customFilter(0);
       if (op1 && cf.isset_operator()) *op1 = filterOperator(cf.get_operator());
       result = cf.isset_val();
-      if (result && value1) *value1 = handOut<C>(text1_, cf.get_val());
+      if (result && value1) *value1 = handOut<C>(text1_, StrUtil::xmlUnEsc(cf.get_val()));
     }
     if (cfs.size_customFilter() >= 2) {
       const auto& cf = cfs.get_customFilter(1);
       if (op2 && cf.isset_operator()) *op2 = filterOperator(cf.get_operator());
-      if (cf.isset_val() && value2) *value2 = handOut<C>(text2_, cf.get_val());
+      if (cf.isset_val() && value2) *value2 = handOut<C>(text2_, StrUtil::xmlUnEsc(cf.get_val()));
     }
     return result;
   });
@@ -346,6 +350,7 @@ void XMLFilterColumnT<C, Tag>::setCustomFilter(Operator op1, const C* value1, Op
     std::vector<Condition> add;
     if (value1) add.push_back({filterOperatorWord(op1), wideText(value1)});
     if (value2) add.push_back({filterOperatorWord(op2), wideText(value2)});
+    for (Condition& c : add) StrUtil::xmlEsc(c.value);
     FilterColumn& fc = element();
     const size_t held = fc.isset_customFilters() ? fc.get_customFilters().size_customFilter() : 0;
     if (held + add.size() > 2) throw kverror("custom filter holds at most two conditions");

@@ -138,6 +138,17 @@ public:
 
   std::vector<std::unique_ptr<Row>> rows;
 
+  // The master of a shared formula in a row that a row-range load left out: its group's cells
+  // that were kept still need its text.
+  struct DroppedMaster {
+    uint32_t si;
+    int row, col;
+    std::wstring text;
+  };
+  // Filled by a row-range read, emptied by the sheet once it has given the kept members their
+  // own texts.
+  std::vector<DroppedMaster> droppedMasters;
+
   SheetData() = default;
   SheetData(const SheetData& other) {
     rows.reserve(other.rows.size());
@@ -218,7 +229,12 @@ public:
           ExcelUtil::makeCol(letters, int(column_));
           throw kverror("incorrect cell reference: " + toUtf8(letters) + std::to_string(owner_.number_ + 1));
         }
-        if (owner_.keep_) cells_.push_back(std::move(cell));
+        if (owner_.keep_) {
+          cells_.push_back(std::move(cell));
+        } else if (const auto* f = cell.formula();
+                   f && f->isset_si() && f->isset_t() && f->get_t() == L"shared" && !f->get().empty()) {
+          owner_.data_.droppedMasters.push_back({f->get_si(), int(owner_.number_), int(column_), f->get()});
+        }
       }
 
       // Reads a `c` element whose attributes are only r, s and t (nearly every cell) straight into
@@ -366,7 +382,10 @@ public:
     ReadSink sink(whole, firstRow, lastRow);
     const xml::Hooks hooks = hooksFor(sink);
     xml::Status status = root.unmarshal(data, size, &hooks);
-    if (status.ok()) rows.swap(whole.rows);
+    if (status.ok()) {
+      rows.swap(whole.rows);
+      droppedMasters.swap(whole.droppedMasters);
+    }
     return status;
   }
 
@@ -422,10 +441,14 @@ private:
     for (const SheetData& part : parts) total += part.rows.size();
     std::vector<std::unique_ptr<Row>> all;
     all.reserve(total);
-    for (SheetData& part : parts)
+    std::vector<DroppedMaster> dropped;
+    for (SheetData& part : parts) {
       for (auto& row : part.rows) all.push_back(std::move(row));
+      for (auto& master : part.droppedMasters) dropped.push_back(std::move(master));
+    }
     root.swap(rest);
     rows.swap(all);
+    droppedMasters.swap(dropped);
     return true;
   }
 

@@ -233,6 +233,28 @@ bool XMLSheetImplT<C, Tag>::copyCell(int rowSrc, int colSrc, int rowDst, int col
     if (!src || (cellTypeOf(src) == CELLTYPE_EMPTY && !src->formula())) throw kverror("empty cell");
     if (rowSrc == rowDst && colSrc == colDst) return true;
     Cell copy = *src;
+    if (Formula* f = copy.formula(); f && f->isset_t()) {
+      if (f->get_t() == L"shared" && f->isset_si()) {
+        // A member or the master of a shared formula: the copy is no member of the group (a
+        // second master, or a member outside the range, reads as nothing in other programs).
+        // It becomes a formula of its own with the text the source shows, as a copied plain
+        // formula keeps its text and as the .xls book copies a member.
+        const std::wstring text = f->get().empty() ? sharedFormula(rowSrc, colSrc, f->get_si()) : f->get();
+        if (text.empty()) {
+          copy.unset_f();  // a member without a master has no formula to give
+        } else {
+          f->set(text);
+          f->unset_t();
+          f->unset_si();
+          f->unset_ref();
+        }
+      } else if (f->get_t() == L"array") {
+        // The source's range belongs to the source: the copy of an array's master is a formula
+        // of its own with the same text, as on .xls.
+        f->unset_t();
+        f->unset_ref();
+      }
+    }
     Cell* dst = write(rowDst, colDst, nullptr, true);
     *dst = copy;
     dst->place(static_cast<uint32_t>(rowDst), static_cast<uint32_t>(colDst));
@@ -245,11 +267,14 @@ template <class C, class Tag>
 typename XMLSheetImplT<C, Tag>::Cell* XMLSheetImplT<C, Tag>::write(int row, int col, IFormatT<C>* format, bool clearValue) {
   checkRow(row);
   checkCol(col);
-  // A format the book does not know fails here, before the cell is touched.
+  // A format the book does not know fails here, before the cell is touched; so does a value
+  // for a cell whose value an array formula gives.
   const uint32_t style = format ? styleId(format) : 0;
+  if (clearValue) refuseArrayMember(row, col);
   Row* r = findRow(row);
   Cell* c = r ? findCell(*r, col) : nullptr;
   if (c) {
+    if (clearValue && isArrayMaster(*c)) dropArrayIndex();
     // Only a master leaving changes the index of masters; other cells are not in it.
     const bool master = isSharedMaster(*c);
     if (master) delSharedFormula(*c, row, col);

@@ -139,6 +139,9 @@ bool XMLSheetImplT<C, Tag>::clear(int rowFirst, int rowLast, int colFirst, int c
     checkCol(colFirst);
     checkRow(rowLast);
     checkCol(colLast);
+    // The array index stays unless an array goes: a loop of small clears and writes must not
+    // scan the sheet each time.
+    if (refusePartedArrays(rowFirst, rowLast, colFirst, colLast)) dropArrayIndex();
     dropSharedIndex();
     if (rowFirst == 0 && rowLast == ExcelUtil::kMaxRow && colFirst == 0 && colLast == ExcelUtil::kMaxCol) {
       // Rows that still carry a height, a style, hidden or an outline level stay, numbered.
@@ -221,6 +224,7 @@ bool XMLSheetImplT<C, Tag>::insertRow(int rowFirst, int rowLast) {
     for (size_t i = rowNos.size(); i-- > 0 && rowNos[i] >= rowFirst && rowNos[i] + count > ExcelUtil::kMaxRow;)
       if (!data_.rows[i]->cells.empty() || carriesLayout(*data_.rows[i])) throw kverror("row must be in range 0-1048575");
     if (mergesPastGrid(true, rowFirst, count)) throw kverror("row must be in range 0-1048575");
+    refusePartedArrays(true, rowFirst, rowLast, true);
     while (!rowNos.empty() && rowNos.back() >= rowFirst && rowNos.back() + count > ExcelUtil::kMaxRow) {
       data_.rows.pop_back();
       rowNos.pop_back();
@@ -233,6 +237,7 @@ bool XMLSheetImplT<C, Tag>::insertRow(int rowFirst, int rowLast) {
       placeRowCells(r, static_cast<uint32_t>(nr));
     }
     shiftMergesForInsert(true, rowFirst, rowLast, count);
+    shiftGroupRangesForInsert(true, rowFirst, count);
     stale_ = true;
     return true;
   });
@@ -252,6 +257,7 @@ bool XMLSheetImplT<C, Tag>::insertCol(int colFirst, int colLast) {
       if (last >= colFirst && last + count > ExcelUtil::kMaxCol) throw kverror("col must be in range 0-16383");
     }
     if (mergesPastGrid(false, colFirst, count)) throw kverror("col must be in range 0-16383");
+    refusePartedArrays(false, colFirst, colLast, true);
     std::vector<int> rowNos = rowNumbers();
     for (size_t ri = 0; ri < data_.rows.size(); ++ri) {
       Row& r = *data_.rows[ri];
@@ -264,6 +270,7 @@ bool XMLSheetImplT<C, Tag>::insertCol(int colFirst, int colLast) {
       }
     }
     shiftMergesForInsert(false, colFirst, colLast, count);
+    shiftGroupRangesForInsert(false, colFirst, count);
     Worksheet& ws = this->root;
     const int64_t c1 = int64_t(colFirst) + 1;
     // Column elements move with their columns; what passes the last column is cut off (a
@@ -377,6 +384,7 @@ int64_t XMLSheetImplT<C, Tag>::startRemoval(bool rows, int first, int last) {
                        : "colLast must be greater than or equal to colFirst");
   (rows ? checkRow : checkCol)(first);
   (rows ? checkRow : checkCol)(last);
+  refusePartedArrays(rows, first, last, false);
   dropSharedIndex();
   handOnLeavingMasters(rows, first, last);
   return int64_t(last) - first + 1;
@@ -449,6 +457,7 @@ void XMLSheetImplT<C, Tag>::delCellAt(int row, int col, bool deleteEmptyRow) {
   if (pos > 0 && r->cells[pos - 1].col == col) {
     Cell& c = r->cells[pos - 1];
     if (isSharedMaster(c)) moveMasterFormula(row, col, c);
+    if (isArrayMaster(c)) dropArrayIndex();
     r->cells.erase(r->cells.begin() + static_cast<std::ptrdiff_t>(pos - 1));
     dropSharedIndex();
   }

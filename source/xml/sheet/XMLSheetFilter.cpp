@@ -266,6 +266,7 @@ template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::moveRows(const std::vector<RowMove>& moves, int colFirst, int colLast,
                                      const std::vector<std::vector<std::pair<int, std::wstring>>>& formulas) {
   dropSharedIndex();
+  dropArrayIndex();
   // Take the cells of the area out of their rows (each row's cells in that column span are one
   // run, once every cell has its address) ...
   std::vector<std::vector<Cell>> taken(moves.size());

@@ -3,14 +3,18 @@
 // role on when the master leaves.
 #include "xml/sheet/XMLSheetImplT.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "api/CellLimits.h"
 #include "api/Converter.h"
+#include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/StrUtil.h"
 #include "api/kverror.h"
 #include "formula/FormulaShape.h"
 #include "formula/FormulaShift.h"
@@ -30,6 +34,8 @@ const C* XMLSheetImplT<C, Tag>::readFormula(int row, int col, IFormatT<C>** form
     const Formula& f = *c->formula();
     if (f.isset_t() && f.get().empty() && f.get_t() == L"shared") text = sharedFormula(row, col, f.get_si());
     else text = f.get();
+    // The part keeps the text escaped (writeFormulaCom, and every other writer of the format).
+    if (text.find(L'_') != std::wstring::npos) text = StrUtil::xmlUnEsc(text);
     if (r1c1()) XMLFormula::toRefR1C1(text, row, col);
     if (listSep() == L';') replaceOutsideQuotes(text, L',', L';');
     return tc(text, formulaText_);
@@ -58,10 +64,14 @@ bool XMLSheetImplT<C, Tag>::writeFormulaStr(int row, int col, const C* expr, con
   return guarded(msg(), false, [&] {
     const std::wstring text = wide(value);
     checkCellTextLength(utf16Units(text));
+    // Stored escaped like every text of the part: a control character or a "_x0041_" of the
+    // caller's reads back as written, and no save fails over it.
+    std::wstring stored = text;
+    StrUtil::xmlEsc(stored);
     Cell* c = nullptr;
     writeFormulaCom(row, col, expr, format, &c);
     c->setTypeCode(Cell::typeStr);
-    c->setValue(text);
+    c->setValue(stored);
     return true;
   });
 }
@@ -185,9 +195,10 @@ void XMLSheetImplT<C, Tag>::handOnLeavingMasters(bool rows, int first, int last)
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::editSharedRanges(bool rows, int first, int last) {
+  dropArrayIndex();
   for (auto& r : data_.rows)
     for (auto& c : r->cells) {
-      if (!isSharedMaster(c) || !c.formula()->isset_ref()) continue;
+      if (!isGroupMaster(c) || !c.formula()->isset_ref()) continue;
       int rf, cf, rl, cl;
       parseRef(c.formula()->get_ref(), &rf, &cf, &rl, &cl);
       int64_t of, ol;
@@ -198,12 +209,119 @@ void XMLSheetImplT<C, Tag>::editSharedRanges(bool rows, int first, int last) {
 }
 
 template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::shiftGroupRangesForInsert(bool rows, int first, int64_t count) {
+  dropArrayIndex();
+  const int64_t limit = rows ? ExcelUtil::kMaxRow : ExcelUtil::kMaxCol;
+  for (auto& r : data_.rows)
+    for (auto& c : r->cells) {
+      if (!isGroupMaster(c) || !c.formula()->isset_ref()) continue;
+      int rf, cf, rl, cl;
+      parseRef(c.formula()->get_ref(), &rf, &cf, &rl, &cl);
+      int& lo = rows ? rf : cf;
+      int& hi = rows ? rl : cl;
+      if (hi < first) continue;
+      // The insertion refused every cell it would push off the sheet; a shared range may reach
+      // further than its cells, and stops at the edge.
+      if (lo >= first) lo = int(std::min<int64_t>(lo + count, limit));
+      hi = int(std::min<int64_t>(hi + count, limit));
+      c.formula()->set_ref(makeRef(rf, cf, rl, cl));
+    }
+}
+
+template <class C, class Tag>
+const std::vector<std::array<int, 4>>& XMLSheetImplT<C, Tag>::arrayRanges() const {
+  if (!arraysKnown_) {
+    arrays_.clear();
+    for (const auto& r : data_.rows)
+      for (const Cell& c : r->cells) {
+        const auto* f = c.formula();
+        if (!f || !f->isset_ref() || !f->isset_t() || f->get_t() != L"array") continue;
+        int rf = 0, cf = 0, rl = 0, cl = 0;
+        try {
+          parseRef(f->get_ref(), &rf, &cf, &rl, &cl);
+        } catch (const kverror&) {
+          continue;  // a range that names no cells holds no cell
+        }
+        arrays_.push_back({rf, cf, rl, cl});
+      }
+    arraysKnown_ = true;
+  }
+  return arrays_;
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::refuseArrayMember(int row, int col) const {
+  for (const auto& a : arrayRanges())
+    if (row >= a[0] && row <= a[2] && col >= a[1] && col <= a[3] && (row != a[0] || col != a[1]))
+      throw kverror("cell is part of an array formula");
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::refusePartedArrays(bool rows, int first, int last, bool insert) const {
+  for (const auto& a : arrayRanges()) {
+    const int lo = rows ? a[0] : a[1], hi = rows ? a[2] : a[3];
+    const bool parted = insert ? lo < first && hi >= first : lo <= last && hi >= first && (lo < first || hi > last);
+    if (parted) throw kverror("can't change part of an array");
+  }
+}
+
+template <class C, class Tag>
+bool XMLSheetImplT<C, Tag>::refusePartedArrays(int rowFirst, int rowLast, int colFirst, int colLast) const {
+  bool taken = false;
+  for (const auto& a : arrayRanges()) {
+    const bool meets = a[0] <= rowLast && a[2] >= rowFirst && a[1] <= colLast && a[3] >= colFirst;
+    const bool inside = a[0] >= rowFirst && a[2] <= rowLast && a[1] >= colFirst && a[3] <= colLast;
+    if (meets && !inside) throw kverror("can't change part of an array");
+    taken = taken || inside;
+  }
+  return taken;
+}
+
+template <class C, class Tag>
+void XMLSheetImplT<C, Tag>::expandOrphanedMembers() {
+  std::vector<typename SheetData<Tag>::DroppedMaster> dropped;
+  dropped.swap(data_.droppedMasters);
+  if (dropped.empty()) return;
+  std::map<uint32_t, const typename SheetData<Tag>::DroppedMaster*> masters;
+  for (const auto& m : dropped) masters.emplace(m.si, &m);
+  // A group whose master was kept needs nothing.
+  for (const auto& r : data_.rows)
+    for (const Cell& c : r->cells)
+      if (isSharedMaster(c) && c.formula()->isset_si()) masters.erase(c.formula()->get_si());
+  if (masters.empty()) return;
+  const std::vector<int> rowNos = rowNumbers();
+  for (size_t i = 0; i < data_.rows.size(); ++i) {
+    Row& r = *data_.rows[i];
+    std::vector<int> colNos;
+    for (size_t k = 0; k < r.cells.size(); ++k) {
+      Cell& c = r.cells[k];
+      Formula* f = c.formula();
+      if (!f || !f->isset_si() || !f->isset_t() || f->get_t() != L"shared" || !f->get().empty()) continue;
+      auto it = masters.find(f->get_si());
+      if (it == masters.end()) continue;
+      if (colNos.empty()) colNos = cellColumns(r);
+      const auto& m = *it->second;
+      try {
+        f->set(shiftFormula(m.text, int64_t(rowNos[i]) - m.row, int64_t(colNos[k]) - m.col));
+        f->unset_t();
+        f->unset_si();
+        f->unset_ref();
+      } catch (const kverror&) {
+        c.unset_f();  // a text that cannot stand there (a damaged file): the value stays
+      }
+    }
+  }
+  dropSharedIndex();
+}
+
+template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::writeFormulaCom(int row, int col, const C* expr, IFormatT<C>* format, Cell** cellOut) {
   // The text, the range and the format are checked before anything changes: a failed write
   // leaves the cell as it was.
   checkFormulaGiven(expr);
   checkCol(col);
   checkRow(row);
+  refuseArrayMember(row, col);
   if (format) styleId(format);
   std::wstring text = wide(expr);
   checkFormulaText(text);
@@ -211,6 +329,8 @@ bool XMLSheetImplT<C, Tag>::writeFormulaCom(int row, int col, const C* expr, IFo
   replaceOutsideQuotes(text, L';', L',');
   if (!formulaShapeIsSound(text)) throw kverror("error in formula");
   if (r1c1()) XMLFormula::toRefA1(text, row, col, false);
+  // A string constant may hold any character the caller can write: escaped as in cells.
+  StrUtil::xmlEsc(text);
   std::unique_ptr<Formula> formula(new Formula);
   formula->set(text);
   Cell* existing = findCell(row, col);

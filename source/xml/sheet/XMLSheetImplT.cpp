@@ -228,6 +228,7 @@ void XMLSheetImplT<C, Tag>::init() {
   index_ = -1;
   attached_ = false;
   numberRows();
+  expandOrphanedMembers();
   recalcDimensions();
   stale_ = false;
   buildColStyles();

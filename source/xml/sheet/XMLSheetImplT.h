@@ -20,6 +20,7 @@
 // saving the part, the used range, addresses).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -613,8 +614,35 @@ private:
   // Before rows (or columns) first..last go: their shared masters hand the role to a member
   // that stays.
   void handOnLeavingMasters(bool rows, int first, int last);
-  // After rows (or columns) first..last went: the ranges of the shared masters lose them too.
+  // After rows (or columns) first..last went: the ranges of the shared and array masters lose
+  // them too.
   void editSharedRanges(bool rows, int first, int last);
+  // After count rows (or columns) were inserted before `first`: the range of a shared or array
+  // master moves with the master, and a range that the insertion cuts grows to keep every
+  // member it had.
+  void shiftGroupRangesForInsert(bool rows, int first, int64_t count);
+  static bool isArrayMaster(const Cell& c) {
+    const auto* f = c.formula();
+    return f && f->isset_ref() && f->isset_t() && f->get_t() == L"array";
+  }
+  // Whether the cell is the master of a shared formula or of an array formula with a range.
+  static bool isGroupMaster(const Cell& c) { return isSharedMaster(c) || isArrayMaster(c); }
+  // Refuses ("cell is part of an array formula") a write into a cell of an array formula's
+  // range other than its first: the array's formula alone gives those cells their values.
+  void refuseArrayMember(int row, int col) const;
+  // The array ranges as (rowFirst, colFirst, rowLast, colLast), from one pass over the sheet
+  // kept until an edit may change them: array formulas come only from loaded files.
+  const std::vector<std::array<int, 4>>& arrayRanges() const;
+  void dropArrayIndex() { arraysKnown_ = false; }
+  // An array formula computes its cells together, so an edit may move or take all of it, never
+  // a part (as on .xls): throws "can't change part of an array" when inserting before `first`
+  // (insert) or removing first..last would part one, or when clearing the area would. The
+  // area's form returns whether an array lies whole in the area (the clear takes it).
+  void refusePartedArrays(bool rows, int first, int last, bool insert) const;
+  bool refusePartedArrays(int rowFirst, int rowLast, int colFirst, int colLast) const;
+  // After a row-range load: the kept members of a shared formula whose master was left out
+  // become formulas with their own texts, so none is saved without its formula.
+  void expandOrphanedMembers();
   // The start of removing rows (or columns) first..last: checks the order, hands the shared
   // masters among them on, and returns how many go.
   int64_t startRemoval(bool rows, int first, int last);
@@ -745,6 +773,8 @@ private:
   mutable size_t rowHint_ = 0;  // where findRow found its last row
   std::map<uint32_t, Cell*> sfCache_;  // the shared masters by si, valid while sfIndexed_
   bool sfIndexed_ = false;
+  mutable std::vector<std::array<int, 4>> arrays_;  // valid while arraysKnown_
+  mutable bool arraysKnown_ = false;
   std::vector<uint32_t> colStyles_;
   // The message of a sheet that no book has taken yet.
   mutable std::string ownMessage_;

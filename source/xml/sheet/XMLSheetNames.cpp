@@ -543,6 +543,12 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
       if (value != dn.get()) dn.set(value);
     }
   }
+  // Cell formulas and link locations hold their text escaped (_xHHHH_): a name such as
+  // "T_x0041_" stands there in its escaped form, which is the same wherever it stands (never
+  // followed by a '_').
+  std::wstring oldStored = oldName, newStored = newName;
+  StrUtil::xmlEsc(oldStored);
+  StrUtil::xmlEsc(newStored);
   // Formulas, internal hyperlinks, validation lists and conditional formats of every worksheet
   // name sheets the same way.
   for (const auto& part : book->parts()) {
@@ -551,7 +557,7 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
     for (auto& row : sheet->sheetData().rows)
       for (auto& cell : row->cells)
         if (auto* f = cell.formula(); f && !f->get().empty()) {
-          const std::wstring text = rename(f->get());
+          const std::wstring text = renameSheetRefs(f->get(), oldStored, newStored);
           if (text != f->get()) f->set(text);
         }
     auto& ws = sheet->xml();
@@ -562,7 +568,7 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
         // A link with a relationship target points into another file, whose sheets keep
         // their names.
         if (!link.isset_location() || link.isset_id()) continue;
-        const std::wstring location = rename(link.get_location());
+        const std::wstring location = renameSheetRefs(link.get_location(), oldStored, newStored);
         if (location != link.get_location()) link.set_location(location);
       }
     }

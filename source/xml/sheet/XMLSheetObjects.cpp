@@ -2,6 +2,7 @@
 // sheet's relationships: its tables and the external targets of its hyperlinks; and the answer
 // of the comment operations, whose parts the book carries as bytes.
 #include "api/Guard.h"
+#include "api/StrUtil.h"
 #include "api/kverror.h"
 #include "xml/book/Relationships.h"
 #include "xml/book/TargetPath.h"
@@ -110,7 +111,7 @@ const C* XMLSheetImplT<C, Tag>::hyperlink(int index, int* rowFirst, int* rowLast
     if (rels && link.isset_id()) text = rels->target(link.get_id());
     if (link.isset_location()) {
       if (!text.empty()) text += L'#';
-      text += link.get_location();
+      text += StrUtil::xmlUnEsc(link.get_location());
     }
     return tc(text);
   });
@@ -155,7 +156,12 @@ void XMLSheetImplT<C, Tag>::addHyperlink(const C* hyperlink, int rowFirst, int r
       element = &links.append_hyperlink();
       element->set_ref(ref);
     }
-    if (link.hasLocation) element->set_location(link.location);
+    if (link.hasLocation) {
+      // Stored escaped like every text of the part, so that no character fails the save.
+      std::wstring location = link.location;
+      StrUtil::xmlEsc(location);
+      element->set_location(location);
+    }
     if (!target.empty()) element->set_id(rels->addRelation(reltype::hyperlink, target));
   });
 }

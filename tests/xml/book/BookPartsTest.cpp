@@ -178,8 +178,10 @@ TYPED_TEST(BookSharedStrings, LoadedItemsIndexedByTextOrRuns) {
   EXPECT_EQ(sst.stringByIndex(1), L"abcd");
   EXPECT_EQ(sst.stringByIndex(2), L"");
   EXPECT_EQ(sst.addString(L"q"), 3u);  // the last of equal items
-  EXPECT_EQ(sst.addString(L"abcd"), 1u);
-  EXPECT_NE(xmlOf(sst).find("count=\"2\""), std::string::npos);
+  // A plain text never takes the item with runs: it gets a plain item of its own, found again.
+  EXPECT_EQ(sst.addString(L"abcd"), 4u);
+  EXPECT_EQ(sst.addString(L"abcd"), 4u);
+  EXPECT_NE(xmlOf(sst).find("count=\"3\""), std::string::npos);
 }
 
 // Plain items live in a pool and the rest as elements: whatever the mix, the part is written

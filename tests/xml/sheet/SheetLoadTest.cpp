@@ -89,7 +89,11 @@ TYPED_TEST(SheetLoad, ARangeKeepsEverythingButTheDroppedRows) {
       "<mergeCells count=\"1\"><mergeCell ref=\"C1:D1\"/></mergeCells>",
       1, 1);
   EXPECT_EQ(s->sheetData().rows.size(), 1u);
-  EXPECT_STREQ(s->readFormula(1, 0), "");  // the master's row was dropped
+  // The master's row was dropped: the member kept is a formula of its own.
+  EXPECT_STREQ(s->readFormula(1, 0), "B2");
+  std::string out;
+  s->save(out);
+  EXPECT_NE(out.find("<c r=\"A2\"><f>B2</f></c>"), std::string::npos) << out;
   EXPECT_EQ(this->book.msg, "ok");
   EXPECT_EQ(s->mergeSize(), 1);
   EXPECT_EQ(s->firstRow(), 0);  // the merged range still counts
