@@ -151,8 +151,10 @@ std::string fileOf(bool xls, bool r1c1) {
   return std::string(xls ? "xls-" : "xlsx-") + (r1c1 ? "r1c1" : "a1") + (xls ? ".xls" : ".xlsx");
 }
 
-// LibreOffice's (or gnumeric's) value of every formula in the four saved books, by file name
-// and sheet: built once for both test instances, so that LibreOffice starts once.
+// LibreOffice's (or gnumeric's) value of every formula in the two saved books of one format, by
+// file name and sheet. Each format has its folder and LibreOffice profile of its own: the test
+// runner starts the two instances as processes side by side, and two LibreOffice runs on one
+// profile wait for each other forever.
 struct Recalculated {
   std::string reader;   // "LibreOffice", "gnumeric"; empty when neither could run
   std::string problem;  // why nothing came back
@@ -170,14 +172,15 @@ void saveTableBooks(const std::filesystem::path& dir, std::vector<std::string>& 
   }
 }
 
+template <class Format>
 const Recalculated& recalculated() {
   static Recalculated result;
   static std::once_flag once;
   std::call_once(once, [] {
-    const std::filesystem::path dir = scratchDir("FormulaMeaningRecalculated");
+    const std::filesystem::path dir =
+        scratchDir(std::string("FormulaMeaningRecalculated") + Format::kExtension);
     std::vector<std::string> files;
-    saveTableBooks<XlsBook>(dir, files, result);
-    saveTableBooks<XlsxBook>(dir, files, result);
+    saveTableBooks<Format>(dir, files, result);
     if (!pythonHas("openpyxl")) {
       result.problem = "openpyxl is missing";
       return;
@@ -255,7 +258,7 @@ TYPED_TEST(FormulaMeaning, ReadsBackInBothNotations) {
 
 // Another program computes from the saved file what the caller meant.
 TYPED_TEST(FormulaMeaning, RecalculatedByAnotherProgram) {
-  const Recalculated& rc = recalculated();
+  const Recalculated& rc = recalculated<TypeParam>();
   EXPECT_TRUE(rc.failures.empty()) << ::testing::PrintToString(rc.failures);
   if (!rc.problem.empty()) GTEST_SKIP() << rc.problem;
   constexpr bool xls = std::is_same<TypeParam, XlsBook>::value;
