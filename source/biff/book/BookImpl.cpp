@@ -308,6 +308,25 @@ Color BookImplT<C>::colorPack(int red, int green, int blue) {
 }
 
 template <class C>
+Color BookImplT<C>::paletteRgb(Color color) {
+  // Indexes 0-7 are the fixed colours BIFF keeps in front of the palette.
+  static const int kFixed[8] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
+  const int index = static_cast<int>(color);
+  if (index >= 0 && index < 8) return Color(kFixed[index]);
+  if (index < 8 || index > 63) return Color(-1);
+  int red = 0, green = 0, blue = 0;
+  palette_.getRGB(color, &red, &green, &blue);
+  return Color((red << 16) | (green << 8) | blue);
+}
+
+template <class C>
+Color BookImplT<C>::paletteIndexOf(Color rgb) {
+  const int value = static_cast<int>(rgb);
+  paletteInUse_ = true;
+  return Color(palette_.addRGBOrNearest((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
+}
+
+template <class C>
 void BookImplT<C>::colorUnpack(Color color, int* red, int* green, int* blue) {
   guardedVoid(message_, [&] { palette_.getRGB(color, red, green, blue); });
 }

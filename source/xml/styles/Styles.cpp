@@ -329,6 +329,18 @@ Color Styles<C, Tag>::colorFromRGB(const std::wstring& rgb) const {
 template <class C, class Tag>
 Color Styles<C, Tag>::colorFromIndex(unsigned index) const {
   if (!rgbMode_) return static_cast<Color>(index);
+  return indexedRgb(index);
+}
+
+template <class C, class Tag>
+Color Styles<C, Tag>::rgbOfIndex(Color color) const {
+  const int index = static_cast<int>(color);
+  if (index < 0 || index > 63) return kNoColor;
+  return indexedRgb(static_cast<unsigned>(index));
+}
+
+template <class C, class Tag>
+Color Styles<C, Tag>::indexedRgb(unsigned index) const {
   const Root& root = this->root;
   if (root.isset_colors() && root.get_colors().isset_indexedColors()) {
     const auto& palette = root.get_colors().get_indexedColors();

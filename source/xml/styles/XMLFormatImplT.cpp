@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "api/Guard.h"
+#include "api/StyleLimits.h"
 #include "api/kverror.h"
 #include "xml/core/ValueText.h"
 #include "xml/styles/Styles.h"
@@ -153,10 +154,12 @@ typename XMLFormatImplT<C, Tag>::Fill& XMLFormatImplT<C, Tag>::ownFill() {
 
 template <class C, class Tag>
 IFontT<C>* XMLFormatImplT<C, Tag>::font() const {
-  if (!xf_->isset_fontId()) return nullptr;
-  uint32_t id = xf_->get_fontId();
-  if (id >= static_cast<uint32_t>(styles_->fontSize())) return nullptr;
-  return styles_->font(static_cast<int>(id));
+  return guarded(styles_->message(), static_cast<IFontT<C>*>(nullptr), [&]() -> IFontT<C>* {
+    // As on .xls: a format that names no font of the part (no fontId, or one past the list).
+    if (!xf_->isset_fontId() || xf_->get_fontId() >= static_cast<uint32_t>(styles_->fontSize()))
+      throw kverror("incorrect font");
+    return styles_->font(static_cast<int>(xf_->get_fontId()));
+  });
 }
 
 template <class C, class Tag>
@@ -178,6 +181,7 @@ int XMLFormatImplT<C, Tag>::numFormat() const {
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setNumFormat(int numFormat) {
   guardedVoid(styles_->message(), [&] {
+    checkNumFormatId(numFormat);
     xf_->set_numFmtId(static_cast<uint32_t>(numFormat));
     xf_->set_applyNumberFormat(true);
   });
@@ -281,7 +285,10 @@ int XMLFormatImplT<C, Tag>::indent() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setIndent(int indent) {
-  guardedVoid(styles_->message(), [&] { xf_->get_alignment().set_indent(static_cast<uint32_t>(indent)); });
+  guardedVoid(styles_->message(), [&] {
+    checkIndent(indent, kMaxIndentXlsx);
+    xf_->get_alignment().set_indent(static_cast<uint32_t>(indent));
+  });
 }
 
 template <class C, class Tag>
@@ -381,6 +388,7 @@ Color XMLFormatImplT<C, Tag>::sideColor(BorderSide which) const {
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setSideColor(BorderSide which, Color color) {
   guardedVoid(styles_->message(), [&] {
+    checkColor(color, styles_->rgbMode());
     if (ignoredColor(color)) return;
     ColorElement element = styles_->makeColorElement(color);
     ownSide(which).assign_color(element);
@@ -389,18 +397,23 @@ void XMLFormatImplT<C, Tag>::setSideColor(BorderSide which, Color color) {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setBorder(BorderStyle style) {
-  setBorderLeft(style);
-  setBorderRight(style);
-  setBorderTop(style);
-  setBorderBottom(style);
+  guardedVoid(styles_->message(), [&] {
+    setBorderLeft(style);
+    setBorderRight(style);
+    setBorderTop(style);
+    setBorderBottom(style);
+  });
 }
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setBorderColor(Color color) {
-  setBorderLeftColor(color);
-  setBorderRightColor(color);
-  setBorderTopColor(color);
-  setBorderBottomColor(color);
+  guardedVoid(styles_->message(), [&] {
+    checkColor(color, styles_->rgbMode());  // refused before the first side changes
+    setBorderLeftColor(color);
+    setBorderRightColor(color);
+    setBorderTopColor(color);
+    setBorderBottomColor(color);
+  });
 }
 
 template <class C, class Tag>
@@ -519,12 +532,18 @@ Color XMLFormatImplT<C, Tag>::patternColor(bool foreground) const {
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setPatternColor(bool foreground, Color color) {
   guardedVoid(styles_->message(), [&] {
+    checkColor(color, styles_->rgbMode());
     if (ignoredColor(color)) return;
     ColorElement element = styles_->makeColorElement(color);
     PatternFill& pf = ownPatternFill();
     if (foreground) pf.assign_fgColor(element);
     else pf.assign_bgColor(element);
   });
+}
+
+template <class C, class Tag>
+Color XMLFormatImplT<C, Tag>::paletteRgb(Color color) {
+  return styles_->rgbOfIndex(color);
 }
 
 template <class C, class Tag>

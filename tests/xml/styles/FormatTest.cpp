@@ -155,8 +155,13 @@ TYPED_TEST(FormatTest, AlignmentAndProtectionAttributes) {
     EXPECT_EQ(w->rotation(), 91);
     EXPECT_EQ(styles.message(), "rotation must be in range 0-180 or 255");
   }
-  w->setIndent(-2);
-  EXPECT_EQ(w->indent(), -2);
+  for (int bad : {-2, 251}) {
+    w->setIndent(bad);
+    EXPECT_EQ(styles.message(), "indent must be in range 0-250");
+    EXPECT_EQ(w->indent(), 2);
+  }
+  w->setIndent(250);
+  EXPECT_EQ(w->indent(), 250);
 
   auto* l = styles.addFormat(nullptr);
   l->setLocked(false);
