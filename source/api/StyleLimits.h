@@ -22,6 +22,8 @@ inline constexpr int kMaxFontSize = 409;
 // Number format ids are 16 bits in both files (the .xls ifmt field; openpyxl and Excel read
 // numFmtId as one).
 inline constexpr int kMaxNumFormatId = 65535;
+// Ids below are the built-in number formats of both file formats; from it on, custom ones.
+inline constexpr int kFirstCustomNumFormat = 164;
 // Excel refuses a longer number format code, and an .xls Format record of a longer one needs
 // Continue records that readers do not expect.
 inline constexpr size_t kMaxNumFormatCode = 255;

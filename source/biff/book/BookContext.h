@@ -39,6 +39,13 @@ public:
   virtual const std::vector<FontImplT<C>*>& fontList() const = 0;
   // The text of the book's Format record with that id, null (and a message) when there is none.
   virtual const C* customNumFormat(int id) = 0;
+  // Whether the book has a Format record with that id (the message is left alone).
+  virtual bool hasCustomNumFormat(int id) {
+    const std::string message = this->message();
+    const bool found = customNumFormat(id) != nullptr;
+    this->message() = message;
+    return found;
+  }
 };
 
 }  // namespace korvo

@@ -189,6 +189,13 @@ int BookImplT<C>::addCustomNumFormat(const C* customNumFormat) {
 }
 
 template <class C>
+bool BookImplT<C>::hasCustomNumFormat(int id) {
+  for (const Format<C>& f : numFormats_)
+    if (f.ifmt == id) return true;
+  return false;
+}
+
+template <class C>
 const C* BookImplT<C>::customNumFormat(int fmt) {
   return guarded<const C*>(message_, nullptr, [&]() -> const C* {
     for (const Format<C>& f : numFormats_) {

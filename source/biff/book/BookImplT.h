@@ -137,6 +137,7 @@ public:
   bool utf8Mode() const override { return utf8Mode_; }
   uint16_t bofVersion() const override { return bof_.vers; }
   Color paletteRgb(Color color) override;
+  bool hasCustomNumFormat(int id) override;
   const std::vector<FontImplT<C>*>& fontList() const override { return fonts_; }
 
   // ---- what the sheets and the formula engine use ----

@@ -61,6 +61,10 @@ template <class C>
 void FormatImplT<C>::setNumFormat(int numFormat) {
   guardedVoid(book_->message(), [&] {
     checkNumFormatId(numFormat);
+    // A custom id the book does not define: the file would name a format it lacks, which
+    // other programs refuse to show.
+    if (numFormat >= kFirstCustomNumFormat && !book_->hasCustomNumFormat(numFormat))
+      throw kverror("custom number format not found");
     ifmt_ = static_cast<uint16_t>(numFormat);
   });
 }

@@ -426,6 +426,16 @@ int Styles<C, Tag>::addCustomNumFormat(const C* code) {
 }
 
 template <class C, class Tag>
+bool Styles<C, Tag>::hasCustomNumFormat(int id) const {
+  const Root& root = this->root;
+  if (id < 0 || !root.isset_numFmts()) return false;
+  const auto& numFmts = root.get_numFmts();
+  for (size_t i = 0; i < numFmts.size_numFmt(); ++i)
+    if (numFmts.get_numFmt(i).get_numFmtId() == static_cast<uint32_t>(id)) return true;
+  return false;
+}
+
+template <class C, class Tag>
 const C* Styles<C, Tag>::customNumFormat(int id) {
   const Root& root = this->root;
   if (id < 0 || !root.isset_numFmts()) return nullptr;

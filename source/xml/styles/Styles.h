@@ -125,6 +125,8 @@ public:
   int addCustomNumFormat(const C* code);
   // The code of the first `numFmt` with that id (in the text buffer, as defaultFont), or null.
   const C* customNumFormat(int id);
+  // Whether a `numFmt` has that id.
+  bool hasCustomNumFormat(int id) const;
 
   // ---- entries named by several formats ----
   // Whether more than one `xf` (of cellXfs and cellStyleXfs) names border / fill `index`. The

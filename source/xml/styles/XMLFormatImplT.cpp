@@ -16,8 +16,6 @@ using namespace styles_detail;
 
 namespace {
 
-constexpr int kFirstCustomNumFmtId = 164;  // ids below are the built-in number formats
-
 // A colour element converted by the book's mode; -1 for an `rgb` the colour model refuses.
 template <class C, class Tag, class Element>
 Color colorOf(const Styles<C, Tag>& styles, const Element& color) {
@@ -182,6 +180,9 @@ template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setNumFormat(int numFormat) {
   guardedVoid(styles_->message(), [&] {
     checkNumFormatId(numFormat);
+    // A custom id the part does not define: openpyxl fails on such a cell's format.
+    if (numFormat >= kFirstCustomNumFormat && !styles_->hasCustomNumFormat(numFormat))
+      throw kverror("custom number format not found");
     xf_->set_numFmtId(static_cast<uint32_t>(numFormat));
     xf_->set_applyNumberFormat(true);
   });
@@ -190,7 +191,7 @@ void XMLFormatImplT<C, Tag>::setNumFormat(int numFormat) {
 template <class C, class Tag>
 const C* XMLFormatImplT<C, Tag>::customNumFormat() const {
   int id = numFormat();
-  if (id < kFirstCustomNumFmtId) return nullptr;
+  if (id < kFirstCustomNumFormat) return nullptr;
   try {
     return styles_->customNumFormat(id);
   } catch (...) {

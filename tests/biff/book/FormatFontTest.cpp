@@ -223,9 +223,9 @@ TEST(XFTest, RotationFontAndNumberFormatThroughTheBook) {
   EXPECT_EQ(f.customNumFormat(), nullptr);
   f.setNumFormat(170);
   EXPECT_STREQ(f.customNumFormat(), "0.000");
-  f.setNumFormat(171);
-  EXPECT_EQ(f.customNumFormat(), nullptr);
+  f.setNumFormat(171);  // a custom id the book lacks is refused
   EXPECT_EQ(book.msg, "custom number format not found");
+  EXPECT_EQ(f.numFormat(), 170);
 
   f.setRgbMode(true);
   EXPECT_TRUE(book.rgb);

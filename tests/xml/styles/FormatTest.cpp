@@ -207,12 +207,14 @@ TYPED_TEST(FormatTest, FontNumberFormatAndColourMode) {
   f->setNumFormat(166);
   EXPECT_TRUE(f->xf().get_applyNumberFormat());
   EXPECT_EQ(narrow(f->customNumFormat()), "0.0%");
-  f->setNumFormat(170);
-  EXPECT_EQ(f->customNumFormat(), nullptr);
+  f->setNumFormat(170);  // no numFmt 170: refused, 166 stays
+  EXPECT_EQ(styles.message(), "custom number format not found");
+  EXPECT_EQ(f->numFormat(), 166);
   f->setNumFormat(14);
   EXPECT_EQ(f->customNumFormat(), nullptr);
-  f->setNumFormat(-5);  // stored as unsigned; below 164 as a signed id, so no custom text
-  EXPECT_EQ(f->customNumFormat(), nullptr);
+  f->setNumFormat(-5);
+  EXPECT_EQ(styles.message(), "number format must be in range 0-65535");
+  EXPECT_EQ(f->numFormat(), 14);
 
   auto* g = styles.addFormat(nullptr);
   g->setRgbMode(true);
