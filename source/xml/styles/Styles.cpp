@@ -3,6 +3,8 @@
 #include <set>
 
 #include "api/AutoFit.h"
+#include "api/CellLimits.h"
+#include "api/StyleLimits.h"
 #include "api/kverror.h"
 #include "xml/styles/StylesCommon.h"
 #include "xml/styles/XMLFontImplT.h"
@@ -401,6 +403,7 @@ void Styles<C, Tag>::colorUnpack(Color color, int* red, int* green, int* blue) c
 template <class C, class Tag>
 int Styles<C, Tag>::addCustomNumFormat(const C* code) {
   std::wstring wide = wideOf(code);
+  checkNumFormatCodeLength(utf16Units(wide));
   if (!xmlCanCarry(wide)) throw kverror("text holds a character that XML can't carry");
   Root& root = this->root;
   if (root.isset_numFmts()) {
