@@ -148,7 +148,8 @@ public:
                           int* min = 0, int* sec = 0, int* msec = 0) = 0;
 
   // ---- Colours ---------------------------------------------------------------------------------
-  // A colour for the format, font and tab setters, each component 0-255. .xls: the palette
+  // A colour for the format, font and tab setters, each component 0-255 (else "color components
+  // must be in range 0-255" and the failure value below). .xls: the palette
   // index (8-63) of that colour, taking a free palette entry for a colour the palette lacks;
   // 0x7FFF (COLOR_AUTO) with "no free color index, limit is reached for xls format" when none
   // is free. .xlsx: 0xRRGGBB in either mode (-1 on failure); the colour setters of an .xlsx

@@ -15,7 +15,8 @@
 // refused with "color is out of range". A colour getter of an .xlsx format gives -1 for a theme
 // or automatic colour of a loaded file, or for an RGB colour in palette mode; IBookT::colorPack
 // makes a colour of either mode. COLOR_AUTO on an .xls format stores the automatic colour of the
-// property (64, for the pattern background 65); on an .xlsx format it leaves the colour as it is.
+// property (64, for the pattern background 65); on an .xlsx format in palette mode it leaves the
+// colour as it is (in RGB mode 0x7FFF is the colour 0x007FFF, as colorPack(0, 127, 255) gives).
 //
 // The getters cannot fail, except font() (null with "incorrect font"). Every setter checks its
 // argument first: on failure it leaves the reason as the book's message and changes nothing (a

@@ -64,6 +64,12 @@ inline bool colorStorable(Color color, bool rgbMode) {
   return (value >= 0 && value <= kLastPaletteColor) || color == COLOR_AUTO;
 }
 
+// The components colorPack takes.
+inline void checkColorComponents(int red, int green, int blue) {
+  for (int c : {red, green, blue})
+    if (c < 0 || c > 255) throw kverror("color components must be in range 0-255");
+}
+
 inline void checkColor(Color color, bool rgbMode) {
   if (!colorStorable(color, rgbMode)) throw kverror("color is out of range");
 }

@@ -94,6 +94,11 @@ protected:
     std::string text = describe(f, t);
     text += " formats=" + std::to_string(book_->formatSize()) + " fonts=" + std::to_string(book_->fontSize());
     for (int id = 164; id < 172; ++id) text += book_->customNumFormat(id) ? "+" : "-";
+    for (int index = 8; index < 64; ++index) {  // the .xls palette a refused colorPack must not touch
+      int r = 0, g = 0, b = 0;
+      book_->colorUnpack(Color(index), &r, &g, &b);
+      text += " " + std::to_string((r << 16) | (g << 8) | b);
+    }
     return text;
   }
 };
@@ -213,6 +218,11 @@ TYPED_TEST(ContractFormat, OutOfRangeArgumentsAreRefusedAndChangeNothing) {
        [&] { return this->book_->addCustomNumFormat(std::string(40000, '#').c_str()) == 0; }, "string is too long"},
   };
   if (this->isXls()) rows.push_back({"setIndent(16)", v([&] { f->setIndent(16); }), indentMsg});
+  const Color packFailure = this->isXls() ? COLOR_AUTO : Color(-1);
+  for (auto rgb : {std::vector<int>{-1, 0, 0}, {256, 0, 0}, {0, 300, 0}, {0, 0, INT_MIN}, {INT_MAX, 0, 0}})
+    rows.push_back({"colorPack(" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]) + ")",
+                    [this, rgb, packFailure] { return this->book_->colorPack(rgb[0], rgb[1], rgb[2]) == packFailure; },
+                    "color components must be in range 0-255"});
   // Palette mode (every .xls book, a new .xlsx book): only 0-65 and COLOR_AUTO.
   const int badColors[] = {-1, 66, 127, 0x7FFE, 0x8000, 0xBDD7EE, INT_MAX, INT_MIN};
   const struct {

@@ -7,6 +7,7 @@
 #include "api/DateSerial.h"
 #include "api/Guard.h"
 #include "api/Shared.h"
+#include "api/StyleLimits.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "biff/sheet/SheetImplT.h"
@@ -224,14 +225,14 @@ bool BookImplT<C>::setLocaleImpl(const char* locale, bool wide) {
 
 template <class C>
 bool BookImplT<C>::rgbMode() {
-  message_ = kOk;
-  return rgbMode_;
+  return guarded(message_, false, [&] { return rgbMode_; });
 }
 
+// The flag changes nothing in this book's formats and fonts (their colours are palette indexes);
+// it is kept for callers and for copies between books, which read it back.
 template <class C>
 void BookImplT<C>::setRgbMode(bool rgbMode) {
-  rgbMode_ = rgbMode;
-  message_ = kOk;
+  guardedVoid(message_, [&] { rgbMode_ = rgbMode; });
 }
 
 template <class C>
@@ -302,6 +303,7 @@ bool BookImplT<C>::dateUnpack(double value, int* year, int* month, int* day, int
 template <class C>
 Color BookImplT<C>::colorPack(int red, int green, int blue) {
   return guarded(message_, Color(0x7FFF), [&] {
+    checkColorComponents(red, green, blue);
     paletteInUse_ = true;
     return Color(palette_.addRGB(red, green, blue));
   });

@@ -218,8 +218,7 @@ IFormatT<C>* BookImplT<C>::format(int index) {
 
 template <class C>
 int BookImplT<C>::formatSize() {
-  message_ = kOk;
-  return int(formats_.size());
+  return guarded(message_, 0, [&] { return int(formats_.size()); });
 }
 
 template <class C>
@@ -232,8 +231,7 @@ IFontT<C>* BookImplT<C>::font(int index) {
 
 template <class C>
 int BookImplT<C>::fontSize() {
-  message_ = kOk;
-  return int(fonts_.size());
+  return guarded(message_, 0, [&] { return int(fonts_.size()); });
 }
 
 template <class C>

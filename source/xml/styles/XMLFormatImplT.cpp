@@ -26,7 +26,9 @@ Color colorOf(const Styles<C, Tag>& styles, const Element& color) {
   }
 }
 
-bool ignoredColor(Color color) { return color == COLOR_AUTO || color == kNoColor; }
+// COLOR_AUTO in palette mode leaves a format's colour as it is; in RGB mode 0x7FFF is the colour
+// (0, 127, 255) that colorPack gives for it.
+bool ignoredColor(Color color, bool rgbMode) { return !rgbMode && color == COLOR_AUTO; }
 
 }  // namespace
 
@@ -390,7 +392,7 @@ template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setSideColor(BorderSide which, Color color) {
   guardedVoid(styles_->message(), [&] {
     checkColor(color, styles_->rgbMode());
-    if (ignoredColor(color)) return;
+    if (ignoredColor(color, styles_->rgbMode())) return;
     ColorElement element = styles_->makeColorElement(color);
     ownSide(which).assign_color(element);
   });
@@ -534,7 +536,7 @@ template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setPatternColor(bool foreground, Color color) {
   guardedVoid(styles_->message(), [&] {
     checkColor(color, styles_->rgbMode());
-    if (ignoredColor(color)) return;
+    if (ignoredColor(color, styles_->rgbMode())) return;
     ColorElement element = styles_->makeColorElement(color);
     PatternFill& pf = ownPatternFill();
     if (foreground) pf.assign_fgColor(element);

@@ -251,8 +251,9 @@ TYPED_TEST(FormatTest, Borders) {
   styles.setRgbMode(true);
   c->setBorderTopColor(static_cast<Color>(0xFF0000));
   EXPECT_EQ(static_cast<int>(c->borderTopColor()), 0xFF0000);
-  c->setBorderTopColor(static_cast<Color>(0x007FFF));  // the automatic colour's value, ignored
-  EXPECT_NE(saved(styles).find("<border><top><color rgb=\"FFFF0000\"/></top></border>"), std::string::npos);
+  c->setBorderTopColor(static_cast<Color>(0x007FFF));  // colorPack(0, 127, 255): a colour in RGB mode
+  EXPECT_NE(saved(styles).find("<border><top><color rgb=\"FF007FFF\"/></top></border>"), std::string::npos);
+  c->setBorderTopColor(static_cast<Color>(0xFF0000));
   c->setBorderColor(static_cast<Color>(0x00FF00));
   EXPECT_EQ(static_cast<int>(c->borderLeftColor()), 0x00FF00);
   EXPECT_EQ(static_cast<int>(c->borderBottomColor()), 0x00FF00);
