@@ -115,14 +115,25 @@ public:
   virtual int sheetCount() const = 0;
 
   // ---- Formats and fonts -----------------------------------------------------------------------
-  // A new format: the default one, or a copy of `initFormat`, which may belong to any book (its
-  // font and custom number format are copied into this book). Null on failure.
+  // A new format: the default one (format 0's font, General, no borders or fill), or a copy of
+  // `initFormat`, which may belong to any book of either format: its font and custom number
+  // format are copied into this book, and its colours keep their look: a copy into an .xls book
+  // takes an RGB colour of an .xlsx format into the palette (an equal colour, else a free
+  // entry, else the nearest colour: the copy never fails over a full palette); a copy into an
+  // .xlsx book takes the colour an .xls palette index shows, in either mode. What the target
+  // file cannot hold becomes the nearest it can (an .xlsx indent over 15 on .xls is 15). Null
+  // on failure (a number format id the source's file lacks: "custom number format not found").
   virtual IFormatT<C>* addFormat(IFormatT<C>* initFormat = 0) = 0;
-  // A new font: the default one, or a copy of `initFont` of any book. Null on failure.
+  // A new font: with the default font's (font 0's) name and size and nothing else set, or a copy
+  // of `initFont` of any book, colours as for addFormat. The .xlsx file states the name and size
+  // too, so other programs show what the getters say. Null on failure.
   virtual IFontT<C>* addFont(IFontT<C>* initFont = 0) = 0;
   // Registers a number-format text and returns its identifier (164 or more) for
-  // IFormatT::setNumFormat; an equal text already registered keeps its identifier. 0 on
-  // failure: "custom number format is null", "maximum number of custom formats is exceeded".
+  // IFormatT::setNumFormat; an equal text already registered keeps its identifier (on .xls the
+  // message is then left as it was). 0 on failure: "custom number format is null", "string is
+  // too long" (more than 255 characters, counted in UTF-16 units, on both formats),
+  // "maximum number of custom formats is exceeded"; .xlsx also "text holds a character that XML
+  // can't carry".
   //   format->setNumFormat(book->addCustomNumFormat("yyyy-mm-dd hh:mm"));
   virtual int addCustomNumFormat(const C* customNumFormat) = 0;
   // The text of custom number format `fmt`; null with "custom number format not found".
@@ -162,10 +173,15 @@ public:
                           int* min = 0, int* sec = 0, int* msec = 0) = 0;
 
   // ---- Colours ---------------------------------------------------------------------------------
-  // A colour for the format, font and tab setters, each component 0-255. .xls: the palette
+  // A colour for the format, font and tab setters, each component 0-255 (else "color components
+  // must be in range 0-255" and the failure value below). .xls: the palette
   // index (8-63) of that colour, taking a free palette entry for a colour the palette lacks;
   // 0x7FFF (COLOR_AUTO) with "no free color index, limit is reached for xls format" when none
-  // is free. .xlsx: 0xRRGGBB (-1 on failure).
+  // is free. .xlsx: 0xRRGGBB in either mode (-1 on failure); the colour setters of an .xlsx
+  // book take it only in RGB mode (setRgbMode): in palette mode they refuse a value over 65
+  // with "color is out of range", and a smaller one would be read as a palette index.
+  //   book->setRgbMode(true);   // .xlsx
+  //   format->setPatternForegroundColor(book->colorPack(0xBD, 0xD7, 0xEE));
   virtual Color colorPack(int red, int green, int blue) = 0;
   // The components of `color`; the .xlsx book needs all three pointers ("colour components are
   // null").
@@ -218,8 +234,9 @@ public:
   virtual bool refR1C1() const = 0;
   virtual void setRefR1C1(bool refR1C1 = true) = 0;
   // RGB mode: the colours that this book's formats and fonts take and give are 0xRRGGBB instead
-  // of palette indexes (.xlsx books); the book's formats and fonts share the flag. The .xls
-  // book keeps the flag and reads it back, but its colours stay palette indexes.
+  // of palette indexes (.xlsx books); the book's formats and fonts share the flag. Not saved.
+  // On .xls books the flag is kept and reported but changes nothing: their formats and fonts
+  // always take and give palette indexes (colorPack makes one of an RGB colour).
   virtual bool rgbMode() = 0;
   virtual void setRgbMode(bool rgbMode = true) = 0;
   // The library's version: major, minor and patch as hex digits, 1.2.3 is 0x10203.

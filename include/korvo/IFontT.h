@@ -1,8 +1,9 @@
 // A font of a book, for IFormatT::setFont. The book owns it (IBookT::addFont, IBookT::font);
 // never delete it. Its operations write their messages into the book's (IBookT::errorMessage).
-// Changing a font changes every format that uses it. The getters cannot fail. The setters
-// without a result cannot fail either: they take any value of their enumeration, store it and
-// leave "ok" as the book's message.
+// Changing a font changes every format that uses it. The getters cannot fail, except name().
+// Every setter checks its argument first: on failure it leaves the reason as the book's message
+// and changes nothing (setName also returns false); on success it leaves "ok". A setter of an
+// enumeration takes any value of it.
 //
 //   korvo::IFontT<char>* bold = book->addFont();
 //   bold->setBold(true);
@@ -16,8 +17,7 @@ namespace korvo {
 template <class C>
 class IFontT {
 public:
-  // Size in points. The .xls book stores at most 409 points: a larger or negative size becomes
-  // 409.
+  // Size in points, 1-409 on both formats; else "font size must be in range 1-409".
   virtual int size() const = 0;
   virtual void setSize(int size) = 0;
   virtual bool italic() const = 0;
@@ -25,7 +25,8 @@ public:
   virtual bool strikeOut() const = 0;
   virtual void setStrikeOut(bool strikeOut) = 0;
   // A palette index or 0xRRGGBB in RGB mode, as the colours of IFormatT (-1: a theme or
-  // automatic colour of a loaded .xlsx file).
+  // automatic colour of a loaded .xlsx file); a value the mode cannot store is refused with
+  // "color is out of range". COLOR_AUTO in palette mode is the automatic colour on both formats.
   virtual Color color() const = 0;
   virtual void setColor(Color color) = 0;
   virtual bool bold() const = 0;

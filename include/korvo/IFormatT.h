@@ -8,13 +8,20 @@
 //   money->setAlignH(ALIGNH_RIGHT);
 //   sheet->writeNum(2, 1, 1234.5, money);
 //
-// Colours (Color) are palette indexes 8-63 or the values of enum Color; on an .xlsx book in RGB
-// mode (IBookT::setRgbMode) they are 0xRRGGBB, and a colour getter gives -1 for a theme or
-// automatic colour of a loaded file. IBookT::colorPack makes either kind.
+// Colours (Color): in palette mode (always on .xls books, the default on .xlsx books) a colour
+// setter takes a palette index 0-63 (8-63 are the book's palette, 0-7 fixed colours), 64 or 65
+// (the system foreground and background colours) or COLOR_AUTO (0x7FFF); on an .xlsx book in RGB
+// mode (IBookT::setRgbMode) it takes 0xRRGGBB, 0 to 0xFFFFFF. Any other value, -1 included, is
+// refused with "color is out of range". A colour getter of an .xlsx format gives -1 for a theme
+// or automatic colour of a loaded file, or for an RGB colour in palette mode; IBookT::colorPack
+// makes a colour of either mode. COLOR_AUTO on an .xls format stores the automatic colour of the
+// property (64, for the pattern background 65); on an .xlsx format in palette mode it leaves the
+// colour as it is (in RGB mode 0x7FFF is the colour 0x007FFF, as colorPack(0, 127, 255) gives).
 //
-// The getters cannot fail. A setter with a bool result returns false on failure, leaves the
-// reason as the book's message and changes nothing; on success it leaves "ok". The other setters
-// cannot fail: they take any value of their enumeration, store it and leave "ok".
+// The getters cannot fail, except font() (null with "incorrect font"). Every setter checks its
+// argument first: on failure it leaves the reason as the book's message and changes nothing (a
+// setter with a bool result also returns false); on success it leaves "ok". A setter of an
+// enumeration takes any value of it.
 #pragma once
 
 #include "korvo/IFontT.h"
@@ -36,6 +43,10 @@ public:
   // 20 "h:mm", 22 date and time, 49 "@" (text), ...; 164 and above are custom formats that
   // IBookT::addCustomNumFormat returned.
   virtual int numFormat() const = 0;
+  // Any id 0-163 is stored as given on both formats; one that no file format defines (such as
+  // 60) is shown as General by other programs. An id of 164 or more must be a custom format of
+  // this book, else "custom number format not found" (the file would name a format it lacks).
+  // Outside 0-65535: "number format must be in range 0-65535". Nothing changes on failure.
   virtual void setNumFormat(int numFormat) = 0;
 
   // ---- Alignment -----------------------------------------------------------------------------
@@ -49,7 +60,8 @@ public:
   // both formats: false, "rotation must be in range 0-180 or 255", the rotation unchanged.
   virtual int rotation() const = 0;
   virtual bool setRotation(int rotation) = 0;
-  // Indent level of the text.
+  // Indent level of the text: .xls 0-15, else "indent must be in range 0-15"; .xlsx 0-250, else
+  // "indent must be in range 0-250".
   virtual int indent() const = 0;
   virtual void setIndent(int indent) = 0;
   virtual bool shrinkToFit() const = 0;
@@ -57,7 +69,7 @@ public:
 
   // ---- Borders -------------------------------------------------------------------------------
   // Sets the style (colour) of the four sides, left, right, top and bottom, through their own
-  // setters.
+  // setters; a refused colour changes no side.
   virtual void setBorder(BorderStyle style = BORDERSTYLE_THIN) = 0;
   virtual void setBorderColor(Color color) = 0;
   virtual BorderStyle borderLeft() const = 0;

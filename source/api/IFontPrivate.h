@@ -22,6 +22,9 @@ public:
   // The RGB-mode flag of the font's book.
   virtual bool rgbMode() = 0;
   virtual void setRgbMode(bool rgbMode) = 0;
+  // The 0xRRGGBB value of palette index `color` in the palette of the font's book, as
+  // IFormatPrivate::paletteRgb.
+  virtual Color paletteRgb(Color color) = 0;
 };
 
 }  // namespace korvo

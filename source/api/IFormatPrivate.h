@@ -14,6 +14,10 @@ public:
   virtual void setRgbMode(bool rgbMode) = 0;
   // The text of the format's custom number format; null on failure.
   virtual const C* customNumFormat() const = 0;
+  // The 0xRRGGBB value of palette index `color` (0-63, as a getter gives it in palette mode) in
+  // the palette of the format's book; -1 for any other value (system colours, automatic). A copy
+  // into another book takes the colour itself, not an index that names another colour there.
+  virtual Color paletteRgb(Color color) = 0;
 };
 
 }  // namespace korvo

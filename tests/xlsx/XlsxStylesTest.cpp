@@ -104,7 +104,8 @@ const std::vector<Case>& cases() {
          b.setRgbMode(false);
          f.setFont(font);
        },
-       "float 1.5 numfmt=General font=None,None,000,single,subscript,rgb:FF123456 border=-,-,-,-,-,00 "
+       // A new font states the default font's name and size, as its getters report them.
+       "float 1.5 numfmt=General font=Calibri,11,000,single,subscript,rgb:FF123456 border=-,-,-,-,-,00 "
        "fill=None,-,- align=None,None,0,0,0,0 prot=10"},
       {[](IBookT<char>& b, IFormatT<char>& f) {
          f.setBorderLeft(BORDERSTYLE_THIN);

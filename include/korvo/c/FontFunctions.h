@@ -1,7 +1,8 @@
 /* The kvFont functions, for one character type. Read only through korvo.h, which includes this
  * file once per character type (hence no include guard). Each calls the IFontT operation of
- * its name; the contract is documented there (korvo/IFontT.h). Only kvFontName (NULL) and
- * kvFontSetName (0) can fail; the reason is in kvBookErrorMessage of the owning book. */
+ * its name; the contract is documented there (korvo/IFontT.h). kvFontName (NULL), kvFontSetName
+ * (0) and the void setters of a value out of range (size, colour) can fail; the reason is in
+ * kvBookErrorMessage of the owning book, and a refused setter changes nothing. */
 
 /* In points. */
 KORVO_API int KORVO_FN(kvFontSize)(KORVO_HANDLE(Font) font);

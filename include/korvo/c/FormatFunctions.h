@@ -1,8 +1,9 @@
 /* The kvFormat functions, for one character type. Read only through korvo.h, which includes this
  * file once per character type (hence no include guard). Each calls the IFormatT operation of
- * its name; the contract is documented there (korvo/IFormatT.h). The getters cannot fail; the
- * int setters return 1 or 0 and leave the reason in kvBookErrorMessage of the owning book; the
- * void setters cannot fail and leave "ok" there. */
+ * its name; the contract is documented there (korvo/IFormatT.h). The getters cannot fail, but
+ * kvFormatFont (NULL); the int setters return 1 or 0 and leave the reason in kvBookErrorMessage
+ * of the owning book; the void setters leave "ok" there, or refuse a value out of range (indent,
+ * number format, colour) with the reason there and change nothing. */
 
 /* NULL on failure. kvFormatSetFont takes a font handle of the same book. */
 KORVO_API KORVO_HANDLE(Font) KORVO_FN(kvFormatFont)(KORVO_HANDLE(Format) format);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api/MemPool.h"
+#include "korvo/enum.h"
 
 namespace korvo {
 
@@ -31,10 +32,20 @@ public:
   // The book's colour mode flag; formats and fonts only forward it.
   virtual bool rgbMode() = 0;
   virtual void setRgbMode(bool rgbMode) = 0;
+  // The 0xRRGGBB value of palette index `color` (0-63) in the book's palette; -1 for any other
+  // value, and for every value in a context without a palette (the records' test books).
+  virtual Color paletteRgb(Color) { return Color(-1); }
   // The book's fonts in Font record order (position, not font index).
   virtual const std::vector<FontImplT<C>*>& fontList() const = 0;
   // The text of the book's Format record with that id, null (and a message) when there is none.
   virtual const C* customNumFormat(int id) = 0;
+  // Whether the book has a Format record with that id (the message is left alone).
+  virtual bool hasCustomNumFormat(int id) {
+    const std::string message = this->message();
+    const bool found = customNumFormat(id) != nullptr;
+    this->message() = message;
+    return found;
+  }
 };
 
 }  // namespace korvo

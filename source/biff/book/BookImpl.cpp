@@ -6,6 +6,8 @@
 #include "api/BookLocale.h"
 #include "api/DateSerial.h"
 #include "api/Guard.h"
+#include "api/Shared.h"
+#include "api/StyleLimits.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "biff/sheet/SheetImplT.h"
@@ -213,6 +215,8 @@ bool BookImplT<C>::rgbMode() {
   return guarded(message_, false, [&] { return rgbMode_; });
 }
 
+// The flag changes nothing in this book's formats and fonts (their colours are palette indexes);
+// it is kept for callers and for copies between books, which read it back.
 template <class C>
 void BookImplT<C>::setRgbMode(bool rgbMode) {
   guardedVoid(message_, [&] { rgbMode_ = rgbMode; });
@@ -287,9 +291,29 @@ bool BookImplT<C>::dateUnpack(double value, int* year, int* month, int* day, int
 template <class C>
 Color BookImplT<C>::colorPack(int red, int green, int blue) {
   return guarded(message_, Color(0x7FFF), [&] {
+    checkColorComponents(red, green, blue);
     paletteInUse_ = true;
     return Color(palette_.addRGB(red, green, blue));
   });
+}
+
+template <class C>
+Color BookImplT<C>::paletteRgb(Color color) {
+  // Indexes 0-7 are the fixed colours BIFF keeps in front of the palette.
+  static const int kFixed[8] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
+  const int index = static_cast<int>(color);
+  if (index >= 0 && index < 8) return Color(kFixed[index]);
+  if (index < 8 || index > 63) return Color(-1);
+  int red = 0, green = 0, blue = 0;
+  palette_.getRGB(color, &red, &green, &blue);
+  return Color((red << 16) | (green << 8) | blue);
+}
+
+template <class C>
+Color BookImplT<C>::paletteIndexOf(Color rgb) {
+  const int value = static_cast<int>(rgb);
+  paletteInUse_ = true;
+  return Color(palette_.addRGBOrNearest((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF));
 }
 
 template <class C>

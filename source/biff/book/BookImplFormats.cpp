@@ -5,9 +5,12 @@
 #include <limits>
 #include <set>
 
+#include "api/CellLimits.h"
 #include "api/Guard.h"
 #include "api/IFontPrivate.h"
 #include "api/IFormatPrivate.h"
+#include "api/RgbModeScope.h"
+#include "api/StyleLimits.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
 
@@ -18,40 +21,35 @@ namespace {
 constexpr int kFirstCustomFormat = 164;
 constexpr int kLastCustomFormat = 392;
 
-// Switches a book's (or a format's) RGB mode off for the length of a copy and back after it,
-// also when the copy throws, so every colour passes as a palette index.
-template <class Owner>
-class PaletteModeScope {
-public:
-  explicit PaletteModeScope(Owner* owner) : owner_(owner) {
-    if (owner_) {
-      saved_ = owner_->rgbMode();
-      owner_->setRgbMode(false);
-    }
-  }
-  ~PaletteModeScope() {
-    if (owner_) owner_->setRgbMode(saved_);
-  }
-  PaletteModeScope(const PaletteModeScope&) = delete;
-  PaletteModeScope& operator=(const PaletteModeScope&) = delete;
-
-private:
-  Owner* owner_;
-  bool saved_ = false;
-};
+// Whether a format or font of another book comes from an .xls book: its colours are then palette
+// indexes of that book; any other kind gives its colours as RGB values in RGB mode.
+template <class C>
+bool isXlsObject(IFontT<C>* font) { return dynamic_cast<FontImplT<C>*>(font) != nullptr; }
+template <class C>
+bool isXlsObject(IFormatT<C>* format) { return dynamic_cast<FormatImplT<C>*>(format) != nullptr; }
 
 }  // namespace
 
 template <class C>
 FontImplT<C>* BookImplT<C>::copyFont(IFontT<C>* source) {
   std::unique_ptr<FontImplT<C>> font(new FontImplT<C>(this));
-  if (source) {
-    PaletteModeScope<BookContextT<C>> bookMode(this);
-    PaletteModeScope<IFontPrivate<C>> sourceMode(dynamic_cast<IFontPrivate<C>*>(source));
-    font->setSize(source->size());
+  if (!source) {
+    // A new font is the default font in name and size, so it looks like the text around it.
+    if (!fonts_.empty()) font->takeNameAndHeight(*fonts_[0]);
+  } else {
+    auto* privateSource = dynamic_cast<IFontPrivate<C>*>(source);
+    const bool fromXls = isXlsObject(source);
+    RgbModeScope<IFontPrivate<C>> sourceMode(privateSource, !fromXls);
+    font->setSize(clampFontSize(source->size()));
     font->setItalic(source->italic());
     font->setStrikeOut(source->strikeOut());
-    if (source->color() != Color(-1)) font->setColor(source->color());
+    const Color color = source->color();
+    const bool hasColor = !privateSource || privateSource->isColor();
+    if (hasColor && color != Color(-1)) {
+      // An index a file holds that no caller may set (a loaded font's icv) keeps the default.
+      const Color own = fromXls ? color : paletteIndexOf(color);
+      if (colorStorable(own, false)) font->setColor(own);
+    }
     font->setBold(source->bold());
     font->setScript(source->script());
     font->setUnderline(source->underline());
@@ -69,9 +67,17 @@ FontImplT<C>* BookImplT<C>::copyFont(IFontT<C>* source) {
 template <class C>
 IFontT<C>* BookImplT<C>::addFont(IFontT<C>* initFont) {
   return guarded<IFontT<C>*>(message_, nullptr, [&]() -> IFontT<C>* {
-    IFontT<C>* font = copyFont(initFont);
-    message_ = kOk;
-    return font;
+    const Palette palette = palette_;
+    const bool paletteInUse = paletteInUse_;
+    try {
+      IFontT<C>* font = copyFont(initFont);
+      message_ = kOk;
+      return font;
+    } catch (...) {
+      palette_ = palette;
+      paletteInUse_ = paletteInUse;
+      throw;
+    }
   });
 }
 
@@ -81,11 +87,13 @@ IFormatT<C>* BookImplT<C>::addFormat(IFormatT<C>* initFormat) {
     std::unique_ptr<FormatImplT<C>> format(new FormatImplT<C>(this));
     format->setTypeProtection(1);
     const size_t fontsBefore = fonts_.size();
+    const Palette palette = palette_;
+    const bool paletteInUse = paletteInUse_;
     if (IFormatT<C>* source = initFormat) {
       auto* privateSource = dynamic_cast<IFormatPrivate<C>*>(source);
       try {
-        PaletteModeScope<BookContextT<C>> bookMode(this);
-        PaletteModeScope<IFormatPrivate<C>> sourceMode(privateSource);
+        const bool fromXls = isXlsObject(source);
+        RgbModeScope<IFormatPrivate<C>> sourceMode(privateSource, !fromXls);
         IFontT<C>* sourceFont = source->font();
         if (sourceFont) {
           FontImplT<C>* font = copyFont(sourceFont);
@@ -99,38 +107,47 @@ IFormatT<C>* BookImplT<C>::addFormat(IFormatT<C>* initFormat) {
           numFormat = addCustomNumFormat(copy.c_str());
           if (numFormat == 0) throw kverror(message_);
         }
+        checkNumFormatId(numFormat);
         format->setNumFormat(numFormat);
         format->setAlignH(source->alignH());
         format->setAlignV(source->alignV());
         format->setWrap(source->wrap());
         if (!format->setRotation(source->rotation())) throw kverror(message_);
-        format->setIndent(source->indent());
+        // An .xlsx indent goes up to 250; this file holds 15 at most.
+        format->setIndent(clampIndent(source->indent(), kMaxIndentXls));
         format->setShrinkToFit(source->shrinkToFit());
         format->setBorderLeft(source->borderLeft());
         format->setBorderRight(source->borderRight());
         format->setBorderTop(source->borderTop());
         format->setBorderBottom(source->borderBottom());
-        const Color unset = Color(-1);
-        if (source->borderLeftColor() != unset) format->setBorderLeftColor(source->borderLeftColor());
-        if (source->borderRightColor() != unset) format->setBorderRightColor(source->borderRightColor());
-        if (source->borderTopColor() != unset) format->setBorderTopColor(source->borderTopColor());
-        if (source->borderBottomColor() != unset) format->setBorderBottomColor(source->borderBottomColor());
+        // A colour the source gives as -1 (theme, automatic) keeps the new format's default; an
+        // RGB colour takes its place in this book's palette.
+        auto copyColor = [&](Color color, void (FormatImplT<C>::*set)(Color)) {
+          if (color == Color(-1)) return;
+          const Color own = fromXls ? color : paletteIndexOf(color);
+          if (colorStorable(own, false)) (format.get()->*set)(own);
+        };
+        copyColor(source->borderLeftColor(), &FormatImplT<C>::setBorderLeftColor);
+        copyColor(source->borderRightColor(), &FormatImplT<C>::setBorderRightColor);
+        copyColor(source->borderTopColor(), &FormatImplT<C>::setBorderTopColor);
+        copyColor(source->borderBottomColor(), &FormatImplT<C>::setBorderBottomColor);
         format->setBorderDiagonal(source->borderDiagonal());
         format->setBorderDiagonalStyle(source->borderDiagonalStyle());
-        if (source->borderDiagonalColor() != unset) format->setBorderDiagonalColor(source->borderDiagonalColor());
+        copyColor(source->borderDiagonalColor(), &FormatImplT<C>::setBorderDiagonalColor);
         format->setFillPattern(source->fillPattern());
-        if (source->patternForegroundColor() != unset)
-          format->setPatternForegroundColor(source->patternForegroundColor());
-        if (source->patternBackgroundColor() != unset)
-          format->setPatternBackgroundColor(source->patternBackgroundColor());
+        copyColor(source->patternForegroundColor(), &FormatImplT<C>::setPatternForegroundColor);
+        copyColor(source->patternBackgroundColor(), &FormatImplT<C>::setPatternBackgroundColor);
         format->setLocked(source->locked());
         format->setHidden(source->hidden());
       } catch (...) {
-        // A copy that fails adds nothing: neither the format nor the font made for it.
+        // A copy that fails adds nothing: neither the format nor the font made for it, nor a
+        // colour taken into the palette.
         while (fonts_.size() > fontsBefore) {
           delete fonts_.back();
           fonts_.pop_back();
         }
+        palette_ = palette;
+        paletteInUse_ = paletteInUse;
         throw;
       }
     }
@@ -147,6 +164,7 @@ int BookImplT<C>::addCustomNumFormat(const C* customNumFormat) {
     if (!customNumFormat) throw kverror("custom number format is null");
     const XString text(customNumFormat);
     const std::wstring wide = text.template c_str<wchar_t>(utf8Mode_);
+    checkNumFormatCodeLength(utf16Units(wide));
     std::set<int> used;
     for (const Format<C>& f : numFormats_) {
       const wchar_t* existing = f.stFormat;
@@ -168,6 +186,13 @@ int BookImplT<C>::addCustomNumFormat(const C* customNumFormat) {
     }
     throw kverror("maximum number of custom formats is exceeded");
   });
+}
+
+template <class C>
+bool BookImplT<C>::hasCustomNumFormat(int id) {
+  for (const Format<C>& f : numFormats_)
+    if (f.ifmt == id) return true;
+  return false;
 }
 
 template <class C>
@@ -193,8 +218,7 @@ IFormatT<C>* BookImplT<C>::format(int index) {
 
 template <class C>
 int BookImplT<C>::formatSize() {
-  message_ = kOk;
-  return int(formats_.size());
+  return guarded(message_, 0, [&] { return int(formats_.size()); });
 }
 
 template <class C>
@@ -207,8 +231,7 @@ IFontT<C>* BookImplT<C>::font(int index) {
 
 template <class C>
 int BookImplT<C>::fontSize() {
-  message_ = kOk;
-  return int(fonts_.size());
+  return guarded(message_, 0, [&] { return int(fonts_.size()); });
 }
 
 template <class C>

@@ -136,6 +136,8 @@ public:
   MemPool* pool() override { return &pool_; }
   bool utf8Mode() const override { return utf8Mode_; }
   uint16_t bofVersion() const override { return bof_.vers; }
+  Color paletteRgb(Color color) override;
+  bool hasCustomNumFormat(int id) override;
   const std::vector<FontImplT<C>*>& fontList() const override { return fonts_; }
 
   // ---- what the sheets and the formula engine use ----
@@ -246,8 +248,11 @@ private:
   // Formats and fonts.
   FontImplT<C>* newFont();
   FormatImplT<C>* newFormat();
-  // The book's own font copied from any book's font, palette indexes for colours.
+  // The book's own font: a copy of any book's font, else the default font's name and height.
   FontImplT<C>* copyFont(IFontT<C>* source);
+  // The palette index of an RGB colour of a copied format or font: an equal colour, else a free
+  // slot, else the nearest colour (a copy never fails over a full palette).
+  Color paletteIndexOf(Color rgb);
 
   mutable std::string message_ = "ok";
   // A reservation of the last load, stored as its message when it succeeds.

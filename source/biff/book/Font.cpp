@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "api/Guard.h"
+#include "api/StyleLimits.h"
 #include "api/kverror.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/Xls.h"
@@ -19,8 +20,24 @@ FontImplT<C>::FontImplT(BookContextT<C>* book)
 
 template <class C>
 void FontImplT<C>::setSize(int size) {
-  const long long twips = static_cast<long long>(size) * 20;
-  store(dyHeight_, (twips < 0 || twips > 8191) ? 8191 : twips);
+  guardedVoid(book_->message(), [&] {
+    checkFontSize(size);
+    dyHeight_ = static_cast<uint16_t>(size * 20);
+  });
+}
+
+template <class C>
+void FontImplT<C>::setColor(Color color) {
+  guardedVoid(book_->message(), [&] {
+    checkColor(color, false);
+    icv_ = static_cast<uint16_t>(color);
+  });
+}
+
+template <class C>
+void FontImplT<C>::takeNameAndHeight(const FontImplT& other) {
+  name_ = other.name_;
+  dyHeight_ = other.dyHeight_;
 }
 
 template <class C>

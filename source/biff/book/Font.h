@@ -22,14 +22,15 @@ public:
   explicit FontImplT(BookContextT<C>* book);
 
   int size() const override { return dyHeight_ / 20; }
-  // Twips = size × 20; a result below 0 or above 8191 is stored as 8191.
+  // 1-409 points, stored as twips (size × 20); else "font size must be in range 1-409".
   void setSize(int size) override;
   bool italic() const override { return grbit_ & 0x0002; }
   void setItalic(bool italic) override { setBit(0x0002, italic); }
   bool strikeOut() const override { return grbit_ & 0x0008; }
   void setStrikeOut(bool strikeOut) override { setBit(0x0008, strikeOut); }
   Color color() const override { return Color(icv_); }
-  void setColor(Color color) override { store(icv_, color); }
+  // A palette index 0-65 or COLOR_AUTO; else "color is out of range".
+  void setColor(Color color) override;
   bool bold() const override { return bls_ >= 700; }
   void setBold(bool bold) override { store(bls_, bold ? 700 : 400); }
   Script script() const override { return Script(sss_); }
@@ -53,8 +54,12 @@ public:
   bool isName() const override { return true; }
   bool rgbMode() override { return book_->rgbMode(); }
   void setRgbMode(bool rgbMode) override { book_->setRgbMode(rgbMode); }
+  Color paletteRgb(Color color) override { return book_->paletteRgb(color); }
 
   std::wstring wideName() const;
+  // Takes the name and height of `other` as they are (a new font of the book starts as the
+  // book's default font in these two).
+  void takeNameAndHeight(const FontImplT& other);
   // A whole record ("Font: unexpected record" for another identifier) or a body: "Font size is
   // incorrect" below 14 bytes, "error in Font record" when the name does not fit; bytes after
   // the name are skipped (and not written back).

@@ -49,7 +49,7 @@ Palette::Palette() : colors_(kSlots) {
   for (int i = 0; i < kSlots; ++i) colors_[i].setValue(kDefaultColors[i]);
 }
 
-int Palette::addRGB(int red, int green, int blue) {
+int Palette::findOrTake(int red, int green, int blue) {
   for (int i = 0; i < kSlots; ++i) {
     const LongRGB& c = colors_[i];
     if (c.red() == red && c.green() == green && c.blue() == blue) {
@@ -65,7 +65,29 @@ int Palette::addRGB(int red, int green, int blue) {
       return i + 8;
     }
   }
-  throw kverror("no free color index, limit is reached for xls format");
+  return -1;
+}
+
+int Palette::addRGB(int red, int green, int blue) {
+  const int index = findOrTake(red, green, blue);
+  if (index < 0) throw kverror("no free color index, limit is reached for xls format");
+  return index;
+}
+
+int Palette::addRGBOrNearest(int red, int green, int blue) {
+  const int index = findOrTake(red, green, blue);
+  if (index >= 0) return index;
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < kSlots; ++i) {
+    const long dr = colors_[i].red() - red, dg = colors_[i].green() - green, db = colors_[i].blue() - blue;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = i;
+      bestDistance = distance;
+    }
+  }
+  return best + 8;
 }
 
 void Palette::getRGB(Color color, int* red, int* green, int* blue) const {

@@ -44,6 +44,9 @@ public:
   // handed out, which takes the colour. Throws "no free color index, limit is reached for xls
   // format" when every slot was handed out; the palette is then unchanged.
   int addRGB(int red, int green, int blue);
+  // As addRGB, but a full palette gives the index of the nearest colour (the least sum of
+  // squared component differences, the first of equals) instead of failing.
+  int addRGBOrNearest(int red, int green, int blue);
   // The components of index 8-63; any other index throws std::out_of_range and writes nothing.
   void getRGB(Color color, int* red, int* green, int* blue) const;
 
@@ -59,6 +62,10 @@ public:
   uint16_t ccv() const { return ccv_; }
 
 private:
+  // The index of an equal colour (marked handed out) or of a free slot, which takes the colour;
+  // -1 when every slot was handed out.
+  int findOrTake(int red, int green, int blue);
+
   uint16_t ccv_ = kSlots;
   std::vector<LongRGB> colors_;
   bool used_[kSlots] = {};

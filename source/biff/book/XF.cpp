@@ -58,6 +58,26 @@ bool FormatImplT<C>::setRotation(int rotation) {
 }
 
 template <class C>
+void FormatImplT<C>::setNumFormat(int numFormat) {
+  guardedVoid(book_->message(), [&] {
+    checkNumFormatId(numFormat);
+    // A custom id the book does not define: the file would name a format it lacks, which
+    // other programs refuse to show.
+    if (numFormat >= kFirstCustomNumFormat && !book_->hasCustomNumFormat(numFormat))
+      throw kverror("custom number format not found");
+    ifmt_ = static_cast<uint16_t>(numFormat);
+  });
+}
+
+template <class C>
+void FormatImplT<C>::setIndent(int indent) {
+  guardedVoid(book_->message(), [&] {
+    checkIndent(indent, kMaxIndentXls);
+    set(alignment_, 16, 4, static_cast<uint32_t>(indent));
+  });
+}
+
+template <class C>
 void FormatImplT<C>::setBorder(BorderStyle style) {
   guardedVoid(book_->message(), [&] {
     setBorderLeft(style);
@@ -70,6 +90,7 @@ void FormatImplT<C>::setBorder(BorderStyle style) {
 template <class C>
 void FormatImplT<C>::setBorderColor(Color color) {
   guardedVoid(book_->message(), [&] {
+    checkColor(color, false);  // refused before the first side changes
     setBorderLeftColor(color);
     setBorderRightColor(color);
     setBorderTopColor(color);
@@ -118,17 +139,19 @@ long FormatImplT<C>::read(Xls& xls, uint16_t length) {
   setAlignV(AlignV((b[0] >> 4) & 0x07));
   static const int kRotation[4] = {0, 255, 90, 180};
   setRotation(kRotation[b[1] & 0x03]);
-  setPatternForegroundColor(Color(get(w8, 0, 7)));
-  setPatternBackgroundColor(Color(get(w8, 7, 7)));
+  // The colour fields go in as read: a file's 7-bit value is kept even where the setters would
+  // refuse it (they take what a caller may write, not what a file holds).
+  set(fill_, 0, 7, get(w8, 0, 7));
+  set(fill_, 7, 7, get(w8, 7, 7));
   setFillPattern(FillPattern(get(w8, 16, 6)));
   setBorderBottom(BorderStyle(get(w8, 22, 3)));
-  setBorderBottomColor(Color(get(w8, 25, 7)));
+  set(border2_, 7, 7, get(w8, 25, 7));
   setBorderTop(BorderStyle(get(w12, 0, 3)));
   setBorderLeft(BorderStyle(get(w12, 3, 3)));
   setBorderRight(BorderStyle(get(w12, 6, 3)));
-  setBorderTopColor(Color(get(w12, 9, 7)));
-  setBorderLeftColor(Color(get(w12, 16, 7)));
-  setBorderRightColor(Color(get(w12, 23, 7)));
+  set(border2_, 0, 7, get(w12, 9, 7));
+  set(border1_, 16, 7, get(w12, 16, 7));
+  set(border1_, 23, 7, get(w12, 23, 7));
   return n + skipBytes(xls, length - n);
 }
 

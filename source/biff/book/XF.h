@@ -7,6 +7,7 @@
 
 #include "api/Guard.h"
 #include "api/IFormatPrivate.h"
+#include "api/StyleLimits.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/FixedRecord.h"
 
@@ -28,7 +29,8 @@ public:
   // found", false, and the format is unchanged.
   bool setFont(IFontT<C>* font) override;
   int numFormat() const override { return ifmt_; }
-  void setNumFormat(int numFormat) override { store(ifmt_, 0, 16, static_cast<uint32_t>(numFormat)); }
+  // 0-65535, else "number format must be in range 0-65535".
+  void setNumFormat(int numFormat) override;
   AlignH alignH() const override { return AlignH(get(alignment_, 0, 3)); }
   void setAlignH(AlignH align) override { store(alignment_, 0, 3, align); }
   AlignV alignV() const override { return AlignV(get(alignment_, 4, 3)); }
@@ -39,7 +41,8 @@ public:
   // 0-180 or 255; anything else is refused with "rotation must be in range 0-180 or 255".
   bool setRotation(int rotation) override;
   int indent() const override { return static_cast<int>(get(alignment_, 16, 4)); }
-  void setIndent(int indent) override { store(alignment_, 16, 4, indent); }
+  // 0-15 (the field's 4 bits), else "indent must be in range 0-15".
+  void setIndent(int indent) override;
   bool shrinkToFit() const override { return get(alignment_, 20, 1); }
   void setShrinkToFit(bool shrink) override { store(alignment_, 20, 1, shrink); }
   void setBorder(BorderStyle style = BORDERSTYLE_THIN) override;
@@ -53,25 +56,25 @@ public:
   BorderStyle borderBottom() const override { return BorderStyle(get(border1_, 12, 4)); }
   void setBorderBottom(BorderStyle style = BORDERSTYLE_THIN) override { store(border1_, 12, 4, style); }
   Color borderLeftColor() const override { return Color(get(border1_, 16, 7)); }
-  void setBorderLeftColor(Color color) override { store(border1_, 16, 7, color); }
+  void setBorderLeftColor(Color color) override { storeColor(border1_, 16, color, Color(64)); }
   Color borderRightColor() const override { return Color(get(border1_, 23, 7)); }
-  void setBorderRightColor(Color color) override { store(border1_, 23, 7, color); }
+  void setBorderRightColor(Color color) override { storeColor(border1_, 23, color, Color(64)); }
   Color borderTopColor() const override { return Color(get(border2_, 0, 7)); }
-  void setBorderTopColor(Color color) override { store(border2_, 0, 7, color); }
+  void setBorderTopColor(Color color) override { storeColor(border2_, 0, color, Color(64)); }
   Color borderBottomColor() const override { return Color(get(border2_, 7, 7)); }
-  void setBorderBottomColor(Color color) override { store(border2_, 7, 7, color); }
+  void setBorderBottomColor(Color color) override { storeColor(border2_, 7, color, Color(64)); }
   BorderDiagonal borderDiagonal() const override { return BorderDiagonal(get(border1_, 30, 2)); }
   void setBorderDiagonal(BorderDiagonal border) override { store(border1_, 30, 2, border); }
   BorderStyle borderDiagonalStyle() const override { return BorderStyle(get(border2_, 21, 4)); }
   void setBorderDiagonalStyle(BorderStyle style) override { store(border2_, 21, 4, style); }
   Color borderDiagonalColor() const override { return Color(get(border2_, 14, 7)); }
-  void setBorderDiagonalColor(Color color) override { store(border2_, 14, 7, color); }
+  void setBorderDiagonalColor(Color color) override { storeColor(border2_, 14, color, Color(64)); }
   FillPattern fillPattern() const override { return FillPattern(get(border2_, 26, 6)); }
   void setFillPattern(FillPattern pattern) override { store(border2_, 26, 6, pattern); }
   Color patternForegroundColor() const override { return Color(get(fill_, 0, 7)); }
-  void setPatternForegroundColor(Color color) override { store(fill_, 0, 7, color); }
+  void setPatternForegroundColor(Color color) override { storeColor(fill_, 0, color, Color(64)); }
   Color patternBackgroundColor() const override { return Color(get(fill_, 7, 7)); }
-  void setPatternBackgroundColor(Color color) override { store(fill_, 7, 7, color); }
+  void setPatternBackgroundColor(Color color) override { storeColor(fill_, 7, color, Color(65)); }
   bool locked() const override { return get(protection_, 0, 1); }
   void setLocked(bool locked) override { store(protection_, 0, 1, locked); }
   bool hidden() const override { return get(protection_, 1, 1); }
@@ -79,6 +82,7 @@ public:
 
   bool rgbMode() override { return book_->rgbMode(); }
   void setRgbMode(bool rgbMode) override { book_->setRgbMode(rgbMode); }
+  Color paletteRgb(Color color) override { return book_->paletteRgb(color); }
   // Null for a built-in id (below 164); otherwise the text of the book's Format record.
   const C* customNumFormat() const override;
 
@@ -122,6 +126,16 @@ private:
   template <class W>
   void store(W& word, int shift, int width, uint32_t value) {
     guardedVoid(book_->message(), [&] { set(word, shift, width, value); });
+  }
+  // A 7-bit colour field: a palette index 0-65, or COLOR_AUTO, stored as the field's automatic
+  // colour `automatic` (the field cannot hold 0x7FFF); anything else is refused with "color is
+  // out of range" and the field is unchanged.
+  template <class W>
+  void storeColor(W& word, int shift, Color color, Color automatic) {
+    guardedVoid(book_->message(), [&] {
+      checkColor(color, false);
+      set(word, shift, 7, static_cast<uint32_t>(color == COLOR_AUTO ? automatic : color));
+    });
   }
 
   uint16_t ifnt_ = 0;

@@ -3,10 +3,13 @@
 #include "xml/book/XMLBookImplT.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "api/Guard.h"
 #include "api/IFontPrivate.h"
 #include "api/IFormatPrivate.h"
+#include "api/RgbModeScope.h"
+#include "api/StyleLimits.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/styles/Styles.h"
 #include "xml/styles/XMLFontImplT.h"
@@ -38,6 +41,39 @@ int XMLBookImplT<C, Tag>::getStyleID(IFormatT<C>* format) {
 
 // ---------------------------------------------------------------- formats and fonts
 
+namespace {
+
+// Whether a format or font comes from an .xlsx book (of either conformance class): its colours
+// then travel as RGB values; those of any other book travel as palette indexes.
+template <class C, class T>
+bool isXlsxObject(T* object) {
+  if constexpr (std::is_same<T, IFormatT<C>>::value)
+    return dynamic_cast<XMLFormatImplT<C, excelNormal_tag>*>(object) ||
+           dynamic_cast<XMLFormatImplT<C, excelStrict_tag>*>(object);
+  else
+    return dynamic_cast<XMLFontImplT<C, excelNormal_tag>*>(object) ||
+           dynamic_cast<XMLFontImplT<C, excelStrict_tag>*>(object);
+}
+
+// Sets colour `color` of a copy through `set`. -1 (theme, automatic) keeps the copy's default.
+// In a palette-mode copy an index whose colour in the source's palette is another than in this
+// part's is written as that RGB value, so the copy shows the colour the source showed.
+template <class C, class Tag, class Source, class Set>
+void copyColor(Styles<C, Tag>* styles, Source* source, bool rgbCopy, Color color, Set set) {
+  if (color == Color(-1)) return;
+  if (!rgbCopy && static_cast<int>(color) >= 0 && static_cast<int>(color) <= 63) {
+    const Color rgb = source->paletteRgb(color);
+    if (rgb != Color(-1) && rgb != styles->rgbOfIndex(color)) {
+      RgbModeScope<Styles<C, Tag>> mode(styles, true);
+      set(rgb);
+      return;
+    }
+  }
+  set(color);
+}
+
+}  // namespace
+
 template <class C, class Tag>
 IFormatT<C>* XMLBookImplT<C, Tag>::addFormat(IFormatT<C>* initFormat) {
   return guarded(message_, static_cast<IFormatT<C>*>(nullptr), [&]() -> IFormatT<C>* {
@@ -52,38 +88,40 @@ IFormatT<C>* XMLBookImplT<C, Tag>::addFormat(IFormatT<C>* initFormat) {
       if (!code) throw kverror("custom number format not found");
       numFormat = styles()->addCustomNumFormat(code);
     }
+    checkNumFormatId(numFormat);
+    IFontT<C>* font = addFont(initFormat->font());
+    if (!font) throw kverror(message_);
     IFormatT<C>* made = styles()->addFormat(nullptr);
-    const bool initMode = init->rgbMode();
-    const bool ownMode = styles()->rgbMode();
-    const bool rgb = dynamic_cast<XMLFormatImplT<C, Tag>*>(initFormat) != nullptr;
-    init->setRgbMode(rgb);
-    styles()->setRgbMode(rgb);
-    made->setFont(addFont(initFormat->font()));
+    const bool rgb = isXlsxObject<C>(initFormat);
+    RgbModeScope<IFormatPrivate<C>> initMode(init, rgb);
+    RgbModeScope<Styles<C, Tag>> ownMode(styles(), rgb);
+    auto color = [&](Color value, void (IFormatT<C>::*set)(Color)) {
+      copyColor(styles(), init, rgb, value, [&](Color c) { (made->*set)(c); });
+    };
+    made->setFont(font);
     made->setNumFormat(numFormat);
     made->setAlignH(initFormat->alignH());
     made->setAlignV(initFormat->alignV());
     made->setWrap(initFormat->wrap());
     made->setRotation(initFormat->rotation());
-    made->setIndent(initFormat->indent());
+    made->setIndent(clampIndent(initFormat->indent(), kMaxIndentXlsx));
     made->setShrinkToFit(initFormat->shrinkToFit());
     made->setBorderLeft(initFormat->borderLeft());
     made->setBorderRight(initFormat->borderRight());
     made->setBorderTop(initFormat->borderTop());
     made->setBorderBottom(initFormat->borderBottom());
-    made->setBorderLeftColor(initFormat->borderLeftColor());
-    made->setBorderRightColor(initFormat->borderRightColor());
-    made->setBorderTopColor(initFormat->borderTopColor());
-    made->setBorderBottomColor(initFormat->borderBottomColor());
+    color(initFormat->borderLeftColor(), &IFormatT<C>::setBorderLeftColor);
+    color(initFormat->borderRightColor(), &IFormatT<C>::setBorderRightColor);
+    color(initFormat->borderTopColor(), &IFormatT<C>::setBorderTopColor);
+    color(initFormat->borderBottomColor(), &IFormatT<C>::setBorderBottomColor);
     made->setBorderDiagonal(initFormat->borderDiagonal());
     made->setBorderDiagonalStyle(initFormat->borderDiagonalStyle());
-    made->setBorderDiagonalColor(initFormat->borderDiagonalColor());
+    color(initFormat->borderDiagonalColor(), &IFormatT<C>::setBorderDiagonalColor);
     made->setFillPattern(initFormat->fillPattern());
-    made->setPatternForegroundColor(initFormat->patternForegroundColor());
-    made->setPatternBackgroundColor(initFormat->patternBackgroundColor());
+    color(initFormat->patternForegroundColor(), &IFormatT<C>::setPatternForegroundColor);
+    color(initFormat->patternBackgroundColor(), &IFormatT<C>::setPatternBackgroundColor);
     made->setLocked(initFormat->locked());
     made->setHidden(initFormat->hidden());
-    styles()->setRgbMode(ownMode);
-    init->setRgbMode(initMode);
     message_ = kOk;
     return made;
   });
@@ -92,25 +130,30 @@ IFormatT<C>* XMLBookImplT<C, Tag>::addFormat(IFormatT<C>* initFormat) {
 template <class C, class Tag>
 IFontT<C>* XMLBookImplT<C, Tag>::addFont(IFontT<C>* initFont) {
   return guarded(message_, static_cast<IFontT<C>*>(nullptr), [&]() -> IFontT<C>* {
-    IFontT<C>* made = styles()->addFont(nullptr);
-    if (!initFont) return made;
-    auto* init = dynamic_cast<IFontPrivate<C>*>(initFont);
-    if (!init) throw kverror("unknown font");
-    const bool initMode = init->rgbMode();
-    const bool ownMode = styles()->rgbMode();
-    const bool rgb = dynamic_cast<XMLFontImplT<C, Tag>*>(initFont) != nullptr;
-    init->setRgbMode(rgb);
-    styles()->setRgbMode(rgb);
-    if (init->isSize()) made->setSize(initFont->size());
-    if (init->isItalic()) made->setItalic(initFont->italic());
-    if (init->isStrikeOut()) made->setStrikeOut(initFont->strikeOut());
-    if (init->isColor()) made->setColor(initFont->color());
-    if (init->isBold()) made->setBold(initFont->bold());
-    if (init->isScript()) made->setScript(initFont->script());
-    if (init->isUnderline()) made->setUnderline(initFont->underline());
-    if (init->isName()) made->setName(initFont->name());
-    styles()->setRgbMode(ownMode);
-    init->setRgbMode(initMode);
+    auto* init = initFont ? dynamic_cast<IFontPrivate<C>*>(initFont) : nullptr;
+    if (initFont && !init) throw kverror("unknown font");
+    auto* made = styles()->addFont(nullptr);
+    if (init) {
+      const bool rgb = isXlsxObject<C>(initFont);
+      RgbModeScope<IFontPrivate<C>> initMode(init, rgb);
+      RgbModeScope<Styles<C, Tag>> ownMode(styles(), rgb);
+      if (init->isSize()) made->setSize(clampFontSize(initFont->size()));
+      if (init->isItalic()) made->setItalic(initFont->italic());
+      if (init->isStrikeOut()) made->setStrikeOut(initFont->strikeOut());
+      if (init->isColor())
+        copyColor(styles(), init, rgb, initFont->color(), [&](Color c) { made->setColor(c); });
+      if (init->isBold()) made->setBold(initFont->bold());
+      if (init->isScript()) made->setScript(initFont->script());
+      if (init->isUnderline()) made->setUnderline(initFont->underline());
+      if (init->isName()) made->setName(initFont->name());
+    }
+    // A font that states no name or size would show the default font's in this library and
+    // another in other programs: the file says what the getters say.
+    if (!made->isSize() && styles()->defaultFontSize() > 0) made->setSize(clampFontSize(styles()->defaultFontSize()));
+    if (!made->isName()) {
+      const std::wstring name = styles()->defaultFontName();
+      if (!name.empty()) made->element().append_name().set_val(name);
+    }
     message_ = kOk;
     return made;
   });

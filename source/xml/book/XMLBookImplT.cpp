@@ -9,6 +9,7 @@
 #include "api/DateSerial.h"
 #include "api/Guard.h"
 #include "api/StrUtil.h"
+#include "api/StyleLimits.h"
 #include "api/TextConv.h"
 #include "formula/ReversePolish.h"
 #include "xml/book/XMLBookParts.h"
@@ -195,6 +196,7 @@ bool XMLBookImplT<C, Tag>::dateUnpack(double value, int* year, int* month, int* 
 template <class C, class Tag>
 Color XMLBookImplT<C, Tag>::colorPack(int red, int green, int blue) {
   return guarded(message_, Color(-1), [&] {
+    checkColorComponents(red, green, blue);
     styles();
     return Color((unsigned(red) << 16) | (unsigned(green) << 8) | unsigned(blue));
   });

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "api/AutoFit.h"
+#include "api/CellLimits.h"
+#include "api/StyleLimits.h"
 #include "api/kverror.h"
 #include "xml/styles/StylesCommon.h"
 #include "xml/styles/XMLFontImplT.h"
@@ -329,6 +331,18 @@ Color Styles<C, Tag>::colorFromRGB(const std::wstring& rgb) const {
 template <class C, class Tag>
 Color Styles<C, Tag>::colorFromIndex(unsigned index) const {
   if (!rgbMode_) return static_cast<Color>(index);
+  return indexedRgb(index);
+}
+
+template <class C, class Tag>
+Color Styles<C, Tag>::rgbOfIndex(Color color) const {
+  const int index = static_cast<int>(color);
+  if (index < 0 || index > 63) return kNoColor;
+  return indexedRgb(static_cast<unsigned>(index));
+}
+
+template <class C, class Tag>
+Color Styles<C, Tag>::indexedRgb(unsigned index) const {
   const Root& root = this->root;
   if (root.isset_colors() && root.get_colors().isset_indexedColors()) {
     const auto& palette = root.get_colors().get_indexedColors();
@@ -389,6 +403,7 @@ void Styles<C, Tag>::colorUnpack(Color color, int* red, int* green, int* blue) c
 template <class C, class Tag>
 int Styles<C, Tag>::addCustomNumFormat(const C* code) {
   std::wstring wide = wideOf(code);
+  checkNumFormatCodeLength(utf16Units(wide));
   if (!xmlCanCarry(wide)) throw kverror("text holds a character that XML can't carry");
   Root& root = this->root;
   if (root.isset_numFmts()) {
@@ -411,6 +426,16 @@ int Styles<C, Tag>::addCustomNumFormat(const C* code) {
   numFmt.set_formatCode(wide);
   numFmts.set_count(static_cast<uint32_t>(numFmts.size_numFmt()));
   return static_cast<int>(id);
+}
+
+template <class C, class Tag>
+bool Styles<C, Tag>::hasCustomNumFormat(int id) const {
+  const Root& root = this->root;
+  if (id < 0 || !root.isset_numFmts()) return false;
+  const auto& numFmts = root.get_numFmts();
+  for (size_t i = 0; i < numFmts.size_numFmt(); ++i)
+    if (numFmts.get_numFmt(i).get_numFmtId() == static_cast<uint32_t>(id)) return true;
+  return false;
 }
 
 template <class C, class Tag>

@@ -107,6 +107,9 @@ public:
   Color colorFromRGB(const std::wstring& rgb) const;
   // The Color of an `indexed` number.
   Color colorFromIndex(unsigned index) const;
+  // The 0xRRGGBB value of palette index `color` (0-63: the part's indexedColors, else the
+  // default palette); -1 for any other value or an entry without an RGB value.
+  Color rgbOfIndex(Color color) const;
   // Always -1: theme colours have neither form.
   Color colorFromThemeAndTint(unsigned theme, double tint) const;
   // A new colour element for `color`: `rgb` FFRRGGBB in RGB mode, `indexed` in palette mode.
@@ -122,6 +125,8 @@ public:
   int addCustomNumFormat(const C* code);
   // The code of the first `numFmt` with that id (in the text buffer, as defaultFont), or null.
   const C* customNumFormat(int id);
+  // Whether a `numFmt` has that id.
+  bool hasCustomNumFormat(int id) const;
 
   // ---- entries named by several formats ----
   // Whether more than one `xf` (of cellXfs and cellStyleXfs) names border / fill `index`. The
@@ -135,6 +140,8 @@ public:
   const Root& stylesheet() const { return this->root; }
 
 private:
+  // The RGB value of an `indexed` number by the part's palette; -1 when it has none.
+  Color indexedRgb(unsigned index) const;
   void makeDefaultContent();
   void wrapLoaded();
   void countUses();

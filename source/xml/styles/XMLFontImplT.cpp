@@ -1,6 +1,7 @@
 #include "xml/styles/XMLFontImplT.h"
 
 #include "api/Guard.h"
+#include "api/StyleLimits.h"
 #include "api/kverror.h"
 #include "xml/styles/Styles.h"
 #include "xml/styles/StylesCommon.h"
@@ -49,6 +50,7 @@ int XMLFontImplT<C, Tag>::size() const {
 template <class C, class Tag>
 void XMLFontImplT<C, Tag>::setSize(int size) {
   guardedVoid(styles_->message(), [&] {
+    checkFontSize(size);
     if (font_->size_sz() != 0) font_->get_sz(0).set_val(size);
     else font_->append_sz().set_val(size);
   });
@@ -107,7 +109,7 @@ Color XMLFontImplT<C, Tag>::color() const {
 template <class C, class Tag>
 void XMLFontImplT<C, Tag>::setColor(Color color) {
   guardedVoid(styles_->message(), [&] {
-    if (color == kNoColor) return;
+    checkColor(color, styles_->rgbMode());
     if (!styles_->rgbMode() && color == COLOR_AUTO) {
       if (font_->size_color() != 0) font_->delete_color(0);
       return;
@@ -180,14 +182,12 @@ std::wstring XMLFontImplT<C, Tag>::wideName() const {
 
 template <class C, class Tag>
 const C* XMLFontImplT<C, Tag>::name() const {
-  try {
+  return guarded(styles_->message(), static_cast<const C*>(nullptr), [&] {
     std::wstring text = font_->size_name() != 0 ? font_->get_name(0).get_val() : styles_->defaultFontName();
     name_.clear();
     name_.assign(text.c_str());
     return name_.template c_str<C>();
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 template <class C, class Tag>
@@ -231,6 +231,11 @@ bool XMLFontImplT<C, Tag>::rgbMode() {
 template <class C, class Tag>
 void XMLFontImplT<C, Tag>::setRgbMode(bool rgbMode) {
   styles_->setRgbMode(rgbMode);
+}
+
+template <class C, class Tag>
+Color XMLFontImplT<C, Tag>::paletteRgb(Color color) {
+  return styles_->rgbOfIndex(color);
 }
 
 template class XMLFontImplT<char, excelNormal_tag>;

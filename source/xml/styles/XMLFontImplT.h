@@ -63,6 +63,7 @@ public:
   bool isName() const override;
   bool rgbMode() override;
   void setRgbMode(bool rgbMode) override;
+  Color paletteRgb(Color color) override;
 
   // The `val` of the first `name` item, empty when there is none (no default font fallback).
   std::wstring wideName() const;

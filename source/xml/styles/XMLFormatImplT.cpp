@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "api/Guard.h"
+#include "api/StyleLimits.h"
 #include "api/kverror.h"
 #include "xml/core/ValueText.h"
 #include "xml/styles/Styles.h"
@@ -15,8 +16,6 @@ using namespace styles_detail;
 
 namespace {
 
-constexpr int kFirstCustomNumFmtId = 164;  // ids below are the built-in number formats
-
 // A colour element converted by the book's mode; -1 for an `rgb` the colour model refuses.
 template <class C, class Tag, class Element>
 Color colorOf(const Styles<C, Tag>& styles, const Element& color) {
@@ -27,7 +26,9 @@ Color colorOf(const Styles<C, Tag>& styles, const Element& color) {
   }
 }
 
-bool ignoredColor(Color color) { return color == COLOR_AUTO || color == kNoColor; }
+// COLOR_AUTO in palette mode leaves a format's colour as it is; in RGB mode 0x7FFF is the colour
+// (0, 127, 255) that colorPack gives for it.
+bool ignoredColor(Color color, bool rgbMode) { return !rgbMode && color == COLOR_AUTO; }
 
 }  // namespace
 
@@ -153,10 +154,12 @@ typename XMLFormatImplT<C, Tag>::Fill& XMLFormatImplT<C, Tag>::ownFill() {
 
 template <class C, class Tag>
 IFontT<C>* XMLFormatImplT<C, Tag>::font() const {
-  if (!xf_->isset_fontId()) return nullptr;
-  uint32_t id = xf_->get_fontId();
-  if (id >= static_cast<uint32_t>(styles_->fontSize())) return nullptr;
-  return styles_->font(static_cast<int>(id));
+  return guarded(styles_->message(), static_cast<IFontT<C>*>(nullptr), [&]() -> IFontT<C>* {
+    // As on .xls: a format that names no font of the part (no fontId, or one past the list).
+    if (!xf_->isset_fontId() || xf_->get_fontId() >= static_cast<uint32_t>(styles_->fontSize()))
+      throw kverror("incorrect font");
+    return styles_->font(static_cast<int>(xf_->get_fontId()));
+  });
 }
 
 template <class C, class Tag>
@@ -178,6 +181,10 @@ int XMLFormatImplT<C, Tag>::numFormat() const {
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setNumFormat(int numFormat) {
   guardedVoid(styles_->message(), [&] {
+    checkNumFormatId(numFormat);
+    // A custom id the part does not define: openpyxl fails on such a cell's format.
+    if (numFormat >= kFirstCustomNumFormat && !styles_->hasCustomNumFormat(numFormat))
+      throw kverror("custom number format not found");
     xf_->set_numFmtId(static_cast<uint32_t>(numFormat));
     xf_->set_applyNumberFormat(true);
   });
@@ -186,7 +193,7 @@ void XMLFormatImplT<C, Tag>::setNumFormat(int numFormat) {
 template <class C, class Tag>
 const C* XMLFormatImplT<C, Tag>::customNumFormat() const {
   int id = numFormat();
-  if (id < kFirstCustomNumFmtId) return nullptr;
+  if (id < kFirstCustomNumFormat) return nullptr;
   try {
     return styles_->customNumFormat(id);
   } catch (...) {
@@ -281,7 +288,10 @@ int XMLFormatImplT<C, Tag>::indent() const {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setIndent(int indent) {
-  guardedVoid(styles_->message(), [&] { xf_->get_alignment().set_indent(static_cast<uint32_t>(indent)); });
+  guardedVoid(styles_->message(), [&] {
+    checkIndent(indent, kMaxIndentXlsx);
+    xf_->get_alignment().set_indent(static_cast<uint32_t>(indent));
+  });
 }
 
 template <class C, class Tag>
@@ -381,7 +391,8 @@ Color XMLFormatImplT<C, Tag>::sideColor(BorderSide which) const {
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setSideColor(BorderSide which, Color color) {
   guardedVoid(styles_->message(), [&] {
-    if (ignoredColor(color)) return;
+    checkColor(color, styles_->rgbMode());
+    if (ignoredColor(color, styles_->rgbMode())) return;
     ColorElement element = styles_->makeColorElement(color);
     ownSide(which).assign_color(element);
   });
@@ -389,18 +400,23 @@ void XMLFormatImplT<C, Tag>::setSideColor(BorderSide which, Color color) {
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setBorder(BorderStyle style) {
-  setBorderLeft(style);
-  setBorderRight(style);
-  setBorderTop(style);
-  setBorderBottom(style);
+  guardedVoid(styles_->message(), [&] {
+    setBorderLeft(style);
+    setBorderRight(style);
+    setBorderTop(style);
+    setBorderBottom(style);
+  });
 }
 
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setBorderColor(Color color) {
-  setBorderLeftColor(color);
-  setBorderRightColor(color);
-  setBorderTopColor(color);
-  setBorderBottomColor(color);
+  guardedVoid(styles_->message(), [&] {
+    checkColor(color, styles_->rgbMode());  // refused before the first side changes
+    setBorderLeftColor(color);
+    setBorderRightColor(color);
+    setBorderTopColor(color);
+    setBorderBottomColor(color);
+  });
 }
 
 template <class C, class Tag>
@@ -519,12 +535,18 @@ Color XMLFormatImplT<C, Tag>::patternColor(bool foreground) const {
 template <class C, class Tag>
 void XMLFormatImplT<C, Tag>::setPatternColor(bool foreground, Color color) {
   guardedVoid(styles_->message(), [&] {
-    if (ignoredColor(color)) return;
+    checkColor(color, styles_->rgbMode());
+    if (ignoredColor(color, styles_->rgbMode())) return;
     ColorElement element = styles_->makeColorElement(color);
     PatternFill& pf = ownPatternFill();
     if (foreground) pf.assign_fgColor(element);
     else pf.assign_bgColor(element);
   });
+}
+
+template <class C, class Tag>
+Color XMLFormatImplT<C, Tag>::paletteRgb(Color color) {
+  return styles_->rgbOfIndex(color);
 }
 
 template <class C, class Tag>

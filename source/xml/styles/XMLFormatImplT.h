@@ -97,6 +97,8 @@ public:
   // The code of the format's custom number format (ids 164 and above), in the styles part's
   // text buffer; null for a built-in id or an id without `numFmt`.
   const C* customNumFormat() const override;
+  // The colour of index `color` in the part's palette (its indexedColors, else the default one).
+  Color paletteRgb(Color color) override;
 
   // The `style` text of a BorderStyle ("none" for values outside 1 to 13) and back (0 for a
   // text that is not one of the names 1 to 13).

@@ -66,7 +66,8 @@ TEST(XFTest, EachSetterWritesItsBitsOnly) {
       {"wrap", [](F& f) { f.setWrap(true); }, [](const F& f) { return int(f.wrap()); }, 1, P, 0xFC000028, B1, B2, FL},
       {"rotation", [](F& f) { f.setRotation(90); }, [](const F& f) { return f.rotation(); }, 90, P, 0xFC005A20, B1, B2, FL},
       {"indent", [](F& f) { f.setIndent(3); }, [](const F& f) { return f.indent(); }, 3, P, 0xFC030020, B1, B2, FL},
-      {"indent wider than its field", [](F& f) { f.setIndent(17); }, [](const F& f) { return f.indent(); }, 1, P, 0xFC010020, B1, B2, FL},
+      {"indent of the field's full width", [](F& f) { f.setIndent(15); }, [](const F& f) { return f.indent(); }, 15, P, 0xFC0F0020, B1, B2, FL},
+      {"indent wider than its field, refused", [](F& f) { f.setIndent(17); }, [](const F& f) { return f.indent(); }, 0, P, A, B1, B2, FL},
       {"shrinkToFit", [](F& f) { f.setShrinkToFit(true); }, [](const F& f) { return int(f.shrinkToFit()); }, 1, P, 0xFC100020, B1, B2, FL},
       {"readOrder", [](F& f) { f.setReadOrder(2); }, [](const F& f) { return int(f.readOrder()); }, 2, P, 0xFC800020, B1, B2, FL},
       {"borderLeft", [](F& f) { f.setBorderLeft(BORDERSTYLE_THIN); }, [](const F& f) { return int(f.borderLeft()); }, 1, P, A, 0x20400001, B2, FL},
@@ -83,6 +84,12 @@ TEST(XFTest, EachSetterWritesItsBitsOnly) {
       {"fillPattern", [](F& f) { f.setFillPattern(FillPattern(1)); }, [](const F& f) { return int(f.fillPattern()); }, 1, P, A, B1, 0x04002040, FL},
       {"patternForegroundColor", [](F& f) { f.setPatternForegroundColor(Color(13)); }, [](const F& f) { return int(f.patternForegroundColor()); }, 13, P, A, B1, B2, 0x208D},
       {"patternBackgroundColor", [](F& f) { f.setPatternBackgroundColor(Color(9)); }, [](const F& f) { return int(f.patternBackgroundColor()); }, 9, P, A, B1, B2, 0x04C0},
+      {"automatic background is the field's 65", [](F& f) { f.setPatternBackgroundColor(Color(9)); f.setPatternBackgroundColor(COLOR_AUTO); },
+       [](const F& f) { return int(f.patternBackgroundColor()); }, 65, P, A, B1, B2, FL},
+      {"automatic border colour is the field's 64", [](F& f) { f.setBorderTopColor(Color(10)); f.setBorderTopColor(COLOR_AUTO); },
+       [](const F& f) { return int(f.borderTopColor()); }, 64, P, A, B1, B2, FL},
+      {"colour past the palette refused", [](F& f) { f.setPatternForegroundColor(Color(66)); f.setBorderColor(Color(127)); },
+       [](const F& f) { return int(f.patternForegroundColor()); }, 64, P, A, B1, B2, FL},
       {"locked", [](F& f) { f.setLocked(false); }, [](const F& f) { return int(f.locked()); }, 0, 0xFFF4, A, B1, B2, FL},
       {"hidden", [](F& f) { f.setHidden(true); }, [](const F& f) { return int(f.hidden()); }, 1, 0xFFF7, A, B1, B2, FL},
       {"style", [](F& f) { f.setStyle(false); }, [](const F& f) { return int(f.style()); }, 0, 0xFFF1, A, B1, B2, FL},
@@ -216,9 +223,9 @@ TEST(XFTest, RotationFontAndNumberFormatThroughTheBook) {
   EXPECT_EQ(f.customNumFormat(), nullptr);
   f.setNumFormat(170);
   EXPECT_STREQ(f.customNumFormat(), "0.000");
-  f.setNumFormat(171);
-  EXPECT_EQ(f.customNumFormat(), nullptr);
+  f.setNumFormat(171);  // a custom id the book lacks is refused
   EXPECT_EQ(book.msg, "custom number format not found");
+  EXPECT_EQ(f.numFormat(), 170);
 
   f.setRgbMode(true);
   EXPECT_TRUE(book.rgb);
@@ -253,17 +260,18 @@ TEST(FontTest, NewFontAndItsRecord) {
   EXPECT_EQ(hex(out2.bytes()).substr(8, 28), "f000" "0a00" "0a00" "bc02" "0100" "21000000");
 }
 
-TEST(FontTest, SizeClampsAndWeightDecidesBold) {
+TEST(FontTest, SizeOutsideItsRangeIsRefusedAndWeightDecidesBold) {
   TestBook<wchar_t> book;
   FontImplT<wchar_t> font(&book);
-  struct { int size; int twips; } cases[] = {{409, 8180}, {410, 8191}, {5000, 8191}, {-1, 8191}, {0, 0}, {1, 20}};
+  // Each size after 409: a refused one leaves the 8180 twips of 409 points.
+  struct { int size; int twips; } cases[] = {{409, 8180}, {410, 8180}, {5000, 8180}, {-1, 8180}, {0, 8180}, {1, 20}};
   for (auto c : cases) {
+    if (c.size != 1) font.setSize(409);
     font.setSize(c.size);
     EXPECT_EQ(font.dyHeight(), c.twips) << c.size;
+    EXPECT_EQ(book.msg, c.size == 409 || c.size == 1 ? "ok" : "font size must be in range 1-409") << c.size;
   }
   EXPECT_EQ(font.size(), 1);
-  font.setSize(410);
-  EXPECT_EQ(font.size(), 409);
 
   for (auto [weight, bold] : {std::pair{600, false}, std::pair{700, true}, std::pair{800, true}}) {
     RecordInput<wchar_t> input(Bytes().u16(200).u16(0).u16(0x7FFF).u16(weight).u16(0).u32(0).u8(1).u8(1).text16(u"A"));

@@ -39,6 +39,7 @@ std::string workbookStream(TestBook<char>& book) {
   percent.ifmt = 164;
   percent.stFormat.setString("0.000%", &book.pool_, true);
   percent.write(globals.xls);
+  book.formats[164] = "0.000%";  // the book knows the id the cell format names
 
   for (int i = 0; i < 16; ++i) FormatImplT<char>(&book).write(globals.xls);
   FormatImplT<char> cell(&book);

@@ -316,9 +316,12 @@ TEST_F(SheetCells, DatesByNumberFormat) {
     EXPECT_EQ(sheet->isDate(row, 0), c.date) << c.numFormat;
     ++row;
   }
-  ASSERT_TRUE(sheet->writeNum(row, 0, 1.0, book.addFormat(170)));
-  EXPECT_FALSE(sheet->isDate(row, 0));
+  // A custom id the book lacks is refused: the format keeps General.
+  IFormatT<char>* unknown = book.addFormat(170);
   EXPECT_EQ(book.msg, "custom number format not found");
+  EXPECT_EQ(unknown->numFormat(), 0);
+  ASSERT_TRUE(sheet->writeNum(row, 0, 1.0, unknown));
+  EXPECT_FALSE(sheet->isDate(row, 0));
   ASSERT_TRUE(sheet->writeStr(row + 1, 0, "yyyy", book.formats[14]));
   EXPECT_FALSE(sheet->isDate(row + 1, 0));
 }

@@ -155,8 +155,13 @@ TYPED_TEST(FormatTest, AlignmentAndProtectionAttributes) {
     EXPECT_EQ(w->rotation(), 91);
     EXPECT_EQ(styles.message(), "rotation must be in range 0-180 or 255");
   }
-  w->setIndent(-2);
-  EXPECT_EQ(w->indent(), -2);
+  for (int bad : {-2, 251}) {
+    w->setIndent(bad);
+    EXPECT_EQ(styles.message(), "indent must be in range 0-250");
+    EXPECT_EQ(w->indent(), 2);
+  }
+  w->setIndent(250);
+  EXPECT_EQ(w->indent(), 250);
 
   auto* l = styles.addFormat(nullptr);
   l->setLocked(false);
@@ -202,12 +207,14 @@ TYPED_TEST(FormatTest, FontNumberFormatAndColourMode) {
   f->setNumFormat(166);
   EXPECT_TRUE(f->xf().get_applyNumberFormat());
   EXPECT_EQ(narrow(f->customNumFormat()), "0.0%");
-  f->setNumFormat(170);
-  EXPECT_EQ(f->customNumFormat(), nullptr);
+  f->setNumFormat(170);  // no numFmt 170: refused, 166 stays
+  EXPECT_EQ(styles.message(), "custom number format not found");
+  EXPECT_EQ(f->numFormat(), 166);
   f->setNumFormat(14);
   EXPECT_EQ(f->customNumFormat(), nullptr);
-  f->setNumFormat(-5);  // stored as unsigned; below 164 as a signed id, so no custom text
-  EXPECT_EQ(f->customNumFormat(), nullptr);
+  f->setNumFormat(-5);
+  EXPECT_EQ(styles.message(), "number format must be in range 0-65535");
+  EXPECT_EQ(f->numFormat(), 14);
 
   auto* g = styles.addFormat(nullptr);
   g->setRgbMode(true);
@@ -244,8 +251,9 @@ TYPED_TEST(FormatTest, Borders) {
   styles.setRgbMode(true);
   c->setBorderTopColor(static_cast<Color>(0xFF0000));
   EXPECT_EQ(static_cast<int>(c->borderTopColor()), 0xFF0000);
-  c->setBorderTopColor(static_cast<Color>(0x007FFF));  // the automatic colour's value, ignored
-  EXPECT_NE(saved(styles).find("<border><top><color rgb=\"FFFF0000\"/></top></border>"), std::string::npos);
+  c->setBorderTopColor(static_cast<Color>(0x007FFF));  // colorPack(0, 127, 255): a colour in RGB mode
+  EXPECT_NE(saved(styles).find("<border><top><color rgb=\"FF007FFF\"/></top></border>"), std::string::npos);
+  c->setBorderTopColor(static_cast<Color>(0xFF0000));
   c->setBorderColor(static_cast<Color>(0x00FF00));
   EXPECT_EQ(static_cast<int>(c->borderLeftColor()), 0x00FF00);
   EXPECT_EQ(static_cast<int>(c->borderBottomColor()), 0x00FF00);
