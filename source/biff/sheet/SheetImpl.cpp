@@ -357,48 +357,48 @@ SheetState SheetImplT<C>::hidden() const {
 
 template <class C>
 bool SheetImplT<C>::printGridlines() const {
-  setOk(message());
-  return printGrid_.value() != 0;
+  return guarded(message(), false, [&] { return printGrid_.value() != 0; });
 }
 
 template <class C>
 void SheetImplT<C>::setPrintGridlines(bool print) {
-  setOk(message());
-  printGrid_.setValue(print ? 1 : 0);
+  guardedVoid(message(), [&] { printGrid_.setValue(print ? 1 : 0); });
 }
 
 template <class C>
 bool SheetImplT<C>::printRowCol() const {
-  setOk(message());
-  return printRowCol_.value() != 0;
+  return guarded(message(), false, [&] { return printRowCol_.value() != 0; });
 }
 
 template <class C>
 void SheetImplT<C>::setPrintRowCol(bool print) {
-  setOk(message());
-  printRowCol_.setValue(print ? 1 : 0);
+  guardedVoid(message(), [&] { printRowCol_.setValue(print ? 1 : 0); });
 }
 
 template <class C>
 bool SheetImplT<C>::groupSummaryBelow() const {
-  return (wsBool_.value() & WsBool::kRowSumsBelow) != 0;
+  return guarded(message(), false, [&] { return (wsBool_.value() & WsBool::kRowSumsBelow) != 0; });
 }
 
 template <class C>
 void SheetImplT<C>::setGroupSummaryBelow(bool below) {
-  u16 v = wsBool_.value();
-  wsBool_.setValue(below ? u16(v | WsBool::kRowSumsBelow) : u16(v & ~WsBool::kRowSumsBelow));
+  guardedVoid(message(), [&] {
+    const u16 v = wsBool_.value();
+    wsBool_.setValue(below ? u16(v | WsBool::kRowSumsBelow) : u16(v & ~WsBool::kRowSumsBelow));
+  });
 }
 
 template <class C>
 bool SheetImplT<C>::groupSummaryRight() const {
-  return (wsBool_.value() & WsBool::kColSumsRight) != 0;
+  return guarded(message(), false, [&] { return (wsBool_.value() & WsBool::kColSumsRight) != 0; });
 }
 
 template <class C>
 void SheetImplT<C>::setGroupSummaryRight(bool right) {
-  u16 v = wsBool_.value();
-  wsBool_.setValue(right ? u16(v | WsBool::kColSumsRight) : u16(v & ~WsBool::kColSumsRight));
+  guardedVoid(message(), [&] {
+    const u16 v = wsBool_.value();
+    wsBool_.setValue(right ? u16(v | WsBool::kColSumsRight) : u16(v & ~WsBool::kColSumsRight));
+  });
 }
 
 // ---- directory services ----

@@ -6,6 +6,7 @@
 
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
 #include "api/XString.h"
@@ -447,10 +448,7 @@ bool XMLSheetImplT<C, Tag>::readRepeat(bool rowsPart, int* first, int* last) {
     std::wstring rows, cols;
     printTitlesParse(rows, cols);
     const std::wstring& part = rowsPart ? rows : cols;
-    if (part.empty()) {
-      message() = "not found";
-      return false;
-    }
+    if (part.empty()) throw kverror("not found");
     readTitles(part, rowsPart, first, last);
     return true;
   });
@@ -471,6 +469,7 @@ void XMLSheetImplT<C, Tag>::setPrintRepeatRows(int rowFirst, int rowLast) {
   guardedVoid(message(), [&] {
     checkRow(rowFirst);
     checkRow(rowLast);
+    orderEnds(rowFirst, rowLast);
     const std::wstring sheet = sheetRefName(entry().get_name());
     setRepeat(0, sheet + L"!$" + std::to_wstring(rowFirst + 1) + L":$" +
                      std::to_wstring(rowLast + 1));
@@ -482,6 +481,7 @@ void XMLSheetImplT<C, Tag>::setPrintRepeatCols(int colFirst, int colLast) {
   guardedVoid(message(), [&] {
     checkCol(colFirst);
     checkCol(colLast);
+    orderEnds(colFirst, colLast);
     const std::wstring sheet = sheetRefName(entry().get_name());
     setRepeat(1, sheet + L"!$" + columnLetters(colFirst) + L":$" + columnLetters(colLast));
   });
@@ -501,6 +501,13 @@ bool XMLSheetImplT<C, Tag>::printArea(int* rowFirst, int* rowLast, int* colFirst
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) {
   guardedVoid(message(), [&] {
+    // Every bound inside the grid, stored in order, as the .xls book takes them.
+    checkRow(rowFirst);
+    checkCol(colFirst);
+    checkRow(rowLast);
+    checkCol(colLast);
+    orderEnds(rowFirst, rowLast);
+    orderEnds(colFirst, colLast);
     const DefinedName* kept = writeName(kPrintArea, rowFirst, rowLast, colFirst, colLast, -2, false);
     // Another print area naming this sheet, in any scope, would compete with the new one.
     const std::wstring sheetName = entry().get_name();

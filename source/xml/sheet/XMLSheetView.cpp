@@ -8,6 +8,7 @@
 
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "api/kverror.h"
 #include "xml/sheet/XMLSheetImplT.h"
 
@@ -16,15 +17,6 @@ namespace korvo {
 namespace {
 
 const char kNotSplit[] = "worksheet is not splitted";
-
-// Runs `work` under the error protocol but leaves the message alone when it succeeds: the
-// outline settings are read and written by code that keeps the message of an earlier call.
-template <class Work>
-void keepingMessage(std::string& message, Work&& work) {
-  std::string outcome;
-  guardedVoid(outcome, std::forward<Work>(work));
-  if (outcome != kOk) message = outcome;
-}
 
 // A split position read from a file: a whole number of rows or columns inside the grid.
 int splitCount(double value, int max) {
@@ -56,6 +48,13 @@ std::wstring argbText(int red, int green, int blue) {
   std::swprintf(text, 9, L"FF%02X%02X%02X", unsigned(red & 255), unsigned(green & 255),
                 unsigned(blue & 255));
   return text;
+}
+
+template <class Worksheet>
+void setTabRgb(Worksheet& ws, int red, int green, int blue) {
+  auto& tab = ws.get_sheetPr().get_tabColor();
+  onlyForm(tab, true);
+  tab.set_rgb(argbText(red, green, blue));
 }
 
 }  // namespace
@@ -105,7 +104,7 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::splitInfo(int* row, int* col) const {
   return guarded(msg(), false, [&] {
     const SheetView* view = firstView();
-    if (!view || !view->isset_pane()) return failWith(kNotSplit, false);
+    if (!view || !view->isset_pane()) throw kverror(kNotSplit);
     const auto& pane = view->get_pane();
     const std::wstring state = pane.get_state();
     int r = 0, c = 0;
@@ -129,26 +128,30 @@ bool XMLSheetImplT<C, Tag>::splitInfo(int* row, int* col) const {
 
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::groupSummaryBelow() const {
-  const Worksheet& ws = this->root;
-  return !ws.isset_sheetPr() || !ws.get_sheetPr().isset_outlinePr() ||
-         ws.get_sheetPr().get_outlinePr().get_summaryBelow();
+  return guarded(msg(), false, [&] {
+    const Worksheet& ws = this->root;
+    return !ws.isset_sheetPr() || !ws.get_sheetPr().isset_outlinePr() ||
+           ws.get_sheetPr().get_outlinePr().get_summaryBelow();
+  });
 }
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setGroupSummaryBelow(bool below) {
-  keepingMessage(msg(), [&] { this->root.get_sheetPr().get_outlinePr().set_summaryBelow(below); });
+  guardedVoid(msg(), [&] { this->root.get_sheetPr().get_outlinePr().set_summaryBelow(below); });
 }
 
 template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::groupSummaryRight() const {
-  const Worksheet& ws = this->root;
-  return !ws.isset_sheetPr() || !ws.get_sheetPr().isset_outlinePr() ||
-         ws.get_sheetPr().get_outlinePr().get_summaryRight();
+  return guarded(msg(), false, [&] {
+    const Worksheet& ws = this->root;
+    return !ws.isset_sheetPr() || !ws.get_sheetPr().isset_outlinePr() ||
+           ws.get_sheetPr().get_outlinePr().get_summaryRight();
+  });
 }
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setGroupSummaryRight(bool right) {
-  keepingMessage(msg(), [&] { this->root.get_sheetPr().get_outlinePr().set_summaryRight(right); });
+  guardedVoid(msg(), [&] { this->root.get_sheetPr().get_outlinePr().set_summaryRight(right); });
 }
 
 // ---------------------------------------------------------------- view attributes
@@ -261,7 +264,7 @@ void XMLSheetImplT<C, Tag>::setTabColor(Color color) {
   guardedVoid(msg(), [&] {
     const int value = int(color);
     if (book_ && book_->rgbMode()) {
-      setTabColor(value >> 16, value >> 8, value);
+      setTabRgb(this->root, (value >> 16) & 255, (value >> 8) & 255, value & 255);
       return;
     }
     Worksheet& ws = this->root;
@@ -279,9 +282,8 @@ void XMLSheetImplT<C, Tag>::setTabColor(Color color) {
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setTabColor(int red, int green, int blue) {
   guardedVoid(msg(), [&] {
-    auto& tab = this->root.get_sheetPr().get_tabColor();
-    onlyForm(tab, true);
-    tab.set_rgb(argbText(red, green, blue));
+    checkColorParts(red, green, blue);
+    setTabRgb(this->root, red, green, blue);
   });
 }
 
