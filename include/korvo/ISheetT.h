@@ -322,9 +322,9 @@ public:
   //
   // Header and footer texts with their margins in inches; header() and footer() are null when
   // the sheet has none. A null text: .xls keeps the text (and sets the margin), .xlsx sets the
-  // empty text. A text over 255 UTF-16 units (a
-  // character beyond U+FFFF counts two) is refused: false, "string is too long"; the margin is
-  // checked first; a refused call keeps the old text and margin. The text is stored as given,
+  // empty text. A text over 255 UTF-16 units (a character beyond U+FFFF counts two) is refused:
+  // false, "string is too long"; the margin is checked first; a refused call keeps the old text
+  // and margin. The text is stored as given,
   // codes included, on both formats; spreadsheet programs expand the codes when they print: &L,
   // &C and &R start the left, centre and right sections, &P is the page number, &N the number
   // of pages, &D the date, &T the time, &A the sheet's name, &F the file's name, && one "&".
@@ -355,8 +355,9 @@ public:
   // The rows (columns) repeated on every printed page. False with "not found" when the sheet
   // has none. The setters take the ends in either order and store them in order:
   // setPrintRepeatRows(5, 2) repeats rows 2-5 ($3:$6), as setPrintRepeatRows(2, 5) does; the
-  // print area likewise. A row or column off the grid (-1 too) is refused with the range
-  // message, nothing changed.
+  // print area likewise. A row or column off the grid is refused with the range message,
+  // nothing changed; .xlsx books alone take -1, -1 as the print area's rows (columns) for whole
+  // columns (rows), which printArea gives back as -1.
   virtual bool printRepeatRows(int* rowFirst, int* rowLast) = 0;
   virtual void setPrintRepeatRows(int rowFirst, int rowLast) = 0;
   virtual bool printRepeatCols(int* colFirst, int* colLast) = 0;

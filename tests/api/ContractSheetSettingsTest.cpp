@@ -334,7 +334,6 @@ TYPED_TEST(SheetSettingsContract, BadArgumentsAreRefusedAlikeAndChangeNothing) {
       {"title cols -1", v([&] { s.setPrintRepeatCols(-1, 0); }), col},
       {"title cols past the last col", v([&] { s.setPrintRepeatCols(cols, 0); }), col},
       {"area row -1", v([&] { s.setPrintArea(-1, 0, 0, 0); }), row},
-      {"area whole columns as -1, -1", v([&] { s.setPrintArea(-1, -1, 0, 2); }), row},
       {"area past the last row", v([&] { s.setPrintArea(0, rows, 0, 0); }), row},
       {"area col -1", v([&] { s.setPrintArea(0, 0, -1, 0); }), col},
       {"area past the last col", v([&] { s.setPrintArea(0, 0, 0, cols); }), col},

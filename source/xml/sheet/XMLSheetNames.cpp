@@ -501,13 +501,18 @@ bool XMLSheetImplT<C, Tag>::printArea(int* rowFirst, int* rowLast, int* colFirst
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) {
   guardedVoid(message(), [&] {
-    // Every bound inside the grid, stored in order, as the .xls book takes them.
-    checkRow(rowFirst);
-    checkCol(colFirst);
-    checkRow(rowLast);
-    checkCol(colLast);
-    orderEnds(rowFirst, rowLast);
-    orderEnds(colFirst, colLast);
+    // Every bound inside the grid, stored in order, as the .xls book takes them; -1, -1 for
+    // the rows (columns) stays the form of whole columns (rows).
+    if (rowFirst != -1 || rowLast != -1) {
+      checkRow(rowFirst);
+      checkRow(rowLast);
+      orderEnds(rowFirst, rowLast);
+    }
+    if (colFirst != -1 || colLast != -1) {
+      checkCol(colFirst);
+      checkCol(colLast);
+      orderEnds(colFirst, colLast);
+    }
     const DefinedName* kept = writeName(kPrintArea, rowFirst, rowLast, colFirst, colLast, -2, false);
     // Another print area naming this sheet, in any scope, would compete with the new one.
     const std::wstring sheetName = entry().get_name();
