@@ -272,10 +272,11 @@ public:
                            Position pos = POSITION_TWOCELL) = 0;
 
   // ---- Page breaks ---------------------------------------------------------------------------
-  // Failure values: the getters -1 (.xlsx: the two sizes 0), the setters false. .xlsx books
-  // keep breaks in the order they were added, .xls books in row (column) order; reading past the end gives -1 with "index is out
-  // of range"; removing a break that is not there fails ("pagebreak not found"); a row or column
-  // off the grid fails with the range message.
+  // Failure values: the getters -1 (the two sizes cannot fail), the setters false. .xlsx books
+  // keep breaks in the order they were added, .xls books in row (column) order. Refused alike,
+  // nothing changed: an index outside 0 to size-1 (-1, "index is out of range"); removing a
+  // break that is not there (false, "pagebreak not found"); a row or column off the grid (false,
+  // the range message).
   virtual int getHorPageBreak(int index) const = 0;
   virtual int getHorPageBreakSize() const = 0;
   virtual int getVerPageBreak(int index) const = 0;
@@ -285,7 +286,10 @@ public:
   virtual bool setVerPageBreak(int col, bool pageBreak = true) = 0;
 
   // ---- Panes and outline ---------------------------------------------------------------------
-  // Freezes the panes above `row` and left of `col`; split(0, 0) removes them.
+  // Freezes the panes above `row` and left of `col`, replacing the panes the sheet had;
+  // split(0, 0) removes them, on both formats. A selection of a pane that no longer exists goes
+  // with it. A row or column off the grid is refused with the range message, nothing changed.
+  //   sheet->split(1, 0);  // the first row stays in view
   virtual void split(int row, int col) = 0;
   // The frozen rows and columns (of a pane split but not frozen: the row and column where the
   // lower right pane starts). False with "worksheet is not splitted" when there are none.
@@ -296,7 +300,8 @@ public:
   // range message. A refusal changes nothing; a success leaves "ok".
   virtual bool groupRows(int rowFirst, int rowLast, bool collapsed) = 0;
   virtual bool groupCols(int colFirst, int colLast, bool collapsed) = 0;
-  // Where the summary row (column) of a group sits: below (right of) the group by default.
+  // Where the summary row (column) of a group sits: below (right of) the group by default. These
+  // four cannot fail; each leaves "ok".
   virtual bool groupSummaryBelow() const = 0;
   virtual void setGroupSummaryBelow(bool below) = 0;
   virtual bool groupSummaryRight() const = 0;
@@ -354,9 +359,14 @@ public:
   virtual int lastCol() const = 0;
 
   // ---- View and print settings -------------------------------------------------------------
-  // Failure values: false, 0, null, PAPER_DEFAULT, the margins 0.0.
-  // Margins are in inches and refuse NaN, infinities and negative values ("margin must be a
-  // number of 0 or more"); both zooms take 10-400 ("zoom must be in range 10-400").
+  // Every call leaves "ok" when it succeeds, the getters too. Failure values: false, 0, null,
+  // PAPER_DEFAULT, the margins 0.0. Refused alike on both formats, nothing changed:
+  //   both zooms outside 10-400: "zoom must be in range 10-400";
+  //   a margin (inches; also the one setHeader and setFooter take) that is NaN, infinite or
+  //   negative: "margin must be a number of 0 or more";
+  //   a paper code below 0 or above 65535: "paper is out of range";
+  //   setPrintFit counts below 0: "page count must not be negative"; above 32767: "pages must
+  //   be in range 0-32767".
   virtual bool displayGridlines() const = 0;
   virtual void setDisplayGridlines(bool show = true) = 0;
   virtual bool printGridlines() const = 0;
@@ -366,19 +376,25 @@ public:
   virtual void setZoom(int zoom) = 0;
   virtual int printZoom() const = 0;
   virtual void setPrintZoom(int zoom) = 0;
-  // Fits the print-out on wPages x hPages pages (0: as many as needed; negative counts fail
-  // with "page count must not be negative", .xls counts over 32767 with "pages must be in
-  // range 0-32767");
-  // setPrintZoom turns fitting off and keeps the counts.
+  // Fits the print-out on wPages x hPages pages (0: as many as needed); setPrintZoom turns
+  // fitting off and keeps the counts.
   virtual bool getPrintFit(int* wPages, int* hPages) const = 0;
   virtual void setPrintFit(int wPages = 1, int hPages = 1) = 0;
   virtual bool landscape() const = 0;
   virtual void setLandscape(bool landscape = true) = 0;
   virtual Paper paper() const = 0;
   virtual void setPaper(Paper paper = PAPER_DEFAULT) = 0;
-  // Header and footer texts (at most 255 characters, else false with "string is too long"
-  // and the old text kept) with
-  // their margins in inches. setPaper(PAPER_DEFAULT) leaves the paper to the printer.
+  // setPaper(PAPER_DEFAULT) leaves the paper to the printer.
+  //
+  // Header and footer texts with their margins in inches; header() and footer() are null when
+  // the sheet has none. A null text: .xls keeps the text (and sets the margin), .xlsx sets the
+  // empty text. A text over 255 UTF-16 units (a character beyond U+FFFF counts two) is refused:
+  // false, "string is too long"; the margin is checked first; a refused call keeps the old text
+  // and margin. The text is stored as given,
+  // codes included, on both formats; spreadsheet programs expand the codes when they print: &L,
+  // &C and &R start the left, centre and right sections, &P is the page number, &N the number
+  // of pages, &D the date, &T the time, &A the sheet's name, &F the file's name, && one "&".
+  //   sheet->setFooter("&LConfidential&RPage &P of &N", 0.3);
   virtual const C* header() const = 0;
   virtual bool setHeader(const C* header, double margin) = 0;
   virtual double headerMargin() const = 0;
@@ -403,7 +419,11 @@ public:
 
   // ---- Print titles and print area (defined names of the sheet) ------------------------------
   // The rows (columns) repeated on every printed page. False with "not found" when the sheet
-  // has none.
+  // has none. The setters take the ends in either order and store them in order:
+  // setPrintRepeatRows(5, 2) repeats rows 2-5 ($3:$6), as setPrintRepeatRows(2, 5) does; the
+  // print area likewise. A row or column off the grid is refused with the range message,
+  // nothing changed; .xlsx books alone take -1, -1 as the print area's rows (columns) for whole
+  // columns (rows), which printArea gives back as -1.
   virtual bool printRepeatRows(int* rowFirst, int* rowLast) = 0;
   virtual void setPrintRepeatRows(int rowFirst, int rowLast) = 0;
   virtual bool printRepeatCols(int* colFirst, int* colLast) = 0;
@@ -460,8 +480,15 @@ public:
   // ("report.xlsx#Sheet2!B4", "#Sheet2!A1"), and a text with "!" and no "#" is a place in this
   // book ("Sheet2!B4"); anything else is an external target ("mailto:a@b.org", "notes.txt").
   // Characters a URI cannot hold are stored %-encoded, and hyperlink() returns the target as
-  // stored. addHyperlink on a range that already has a link replaces it; delHyperlink removes
-  // link `index`. hyperlinkSize returns 0 without changing the message when there are none.
+  // stored. hyperlinkSize counts the links ("ok", 0 when there are none).
+  // addHyperlink on the range of an existing link replaces that link in its place; it refuses,
+  // on both formats and changing nothing: a row or column off the grid (the range message),
+  // reversed ends ("rowLast must be greater than or equal to rowFirst", "colLast must be
+  // greater than or equal to colFirst"), a null text ("hyperlink is null"; the empty text makes
+  // a link without a target), a text over 2,079 UTF-16 units, the most spreadsheet programs
+  // keep ("string is too long").
+  // hyperlink and delHyperlink (which removes link `index`, moving the later ones down) take an
+  // index from 0 to hyperlinkSize()-1: else null or false with "index is out of range".
   virtual int hyperlinkSize() const = 0;
   virtual const C* hyperlink(int index, int* rowFirst, int* rowLast, int* colFirst,
                              int* colLast) = 0;
@@ -512,8 +539,9 @@ public:
   // sheet cannot be hidden ("a workbook must contain at least one visible worksheet"), and a
   // value outside SheetState fails ("hidden is out of range").
   virtual bool setHidden(SheetState state = SHEETSTATE_HIDDEN) = 0;
-  // The top-left cell shown (0, 0 when the sheet names none) and right-to-left display.
-  // setTopLeftView refuses a cell off the sheet with the range message. Example:
+  // The top-left cell shown (0, 0 when the sheet names none) and right-to-left display; these
+  // leave "ok". setTopLeftView refuses a cell off the sheet with the range message, the view
+  // unchanged. Example:
   //   sheet->setTopLeftView(100, 0);  // the view opens scrolled to A101
   virtual void getTopLeftView(int* row, int* col) const = 0;
   virtual void setTopLeftView(int row, int col) = 0;
@@ -536,16 +564,17 @@ public:
   // "row must be in range 0-1048575" or "col must be in range 0-16383".
   virtual const C* rowColToAddr(int row, int col, bool rowRelative = true,
                                 bool colRelative = true) = 0;
-  // The sheet's tab colour. In palette mode a palette index 0-65 ("color is out of range"
-  // otherwise, the colour kept); COLOR_AUTO removes the tab colour. In RGB mode (.xlsx books)
-  // and for the form with parts 0xRRGGBB.
+  // The sheet's tab colour. setTabColor(color) takes a palette index 0-65, or COLOR_AUTO, which
+  // removes the tab colour; in RGB mode an .xlsx book takes a colour packed as 0xRRGGBB instead
+  // (the .xls book takes palette indexes in either mode). setTabColor(red, green, blue) takes
+  // parts 0-255 on both formats. Anything else: "color is out of range", the colour kept.
   virtual void setTabColor(Color color) = 0;
   virtual void setTabColor(int red, int green, int blue) = 0;
   // Turns off the error checks `iError` (1-255, else "ignored error must be in range 1-255") over
-  // a range.
-  // Note the order: first row, first column, last row, last column; reversed corners are
-  // swapped. A range that one with the same checks covers fails ("ignored error already
-  // exists").
+  // a range. Note the order: first row, first column, last row, last column. Reversed corners
+  // are swapped, on both formats, so (3, 3, 0, 0) is the range A1:D4. Refused, false and
+  // nothing changed: a row or column off the grid (the range message); a range that one with
+  // the same checks already covers, either way round ("ignored error already exists").
   virtual bool addIgnoredError(int rowFirst, int colFirst, int rowLast, int colLast,
                                IgnoredError iError) = 0;
 

@@ -357,26 +357,22 @@ SheetState SheetImplT<C>::hidden() const {
 
 template <class C>
 bool SheetImplT<C>::printGridlines() const {
-  setOk(message());
-  return printGrid_.value() != 0;
+  return guarded(message(), false, [&] { return printGrid_.value() != 0; });
 }
 
 template <class C>
 void SheetImplT<C>::setPrintGridlines(bool print) {
-  setOk(message());
-  printGrid_.setValue(print ? 1 : 0);
+  guardedVoid(message(), [&] { printGrid_.setValue(print ? 1 : 0); });
 }
 
 template <class C>
 bool SheetImplT<C>::printRowCol() const {
-  setOk(message());
-  return printRowCol_.value() != 0;
+  return guarded(message(), false, [&] { return printRowCol_.value() != 0; });
 }
 
 template <class C>
 void SheetImplT<C>::setPrintRowCol(bool print) {
-  setOk(message());
-  printRowCol_.setValue(print ? 1 : 0);
+  guardedVoid(message(), [&] { printRowCol_.setValue(print ? 1 : 0); });
 }
 
 template <class C>

@@ -1,6 +1,7 @@
 // The hyperlink operations of the .xls sheet over its HLink records, and the moving of links
 // with their cells.
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "api/TextConv.h"
 #include "biff/sheet/SheetImplT.h"
 
@@ -8,8 +9,7 @@ namespace korvo {
 
 template <class C>
 int SheetImplT<C>::hyperlinkSize() const {
-  setOk(message());
-  return int(hlinks_.size());
+  return guarded(message(), 0, [&] { return int(hlinks_.size()); });
 }
 
 template <class C>
@@ -37,17 +37,20 @@ bool SheetImplT<C>::delHyperlink(int index) {
 }
 
 // A range off the sheet would be written as another range (or one no reader accepts), and a
-// link longer than one record holds is not written at all: both are refused.
+// link longer than one record holds is not written at all: both are refused. A link over the
+// range of another replaces it in its place, as a sheet has one link per range.
 template <class C>
 void SheetImplT<C>::addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) {
   guardedVoid(message(), [&] {
     checkRanges(rowFirst, colFirst);
     checkRanges(rowLast, colLast);
+    checkRowsInOrder(rowFirst, rowLast);
+    checkColsInOrder(colFirst, colLast);
+    checkHyperlinkGiven(hyperlink);
     std::wstring text;
-    if (hyperlink) {
-      if constexpr (std::is_same_v<C, char>) text = toWide(std::string(hyperlink));
-      else text = hyperlink;
-    }
+    if constexpr (std::is_same_v<C, char>) text = toWide(std::string(hyperlink));
+    else text = hyperlink;
+    checkHyperlinkLength(text);
     HLink link;
     link.setRowFirst(u16(rowFirst));
     link.setRowLast(u16(rowLast));
@@ -55,7 +58,14 @@ void SheetImplT<C>::addHyperlink(const C* hyperlink, int rowFirst, int rowLast, 
     link.setColLast(u16(colLast));
     link.setUrl(text);
     if (link.size() > kMaxRecordData) throw kverror("string is too long");
-    hlinks_.push_back(link);
+    for (HLink& old : hlinks_) {
+      if (old.rowFirst() == link.rowFirst() && old.rowLast() == link.rowLast() &&
+          old.colFirst() == link.colFirst() && old.colLast() == link.colLast()) {
+        old = std::move(link);
+        return;
+      }
+    }
+    hlinks_.push_back(std::move(link));
   });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "api/TextConv.h"
 #include "biff/sheet/RawRecordFormulas.h"
 #include "biff/sheet/SheetImplT.h"
@@ -500,6 +501,8 @@ void SheetImplT<C>::setPrintArea(int rowFirst, int rowLast, int colFirst, int co
   guardedVoid(message(), [&] {
     checkRanges(rowFirst, colFirst);
     checkRanges(rowLast, colLast);
+    orderEnds(rowFirst, rowLast);
+    orderEnds(colFirst, colLast);
     const int tab = getTab();
     std::vector<Lbl<C>>& names = book_->lblRef();
     for (Lbl<C>& lbl : names) {
@@ -584,6 +587,8 @@ void SheetImplT<C>::setPrintTitles(bool rows, int first, int last) {
     checkRanges(0, first);
     checkRanges(0, last);
   }
+  // Reversed ends would be written as a range other programs read another way round.
+  orderEnds(first, last);
   const int tab = getTab();
   auto title = [&](uint16_t ixti) {
     return rows ? rowsTitle(ixti, first, last) : colsTitle(ixti, first, last);

@@ -1,61 +1,44 @@
 // The page-setup and page-break operations of the .xls sheet, over its PageSetup block, its
 // WsBool flags and its two page-break records.
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "biff/sheet/SheetImplT.h"
-
-#include <cmath>
 
 namespace korvo {
 
-namespace {
-
-// The scales a spreadsheet program prints and shows with, in percent.
-constexpr int kMinZoom = 10, kMaxZoom = 400;
-// The most pages a printout is fitted to, in either direction.
-constexpr int kMaxFitPages = 32767;
-
-}  // namespace
-
 template <class C>
 Paper SheetImplT<C>::paper() const {
-  return pageSetup_.paper();
+  return guarded(message(), PAPER_DEFAULT, [&] { return pageSetup_.paper(); });
 }
 
 template <class C>
 void SheetImplT<C>::setPaper(Paper paper) {
-  pageSetup_.setPaper(paper);
+  guardedVoid(message(), [&] {
+    checkPaper(int(paper));
+    pageSetup_.setPaper(paper);
+  });
 }
 
 template <class C>
 bool SheetImplT<C>::landscape() const {
-  return pageSetup_.landscape();
+  return guarded(message(), false, [&] { return pageSetup_.landscape(); });
 }
 
 template <class C>
 void SheetImplT<C>::setLandscape(bool landscape) {
-  pageSetup_.setLandscape(landscape);
+  guardedVoid(message(), [&] { pageSetup_.setLandscape(landscape); });
 }
 
 template <class C>
 int SheetImplT<C>::printZoom() const {
-  return pageSetup_.scale();
+  return guarded(message(), 0, [&] { return int(pageSetup_.scale()); });
 }
-
-namespace {
-
-// Margins are inches of paper: a number of 0 or more.
-double checkedMargin(double margin) {
-  if (!(margin >= 0) || !std::isfinite(margin)) throw kverror("margin must be a number of 0 or more");
-  return margin;
-}
-
-}  // namespace
 
 // A scale replaces fitting to pages.
 template <class C>
 void SheetImplT<C>::setPrintZoom(int zoom) {
   guardedVoid(message(), [&] {
-    if (zoom < kMinZoom || zoom > kMaxZoom) throw kverror("zoom must be in range 10-400");
+    checkZoom(zoom);
     pageSetup_.setScale(u16(zoom));
     wsBool_.setValue(u16(wsBool_.value() & ~WsBool::kFitToPage));
   });
@@ -63,17 +46,18 @@ void SheetImplT<C>::setPrintZoom(int zoom) {
 
 template <class C>
 bool SheetImplT<C>::getPrintFit(int* wPages, int* hPages) const {
-  if (wPages) *wPages = pageSetup_.printFitWidth();
-  if (hPages) *hPages = pageSetup_.printFitHeight();
-  return (wsBool_.value() & WsBool::kFitToPage) != 0;
+  return guarded(message(), false, [&] {
+    if (wPages) *wPages = pageSetup_.printFitWidth();
+    if (hPages) *hPages = pageSetup_.printFitHeight();
+    return (wsBool_.value() & WsBool::kFitToPage) != 0;
+  });
 }
 
 // 0 pages in a direction leaves that direction free.
 template <class C>
 void SheetImplT<C>::setPrintFit(int wPages, int hPages) {
   guardedVoid(message(), [&] {
-    if (wPages < 0 || hPages < 0) throw kverror("page count must not be negative");
-    if (wPages > kMaxFitPages || hPages > kMaxFitPages) throw kverror("pages must be in range 0-32767");
+    checkFitPages(wPages, hPages);
     pageSetup_.setPrintFit(wPages, hPages);
     wsBool_.setValue(u16(wsBool_.value() | WsBool::kFitToPage));
   });
@@ -84,9 +68,11 @@ const C* SheetImplT<C>::header() const {
   return guarded<const C*>(message(), nullptr, [&] { return pageSetup_.header(book_->utf8Mode()); });
 }
 
+// The margin and the text are checked before either changes; a null text keeps the text.
 template <class C>
 bool SheetImplT<C>::setHeader(const C* header, double margin) {
   return guarded(message(), false, [&] {
+    checkMargin(margin);
     pageSetup_.setHeader(header, margin, book_->utf8Mode());
     return true;
   });
@@ -94,7 +80,7 @@ bool SheetImplT<C>::setHeader(const C* header, double margin) {
 
 template <class C>
 double SheetImplT<C>::headerMargin() const {
-  return pageSetup_.headerMargin();
+  return guarded(message(), 0.0, [&] { return pageSetup_.headerMargin(); });
 }
 
 template <class C>
@@ -105,6 +91,7 @@ const C* SheetImplT<C>::footer() const {
 template <class C>
 bool SheetImplT<C>::setFooter(const C* footer, double margin) {
   return guarded(message(), false, [&] {
+    checkMargin(margin);
     pageSetup_.setFooter(footer, margin, book_->utf8Mode());
     return true;
   });
@@ -112,67 +99,79 @@ bool SheetImplT<C>::setFooter(const C* footer, double margin) {
 
 template <class C>
 double SheetImplT<C>::footerMargin() const {
-  return pageSetup_.footerMargin();
+  return guarded(message(), 0.0, [&] { return pageSetup_.footerMargin(); });
 }
 
 template <class C>
 bool SheetImplT<C>::hCenter() const {
-  return pageSetup_.hCenter();
+  return guarded(message(), false, [&] { return pageSetup_.hCenter(); });
 }
 
 template <class C>
 void SheetImplT<C>::setHCenter(bool hCenter) {
-  pageSetup_.setHCenter(hCenter);
+  guardedVoid(message(), [&] { pageSetup_.setHCenter(hCenter); });
 }
 
 template <class C>
 bool SheetImplT<C>::vCenter() const {
-  return pageSetup_.vCenter();
+  return guarded(message(), false, [&] { return pageSetup_.vCenter(); });
 }
 
 template <class C>
 void SheetImplT<C>::setVCenter(bool vCenter) {
-  pageSetup_.setVCenter(vCenter);
+  guardedVoid(message(), [&] { pageSetup_.setVCenter(vCenter); });
 }
 
 template <class C>
 double SheetImplT<C>::marginLeft() const {
-  return pageSetup_.leftMargin();
+  return guarded(message(), 0.0, [&] { return pageSetup_.leftMargin(); });
 }
 
 template <class C>
 void SheetImplT<C>::setMarginLeft(double margin) {
-  guardedVoid(message(), [&] { pageSetup_.setLeftMargin(checkedMargin(margin)); });
+  guardedVoid(message(), [&] {
+    checkMargin(margin);
+    pageSetup_.setLeftMargin(margin);
+  });
 }
 
 template <class C>
 double SheetImplT<C>::marginRight() const {
-  return pageSetup_.rightMargin();
+  return guarded(message(), 0.0, [&] { return pageSetup_.rightMargin(); });
 }
 
 template <class C>
 void SheetImplT<C>::setMarginRight(double margin) {
-  guardedVoid(message(), [&] { pageSetup_.setRightMargin(checkedMargin(margin)); });
+  guardedVoid(message(), [&] {
+    checkMargin(margin);
+    pageSetup_.setRightMargin(margin);
+  });
 }
 
 template <class C>
 double SheetImplT<C>::marginTop() const {
-  return pageSetup_.topMargin();
+  return guarded(message(), 0.0, [&] { return pageSetup_.topMargin(); });
 }
 
 template <class C>
 void SheetImplT<C>::setMarginTop(double margin) {
-  guardedVoid(message(), [&] { pageSetup_.setTopMargin(checkedMargin(margin)); });
+  guardedVoid(message(), [&] {
+    checkMargin(margin);
+    pageSetup_.setTopMargin(margin);
+  });
 }
 
 template <class C>
 double SheetImplT<C>::marginBottom() const {
-  return pageSetup_.bottomMargin();
+  return guarded(message(), 0.0, [&] { return pageSetup_.bottomMargin(); });
 }
 
 template <class C>
 void SheetImplT<C>::setMarginBottom(double margin) {
-  guardedVoid(message(), [&] { pageSetup_.setBottomMargin(checkedMargin(margin)); });
+  guardedVoid(message(), [&] {
+    checkMargin(margin);
+    pageSetup_.setBottomMargin(margin);
+  });
 }
 
 // ---- page breaks ----
@@ -197,8 +196,7 @@ int SheetImplT<C>::getHorPageBreak(int index) const {
 
 template <class C>
 int SheetImplT<C>::getHorPageBreakSize() const {
-  setOk(message());
-  return int(horzBreaks_.size());
+  return guarded(message(), -1, [&] { return int(horzBreaks_.size()); });
 }
 
 template <class C>
@@ -208,8 +206,7 @@ int SheetImplT<C>::getVerPageBreak(int index) const {
 
 template <class C>
 int SheetImplT<C>::getVerPageBreakSize() const {
-  setOk(message());
-  return int(vertBreaks_.size());
+  return guarded(message(), -1, [&] { return int(vertBreaks_.size()); });
 }
 
 template <class C>

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {
 
 template <class C>
 bool SheetImplT<C>::protect() const {
-  return protection_.protect();
+  return guarded(message(), false, [&] { return protection_.protect(); });
 }
 
 // The allowed actions of a protected sheet live in one enhanced-protection block, which a
@@ -41,7 +42,11 @@ bool SheetImplT<C>::addIgnoredError(int rowFirst, int colFirst, int rowLast, int
     checkRanges(rowFirst, colFirst);
     checkRanges(rowLast, colLast);
     const int value = int(iError);
-    if (value < 1 || value > 255) throw kverror("ignored error must be in range 1-255");
+    checkIgnoredErrors(value);
+    // Stored the other way round, the range would hold no cell, and the same range given again
+    // would not be found.
+    orderEnds(rowFirst, rowLast);
+    orderEnds(colFirst, colLast);
     for (FeatBlock& block : featBlocks_) {
       if (block.sharedFeatureType() != FeatHdr::ISFFEC2) continue;
       if (!block.addIgnoredError(u16(rowFirst), u16(colFirst), u16(rowLast), u16(colLast), unsigned(value)))

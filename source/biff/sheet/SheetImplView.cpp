@@ -1,45 +1,42 @@
 // The view operations of the .xls sheet (gridlines, zoom, first visible cell, direction, tab
 // colour, frozen panes) over its Window2, Scl, Pane and SheetExt records, and its visibility.
+#include <algorithm>
+
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {
 
-namespace {
-
-// The zooms a spreadsheet program shows a sheet with, in percent.
-constexpr int kMinZoom = 10, kMaxZoom = 400;
-
-}  // namespace
-
 template <class C>
 bool SheetImplT<C>::displayGridlines() const {
-  return window2_.flag(Window2::kShowGridlines);
+  return guarded(message(), false, [&] { return window2_.flag(Window2::kShowGridlines); });
 }
 
 template <class C>
 void SheetImplT<C>::setDisplayGridlines(bool show) {
-  window2_.setFlag(Window2::kShowGridlines, show);
+  guardedVoid(message(), [&] { window2_.setFlag(Window2::kShowGridlines, show); });
 }
 
 template <class C>
 int SheetImplT<C>::zoom() const {
-  return int(scl_.zoom());
+  return guarded(message(), 0, [&] { return int(scl_.zoom()); });
 }
 
 template <class C>
 void SheetImplT<C>::setZoom(int zoom) {
   guardedVoid(message(), [&] {
-    if (zoom < kMinZoom || zoom > kMaxZoom) throw kverror("zoom must be in range 10-400");
+    checkZoom(zoom);
     scl_.setZoom(unsigned(zoom));
   });
 }
 
 template <class C>
 void SheetImplT<C>::getTopLeftView(int* row, int* col) const {
-  setOk(message());
-  if (row) *row = window2_.topRow();
-  if (col) *col = window2_.leftCol();
+  guardedVoid(message(), [&] {
+    if (row) *row = window2_.topRow();
+    if (col) *col = window2_.leftCol();
+  });
 }
 
 template <class C>
@@ -52,14 +49,12 @@ void SheetImplT<C>::setTopLeftView(int row, int col) {
 
 template <class C>
 bool SheetImplT<C>::rightToLeft() const {
-  setOk(message());
-  return window2_.rightToLeft();
+  return guarded(message(), false, [&] { return window2_.rightToLeft(); });
 }
 
 template <class C>
 void SheetImplT<C>::setRightToLeft(bool rightToLeft) {
-  setOk(message());
-  window2_.setRightToLeft(rightToLeft);
+  guardedVoid(message(), [&] { window2_.setRightToLeft(rightToLeft); });
 }
 
 // A palette index, or COLOR_AUTO, whose low 7 bits (0x7F) are the record's "no colour of its
@@ -74,17 +69,29 @@ void SheetImplT<C>::setTabColor(Color color) {
 
 template <class C>
 void SheetImplT<C>::setTabColor(int red, int green, int blue) {
-  setOk(message());
-  sheetExt_.setColor(red, green, blue);
+  guardedVoid(message(), [&] {
+    checkColorParts(red, green, blue);
+    sheetExt_.setColor(red, green, blue);
+  });
 }
 
-// Freezes the rows above `row` and the columns left of `col`.
+// Freezes the rows above `row` and the columns left of `col`; nothing to freeze removes the
+// panes. A selection of a pane that is gone would name a pane the window lacks, so it goes.
 template <class C>
 void SheetImplT<C>::split(int row, int col) {
   guardedVoid(message(), [&] {
     checkRanges(row, col);
-    pane_.freeze(u16(row), u16(col));
-    window2_.setFrozenRt(true);
+    if (row == 0 && col == 0) {
+      pane_ = Pane();
+      window2_.setFrozenRt(false);
+      window2_.setFrozenNoSplit(false);
+    } else {
+      pane_.freeze(u16(row), u16(col));
+      window2_.setFrozenRt(true);
+    }
+    selections_.erase(std::remove_if(selections_.begin(), selections_.end(),
+                                     [&](const Selection& s) { return !Pane::exists(s.pane(), row > 0, col > 0); }),
+                      selections_.end());
   });
 }
 

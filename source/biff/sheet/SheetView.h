@@ -100,6 +100,16 @@ public:
   // Freezes the first `rows` rows and `cols` columns; the active pane is the lower right one
   // that exists.
   void freeze(u16 rows, u16 cols);
+  // Whether pane `pnn` (0 lower right, 1 upper right, 2 lower left, 3 upper left) is there when
+  // rows above and columns left of the split are frozen.
+  static bool exists(u8 pnn, bool rows, bool cols) {
+    switch (pnn) {
+      case 0: return rows && cols;
+      case 1: return cols;
+      case 2: return rows;
+      default: return true;
+    }
+  }
 
   template <class Self, class Visit>
   static void fields(Self& self, Visit&& visit) {

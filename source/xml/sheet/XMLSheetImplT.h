@@ -714,10 +714,6 @@ private:
   const SheetView* firstView() const;
   // The first sheetView, added (with workbookViewId 0) when the sheet has none.
   SheetView& editFirstView();
-  // The zoom range of views and print-outs.
-  static void checkZoom(int zoom) {
-    if (zoom < 10 || zoom > 400) throw kverror("zoom must be in range 10-400");
-  }
   // Adds or updates the manual break `id` of `breaks` / removes the first break `id`, false
   // when there is none. Both recount the list.
   static void setPageBreak(PageBreak& breaks, int id, int max);

@@ -7,6 +7,7 @@
 
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
 #include "api/XString.h"
@@ -415,10 +416,7 @@ bool XMLSheetImplT<C, Tag>::readRepeat(bool rowsPart, int* first, int* last) {
     std::wstring rows, cols;
     printTitlesParse(rows, cols);
     const std::wstring& part = rowsPart ? rows : cols;
-    if (part.empty()) {
-      message() = "not found";
-      return false;
-    }
+    if (part.empty()) throw kverror("not found");
     readTitles(part, rowsPart, first, last);
     return true;
   });
@@ -439,6 +437,7 @@ void XMLSheetImplT<C, Tag>::setPrintRepeatRows(int rowFirst, int rowLast) {
   guardedVoid(message(), [&] {
     checkRow(rowFirst);
     checkRow(rowLast);
+    orderEnds(rowFirst, rowLast);
     const std::wstring sheet = sheetRefName(entry().get_name());
     setRepeat(0, sheet + L"!$" + std::to_wstring(rowFirst + 1) + L":$" +
                      std::to_wstring(rowLast + 1));
@@ -450,6 +449,7 @@ void XMLSheetImplT<C, Tag>::setPrintRepeatCols(int colFirst, int colLast) {
   guardedVoid(message(), [&] {
     checkCol(colFirst);
     checkCol(colLast);
+    orderEnds(colFirst, colLast);
     const std::wstring sheet = sheetRefName(entry().get_name());
     setRepeat(1, sheet + L"!$" + columnLetters(colFirst) + L":$" + columnLetters(colLast));
   });
@@ -469,6 +469,18 @@ bool XMLSheetImplT<C, Tag>::printArea(int* rowFirst, int* rowLast, int* colFirst
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setPrintArea(int rowFirst, int rowLast, int colFirst, int colLast) {
   guardedVoid(message(), [&] {
+    // Every bound inside the grid, stored in order, as the .xls book takes them; -1, -1 for
+    // the rows (columns) stays the form of whole columns (rows).
+    if (rowFirst != -1 || rowLast != -1) {
+      checkRow(rowFirst);
+      checkRow(rowLast);
+      orderEnds(rowFirst, rowLast);
+    }
+    if (colFirst != -1 || colLast != -1) {
+      checkCol(colFirst);
+      checkCol(colLast);
+      orderEnds(colFirst, colLast);
+    }
     const DefinedName* kept = writeName(kPrintArea, rowFirst, rowLast, colFirst, colLast, -2, false);
     // Another print area naming this sheet, in any scope, would compete with the new one.
     const std::wstring sheetName = entry().get_name();

@@ -3,6 +3,7 @@
 // of the comment operations, whose parts the book carries as bytes.
 #include "api/Guard.h"
 #include "api/StrUtil.h"
+#include "api/SheetSettingLimits.h"
 #include "api/kverror.h"
 #include "xml/book/Relationships.h"
 #include "xml/book/TargetPath.h"
@@ -90,10 +91,10 @@ LinkParts splitLink(const std::wstring& text) {
 
 template <class C, class Tag>
 int XMLSheetImplT<C, Tag>::hyperlinkSize() const {
-  const Worksheet& ws = this->root;
-  if (!ws.isset_hyperlinks()) return 0;
-  setOk(msg());
-  return int(ws.get_hyperlinks().size_hyperlink());
+  return guarded(msg(), 0, [&] {
+    const Worksheet& ws = this->root;
+    return ws.isset_hyperlinks() ? int(ws.get_hyperlinks().size_hyperlink()) : 0;
+  });
 }
 
 template <class C, class Tag>
@@ -133,9 +134,16 @@ template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::addHyperlink(const C* hyperlink, int rowFirst, int rowLast, int colFirst, int colLast) {
   guardedVoid(msg(), [&] {
     // Everything that can fail comes before the first edit.
-    const LinkParts link = splitLink(wide(hyperlink));
-    if (rowLast < rowFirst) std::swap(rowFirst, rowLast);
-    if (colLast < colFirst) std::swap(colFirst, colLast);
+    checkRow(rowFirst);
+    checkCol(colFirst);
+    checkRow(rowLast);
+    checkCol(colLast);
+    checkRowsInOrder(rowFirst, rowLast);
+    checkColsInOrder(colFirst, colLast);
+    checkHyperlinkGiven(hyperlink);
+    const std::wstring text = wide(hyperlink);
+    checkHyperlinkLength(text);
+    const LinkParts link = splitLink(text);
     const std::wstring first = ExcelUtil::rowColToAddr(rowFirst, colFirst, true, true);
     const std::wstring last = ExcelUtil::rowColToAddr(rowLast, colLast, true, true);
     const std::wstring ref = first == last ? first : first + L":" + last;

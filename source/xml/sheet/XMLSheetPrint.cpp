@@ -7,6 +7,7 @@
 
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "api/StrUtil.h"
 #include "api/kverror.h"
 #include "xml/sheet/XMLSheetImplT.h"
@@ -17,8 +18,6 @@ namespace {
 
 // The margins that a new pageMargins starts with (Excel's "normal" margins).
 constexpr double kLeftRight = 0.7, kTopBottom = 0.75, kHeaderFooter = 0.3;
-// The longest header or footer text that spreadsheet applications accept.
-constexpr size_t kMaxHeaderFooter = 255;
 
 template <class Margins>
 void defaultMargins(Margins& m) {
@@ -28,14 +27,6 @@ void defaultMargins(Margins& m) {
   m.set_bottom(kTopBottom);
   m.set_header(kHeaderFooter);
   m.set_footer(kHeaderFooter);
-}
-
-void checkMargin(double margin) {
-  if (!std::isfinite(margin) || margin < 0) throw kverror("margin must be a number of 0 or more");
-}
-
-void checkCount(int count, const char* message) {
-  if (count < 0) throw kverror(message);
 }
 
 // One boolean of printOptions: false when absent, removed rather than written false.
@@ -100,16 +91,10 @@ struct PrintFields {
 };
 
 template <class Breaks>
-int breakAt(const Breaks* breaks, int index, std::string& message) {
-  if (!breaks || index < 0 || size_t(index) >= breaks->size_brk()) {
-    message = "index is out of range";
-    return -1;
-  }
+int breakAt(const Breaks* breaks, int index) {
+  if (!breaks || index < 0 || size_t(index) >= breaks->size_brk()) throw kverror("index is out of range");
   const auto& brk = breaks->get_brk(size_t(index));
-  if (!brk.isset_id()) {
-    message = "c_CT_Break without id";
-    return -1;
-  }
+  if (!brk.isset_id()) throw kverror("c_CT_Break without id");
   return int(std::min<uint32_t>(brk.get_id(), 0x7FFFFFFF));
 }
 
@@ -153,7 +138,7 @@ template <class C, class Tag>
 int XMLSheetImplT<C, Tag>::getHorPageBreak(int index) const {
   return guarded(msg(), -1, [&] {
     const Worksheet& ws = this->root;
-    return breakAt(ws.isset_rowBreaks() ? &ws.get_rowBreaks() : nullptr, index, msg());
+    return breakAt(ws.isset_rowBreaks() ? &ws.get_rowBreaks() : nullptr, index);
   });
 }
 
@@ -161,7 +146,7 @@ template <class C, class Tag>
 int XMLSheetImplT<C, Tag>::getVerPageBreak(int index) const {
   return guarded(msg(), -1, [&] {
     const Worksheet& ws = this->root;
-    return breakAt(ws.isset_colBreaks() ? &ws.get_colBreaks() : nullptr, index, msg());
+    return breakAt(ws.isset_colBreaks() ? &ws.get_colBreaks() : nullptr, index);
   });
 }
 
@@ -190,7 +175,7 @@ bool XMLSheetImplT<C, Tag>::setHorPageBreak(int row, bool pageBreak) {
     if (pageBreak) setPageBreak(ws.get_rowBreaks(), row, ExcelUtil::kMaxCol);
     else {
       // Removing a break that is not there fails, whether or not the sheet has any.
-      if (!ws.isset_rowBreaks() || !delPageBreak(ws.get_rowBreaks(), row)) return failWith("pagebreak not found", false);
+      if (!ws.isset_rowBreaks() || !delPageBreak(ws.get_rowBreaks(), row)) throw kverror("pagebreak not found");
       if (ws.get_rowBreaks().size_brk() == 0) ws.unset_rowBreaks();
     }
     return true;
@@ -205,7 +190,7 @@ bool XMLSheetImplT<C, Tag>::setVerPageBreak(int col, bool pageBreak) {
     if (pageBreak) setPageBreak(ws.get_colBreaks(), col, ExcelUtil::kMaxRow);
     else {
       // Removing a break that is not there fails, whether or not the sheet has any.
-      if (!ws.isset_colBreaks() || !delPageBreak(ws.get_colBreaks(), col)) return failWith("pagebreak not found", false);
+      if (!ws.isset_colBreaks() || !delPageBreak(ws.get_colBreaks(), col)) throw kverror("pagebreak not found");
       if (ws.get_colBreaks().size_brk() == 0) ws.unset_colBreaks();
     }
     return true;
@@ -309,8 +294,7 @@ bool XMLSheetImplT<C, Tag>::getPrintFit(int* wPages, int* hPages) const {
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setPrintFit(int wPages, int hPages) {
   guardedVoid(msg(), [&] {
-    checkCount(wPages, "page count must not be negative");
-    checkCount(hPages, "page count must not be negative");
+    checkFitPages(wPages, hPages);
     setFitToPage(true);
     auto& setup = this->root.get_pageSetup();
     setup.set_fitToWidth(uint32_t(wPages));
@@ -343,7 +327,7 @@ Paper XMLSheetImplT<C, Tag>::paper() const {
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setPaper(Paper paper) {
   guardedVoid(msg(), [&] {
-    checkCount(int(paper), "paper is out of range");
+    checkPaper(int(paper));
     Worksheet& ws = this->root;
     // The default leaves the choice to the printer: no code at all, not the schema's 1 (Letter).
     if (paper == PAPER_DEFAULT) {
@@ -373,9 +357,8 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::setHeaderFooter(bool footer, const C* text, double margin) {
   return guarded(msg(), false, [&] {
     std::wstring value = wide(text);
-    if (value.size() > kMaxHeaderFooter)
-      throw kverror("string is too long");
     checkMargin(margin);
+    checkHeaderFooterText(value);
     // Characters that XML cannot carry are stored as _xHHHH_, as in cells, so the save never fails.
     StrUtil::xmlEsc(value);
     Worksheet& ws = this->root;

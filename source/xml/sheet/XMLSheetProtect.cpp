@@ -12,6 +12,7 @@
 
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
+#include "api/SheetSettingLimits.h"
 #include "api/kverror.h"
 #include "xml/sheet/XMLSheetImplT.h"
 
@@ -239,9 +240,9 @@ bool XMLSheetImplT<C, Tag>::addIgnoredError(int rowFirst, int colFirst, int rowL
     const int flags = int(iError);
     // No check at all would write an element that says nothing; bits above the eight checks
     // would never match the element written for them, so each call would add another.
-    if (flags < 1 || flags > 255) throw kverror("ignored error must be in range 1-255");
-    if (rowFirst > rowLast) std::swap(rowFirst, rowLast);
-    if (colFirst > colLast) std::swap(colFirst, colLast);
+    checkIgnoredErrors(flags);
+    orderEnds(rowFirst, rowLast);
+    orderEnds(colFirst, colLast);
     const Area area{rowFirst, colFirst, rowLast, colLast};
     std::wstring ref = ExcelUtil::rowColToAddr(rowFirst, colFirst, true, true);
     if (rowFirst != rowLast || colFirst != colLast) ref += L":" + ExcelUtil::rowColToAddr(rowLast, colLast, true, true);
@@ -258,7 +259,7 @@ bool XMLSheetImplT<C, Tag>::addIgnoredError(int rowFirst, int colFirst, int rowL
         if (end == std::wstring::npos) end = sqref.size();
         Area have{};
         if (end > start && readArea<XMLSheetImplT>(sqref.substr(start, end - start), have) && have.covers(area))
-          return failWith("ignored error already exists", false);
+          throw kverror("ignored error already exists");
         start = end + 1;
       }
       e.set_sqref(sqref.empty() ? ref : sqref + L" " + ref);

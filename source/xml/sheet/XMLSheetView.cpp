@@ -9,6 +9,7 @@
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
 #include "api/RowColLimits.h"
+#include "api/SheetSettingLimits.h"
 #include "api/kverror.h"
 #include "xml/sheet/XMLSheetImplT.h"
 
@@ -48,6 +49,13 @@ std::wstring argbText(int red, int green, int blue) {
   std::swprintf(text, 9, L"FF%02X%02X%02X", unsigned(red & 255), unsigned(green & 255),
                 unsigned(blue & 255));
   return text;
+}
+
+template <class Worksheet>
+void setTabRgb(Worksheet& ws, int red, int green, int blue) {
+  auto& tab = ws.get_sheetPr().get_tabColor();
+  onlyForm(tab, true);
+  tab.set_rgb(argbText(red, green, blue));
 }
 
 }  // namespace
@@ -97,7 +105,7 @@ template <class C, class Tag>
 bool XMLSheetImplT<C, Tag>::splitInfo(int* row, int* col) const {
   return guarded(msg(), false, [&] {
     const SheetView* view = firstView();
-    if (!view || !view->isset_pane()) return failWith(kNotSplit, false);
+    if (!view || !view->isset_pane()) throw kverror(kNotSplit);
     const auto& pane = view->get_pane();
     const std::wstring state = pane.get_state();
     int r = 0, c = 0;
@@ -258,7 +266,7 @@ void XMLSheetImplT<C, Tag>::setTabColor(Color color) {
   guardedVoid(msg(), [&] {
     const int value = int(color);
     if (book_ && book_->rgbMode()) {
-      setTabColor(value >> 16, value >> 8, value);
+      setTabRgb(this->root, (value >> 16) & 255, (value >> 8) & 255, value & 255);
       return;
     }
     Worksheet& ws = this->root;
@@ -276,9 +284,8 @@ void XMLSheetImplT<C, Tag>::setTabColor(Color color) {
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::setTabColor(int red, int green, int blue) {
   guardedVoid(msg(), [&] {
-    auto& tab = this->root.get_sheetPr().get_tabColor();
-    onlyForm(tab, true);
-    tab.set_rgb(argbText(red, green, blue));
+    checkColorParts(red, green, blue);
+    setTabRgb(this->root, red, green, blue);
   });
 }
 

@@ -78,14 +78,20 @@ TEST(HLinkBuild, TextsGiveTheirMonikerLocationAndFlags) {
   }
   SheetTestBook<char> book;
   SheetImplT<char>* s = book.addSheet(L"A");
+  // A null text is no link at all.
   s->addHyperlink(nullptr, 0, 0, 0, 0);
-  EXPECT_STREQ(s->hyperlink(0, nullptr, nullptr, nullptr, nullptr), "");
+  EXPECT_EQ(book.msg, "hyperlink is null");
+  EXPECT_EQ(s->hyperlinkSize(), 0);
 }
 
 TEST(HLinkBuild, IndexesRangesAndLimits) {
   SheetTestBook<char> book;
   SheetImplT<char>* s = book.addSheet(L"A");
-  for (const char* t : {"http://a/", "http://b/", "http://c/"}) s->addHyperlink(t, 0, 0, 0, 0);
+  int row = 0;
+  for (const char* t : {"http://a/", "http://b/", "http://c/"}) {
+    s->addHyperlink(t, row, row, 0, 0);
+    ++row;
+  }
   EXPECT_EQ(s->hyperlinkSize(), 3);
   EXPECT_TRUE(s->delHyperlink(0));
   EXPECT_EQ(s->hyperlinkSize(), 2);
@@ -104,7 +110,10 @@ TEST(HLinkBuild, IndexesRangesAndLimits) {
   s->addHyperlink("\xFF\xFE", 0, 0, 0, 0);
   EXPECT_NE(book.msg, "ok") << "text that is not UTF-8";
   EXPECT_EQ(s->hyperlinkSize(), 2);
-  s->addHyperlink(("http://x/" + std::string(4000, 'a')).c_str(), 0, 0, 0, 0);
+  // The longest link programs keep, 2,079 UTF-16 units, fits one record.
+  s->addHyperlink(("http://x/" + std::string(2071, 'a')).c_str(), 0, 0, 0, 0);
+  EXPECT_EQ(book.msg, "string is too long");
+  s->addHyperlink(("http://x/" + std::string(2070, 'a')).c_str(), 0, 0, 0, 0);
   EXPECT_EQ(book.msg, "ok");
   EXPECT_LE(hlinkBodies(sheetBytes(*s)).back().size(), 8224u);
 }

@@ -370,12 +370,19 @@ TEST_F(SheetPrint, ViewOperations) {
   EXPECT_FALSE(sheet->splitInfo(&row, &col));
   EXPECT_EQ(book.msg, "worksheet is not splitted");
   struct Case { int row, col; unsigned active; };
-  for (const Case& c : {Case{0, 0, 3}, Case{5, 0, 2}, Case{0, 2, 1}, Case{5, 2, 0}}) {
+  for (const Case& c : {Case{5, 0, 2}, Case{0, 2, 1}, Case{5, 2, 0}}) {
     sheet->split(c.row, c.col);
     EXPECT_EQ(book.msg, "ok");
     EXPECT_EQ(toHex(onlyBody(sheetBytes(*sheet), 0x0041)),
               toHex(Rec().u16(c.col).u16(c.row).u16(c.row).u16(c.col).u8(c.active).u8(0)));
   }
+  // split(0, 0) removes the panes: no Pane record, the window no longer frozen.
+  sheet->split(0, 0);
+  EXPECT_EQ(book.msg, "ok");
+  EXPECT_TRUE(bodiesOf(sheetBytes(*sheet), 0x0041).empty());
+  EXPECT_EQ(u16At(onlyBody(sheetBytes(*sheet), 0x023E), 0) & 0x0108, 0);
+  EXPECT_FALSE(sheet->splitInfo(&row, &col));
+  sheet->split(5, 2);
   EXPECT_TRUE(sheet->splitInfo(&row, &col));
   EXPECT_EQ(row, 5);
   EXPECT_EQ(col, 2);

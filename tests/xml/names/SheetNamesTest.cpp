@@ -303,17 +303,18 @@ TYPED_TEST(SheetNames, PrintTitles) {
   EXPECT_EQ(l, 1);
   EXPECT_TRUE(sheet->printRepeatRows(nullptr, nullptr));
 
+  // Reversed ends are stored in order.
   sheet->setPrintRepeatRows(4, 2);
-  EXPECT_EQ(this->names(), L"_xlnm.Print_Titles@0=Sheet1!$5:$3,Sheet1!$A:$B;");
+  EXPECT_EQ(this->names(), L"_xlnm.Print_Titles@0=Sheet1!$3:$5,Sheet1!$A:$B;");
   EXPECT_TRUE(sheet->printRepeatRows(&f, &l));
-  EXPECT_EQ(f, 4);
-  EXPECT_EQ(l, 2);
+  EXPECT_EQ(f, 2);
+  EXPECT_EQ(l, 4);
 
   sheet->setPrintRepeatRows(-1, -1);
   EXPECT_EQ(this->msg(), "row must be in range 0-1048575");
   sheet->setPrintRepeatCols(0, 16384);
   EXPECT_EQ(this->msg(), "col must be in range 0-16383");
-  EXPECT_EQ(this->names(), L"_xlnm.Print_Titles@0=Sheet1!$5:$3,Sheet1!$A:$B;");
+  EXPECT_EQ(this->names(), L"_xlnm.Print_Titles@0=Sheet1!$3:$5,Sheet1!$A:$B;");
 
   sheet->clearPrintRepeats();
   EXPECT_EQ(this->msg(), "ok");

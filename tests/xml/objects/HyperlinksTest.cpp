@@ -42,8 +42,10 @@ TEST(Hyperlinks, SplitWriteAndReadBack) {
       EXPECT_STREQ(book->errorMessage(), "ok") << kLinks[i].text;
     }
     EXPECT_EQ(sheet->hyperlinkSize(), int(sizeof kLinks / sizeof kLinks[0]));
-    // Bounds in any order; a second link on the same range replaces the first.
-    sheet->addHyperlink("x.xlsx", 12, 10, 2, 1);
+    // Reversed bounds are refused; a second link on the same range replaces the first.
+    sheet->addHyperlink("x.xlsx", 12, 10, 1, 2);
+    EXPECT_STREQ(book->errorMessage(), "rowLast must be greater than or equal to rowFirst");
+    sheet->addHyperlink("x.xlsx", 10, 12, 1, 2);
     sheet->addHyperlink("y.xlsx", 10, 12, 1, 2);
     int rf = -1, rl = -1, cf = -1, cl = -1;
     EXPECT_STREQ(sheet->hyperlink(sheet->hyperlinkSize() - 1, &rf, &rl, &cf, &cl), "y.xlsx");

@@ -178,6 +178,7 @@ TYPED_TEST(SheetView, OutlineSummariesSayOk) {
   EXPECT_EQ(this->viewXml(), "<sheetPr><outlinePr summaryRight=\"false\"/></sheetPr>");
   EXPECT_TRUE(s.groupSummaryBelow());
   EXPECT_FALSE(s.groupSummaryRight());
+  this->book.msg = "earlier";
   s.setGroupSummaryBelow(true);
   EXPECT_EQ(this->viewXml(), "<sheetPr><outlinePr summaryBelow=\"true\" summaryRight=\"false\"/></sheetPr>");
   EXPECT_EQ(this->book.msg, "ok");
@@ -198,7 +199,9 @@ TYPED_TEST(SheetView, TabColourHoldsOneForm) {
       {"past the palette", false, [](auto& s) { s.setTabColor(Color(66)); }, nullptr},
       {"negative", false, [](auto& s) { s.setTabColor(Color(-1)); }, nullptr},
       {"rgb mode", true, [](auto& s) { s.setTabColor(Color(0x00FF00)); }, "<sheetPr codeName=\"S\"><tabColor rgb=\"FF00FF00\"/></sheetPr>"},
-      {"parts", false, [](auto& s) { s.setTabColor(300, -1, 0); }, "<sheetPr codeName=\"S\"><tabColor rgb=\"FF2CFF00\"/></sheetPr>"},
+      {"parts", false, [](auto& s) { s.setTabColor(44, 255, 0); }, "<sheetPr codeName=\"S\"><tabColor rgb=\"FF2CFF00\"/></sheetPr>"},
+      {"parts past 255", false, [](auto& s) { s.setTabColor(300, 0, 0); }, nullptr},
+      {"a negative part", false, [](auto& s) { s.setTabColor(0, -1, 0); }, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
