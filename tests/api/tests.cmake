@@ -24,3 +24,9 @@ add_test(NAME api_c99_program COMMAND korvo_c99_program)
 add_test(NAME api_exported_symbols
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_exports.sh ${CMAKE_NM} $<TARGET_FILE:korvo>
           ${CMAKE_C_COMPILER} ${PROJECT_SOURCE_DIR}/include)
+
+# Every workbook the contract tables save opens in LibreOffice, and every .xls in POI HSSF.
+add_test(NAME api_contract_books_elsewhere
+  COMMAND ${KORVO_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/contract_books_elsewhere.py $<TARGET_FILE:test_api>
+          ${CMAKE_CURRENT_BINARY_DIR}/contract-books-elsewhere ${CMAKE_CURRENT_LIST_DIR}/../common)
+set_tests_properties(api_contract_books_elsewhere PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)

@@ -13,9 +13,13 @@
 
 namespace korvo_test {
 
-// A fresh folder under the build tree for one test; removed and made anew on each call.
+// A fresh folder under the build tree for one test; removed and made anew on each call. A run
+// that collects the files of many tests (api_contract_books_elsewhere) names another root in
+// KORVO_TEST_SCRATCH, so that it never shares a folder with the suite's own run of a test.
 inline std::filesystem::path scratchDir(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(KORVO_TEST_BINARY_DIR) / "scratch" / name;
+  const char* root = std::getenv("KORVO_TEST_SCRATCH");
+  std::filesystem::path dir =
+      (root && *root ? std::filesystem::path(root) : std::filesystem::path(KORVO_TEST_BINARY_DIR) / "scratch") / name;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir);
