@@ -1,4 +1,5 @@
-"""Every workbook the contract tables save opens in LibreOffice, and every .xls in Apache POI HSSF.
+"""Every workbook the contract tables save opens in openpyxl or xlrd and in LibreOffice, and every
+.xls in Apache POI HSSF.
 
 Runs the table tests of test_api with a scratch root of its own, collects the books they saved
 and hands them to LibreOffice (one run for all) and to POI (one Java run for all). Exit 77 when
@@ -60,6 +61,23 @@ def main():
         return 1
     failures, checked = [], []
 
+    try:
+        import openpyxl
+        import xlrd
+        checked.append('openpyxl and xlrd')
+        for b in books:
+            try:
+                if b.endswith('.xls'):
+                    book = xlrd.open_workbook(b, formatting_info=True)
+                    [s.nrows for s in book.sheets()]
+                else:
+                    book = openpyxl.load_workbook(b)
+                    [s.max_row for s in book.worksheets]
+            except Exception as e:  # any reason a reader gives is a finding
+                failures.append('%s: %s %s' % (b, type(e).__name__, e))
+    except ImportError:
+        pass
+
     if shutil.which('soffice'):
         checked.append('LibreOffice')
         sys.path.insert(0, common)
@@ -96,7 +114,7 @@ def main():
         failures += ['POI: ' + l for l in lines]
 
     if not checked:
-        print('neither LibreOffice nor POI is here: skipped')
+        print('no independent reader is here: skipped')
         return 77
     print('checked with ' + ' and '.join(checked))
     for f in failures:
