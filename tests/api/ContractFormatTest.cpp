@@ -51,21 +51,6 @@ std::string readersStyleOfA1(const std::string& file) {
   return r.status == 0 ? r.output : "reader failed: " + r.output;
 }
 
-// A folder of a test's own that lasts the whole test (the fixture's path() makes its folder anew
-// on each call), for the files a test reads once all are saved.
-std::string keptFile(const std::string& folder, const std::string& file) {
-  static std::string made;
-  const std::filesystem::path dir = std::filesystem::path(KORVO_TEST_BINARY_DIR) / "scratch" / folder;
-  if (made != folder) {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    made = folder;
-  }
-  const std::filesystem::path target = dir / std::filesystem::path(file).filename();
-  std::filesystem::copy_file(file, target, std::filesystem::copy_options::overwrite_existing);
-  return target.string();
-}
-
 }  // namespace
 
 template <class Format>
@@ -150,8 +135,7 @@ TYPED_TEST(ContractFormat, ValuesAtTheEdgesOfTheirRangesAreKeptAndReadAlike) {
     ASSERT_TRUE(f->setFont(t));
     ASSERT_TRUE(this->sheet_->writeNum(0, 0, 1234.5, f));
     const std::string before = this->describe(f, t);
-    files.push_back(keptFile(std::string("ContractFormatEdges") + TypeParam::kExtension,
-                             this->saveAndReload(std::to_string(files.size()))));
+    files.push_back(this->saveAndReload(std::to_string(files.size())));
     IFormatT<char>* loaded = this->sheet_->cellFormat(0, 0);
     ASSERT_NE(loaded, nullptr) << this->message();
     EXPECT_EQ(this->describe(loaded, loaded->font()), before);
@@ -317,7 +301,7 @@ TYPED_TEST(ContractFormat, NewFontCarriesTheDefaultFontsNameAndSize) {
     IFormatT<char>* f = this->book_->addFormat();
     ASSERT_TRUE(f && f->setFont(bold));
     ASSERT_TRUE(this->sheet_->writeStr(0, 0, "Total", f));
-    files.push_back(keptFile(std::string("ContractFormatNewFont") + TypeParam::kExtension, this->saveAndReload(c.name)));
+    files.push_back(this->saveAndReload(c.name));
     IFontT<char>* loaded = this->sheet_->cellFormat(0, 0)->font();
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(std::string(loaded->name()), c.name);

@@ -22,22 +22,6 @@ protected:
     ASSERT_NE(this->book_->addSheet("T"), nullptr) << this->message();
   }
 
-  // A copy of a saved file that the checks at the end read: the fixture makes the test's
-  // folder anew for each file it names.
-  std::string kept(const std::string& file) {
-    if (keptDir_.empty()) {
-      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-      std::string dir = std::string(info->test_suite_name()) + "." + info->name() + ".kept";
-      for (char& c : dir)
-        if (c == '/') c = '_';
-      keptDir_ = scratchDir(dir);
-    }
-    const std::filesystem::path to = keptDir_ / std::filesystem::path(file).filename();
-    std::filesystem::copy_file(file, to, std::filesystem::copy_options::overwrite_existing);
-    return to.string();
-  }
-  std::filesystem::path keptDir_;
-
   // Every name each sheet lists, with its range, scope and hidden flag, one per line, sorted
   // (the two formats keep their lists in different orders).
   std::string listing() {
@@ -150,7 +134,7 @@ TYPED_TEST(ContractNames, ValidNamesReadBackAfterSaveAndOtherProgramsListThem) {
   EXPECT_EQ(std::vector<int>({r1, r2, c1, c2}), std::vector<int>({6, 6, 6, 6}));
   ASSERT_TRUE(s.setNamedRange("ABCD1", 1, 1, 1, 1, -1));
 
-  const std::string file = this->kept(this->saveAndReload());
+  const std::string file = this->saveAndReload();
   EXPECT_EQ(this->listing(), expectedText);
   ASSERT_TRUE(this->sheet_->getNamedRange("Rev", &r1, &r2, &c1, &c2, -2, &hidden));
   EXPECT_EQ(std::vector<int>({r1, r2, c1, c2}), std::vector<int>({3, 7, 2, 5}));
@@ -161,7 +145,7 @@ TYPED_TEST(ContractNames, ValidNamesReadBackAfterSaveAndOtherProgramsListThem) {
   EXPECT_EQ(this->message(), "ok");
   EXPECT_FALSE(this->sheet_->getNamedRange("_Wide.2", &r1, &r2, &c1, &c2));
   EXPECT_EQ(this->message(), "named range is not found");
-  const std::string second = this->kept(this->saveAndReload("deleted"));
+  const std::string second = this->saveAndReload("deleted");
   const std::string withoutWide = this->listing();
   EXPECT_EQ(withoutWide.find("_Wide.2"), std::string::npos);
   EXPECT_NE(withoutWide.find("S:OnT 1-2 1-2 scope 1"), std::string::npos);
@@ -260,7 +244,7 @@ TYPED_TEST(ContractNames, SheetNamesWithPunctuationKeepTheirReferencesThroughRen
     EXPECT_TRUE(sheet->printRepeatRows(&r1, &r2)) << pair[1];
     EXPECT_EQ(std::vector<int>({r1, r2}), std::vector<int>({0, 1})) << pair[1];
     const std::string renamed =
-        this->kept(this->saveAndReload(std::string("renamed") + std::to_string(files.size())));
+        this->saveAndReload(std::string("renamed") + std::to_string(files.size()));
     files.push_back(renamed);
     sheet = this->book_->getSheet(1);
     EXPECT_STREQ(sheet->name(), pair[1]);
@@ -273,7 +257,7 @@ TYPED_TEST(ContractNames, SheetNamesWithPunctuationKeepTheirReferencesThroughRen
     EXPECT_TRUE(keep->getNamedRange("KeepName", &r1, &r2, &c1, &c2)) << pair[1];
     EXPECT_FALSE(keep->getNamedRange("Global", &r1, &r2, &c1, &c2)) << pair[1];
     const std::string deleted =
-        this->kept(this->saveAndReload(std::string("deleted") + std::to_string(files.size())));
+        this->saveAndReload(std::string("deleted") + std::to_string(files.size()));
     files.push_back(deleted);
     EXPECT_EQ(this->book_->getSheet(0)->namedRangeSize(), 1) << pair[1];
     if (!TestFixture::isXls()) {
