@@ -10,6 +10,7 @@
 
 #include "BookPtr.h"
 #include "BothFormats.h"
+#include "ContractTable.h"
 #include "TestUtil.h"
 #include "korvo.hpp"
 
@@ -19,38 +20,14 @@ using namespace korvo_test;
 namespace {
 
 template <class Format>
-class BothSheets : public ::testing::Test {
+class BothSheets : public BothBooksContract<Format> {
 protected:
   void SetUp() override {
-    book_.reset(Format::create());
-    ASSERT_NE(book_, nullptr);
-    sheet_ = book_->addSheet("S");
-    ASSERT_NE(sheet_, nullptr) << book_->errorMessage();
-    ASSERT_NE(book_->addSheet("T"), nullptr);
-  }
-  void reload(const std::string& test) {
-    const std::string path = (scratchDir(test) / (std::string("book") + Format::kExtension)).string();
-    ASSERT_TRUE(book_->save(path.c_str())) << book_->errorMessage();
-    book_.reset(Format::create());
-    ASSERT_TRUE(book_->load(path.c_str())) << book_->errorMessage();
-    sheet_ = book_->getSheet(0);
-    ASSERT_NE(sheet_, nullptr);
-  }
-  std::string message() const { return book_->errorMessage(); }
-
-  BookPtr<char> book_;
-  ISheetT<char>* sheet_ = nullptr;
-};
-
-using Formats = ::testing::Types<XlsBook, XlsxBook>;
-class FormatNames {
-public:
-  template <class T>
-  static std::string GetName(int) {
-    return std::is_same<T, XlsBook>::value ? "xls" : "xlsx";
+    BothBooksContract<Format>::SetUp();
+    ASSERT_NE(this->book_->addSheet("T"), nullptr);
   }
 };
-TYPED_TEST_SUITE(BothSheets, Formats, FormatNames);
+TYPED_TEST_SUITE(BothSheets, BothFormatTypes, BothFormatNames);
 
 TYPED_TEST(BothSheets, RefusedSettingsSayWhyAndChangeNothing) {
   ISheetT<char>& s = *this->sheet_;
@@ -104,7 +81,7 @@ TYPED_TEST(BothSheets, SettingsReadBackAfterASave) {
   s.setProtect(true, "pw");
   ASSERT_TRUE(s.addIgnoredError(0, 0, 3, 3, IGNOREDERROR_NUMBERSTOREDASTEXT)) << this->message();
   ASSERT_TRUE(this->book_->getSheet(1)->setHidden(SHEETSTATE_HIDDEN)) << this->message();
-  this->reload(std::string("BothSheetsSettings") + TypeParam::kExtension);
+  this->saveAndReload();
   ISheetT<char>& r = *this->sheet_;
   EXPECT_EQ(r.zoom(), 150);
   EXPECT_TRUE(r.landscape());
@@ -181,7 +158,7 @@ TYPED_TEST(BothSheets, PicturesArePlacedReadBackAndRefusedAlike) {
 
   s.setPicture2(2, 1, id, 100, 50);
   EXPECT_EQ(this->message(), "ok");
-  this->reload("pictures");
+  this->saveAndReload();
   ISheetT<char>& again = *this->sheet_;
   ASSERT_EQ(again.pictureSize(), 1) << this->message();
   int rowTop = -1, colLeft = -1, rowBottom = -1, colRight = -1, width = -1, height = -1, dx = -1, dy = -1;

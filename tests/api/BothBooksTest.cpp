@@ -13,6 +13,7 @@
 
 #include "BookPtr.h"
 #include "BothFormats.h"
+#include "ContractTable.h"
 #include "TestUtil.h"
 #include "korvo.hpp"
 
@@ -22,40 +23,8 @@ using namespace korvo_test;
 namespace {
 
 template <class Format>
-class BothBooks : public ::testing::Test {
-protected:
-  void SetUp() override {
-    book_.reset(Format::create());
-    ASSERT_NE(book_, nullptr);
-    sheet_ = book_->addSheet("S");
-    ASSERT_NE(sheet_, nullptr) << book_->errorMessage();
-  }
-
-  // The book saved and loaded again; the sheet is its first.
-  void reload(const std::string& test) {
-    const std::string path = (scratchDir(test) / (std::string("book") + Format::kExtension)).string();
-    ASSERT_TRUE(book_->save(path.c_str())) << book_->errorMessage();
-    book_.reset(Format::create());
-    ASSERT_TRUE(book_->load(path.c_str())) << book_->errorMessage();
-    sheet_ = book_->getSheet(0);
-    ASSERT_NE(sheet_, nullptr);
-  }
-
-  std::string message() const { return book_->errorMessage(); }
-
-  BookPtr<char> book_;
-  ISheetT<char>* sheet_ = nullptr;
-};
-
-using Formats = ::testing::Types<XlsBook, XlsxBook>;
-class FormatNames {
-public:
-  template <class T>
-  static std::string GetName(int) {
-    return std::is_same<T, XlsBook>::value ? "xls" : "xlsx";
-  }
-};
-TYPED_TEST_SUITE(BothBooks, Formats, FormatNames);
+using BothBooks = BothBooksContract<Format>;
+TYPED_TEST_SUITE(BothBooks, BothFormatTypes, BothFormatNames);
 
 // Texts the books return, compared as strings; null reads as "(null)".
 std::string text(const char* p) { return p ? p : "(null)"; }
@@ -201,7 +170,7 @@ TYPED_TEST(BothBooks, NonFiniteNumbersAreRefusedAndLeaveTheCell) {
     EXPECT_EQ(this->message(), "a cell can't hold NaN or an infinite number");
     EXPECT_FALSE(sheet.writeNum(2, 0, v)) << v;
   }
-  this->reload("BothBooksNonFinite");
+  this->saveAndReload();
   ISheetT<char>& saved = *this->sheet_;
   EXPECT_EQ(saved.readNum(0, 0), 1.5);
   EXPECT_STREQ(saved.readFormula(1, 0), "A1*2");
@@ -220,7 +189,7 @@ TYPED_TEST(BothBooks, CellTextsAreLimitedTo32767Characters) {
   ASSERT_TRUE(sheet.writeFormulaStr(2, 0, "\"x\"", longest.c_str())) << this->message();
   EXPECT_FALSE(sheet.writeFormulaStr(3, 0, "\"x\"", tooLong.c_str()));
   EXPECT_EQ(this->message(), "string is too long");
-  this->reload("BothBooksLongText");
+  this->saveAndReload();
   ISheetT<char>& saved = *this->sheet_;
   EXPECT_EQ(text(saved.readStr(0, 0)), longest);
   EXPECT_EQ(saved.cellType(1, 0), CELLTYPE_EMPTY);
@@ -242,7 +211,7 @@ TYPED_TEST(BothBooks, ErrorValuesReadBackAsCodeAndFormulaText) {
     ASSERT_TRUE(sheet.writeFormula(row, 1, e.text)) << e.text << ": " << this->message();
     ++row;
   }
-  this->reload("BothBooksErrors");
+  this->saveAndReload();
   ISheetT<char>& saved = *this->sheet_;
   row = 0;
   for (const auto& e : errors) {
@@ -287,7 +256,7 @@ TYPED_TEST(BothBooks, FormulasNamingQuotedSheetsReadBackAlike) {
   };
   int row = 0;
   for (const auto& c : cases) ASSERT_TRUE(sheet.writeFormula(row++, 0, c.written)) << c.written << ": " << this->message();
-  this->reload("BothBooksQuotedSheets");
+  this->saveAndReload();
   row = 0;
   for (const auto& c : cases) {
     EXPECT_EQ(text(this->sheet_->readFormula(row++, 0)), c.read) << c.written;

@@ -19,14 +19,8 @@
 
 namespace korvo_test {
 
-class ContractFormatNames {
-public:
-  template <class T>
-  static std::string GetName(int) {
-    return std::is_same<T, XlsBook>::value ? "xls" : "xlsx";
-  }
-};
-using ContractFormats = ::testing::Types<XlsBook, XlsxBook>;
+using ContractFormatNames = BothFormatNames;
+using ContractFormats = BothFormatTypes;
 
 // One bad call of a table: `call` returns true when the operation answered with its failure
 // value (a void operation returns true and is judged by its message and the snapshot alone).

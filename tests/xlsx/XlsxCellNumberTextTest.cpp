@@ -11,49 +11,18 @@
 
 #include "../common/BookPtr.h"
 #include "api/BookFactory.h"
-#include "api/TextConv.h"
-#include "xml/book/ZipWriter.h"
+#include "OneSheetPackage.h"
 
 using namespace korvo;
 using korvo_test::BookPtr;
 
 namespace {
 
-const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
 // A one-sheet package whose sheet data is `cells`.
 std::string package(const std::string& cells) {
-  const std::string sheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-  const std::vector<std::pair<std::string, std::string>> parts = {
-      {"[Content_Types].xml",
-       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + sheetType + "sheet.main+xml\"/>"
-       "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + sheetType + "worksheet+xml\"/>"
-       "</Types>"},
-      {"_rels/.rels",
-       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" Type=\"" + kRel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
-       "</Relationships>"},
-      {"xl/workbook.xml", "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + kRel + "\"><sheets>"
-                          "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-      {"xl/_rels/workbook.xml.rels",
-       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-       "</Relationships>"},
-      {"xl/worksheets/sheet1.xml",
-       "<worksheet xmlns=\"" + kMain + "\"><sheetData>" + cells + "</sheetData></worksheet>"}};
-  ZipWriter zip;
-  for (const auto& p : parts) zip.add(toWide("/" + p.first), p.second.data(), p.second.size());
-  zip.close();
-  const char* raw = nullptr;
-  unsigned size = 0;
-  zip.getRaw(&raw, &size);
-  std::string out(raw, size);
-  std::free(const_cast<char*>(raw));
-  return out;
+  korvo_test::Package p;
+  p.data = cells;
+  return p.bytes();
 }
 
 struct Case {

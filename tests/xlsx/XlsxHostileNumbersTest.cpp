@@ -13,6 +13,7 @@
 #include "../common/BookPtr.h"
 #include "../common/TestUtil.h"
 #include "../xml/book/ZipFixture.h"
+#include "OneSheetPackage.h"
 #include "api/BookFactory.h"
 #include "api/TextConv.h"
 #include "xml/book/ZipReader.h"
@@ -20,59 +21,11 @@
 
 using namespace korvo;
 using korvo_test::BookPtr;
+using korvo_test::kMain;
+using korvo_test::Package;
 
 namespace {
 
-const std::string kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-
-struct Part {
-  std::string name;
-  std::string bytes;
-};
-
-// A one-sheet package ("S"): the sheet part is `before` + <sheetData>`data`</sheetData> +
-// `after`; `names` is the content of the workbook's definedNames; `sst` the shared strings.
-struct Package {
-  std::string before, data = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>", after, names;
-  std::string sst = "<sst xmlns=\"" + kMain + "\"><si><t>x</t></si></sst>";
-
-  std::string bytes() const {
-    const std::string sheetType = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
-    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-    std::vector<Part> parts = {
-        {"[Content_Types].xml",
-         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-         "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-         "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + sheetType + "sheet.main+xml\"/>"
-         "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + sheetType + "worksheet+xml\"/>"
-         "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" + sheetType + "sharedStrings+xml\"/>"
-         "</Types>"},
-        {"_rels/.rels",
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/workbook.xml", "<workbook xmlns=\"" + kMain + "\" xmlns:r=\"" + rel + "\"><sheets>"
-                            "<sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets>" +
-                                (names.empty() ? "" : "<definedNames>" + names + "</definedNames>") + "</workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-         "<Relationship Id=\"rId2\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-         "</Relationships>"},
-        {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + kMain + "\" xmlns:r=\"" + rel + "\">" + before +
-                                         "<sheetData>" + data + "</sheetData>" + after + "</worksheet>"},
-        {"xl/sharedStrings.xml", sst}};
-    ZipWriter zip;
-    for (const auto& p : parts) zip.add(toWide("/" + p.name), p.bytes.data(), p.bytes.size());
-    zip.close();
-    const char* raw = nullptr;
-    unsigned size = 0;
-    zip.getRaw(&raw, &size);
-    std::string out(raw, size);
-    std::free(const_cast<char*>(raw));
-    return out;
-  }
-};
 
 std::string repeat(const std::string& text, int times) {
   std::string out;
