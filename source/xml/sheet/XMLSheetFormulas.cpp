@@ -242,6 +242,9 @@ const std::vector<std::array<int, 4>>& XMLSheetImplT<C, Tag>::arrayRanges() cons
         } catch (const kverror&) {
           continue;  // a range that names no cells holds no cell
         }
+        // An array of one cell has no member to guard and no part to lose; leaving it out keeps
+        // each write's check short on sheets of many such formulas.
+        if (rf == rl && cf == cl) continue;
         arrays_.push_back({rf, cf, rl, cl});
       }
     arraysKnown_ = true;
