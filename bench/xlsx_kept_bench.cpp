@@ -6,8 +6,8 @@
 // For each place (the worksheet, workbook.xml, an extLst of styles.xml) and each shape (COUNT
 // empty elements `<x14:a/>`, COUNT small ones `<x14:b k="v">text</x14:b>`, default 1,000,000),
 // a package is built in memory (stored entries), loaded with loadRaw in a fresh process, and the
-// heap bytes in use after the load minus those before it (glibc mallinfo2, malloc's own headers
-// included) are set against the package's XML bytes. A line per case, "key value" pairs.
+// heap bytes in use after the load minus those before it (glibc mallinfo2: malloc's own headers
+// and the blocks it maps on their own included) are set against the package's XML bytes. A line per case, "key value" pairs.
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,7 +115,11 @@ std::vector<std::pair<std::string, std::string>> package(Place place, const std:
           {"xl/_rels/workbook.xml.rels", bookRels}, {"xl/worksheets/sheet1.xml", sheet}, {"xl/styles.xml", styles}};
 }
 
-size_t heapInUse() { return mallinfo2().uordblks; }
+// Bytes of malloc chunks in use, those malloc maps on their own (large blocks) included.
+size_t heapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
 // One case, in the calling process (run in a fresh child).
 int measure(Place place, const char* shape, const std::string& one, long count) {
