@@ -1,6 +1,6 @@
 // The streaming reader: expat with namespace processing drives a stack of sinks, one per open
 // element. Modelled elements are bound into their generated classes through their TypeInfo,
-// everything else is kept as raw trees in place. DTDs and entities are refused.
+// everything else is kept in place as compact kept content. DTDs and entities are refused.
 //
 // A hook replaces the generic binding of the content of one element type: the worksheet's
 // sheetData, for instance, can take its `row` and `c` events itself, so that cells never become
@@ -92,7 +92,8 @@ public:
   // For hooks: binds only the attributes (unknown ones are kept as foreign attributes).
   // Returns false after failing the read.
   bool bindAttributes(Element& element, const char** attributes);
-  // For hooks: keeps the element being started as a raw tree; `done` receives it.
+  // For hooks: keeps the element being started (with all inside it) as kept content; `done`
+  // receives it.
   Sink* capture(const QName& name, const char** attributes, std::function<void(RawContent)> done);
   // The table of names shared by the content this read keeps.
   std::shared_ptr<NameTable> keptNames();
