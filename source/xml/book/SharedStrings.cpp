@@ -82,8 +82,8 @@ public:
     // Anything else is kept in its place, as the element tree keeps it.
     const int anchor = last_;
     const size_t after = anchor < 0 ? 0 : anchor == int(siSlot_) ? owner_.items_.size() : 1;
-    return reader.capture(name, attributes, [&root, anchor, after](std::unique_ptr<xml::RawNode> node) {
-      root.addForeignElement(anchor, after, std::move(node));
+    return reader.capture(name, attributes, [&root, anchor, after](xml::RawContent content) {
+      root.addForeignElement(anchor, after, std::move(content));
     });
   }
 
@@ -98,7 +98,7 @@ private:
     void begin() {
       haveT_ = preserve_ = full_ = false;
       text_.clear();
-      tForeign_.clear();
+      tForeign_ = xml::RawContent();
       last_ = -1;
     }
 
@@ -135,8 +135,8 @@ private:
       const int anchor = last_;
       const size_t after = anchor >= 0 ? rst_.slotSize(unsigned(anchor)) : 0;
       Rst* rst = &rst_;
-      return reader.capture(name, attributes, [rst, anchor, after](std::unique_ptr<xml::RawNode> node) {
-        rst->addForeignElement(anchor, after, std::move(node));
+      return reader.capture(name, attributes, [rst, anchor, after](xml::RawContent content) {
+        rst->addForeignElement(anchor, after, std::move(content));
       });
     }
 
@@ -156,7 +156,7 @@ private:
       ItemSink& item;
       xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
         return reader.capture(name, attributes,
-                              [this](std::unique_ptr<xml::RawNode> node) { item.tForeign_.push_back(std::move(node)); });
+                              [this](xml::RawContent content) { item.tForeign_.append(content); });
       }
       void text(xml::Reader&, const char* data, size_t size) override { item.text_.append(data, size); }
     };
@@ -178,15 +178,15 @@ private:
       rst_.set_t(wide);
       xml::Element& t = rst_.getelem_t();
       if (preserve_) t.setForeignAttribute(kXmlNamespace, "xml", "space", "preserve");
-      for (auto& node : tForeign_) t.addForeignElement(-1, 0, std::move(node));
-      tForeign_.clear();
+      if (!tForeign_.empty()) t.addForeignElement(-1, 0, std::move(tForeign_));
+      tForeign_ = xml::RawContent();
     }
 
     SharedStrings& owner_;
     bool haveT_ = false, preserve_ = false, full_ = false;
     int last_ = -1;
     std::string text_;
-    std::vector<std::unique_ptr<xml::RawNode>> tForeign_;
+    xml::RawContent tForeign_;
     Rst rst_;
     TextSink textSink_{*this};
     friend struct TextSink;
@@ -481,7 +481,7 @@ xml::Hooks SharedStrings<Tag>::writeHooks() const {
       return a->slot != b->slot ? a->slot < b->slot : a->after < b->after;
     });
     size_t next = 0;
-    while (next < foreign.size() && foreign[next]->slot < 0) w.raw(*foreign[next++]->node);
+    while (next < foreign.size() && foreign[next]->slot < 0) w.raw(foreign[next++]->content);
     for (unsigned s = 0; s < info.slotCount; ++s) {
       const size_t n = s == siSlot ? items_.size() : s == extSlot ? (this->root.isset_extLst() ? 1 : 0) : 0;
       for (size_t i = 0; i < n; ++i) {
@@ -498,11 +498,11 @@ xml::Hooks SharedStrings<Tag>::writeHooks() const {
           w.endElement();
         }
         while (next < foreign.size() && foreign[next]->slot == static_cast<int>(s) && foreign[next]->after <= i + 1)
-          w.raw(*foreign[next++]->node);
+          w.raw(foreign[next++]->content);
       }
-      while (next < foreign.size() && foreign[next]->slot <= static_cast<int>(s)) w.raw(*foreign[next++]->node);
+      while (next < foreign.size() && foreign[next]->slot <= static_cast<int>(s)) w.raw(foreign[next++]->content);
     }
-    while (next < foreign.size()) w.raw(*foreign[next++]->node);
+    while (next < foreign.size()) w.raw(foreign[next++]->content);
   }});
   return hooks;
 }

@@ -26,11 +26,175 @@ bool isTextKind(Kind kind) { return kind == Kind::String || kind == Kind::Hex; }
 const TypeInfo textTypeInfo = {"text", &noNamespaces, nullptr, 0, nullptr, 0, nullptr, 0, true, createText};
 const TypeInfo rawTypeInfo = {"any", &noNamespaces, nullptr, 0, nullptr, 0, nullptr, 0, false, createRaw};
 
-RawNode::RawNode(const RawNode& other)
-    : uri(other.uri), prefix(other.prefix), local(other.local), text(other.text), attrs(other.attrs),
-      bindings(other.bindings) {
-  children.reserve(other.children.size());
-  for (const auto& child : other.children) children.push_back(std::make_unique<RawNode>(*child));
+namespace {
+
+// Event tags of kept content; a start's flags tell which lists follow its name.
+enum : uint8_t { kStart = 1, kText = 2, kEnd = 3, kHasAttrs = 0x10, kHasBindings = 0x20 };
+
+void putNumber(std::string& out, uint64_t v) {
+  while (v >= 0x80) {
+    out += char((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  out += char(v);
+}
+
+// Only what putNumber wrote is ever read here: the stream is made by RawBuilder alone.
+uint64_t getNumber(const std::string& in, size_t& at) {
+  uint64_t v = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const unsigned char b = static_cast<unsigned char>(in[at++]);
+    v |= uint64_t(b & 0x7F) << shift;
+    if (!(b & 0x80)) return v;
+  }
+}
+
+std::string_view getBytes(const std::string& in, size_t& at) {
+  const size_t n = static_cast<size_t>(getNumber(in, at));
+  std::string_view v(in.data() + at, n);
+  at += n;
+  return v;
+}
+
+}  // namespace
+
+NameTable::NameTable(const NameTable& other) : texts_(other.texts_) {}
+
+uint32_t NameTable::intern(std::string_view text) {
+  if (index_.size() != texts_.size()) {
+    index_.clear();
+    for (size_t i = 0; i < texts_.size(); ++i) index_.emplace(texts_[i], static_cast<uint32_t>(i));
+  }
+  auto found = index_.find(text);
+  if (found != index_.end()) return found->second;
+  const uint32_t i = static_cast<uint32_t>(texts_.size());
+  texts_.emplace_back(text);
+  index_.emplace(texts_.back(), i);
+  return i;
+}
+
+void NameTable::dropIndex() { std::unordered_map<std::string_view, uint32_t>().swap(index_); }
+
+bool RawContent::next(size_t& at, RawEvent& e) const {
+  if (at >= events_.size()) return false;
+  const uint8_t tag = static_cast<uint8_t>(events_[at++]);
+  const NameTable& names = *names_;
+  switch (tag & 0x0F) {
+    case kStart: {
+      e.kind = RawEvent::start;
+      e.uri = names.at(static_cast<uint32_t>(getNumber(events_, at)));
+      e.prefix = names.at(static_cast<uint32_t>(getNumber(events_, at)));
+      e.local = names.at(static_cast<uint32_t>(getNumber(events_, at)));
+      e.attrs.clear();
+      e.bindings.clear();
+      if (tag & kHasAttrs)
+        for (uint64_t n = getNumber(events_, at); n-- > 0;) {
+          RawAttr a;
+          a.uri = names.at(static_cast<uint32_t>(getNumber(events_, at)));
+          a.prefix = names.at(static_cast<uint32_t>(getNumber(events_, at)));
+          a.local = names.at(static_cast<uint32_t>(getNumber(events_, at)));
+          a.value = getBytes(events_, at);
+          e.attrs.push_back(a);
+        }
+      if (tag & kHasBindings)
+        for (uint64_t n = getNumber(events_, at); n-- > 0;) {
+          std::string_view prefix = names.at(static_cast<uint32_t>(getNumber(events_, at)));
+          e.bindings.emplace_back(prefix, names.at(static_cast<uint32_t>(getNumber(events_, at))));
+        }
+      return true;
+    }
+    case kText:
+      e.kind = RawEvent::text;
+      e.value = getBytes(events_, at);
+      return true;
+    default:
+      e.kind = RawEvent::end;
+      return true;
+  }
+}
+
+void RawContent::append(const RawContent& other) {
+  if (other.empty()) return;
+  if (empty() || names_ == other.names_) {
+    if (empty()) names_ = other.names_;
+    events_ += other.events_;
+    return;
+  }
+  // Content of another table: its events again, their names in a copy of this one's table
+  // (this content's indexes stay what they were).
+  RawBuilder b(std::make_shared<NameTable>(*names_));
+  b.events_ = events_;
+  RawEvent e;
+  for (size_t at = 0; other.next(at, e);) {
+    if (e.kind == RawEvent::start) {
+      b.start(e.uri, e.prefix, e.local, e.attrs);
+      for (const auto& d : e.bindings) b.addBinding(d.first, d.second);
+    } else if (e.kind == RawEvent::text) {
+      b.text(e.value);
+    } else {
+      b.end();
+    }
+  }
+  *this = b.take();
+}
+
+RawBuilder::RawBuilder(std::shared_ptr<NameTable> names) : names_(std::move(names)) {}
+
+void RawBuilder::closeStart() {
+  if (startAt_ == std::string::npos) return;
+  if (pendingCount_) {
+    events_[startAt_] = char(events_[startAt_] | kHasBindings);
+    putNumber(events_, pendingCount_);
+    events_ += pendingBindings_;
+    pendingBindings_.clear();
+    pendingCount_ = 0;
+  }
+  startAt_ = std::string::npos;
+}
+
+void RawBuilder::start(std::string_view uri, std::string_view prefix, std::string_view local,
+                       const std::vector<RawAttr>& attrs) {
+  closeStart();
+  startAt_ = events_.size();
+  events_ += char(kStart | (attrs.empty() ? 0 : kHasAttrs));
+  putNumber(events_, names_->intern(uri));
+  putNumber(events_, names_->intern(prefix));
+  putNumber(events_, names_->intern(local));
+  if (attrs.empty()) return;
+  putNumber(events_, attrs.size());
+  for (const RawAttr& a : attrs) {
+    putNumber(events_, names_->intern(a.uri));
+    putNumber(events_, names_->intern(a.prefix));
+    putNumber(events_, names_->intern(a.local));
+    putNumber(events_, a.value.size());
+    events_.append(a.value.data(), a.value.size());
+  }
+}
+
+void RawBuilder::addBinding(std::string_view prefix, std::string_view uri) {
+  putNumber(pendingBindings_, names_->intern(prefix));
+  putNumber(pendingBindings_, names_->intern(uri));
+  ++pendingCount_;
+}
+
+void RawBuilder::text(std::string_view text) {
+  closeStart();
+  events_ += char(kText);
+  putNumber(events_, text.size());
+  events_.append(text.data(), text.size());
+}
+
+void RawBuilder::end() {
+  closeStart();
+  events_ += char(kEnd);
+}
+
+RawContent RawBuilder::take() {
+  closeStart();
+  RawContent c;
+  if (!events_.empty()) c.names_ = names_;
+  c.events_.swap(events_);
+  return c;
 }
 
 Element::Element(const TypeInfo& info) : info_(&info) {
@@ -57,7 +221,7 @@ Element& Element::operator=(const Element& other) {
     Element copy(other);
     swapBase(copy);
     if (info_ == &rawTypeInfo)
-      static_cast<RawElement&>(*this).copyNode(static_cast<const RawElement&>(other));
+      static_cast<RawElement&>(*this).content() = static_cast<const RawElement&>(other).content();
   }
   return *this;
 }
@@ -106,7 +270,7 @@ void Element::copyFrom(const Element& other) {
     x.attrs = other.extras_->attrs;
     x.bindings = other.extras_->bindings;
     for (const auto& f : other.extras_->elements)
-      x.elements.push_back({f.slot, f.after, std::make_unique<RawNode>(*f.node)});
+      x.elements.push_back(f);
   }
 }
 
@@ -117,13 +281,13 @@ void Element::reset() {
   for (unsigned s = 0; s < info_->slotCount; ++s) slots_[s].clear();
   extras_.reset();
   present_ = 0;
-  if (info_ == &rawTypeInfo) static_cast<RawElement&>(*this).node() = RawNode();
+  if (info_ == &rawTypeInfo) static_cast<RawElement&>(*this).content() = RawContent();
 }
 
 void Element::swap(Element& other) {
   if (info_ != other.info_) throw kverror("can't swap elements of different types");
   swapBase(other);
-  if (info_ == &rawTypeInfo) static_cast<RawElement&>(*this).swapNode(static_cast<RawElement&>(other));
+  if (info_ == &rawTypeInfo) static_cast<RawElement&>(*this).swapContent(static_cast<RawElement&>(other));
 }
 
 void Element::swapBase(Element& other) {
@@ -421,8 +585,14 @@ const std::vector<ForeignElement>& Element::foreignElements() const {
   return extras_ ? extras_->elements : none;
 }
 
-void Element::addForeignElement(int slot, size_t after, std::unique_ptr<RawNode> node) {
-  extras().elements.push_back({slot, after, std::move(node)});
+void Element::addForeignElement(int slot, size_t after, RawContent content) {
+  // Writers place entries of one place in the order they were added, so the last entry of the
+  // same place takes the content: a run of kept elements costs one entry.
+  std::vector<ForeignElement>& elements = extras().elements;
+  if (!elements.empty() && elements.back().slot == slot && elements.back().after == after)
+    elements.back().content.append(content);
+  else
+    elements.push_back({slot, after, std::move(content)});
 }
 
 void Element::clearForeignElements() {
@@ -439,19 +609,14 @@ void Element::setBindings(std::vector<Binding> bindings) {
   extras().bindings = std::move(bindings);
 }
 
-RawElement::RawElement() : Element(rawTypeInfo), node_(std::make_unique<RawNode>()) {}
+RawElement::RawElement() : Element(rawTypeInfo) {}
 
-RawElement::RawElement(std::unique_ptr<RawNode> node) : Element(rawTypeInfo), node_(std::move(node)) {}
-
-RawElement::RawElement(const RawElement& other)
-    : Element(other), node_(std::make_unique<RawNode>(*other.node_)) {}
+RawElement::RawElement(RawContent content) : Element(rawTypeInfo), content_(std::move(content)) {}
 
 RawElement& RawElement::operator=(const RawElement& other) {
   Element::operator=(other);
   return *this;
 }
-
-void RawElement::copyNode(const RawElement& other) { node_ = std::make_unique<RawNode>(*other.node_); }
 
 std::wstring enumWide(const EnumInfo& info, int64_t value) {
   if (value < 1 || value > info.count) return std::wstring();

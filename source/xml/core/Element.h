@@ -5,8 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "xml/core/Namespaces.h"
@@ -34,34 +38,98 @@ struct ForeignAttr {
   std::string value;
 };
 
-// An element the schema does not model (or the content of xsd:any), kept as a small tree.
-// A node with an empty `local` is a text node holding `text`.
-struct RawNode {
-  std::string uri;
-  std::string prefix;
-  std::string local;
-  std::string text;
-  std::vector<ForeignAttr> attrs;
-  // Declarations written on this node: those it made itself, and on the top node of a kept
-  // subtree also those of the elements around it that markup-compatibility attributes inside
-  // the subtree name by prefix (mc:Ignorable="x14ac", Requires="x14"). Prefixes of element and
-  // attribute names need nothing kept: the writer declares what names use.
-  std::vector<Binding> bindings;
-  std::vector<std::unique_ptr<RawNode>> children;
+// Namespace URIs, prefixes and local names of kept content, each text once. A read shares one
+// table among all the content it keeps, so a name thousands of kept elements use costs its
+// bytes once; a table only grows, and content never refers past its end.
+class NameTable {
+public:
+  NameTable() = default;
+  NameTable(const NameTable& other);
+  NameTable& operator=(const NameTable&) = delete;
+  uint32_t intern(std::string_view text);
+  std::string_view at(uint32_t i) const { return texts_[i]; }
+  size_t size() const { return texts_.size(); }
+  // Frees the lookup that interning needs (made again when something more is interned).
+  void dropIndex();
 
-  RawNode() = default;
-  RawNode(const RawNode& other);
-  RawNode(RawNode&&) = default;
-  RawNode& operator=(RawNode&&) = default;
-  RawNode& operator=(const RawNode&) = delete;
+private:
+  std::deque<std::string> texts_;  // a deque: the index keeps views of its texts
+  std::unordered_map<std::string_view, uint32_t> index_;
+};
+
+// A kept attribute or one read from kept content: views of texts that live elsewhere.
+struct RawAttr {
+  std::string_view uri;
+  std::string_view prefix;
+  std::string_view local;
+  std::string_view value;
+};
+
+// One step of walking kept content: an element's start (name, attributes, the declarations written
+// on it), a text, or an element's end.
+struct RawEvent {
+  enum Kind : uint8_t { start, text, end };
+  Kind kind = end;
+  std::string_view uri, prefix, local;
+  std::string_view value;  // the text
+  std::vector<RawAttr> attrs;
+  std::vector<std::pair<std::string_view, std::string_view>> bindings;  // prefix, URI
+};
+
+// Elements the schema does not model (or the content of xsd:any), kept as read: a run of sibling
+// elements with everything inside them, as a compact stream of start, text and end events whose
+// names are indexes into a shared NameTable (a kept element costs a few bytes more than its XML,
+// not a heap object per element). Declarations on a node are those it made itself, and on the top
+// node of a kept element also those of the elements around it that markup-compatibility attributes
+// inside it name by prefix (mc:Ignorable="x14ac", Requires="x14"). Prefixes of element and
+// attribute names need nothing kept: the writer declares what names use.
+class RawContent {
+public:
+  bool empty() const { return events_.empty(); }
+  // Reads the event at `at` into `event` and moves `at` past it; false at the end.
+  bool next(size_t& at, RawEvent& event) const;
+  // Puts other's nodes after this one's.
+  void append(const RawContent& other);
+
+private:
+  friend class RawBuilder;
+  std::shared_ptr<const NameTable> names_;
+  std::string events_;
+};
+
+// Makes kept content, event by event. Builders given one table share it.
+class RawBuilder {
+public:
+  explicit RawBuilder(std::shared_ptr<NameTable> names = std::make_shared<NameTable>());
+  // An element's start; `bindings` are written on it. A start may be completed by more
+  // declarations (addBinding) until the next event.
+  void start(std::string_view uri, std::string_view prefix, std::string_view local,
+             const std::vector<RawAttr>& attrs = {});
+  void addBinding(std::string_view prefix, std::string_view uri);
+  void text(std::string_view text);
+  void end();
+  // The content made since the last take (every element ended); the builder starts again.
+  RawContent take();
+  const std::shared_ptr<NameTable>& names() const { return names_; }
+
+private:
+  friend class RawContent;
+  void closeStart();
+
+  std::shared_ptr<NameTable> names_;
+  std::string events_;
+  std::string pendingBindings_;  // encoded declarations of the open start
+  size_t startAt_ = std::string::npos;
+  uint32_t pendingCount_ = 0;
 };
 
 // A kept foreign element and where it stood: after item `after` (1-based) of slot `slot`, or
-// before every modelled child when `slot` is -1.
+// before every modelled child when `slot` is -1. Elements read one after the other at one place
+// share one entry.
 struct ForeignElement {
   int slot;
   size_t after;
-  std::unique_ptr<RawNode> node;
+  RawContent content;
 };
 
 // Value of one attribute (or of the text), interpreted by the attribute's Kind.
@@ -152,7 +220,8 @@ public:
   void removeForeignAttribute(const std::string& uri, const std::string& local);
   void clearForeignAttributes();
   const std::vector<ForeignElement>& foreignElements() const;
-  void addForeignElement(int slot, size_t after, std::unique_ptr<RawNode> node);
+  // Kept content at a place; appended to the last entry when that stands at the same place.
+  void addForeignElement(int slot, size_t after, RawContent content);
   void clearForeignElements();
   // Namespace declarations written on this element: for a root those it had as read; for other
   // elements those that its markup-compatibility attributes name by prefix.
@@ -199,22 +268,20 @@ public:
   TextElement* clone() const override { return new TextElement(*this); }
 };
 
-// An element of xsd:any content, held as a raw tree.
+// Elements of xsd:any content, held as kept content (a run read one after the other is one item).
 class RawElement : public Element {
 public:
   RawElement();
-  explicit RawElement(std::unique_ptr<RawNode> node);
-  RawElement(const RawElement& other);
+  explicit RawElement(RawContent content);
+  RawElement(const RawElement& other) = default;
   RawElement& operator=(const RawElement& other);
   RawElement* clone() const override { return new RawElement(*this); }
-  const RawNode& node() const { return *node_; }
-  RawNode& node() { return *node_; }
-  void swapNode(RawElement& other) { node_.swap(other.node_); }
-  // Replaces the tree with a copy of other's.
-  void copyNode(const RawElement& other);
+  const RawContent& content() const { return content_; }
+  RawContent& content() { return content_; }
+  void swapContent(RawElement& other) { std::swap(content_, other.content_); }
 
 private:
-  std::unique_ptr<RawNode> node_;
+  RawContent content_;
 };
 
 extern const TypeInfo rawTypeInfo;

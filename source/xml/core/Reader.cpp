@@ -140,14 +140,19 @@ public:
     if (anySlot >= 0) {
       lastSlot_ = anySlot;
       unsigned slot = static_cast<unsigned>(anySlot);
-      return reader.capture(name, attributes, [owner, slot](std::unique_ptr<RawNode> node) {
-        owner->slotItems(slot).emplace_back(new RawElement(std::move(node)));
+      return reader.capture(name, attributes, [owner, slot](RawContent content) {
+        // A run of elements read one after the other is one item.
+        auto& items = owner->slotItems(slot);
+        if (!items.empty() && &items.back()->typeInfo() == &rawTypeInfo)
+          static_cast<RawElement&>(*items.back()).content().append(content);
+        else
+          items.emplace_back(new RawElement(std::move(content)));
       });
     }
     int anchor = lastSlot_;
     size_t after = anchor >= 0 ? owner->slotSize(static_cast<unsigned>(anchor)) : 0;
-    return reader.capture(name, attributes, [owner, anchor, after](std::unique_ptr<RawNode> node) {
-      owner->addForeignElement(anchor, after, std::move(node));
+    return reader.capture(name, attributes, [owner, anchor, after](RawContent content) {
+      owner->addForeignElement(anchor, after, std::move(content));
     });
   }
 
@@ -188,80 +193,96 @@ private:
   std::string text_;
 };
 
-// Keeps one element and everything inside it as a raw tree.
+// Keeps one element and everything inside it as kept content. The top element's start is
+// written last: the declarations it must carry are known only once its content has been seen.
 class Reader::CaptureSink : public Sink {
 public:
-  void begin(Reader& reader, const QName& name, const char** attributes,
-             std::function<void(std::unique_ptr<RawNode>)> done) {
-    top_ = std::make_unique<RawNode>();
-    fill(*top_, name, attributes);
-    top_->bindings = reader.pendingBindings_;
+  void begin(Reader& reader, const QName& name, const char** attributes, std::function<void(RawContent)> done) {
+    body_ = RawBuilder(reader.keptNames());
+    topUri_ = name.uri;
+    topPrefix_ = name.prefix;
+    topLocal_ = name.local;
+    topAttrs_.clear();
+    for (const char** a = attributes; *a; a += 2) {
+      QName an = splitName(a[0]);
+      topAttrs_.push_back({std::string(an.uri), std::string(an.prefix), std::string(an.local), a[1]});
+    }
+    topBindings_ = reader.pendingBindings_;
     inner_ = reader.pendingBindings_;
     marks_.assign(1, 0);
-    open_.assign(1, top_.get());
+    text_.clear();
     done_ = std::move(done);
-    keepMcBindings(reader, *top_);
+    views(topAttrs_);
+    keepMcBindings(reader, attrs_, name.uri == mcNamespaceUri);
   }
 
   Sink* startChild(Reader& reader, const QName& name, const char** attributes) override {
-    auto node = std::make_unique<RawNode>();
-    fill(*node, name, attributes);
-    node->bindings = reader.pendingBindings_;
+    flushText();
+    attrs_.clear();
+    for (const char** a = attributes; *a; a += 2) {
+      QName an = splitName(a[0]);
+      attrs_.push_back({an.uri, an.prefix, an.local, a[1]});
+    }
+    body_.start(name.uri, name.prefix, name.local, attrs_);
+    for (const Binding& b : reader.pendingBindings_) body_.addBinding(b.prefix, b.uri);
     marks_.push_back(inner_.size());
     inner_.insert(inner_.end(), reader.pendingBindings_.begin(), reader.pendingBindings_.end());
-    RawNode* raw = node.get();
-    open_.back()->children.push_back(std::move(node));
-    open_.push_back(raw);
-    keepMcBindings(reader, *raw);
+    keepMcBindings(reader, attrs_, name.uri == mcNamespaceUri);
     return this;
   }
 
-  void text(Reader&, const char* data, size_t size) override {
-    RawNode* node = open_.back();
-    if (node->children.empty() || !node->children.back()->local.empty())
-      node->children.push_back(std::make_unique<RawNode>());
-    node->children.back()->text.append(data, size);
-  }
+  void text(Reader&, const char* data, size_t size) override { text_.append(data, size); }
 
   void end(Reader&) override {
-    open_.pop_back();
+    flushText();
     inner_.resize(marks_.back());
     marks_.pop_back();
-    if (open_.empty()) {
-      auto done = std::move(done_);
-      done_ = nullptr;
-      done(std::move(top_));
-    }
+    body_.end();
+    if (!marks_.empty()) return;
+    RawBuilder head(body_.names());
+    views(topAttrs_);
+    head.start(topUri_, topPrefix_, topLocal_, attrs_);
+    for (const Binding& b : topBindings_) head.addBinding(b.prefix, b.uri);
+    RawContent content = head.take();
+    content.append(body_.take());
+    auto done = std::move(done_);
+    done_ = nullptr;
+    done(std::move(content));
   }
 
 private:
-  static void fill(RawNode& node, const QName& name, const char** attributes) {
-    node.uri = name.uri;
-    node.prefix = name.prefix;
-    node.local = name.local;
-    for (const char** a = attributes; *a; a += 2) {
-      QName an = splitName(a[0]);
-      node.attrs.push_back({std::string(an.uri), std::string(an.prefix), std::string(an.local), a[1]});
-    }
+  void flushText() {
+    if (text_.empty()) return;
+    body_.text(text_);
+    text_.clear();
+  }
+
+  void views(const std::vector<ForeignAttr>& attrs) {
+    attrs_.clear();
+    for (const ForeignAttr& a : attrs) attrs_.push_back({a.uri, a.prefix, a.local, a.value});
   }
 
   // Prefixes named by markup-compatibility attributes and declared outside the subtree (below
   // the root) are declared again on the top node.
-  void keepMcBindings(Reader& reader, const RawNode& node) {
+  void keepMcBindings(Reader& reader, const std::vector<RawAttr>& attrs, bool mcElement) {
     std::vector<Binding> found;
-    reader.mcBindings(node.attrs, node.uri == mcNamespaceUri, inner_, {}, found);
+    reader.mcBindings(attrs, mcElement, inner_, {}, found);
     for (Binding& b : found) {
       bool have = false;
-      for (const Binding& t : top_->bindings) have = have || t.prefix == b.prefix;
-      if (!have) top_->bindings.push_back(std::move(b));
+      for (const Binding& t : topBindings_) have = have || t.prefix == b.prefix;
+      if (!have) topBindings_.push_back(std::move(b));
     }
   }
 
-  std::unique_ptr<RawNode> top_;
-  std::vector<RawNode*> open_;
+  RawBuilder body_;
+  std::string topUri_, topPrefix_, topLocal_;
+  std::vector<ForeignAttr> topAttrs_;
+  std::vector<Binding> topBindings_;
+  std::vector<RawAttr> attrs_;
+  std::string text_;            // character data not yet written as one text event
   std::vector<Binding> inner_;  // declarations made inside the subtree, in scope here
   std::vector<size_t> marks_;
-  std::function<void(std::unique_ptr<RawNode>)> done_;
+  std::function<void(RawContent)> done_;
 };
 
 Reader::Reader(const Hooks* hooks) : hooks_(hooks), capture_(std::make_unique<CaptureSink>()) {}
@@ -330,9 +351,10 @@ bool Reader::bindAttributes(Element& element, const char** attributes) {
   return true;
 }
 
-void Reader::mcBindings(const std::vector<ForeignAttr>& attrs, bool mcElement, const std::vector<Binding>& inner,
+template <class Attr>
+void Reader::mcBindings(const std::vector<Attr>& attrs, bool mcElement, const std::vector<Binding>& inner,
                         const std::vector<Binding>& own, std::vector<Binding>& out) const {
-  for (const ForeignAttr& a : attrs) {
+  for (const Attr& a : attrs) {
     if (a.uri != mcNamespaceUri && !(mcElement && a.uri.empty() && a.local == "Requires")) continue;
     // Space-separated prefixes (Ignorable, Requires, MustUnderstand) or prefix:name pairs
     // (ProcessContent, PreserveElements, PreserveAttributes).
@@ -370,8 +392,12 @@ Sink* Reader::bind(Element& element, const char** attributes, std::function<void
   return &sink;
 }
 
-Sink* Reader::capture(const QName& name, const char** attributes,
-                      std::function<void(std::unique_ptr<RawNode>)> done) {
+std::shared_ptr<NameTable> Reader::keptNames() {
+  if (!keptNames_) keptNames_ = std::make_shared<NameTable>();
+  return keptNames_;
+}
+
+Sink* Reader::capture(const QName& name, const char** attributes, std::function<void(RawContent)> done) {
   capture_->begin(*this, name, attributes, std::move(done));
   return capture_.get();
 }
@@ -459,6 +485,13 @@ int Reader::onExternalEntity(XML_ParserStruct*, const char*, const char*, const 
   return XML_STATUS_ERROR;  // never fetch anything from outside the part
 }
 
+// The names kept content of this read refers to stay with that content; their lookup is needed
+// no more, and the next read starts a table of its own.
+void Reader::releaseKeptNames() {
+  if (keptNames_) keptNames_->dropIndex();
+  keptNames_.reset();
+}
+
 Status Reader::parse(const char* data, size_t size, Element& root, const RootInfo& rootInfo) {
   return parse(std::vector<std::string_view>{std::string_view(data, size)}, root, rootInfo);
 }
@@ -470,6 +503,7 @@ Status Reader::parse(const std::vector<std::string_view>& pieces, Element& root,
   bindings_.clear();
   bindingMarks_.clear();
   pendingBindings_.clear();
+  releaseKeptNames();
   root_ = &root;
   rootInfo_ = &rootInfo;
   if (parser_) XML_ParserFree(parser_);
@@ -501,6 +535,7 @@ Status Reader::parse(const std::vector<std::string_view>& pieces, Element& root,
   if (rc == XML_STATUS_OK) rc = XML_Parse(parser_, "", 0, true);
 
   if (pending_) {
+    releaseKeptNames();
     XML_ParserFree(parser_);
     parser_ = nullptr;
     std::rethrow_exception(pending_);
@@ -508,6 +543,7 @@ Status Reader::parse(const std::vector<std::string_view>& pieces, Element& root,
   if (!failed() && rc != XML_STATUS_OK && XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) {
     // Memory exhaustion is not a property of the part: report it as such ("bad allocation"),
     // so that nobody retries the load in the other flavour.
+    releaseKeptNames();
     XML_ParserFree(parser_);
     parser_ = nullptr;
     throw std::bad_alloc();
@@ -525,6 +561,7 @@ Status Reader::parse(const std::vector<std::string_view>& pieces, Element& root,
   }
   XML_ParserFree(parser_);
   parser_ = nullptr;
+  releaseKeptNames();
   return status_;
 }
 

@@ -1,6 +1,6 @@
 // The streaming reader: expat with namespace processing drives a stack of sinks, one per open
 // element. Modelled elements are bound into their generated classes through their TypeInfo,
-// everything else is kept as raw trees in place. DTDs and entities are refused.
+// everything else is kept in place as compact kept content. DTDs and entities are refused.
 //
 // A hook replaces the generic binding of the content of one element type: the worksheet's
 // sheetData, for instance, can take its `row` and `c` events itself, so that cells never become
@@ -92,8 +92,11 @@ public:
   // For hooks: binds only the attributes (unknown ones are kept as foreign attributes).
   // Returns false after failing the read.
   bool bindAttributes(Element& element, const char** attributes);
-  // For hooks: keeps the element being started as a raw tree; `done` receives it.
-  Sink* capture(const QName& name, const char** attributes, std::function<void(std::unique_ptr<RawNode>)> done);
+  // For hooks: keeps the element being started (with all inside it) as kept content; `done`
+  // receives it.
+  Sink* capture(const QName& name, const char** attributes, std::function<void(RawContent)> done);
+  // The table of names shared by the content this read keeps.
+  std::shared_ptr<NameTable> keptNames();
   // Ends the read with an error.
   void fail(Errc code, const std::string& detail);
   bool failed() const { return status_.code != Errc::ok; }
@@ -121,9 +124,11 @@ private:
   // attributes among `attrs` name (mc:Ignorable and the like, and Requires of mc:Choice when
   // `mcElement`), unless `inner` (declarations inside a kept subtree, kept there) binds it;
   // `own` are declarations of the element itself, searched first.
-  void mcBindings(const std::vector<ForeignAttr>& attrs, bool mcElement, const std::vector<Binding>& inner,
+  template <class Attr>
+  void mcBindings(const std::vector<Attr>& attrs, bool mcElement, const std::vector<Binding>& inner,
                   const std::vector<Binding>& own, std::vector<Binding>& out) const;
   ElementSink& sinkAt(size_t depth);
+  void releaseKeptNames();
 
   const Hooks* hooks_;
   XML_ParserStruct* parser_ = nullptr;
@@ -138,6 +143,7 @@ private:
   std::vector<Binding> bindings_;
   std::vector<size_t> bindingMarks_;      // size of bindings_ before each open element
   std::vector<Binding> pendingBindings_;  // declared on the element about to start
+  std::shared_ptr<NameTable> keptNames_;
 };
 
 }  // namespace xml

@@ -51,7 +51,7 @@ enum class SlotKind : uint8_t {
   Single,  // at most one element
   List,    // any number of elements of one name, in document order
   Mixed,   // elements of several names in one list, in document order (repeated choice)
-  Any      // foreign elements held as raw trees (xsd:any)
+  Any      // foreign elements held as kept content (xsd:any)
 };
 
 struct SlotInfo {

@@ -265,25 +265,25 @@ void Writer::content(const Element& e) {
     return a->slot != b->slot ? a->slot < b->slot : a->after < b->after;
   });
   size_t next = 0;
-  while (next < foreign.size() && foreign[next]->slot < 0) raw(*foreign[next++]->node);
+  while (next < foreign.size() && foreign[next]->slot < 0) raw(foreign[next++]->content);
   for (unsigned s = 0; s < info.slotCount; ++s) {
     size_t n = e.slotSize(s);
     for (size_t i = 0; i < n; ++i) {
       const Element& item = e.slotItem(s, i);
       if (info.slots[s].kind == SlotKind::Any) {
-        if (&item.typeInfo() == &rawTypeInfo) raw(static_cast<const RawElement&>(item).node());
+        if (&item.typeInfo() == &rawTypeInfo) raw(static_cast<const RawElement&>(item).content());
       } else {
         const ChildInfo& child = info.children[item.childIndex()];
         const NamespaceTable& ns = *info.namespaces;
         element(item, child.ns ? ns.uris[child.ns] : "", child.local, child.ns ? ns.prefixes[child.ns] : "");
       }
       while (next < foreign.size() && foreign[next]->slot == static_cast<int>(s) && foreign[next]->after <= i + 1)
-        raw(*foreign[next++]->node);
+        raw(foreign[next++]->content);
     }
     // Those whose neighbours have been removed since stay at the end of their slot.
-    while (next < foreign.size() && foreign[next]->slot <= static_cast<int>(s)) raw(*foreign[next++]->node);
+    while (next < foreign.size() && foreign[next]->slot <= static_cast<int>(s)) raw(foreign[next++]->content);
   }
-  while (next < foreign.size()) raw(*foreign[next++]->node);
+  while (next < foreign.size()) raw(foreign[next++]->content);
 }
 
 void Writer::element(const Element& e, std::string_view uri, std::string_view local,
@@ -296,15 +296,21 @@ void Writer::element(const Element& e, std::string_view uri, std::string_view lo
   endElement();
 }
 
-void Writer::raw(const RawNode& node) {
-  if (node.local.empty()) {
-    text(node.text);
-    return;
+void Writer::raw(const RawContent& content) {
+  RawEvent e;
+  std::vector<Binding> bindings;
+  for (size_t at = 0; content.next(at, e);) {
+    if (e.kind == RawEvent::text) {
+      text(e.value);
+    } else if (e.kind == RawEvent::end) {
+      endElement();
+    } else {
+      bindings.clear();
+      for (const auto& b : e.bindings) bindings.push_back({std::string(b.first), std::string(b.second)});
+      startElement(e.uri, e.local, e.prefix, &bindings);
+      for (const RawAttr& a : e.attrs) attribute(a.uri, a.local, a.value, a.prefix);
+    }
   }
-  startElement(node.uri, node.local, node.prefix, &node.bindings);
-  for (const ForeignAttr& a : node.attrs) attribute(a.uri, a.local, a.value, a.prefix);
-  for (const auto& child : node.children) raw(*child);
-  endElement();
 }
 
 void Writer::document(const Element& root, const RootInfo& info) {

@@ -37,8 +37,8 @@ public:
   // The generic form of one element: start tag, attributes, content, end tag.
   void element(const Element& element, std::string_view uri, std::string_view local,
                std::string_view preferredPrefix = {});
-  // A kept raw tree.
-  void raw(const RawNode& node);
+  // Kept content, as read.
+  void raw(const RawContent& content);
 
   // Low-level calls for write hooks. Names are UTF-8; values and texts unescaped UTF-8.
   void startElement(std::string_view uri, std::string_view local, std::string_view preferredPrefix = {},

@@ -35,27 +35,30 @@ const struct {
 } kUnits[] = {{L"mm", 36000}, {L"cm", 360000}, {L"in", 914400}, {L"pt", 12700}, {L"pc", 152400}, {L"pi", 152400}};
 
 // The cNvPr ids of a tree, foreign content (alternate-content blocks) included.
-void collectIds(const xml::RawNode& node, std::set<uint64_t>& ids) {
-  if (node.local == "cNvPr")
-    for (const xml::ForeignAttr& a : node.attrs)
+void collectIds(const xml::RawContent& content, std::set<uint64_t>& ids) {
+  xml::RawEvent e;
+  for (size_t at = 0; content.next(at, e);) {
+    if (e.kind != xml::RawEvent::start || e.local != "cNvPr") continue;
+    for (const xml::RawAttr& a : e.attrs)
       if (a.local == "id" && a.uri.empty()) {
+        const std::string value(a.value);
         char* end = nullptr;
-        const unsigned long long v = std::strtoull(a.value.c_str(), &end, 10);
-        if (end != a.value.c_str() && v <= UINT32_MAX) ids.insert(v);
+        const unsigned long long v = std::strtoull(value.c_str(), &end, 10);
+        if (end != value.c_str() && v <= UINT32_MAX) ids.insert(v);
       }
-  for (const auto& child : node.children) collectIds(*child, ids);
+  }
 }
 
 template <class Tag>
 void collectIds(const xml::Element& e, std::set<uint64_t>& ids) {
   if (const auto* props = dynamic_cast<const typename Dml<Tag>::c_CT_NonVisualDrawingProps*>(&e))
     if (props->isset_id()) ids.insert(props->get_id());
-  for (const xml::ForeignElement& f : e.foreignElements()) collectIds(*f.node, ids);
+  for (const xml::ForeignElement& f : e.foreignElements()) collectIds(f.content, ids);
   const xml::TypeInfo& info = e.typeInfo();
   for (unsigned s = 0; s < info.slotCount; ++s)
     for (size_t i = 0; i < e.slotSize(s); ++i) {
       const xml::Element& item = e.slotItem(s, i);
-      if (&item.typeInfo() == &xml::rawTypeInfo) collectIds(static_cast<const xml::RawElement&>(item).node(), ids);
+      if (&item.typeInfo() == &xml::rawTypeInfo) collectIds(static_cast<const xml::RawElement&>(item).content(), ids);
       else collectIds<Tag>(item, ids);
     }
 }

@@ -303,7 +303,7 @@ public:
           }
           // Other content, an element of the schema's own namespace that does not belong here
           // included, is passed over: the compact record keeps none.
-          return reader.capture(name, attributes, [](std::unique_ptr<xml::RawNode>) {});
+          return reader.capture(name, attributes, [](xml::RawContent) {});
         }
 
         void end(xml::Reader&) override {
@@ -327,7 +327,7 @@ public:
         struct ValueSink : xml::Sink {
           std::string buffer;
           xml::Sink* startChild(xml::Reader& reader, const xml::QName& name, const char** attributes) override {
-            return reader.capture(name, attributes, [](std::unique_ptr<xml::RawNode>) {});
+            return reader.capture(name, attributes, [](xml::RawContent) {});
           }
           void text(xml::Reader&, const char* data, size_t size) override { buffer.append(data, size); }
         };

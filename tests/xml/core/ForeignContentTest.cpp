@@ -41,6 +41,35 @@ bool sameTree(const std::string& a, const std::string& b, std::string& differenc
   return r.status == 0;
 }
 
+// The local name of the first element of kept content ("" when there is none) and the number of
+// elements and texts directly inside it.
+std::string firstLocal(const xml::RawContent& content) {
+  xml::RawEvent e;
+  size_t at = 0;
+  return content.next(at, e) && e.kind == xml::RawEvent::start ? std::string(e.local) : std::string();
+}
+
+size_t childrenOfFirst(const xml::RawContent& content) {
+  xml::RawEvent e;
+  size_t at = 0, depth = 0, n = 0;
+  while (content.next(at, e)) {
+    if (e.kind == xml::RawEvent::end) {
+      if (--depth == 0) break;
+      continue;
+    }
+    if (depth == 1) ++n;
+    if (e.kind == xml::RawEvent::start) ++depth;
+  }
+  return n;
+}
+
+xml::RawContent keptElement(const char* local) {
+  xml::RawBuilder b;
+  b.start("urn:x", "x", local);
+  b.end();
+  return b.take();
+}
+
 sheet::c_CT_Extension again_ext() {
   sheet::c_worksheet ws;
   EXPECT_TRUE(ws.unmarshal(sheetText, sizeof sheetText - 1).ok());
@@ -58,7 +87,7 @@ TEST(XmlForeignContent, KeptInPlaceWithTheirNamespaces) {
   ASSERT_EQ(ws.foreignAttributes().size(), 2u);  // mc:Ignorable and extra
   ASSERT_EQ(ws.foreignElements().size(), 1u);
   ASSERT_EQ(ws.get_extLst().get_ext(0).size_any(), 1u);
-  EXPECT_EQ(ws.get_extLst().get_ext(0).get_any(0).node().local, "conditionalFormattings");
+  EXPECT_EQ(firstLocal(ws.get_extLst().get_ext(0).get_any(0).content()), "conditionalFormattings");
 
   std::string out;
   ASSERT_TRUE(ws.marshal(out).ok());
@@ -101,11 +130,11 @@ TEST(XmlForeignContent, KeptInPlaceWithTheirNamespaces) {
   xml::RawElement raw(other.get_any(0));
   xml::RawElement empty;
   empty.swap(raw);
-  EXPECT_EQ(empty.node().local, "conditionalFormattings");
-  EXPECT_TRUE(raw.node().local.empty());
+  EXPECT_EQ(firstLocal(empty.content()), "conditionalFormattings");
+  EXPECT_TRUE(raw.content().empty());
   empty.reset();
-  EXPECT_TRUE(empty.node().local.empty());
-  EXPECT_EQ(other.get_any(0).node().children.size(), 1u);
+  EXPECT_TRUE(empty.content().empty());
+  EXPECT_EQ(childrenOfFirst(other.get_any(0).content()), 1u);
 
   // Copies carry the kept content.
   sheet::c_worksheet again;
@@ -198,25 +227,84 @@ TEST(XmlForeignContent, DeclarationsForAttributesAreStableAcrossRounds) {
   EXPECT_TRUE(sameTree(text, first, difference)) << difference << "\n" << first;
 }
 
-// Assigning a raw element, as itself or through its base, copies its tree and nothing else.
+// Assigning a raw element, as itself or through its base, copies its content and nothing else.
 TEST(XmlForeignContent, RawElementsAssignTheirTree) {
-  auto node = [](const char* local) {
-    auto n = std::make_unique<xml::RawNode>();
-    n->uri = "urn:x";
-    n->local = local;
-    return n;
-  };
-  xml::RawElement a(node("a")), b(node("b")), c(node("c"));
+  xml::RawElement a(keptElement("a")), b(keptElement("b")), c(keptElement("c"));
   b = a;
-  EXPECT_EQ(b.node().local, "a");
-  a.node().local = "changed";
-  EXPECT_EQ(b.node().local, "a");
+  EXPECT_EQ(firstLocal(b.content()), "a");
+  a.content() = keptElement("changed");
+  EXPECT_EQ(firstLocal(b.content()), "a");
   xml::Element& base = c;
   base = static_cast<const xml::Element&>(a);
-  EXPECT_EQ(c.node().local, "changed");
+  EXPECT_EQ(firstLocal(c.content()), "changed");
   xml::TextElement text;
   EXPECT_THROW(base = text, kverror);
-  EXPECT_EQ(c.node().local, "changed");
+  EXPECT_EQ(firstLocal(c.content()), "changed");
+}
+
+// Elements kept one after the other at one place share one entry (one item of an xsd:any run),
+// which costs bytes, not objects, per element; they come back byte for byte, each with its
+// attributes, texts and inner declarations, and runs at different places stay apart.
+TEST(XmlForeignContent, RunsOfKeptElementsShareOneEntryAndComeBackAsRead) {
+  const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+  const std::string decls = "<worksheet xmlns=\"" + main + "\" xmlns:x14=\"urn:x14\" "
+                            "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">";
+  const std::string run = "<x14:a/><x14:b k=\"v&amp;w\">text &lt;1&gt;</x14:b><x14:a/>"
+                          "<q:c xmlns:q=\"urn:q\" q:k=\"1\"><q:d>x</q:d>tail</q:c>"
+                          "<mc:AlternateContent><mc:Choice Requires=\"x14\"><x14:a/></mc:Choice></mc:AlternateContent>";
+  const std::string text = decls + "<dimension ref=\"A1\"/>" + run + "<sheetData/>" + run +
+                           "<extLst><ext uri=\"{U}\">" + run + "</ext></extLst></worksheet>";
+  sheet::c_worksheet ws;
+  xml::Status st = ws.unmarshal(text.data(), text.size());
+  ASSERT_TRUE(st.ok()) << st.message;
+  ASSERT_EQ(ws.foreignElements().size(), 2u);  // after dimension, after sheetData
+  ASSERT_EQ(ws.get_extLst().get_ext(0).size_any(), 1u);
+  EXPECT_EQ(firstLocal(ws.foreignElements()[0].content), "a");
+  std::string out;
+  ASSERT_TRUE(ws.marshal(out).ok());
+  const std::string expectedRun =
+      "<x14:a/><x14:b k=\"v&amp;w\">text &lt;1&gt;</x14:b><x14:a/>"
+      "<q:c xmlns:q=\"urn:q\" q:k=\"1\"><q:d>x</q:d>tail</q:c>"
+      "<mc:AlternateContent><mc:Choice Requires=\"x14\"><x14:a/></mc:Choice></mc:AlternateContent>";
+  const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n" + decls +
+                               "<dimension ref=\"A1\"/>" + expectedRun + "<sheetData/>" + expectedRun +
+                               "<extLst><ext uri=\"{U}\">" + expectedRun + "</ext></extLst></worksheet>";
+  EXPECT_EQ(out, expected);
+  // A copy writes the same; clearing drops the runs.
+  sheet::c_worksheet copy(ws);
+  std::string copied;
+  ASSERT_TRUE(copy.marshal(copied).ok());
+  EXPECT_EQ(copied, out);
+  ws.clearForeignElements();
+  ASSERT_TRUE(ws.marshal(out).ok());
+  EXPECT_EQ(out.find("<x14:b "), out.rfind("<x14:b "));  // the extLst's run alone
+}
+
+// Content made by separate builders (each with its own name table) joins in one entry and
+// writes in order: names are looked up in the table each part was made with.
+TEST(XmlForeignContent, ContentOfSeparateTablesJoins) {
+  sheet::c_worksheet ws;
+  xml::RawBuilder first;
+  first.start("urn:p", "p", "one", {{"", "", "k", "1"}});
+  first.addBinding("z", "urn:z");
+  first.text("t");
+  first.end();
+  ws.addForeignElement(-1, 0, first.take());
+  xml::RawBuilder second;
+  second.start("urn:q", "q", "two");
+  second.start("urn:p", "p", "three");
+  second.end();
+  second.end();
+  ws.addForeignElement(-1, 0, second.take());
+  ws.addForeignElement(-1, 0, keptElement("four"));
+  ASSERT_EQ(ws.foreignElements().size(), 1u);
+  std::string out;
+  ASSERT_TRUE(ws.marshal(out).ok());
+  EXPECT_NE(out.find("><p:one xmlns:z=\"urn:z\" xmlns:p=\"urn:p\" k=\"1\">t</p:one>"
+                     "<q:two xmlns:q=\"urn:q\"><p:three xmlns:p=\"urn:p\"/></q:two>"
+                     "<x:four xmlns:x=\"urn:x\"/>"),
+            std::string::npos)
+      << out;
 }
 
 // Details every other reader passes over: an element of the schema's own namespace where the
