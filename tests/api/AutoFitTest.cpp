@@ -329,7 +329,8 @@ TYPED_TEST(AutoFitTest, NothingMeasured) {
   EXPECT_EQ(this->width(7, 3), -1.0);
 }
 
-// The Part's own examples: a single digit and a number in format 4 in Calibri 11 pt.
+// Widths worked out by hand from Calibri 11 pt's advance widths (digit 7 px, '.' 4 px, blank
+// 3 px): a single digit, a number in format 4, a date and a two-line text.
 TYPED_TEST(AutoFitTest, NumbersAndTextsInCalibri) {
   using C = TypeParam;
   FakeFormat<C> general(0, &this->calibri), twoDecimals(4, &this->calibri), date(14, &this->calibri);

@@ -11,6 +11,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
 namespace korvo_test {
 
 // A fresh folder under the build tree for one test; removed and made anew on each call. A run
@@ -85,6 +87,17 @@ inline CommandResult runPython(const std::string& script, const std::string& arg
 
 inline bool haveProgram(const std::string& name) {
   return runCommand("command -v " + shellQuote(name) + " >/dev/null 2>&1").status == 0;
+}
+
+// `available`, after marking the running test skipped with `reason` when it is false. Unlike
+// GTEST_SKIP, which returns from the function it stands in, the caller goes on: a reader's check
+// is left out and the test's other checks still run, and the test is reported SKIPPED with the
+// reason (FAILED when another check failed), never as a silent pass.
+//   if (!haveOrSkip(pythonHas("xlrd"), "python3-xlrd is missing")) return;
+//   if (haveOrSkip(haveProgram("soffice"), "LibreOffice is missing")) { ...its check... }
+inline bool haveOrSkip(bool available, const std::string& reason) {
+  if (!available) [&] { GTEST_SKIP() << reason; }();
+  return available;
 }
 
 // Apache POI (Debian's libapache-poi-java) with the libraries its HSSF part needs.

@@ -91,7 +91,7 @@ TEST_P(ForeignWorkbookTest, LoadSaveKeepsCellsFormatsAndUnmodelledRecords) {
 
   // LibreOffice shows the same values (formulas recalculated) in the file written back, BIFF5
   // sources included.
-  if (haveProgram("soffice")) {
+  if (haveOrSkip(haveProgram("soffice"), "LibreOffice is missing")) {
     const fs::path origCsvDir = dir / "csv-original", backCsvDir = dir / "csv-back";
     fs::create_directories(origCsvDir);
     fs::create_directories(backCsvDir);

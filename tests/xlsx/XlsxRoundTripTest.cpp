@@ -98,7 +98,7 @@ TEST(XlsxRoundTrip, ForeignPackagesKeepEveryPart) {
   const auto dir = scratchDir("XlsxRoundTrip");
   std::vector<std::string> inputs = {(fixtures() / "openpyxl.xlsx").string(),
                                      (fixtures() / "xlsxwriter.xlsx").string()};
-  if (haveProgram("soffice")) {
+  if (haveOrSkip(haveProgram("soffice"), "LibreOffice is missing")) {
     const std::string made = soffice(dir, "xlsx:Calc MS Excel 2007 XML",
                                      fixtures() / "xlsxwriter.xlsx");
     ASSERT_TRUE(std::filesystem::exists(made));
@@ -114,7 +114,7 @@ TEST(XlsxRoundTrip, ForeignPackagesKeepEveryPart) {
     EXPECT_EQ(compare(input, saved), "") << input;
   }
   // LibreOffice reads the saved package as it reads the original.
-  if (haveProgram("soffice")) {
+  if (haveOrSkip(haveProgram("soffice"), "LibreOffice is missing")) {
     const auto original = dir / "original";
     const auto resaved = dir / "resaved";
     std::filesystem::create_directories(original);
@@ -174,12 +174,12 @@ TEST(XlsxNewBook, WideBookOpensInGnumericAndOpenpyxl) {
   const std::string message = book->errorMessage();
   book->release();
   ASSERT_TRUE(saved) << message;
-  if (haveProgram("ssconvert")) {
+  if (haveOrSkip(haveProgram("ssconvert"), "gnumeric's ssconvert is missing")) {
     runCommand("ssconvert " + shellQuote(path.string()) + " " +
                shellQuote((dir / "wide.csv").string()) + " >/dev/null 2>&1");
     EXPECT_EQ(readFile(dir / "wide.csv"), "caf\xc3\xa9,2.5\n");
   }
-  if (pythonHas("openpyxl")) {
+  if (haveOrSkip(pythonHas("openpyxl"), "python3-openpyxl is missing")) {
     auto r = runPython("import sys, openpyxl\n"
                        "wb = openpyxl.load_workbook(sys.argv[1])\n"
                        "ws = wb.worksheets[0]\n"
@@ -317,13 +317,14 @@ TEST(XlsxRoundTrip, EditedForeignPackagesKeepEverythingElse) {
   std::vector<Input> inputs = {{(fixtures() / "openpyxl.xlsx").string(), 0, 1, "B1"},
                                {(fixtures() / "xlsxwriter.xlsx").string(), 2, 0, "A3"},
                                {(fixtures() / "strict.xlsx").string(), 0, 1, "B1"}};
-  if (haveProgram("soffice")) {
+  if (haveOrSkip(haveProgram("soffice"), "LibreOffice is missing")) {
     const std::string made = soffice(dir, "xlsx:Calc MS Excel 2007 XML", fixtures() / "xlsxwriter.xlsx");
     ASSERT_TRUE(std::filesystem::exists(made));
     std::filesystem::rename(made, dir / "libreoffice.xlsx");
     inputs.push_back({(dir / "libreoffice.xlsx").string(), 2, 0, "A3"});
   }
-  if (!lxwPackage().empty()) inputs.push_back({lxwPackage(), 2, 1, "B3"});
+  if (haveOrSkip(!lxwPackage().empty(), "the C writer library (libxlsxwriter) is missing"))
+    inputs.push_back({lxwPackage(), 2, 1, "B3"});
   const std::string dump = std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("xlsx/read_cells.py").string()) + " dump ";
   for (const auto& input : inputs) {
     SCOPED_TRACE(input.path);

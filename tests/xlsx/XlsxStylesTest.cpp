@@ -259,7 +259,7 @@ TYPED_TEST(XlsxStyles, WrittenFormatsReadTheSameEverywhere) {
     CommandResult r = runCommand(std::string(KORVO_PYTHON) + " " + script() + " part " +
                                  shellQuote(file.string()) + " " + part + " " + shellQuote(out.string()));
     ASSERT_EQ(r.status, 0) << part;
-    if (schema.empty()) continue;
+    if (!haveOrSkip(!schema.empty(), "xmllint is missing: " + std::string(part) + " not validated")) continue;
     r = runCommand("xmllint --noout --nonet --schema " + shellQuote(schema.string()) + " " +
                    shellQuote(out.string()) + " 2>&1");
     EXPECT_EQ(r.status, 0) << part << ": " << r.output << "\n" << readFile(out);

@@ -43,7 +43,8 @@ PREFIXES = {
 }
 
 # Schema families: C++ namespace, files, modelled target namespaces, root elements, namespaces
-# declared on a new root, and namespace aliases under which the Parts name the classes.
+# declared on a new root, and namespace aliases naming the classes after the part they model
+# (styles::c_styleSheet, workbook::c_workbook).
 FAMILIES = [
     dict(file='SmlTransitional', cppns='sheet', flavour='transitional', tag='excelNormal_tag',
          aliases=['workbook', 'styles', 'sharedStringTable', 'table'],

@@ -32,7 +32,7 @@ TEST(Biff5Save, ReadersAgreeOnTheSavedBook) {
     SCOPED_TRACE(name);
     const std::string in = (dir / "in" / name).string(), out = (dir / name).string();
     if (!loadAndSave(in, out)) continue;
-    CommandResult readers = runFixtureScript("readers_agree.py", {out, in + ".json", (dir / ("work-" + name)).string()});
+    CommandResult readers = readersAgree(out, in + ".json", (dir / ("work-" + name)).string());
     EXPECT_EQ(readers.status, 0) << readers.output;
     CommandResult chains = runFixtureScript("check_compound.py", {in, out, "--streams-only"});
     EXPECT_EQ(chains.status, 0) << chains.output;
@@ -192,7 +192,7 @@ TEST(Biff5Save, TextsAreReadInTheBooksCodePage) {
       text = sheet->readFormula(1, 0);
       EXPECT_EQ(std::wstring(text ? text : L"?"), c.formula);
     }
-    CommandResult readers = runFixtureScript("readers_agree.py", {out, in + ".json", (dir / ("work-" + std::string(c.file))).string()});
+    CommandResult readers = readersAgree(out, in + ".json", (dir / ("work-" + std::string(c.file))).string());
     EXPECT_EQ(readers.status, 0) << readers.output;
     CommandResult name = runFixtureScript("biff5_code_pages.py", {"--sheet-name", out});
     EXPECT_EQ(name.status, 0) << name.output;

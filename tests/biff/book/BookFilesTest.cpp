@@ -505,7 +505,7 @@ TEST(BookFilesTest, ABiff5BookStreamIsWrittenAsWorkbookInAValidTree) {
   ASSERT_FALSE(blacks.empty());
   for (int b : blacks) EXPECT_EQ(b, blacks[0]);
   // An independent reader finds every stream with its bytes.
-  if (!pythonHas("olefile")) return;
+  if (!pythonHas("olefile")) GTEST_SKIP() << "python3-olefile is missing";
   const auto dir2 = scratchDir("book_biff5_tree");
   writeFile(dir2 / "t.xls", std::string(data, size));
   const CommandResult r = runPython(

@@ -14,8 +14,10 @@ TEST(CompoundFileLayout, UnusualLayoutsSaveWithDisjointChains) {
   if (!pythonHas("olefile") || !pythonHas("xlrd")) GTEST_SKIP() << "python3-olefile or xlrd is not installed";
   const std::filesystem::path dir = scratchDir("unusual-compound");
   const std::vector<std::string> names = makeFixtures("unusual_compound.py", dir / "in");
-  // xlwt always makes the BIFF8 layouts; ssconvert, when present, the BIFF5 ones.
-  EXPECT_GE(names.size(), pythonHas("xlwt") ? 6u : 0u);
+  // Six layouts of each source: xlwt's BIFF8 book, and gnumeric's small and large BIFF5 books.
+  const bool xlwt = haveOrSkip(pythonHas("xlwt"), "python3-xlwt is missing: no BIFF8 layouts");
+  const bool gnumeric = haveOrSkip(haveProgram("ssconvert"), "gnumeric's ssconvert is missing: no BIFF5 layouts");
+  EXPECT_EQ(names.size(), (xlwt ? 6u : 0u) + (gnumeric ? 12u : 0u));
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string in = (dir / "in" / name).string(), out = (dir / name).string();

@@ -144,7 +144,7 @@ TEST(CompoundFileWrite, LargeWorkbookNeedsDifat) {
     // Saved again from the load: the same file.
     EXPECT_EQ(saveWith(reader.xls, false, workbook), image);
 
-    if (!haveOlefile()) continue;
+    if (!haveOrSkip(haveOlefile(), "python3-olefile is missing")) continue;
     auto streams = oleStreams(image, "large-" + std::to_string(c.sectors));
     ASSERT_EQ(streams.size(), 1u);
     EXPECT_TRUE(streams[1] == workbook) << "olefile reads another workbook stream";
@@ -174,7 +174,7 @@ TEST(CompoundFileWrite, FourKilobyteSectors) {
     auto reread = libraryStreams(again.xls);
     EXPECT_EQ(reread[2], small);
     EXPECT_TRUE(reread[3] == big);
-    if (!haveOlefile()) continue;
+    if (!haveOrSkip(haveOlefile(), "python3-olefile is missing")) continue;
     auto theirs = oleStreams(built.image, "v4-" + std::to_string(wbSize));
     EXPECT_EQ(theirs, streams);
     EXPECT_EQ(oleStreams(saved, "v4-saved-" + std::to_string(wbSize)), reread);
@@ -357,7 +357,7 @@ TEST(CompoundFileWrite, FileStreams) {
   EXPECT_EQ(length, 8224);
   EXPECT_EQ(xls.readWithContinueRecords(&back[0], long(back.size()), length), long(back.size()));
   EXPECT_TRUE(back == data);
-  if (!haveOlefile()) return;
+  if (!haveOlefile()) GTEST_SKIP() << "python3-olefile is missing";
   auto streams = oleStreams(readFile(path), "file-streams");
   EXPECT_EQ(streams[1].size(), 4u + 9000 + 4);  // one record header and one Continue header
 }

@@ -20,6 +20,15 @@ inline CommandResult runFixtureScript(const std::string& script, const std::vect
   return runCommand(command);
 }
 
+// readers_agree.py on `file`: xlrd, gnumeric and LibreOffice each read the cells that the JSON
+// file `expected` lists (a status other than 0 when one refuses the file or reads other cells).
+// A reader that is not installed is left out and marks the test skipped.
+inline CommandResult readersAgree(const std::string& file, const std::string& expected, const std::string& work) {
+  CommandResult r = runFixtureScript("readers_agree.py", {file, expected, work});
+  haveOrSkip(r.output.find(" is not installed") == std::string::npos, r.output);
+  return r;
+}
+
 // Runs a script that makes books in `outdir` and prints their names; returns the names (none,
 // with a failure recorded, when the script fails).
 inline std::vector<std::string> makeFixtures(const std::string& script, const std::filesystem::path& outdir) {

@@ -31,7 +31,7 @@ TEST(LenientLoad, RecordsLongerThanTheirLayoutLoadAndSave) {
   ASSERT_FALSE(in.empty());
   const std::string out = (dir / "long-records.xls").string();
   // The fixture is one the other readers open.
-  CommandResult before = runFixtureScript("readers_agree.py", {in, in + ".json", (dir / "work-in").string()});
+  CommandResult before = readersAgree(in, in + ".json", (dir / "work-in").string());
   ASSERT_EQ(before.status, 0) << before.output;
 
   auto book = newBook();
@@ -46,7 +46,7 @@ TEST(LenientLoad, RecordsLongerThanTheirLayoutLoadAndSave) {
   EXPECT_TRUE(book->getSheet(1)->readBool(1, 0));
   ASSERT_TRUE(book->save(out.c_str())) << book->errorMessage();
 
-  CommandResult after = runFixtureScript("readers_agree.py", {out, in + ".json", (dir / "work-out").string()});
+  CommandResult after = readersAgree(out, in + ".json", (dir / "work-out").string());
   EXPECT_EQ(after.status, 0) << after.output;
   auto again = newBook();
   ASSERT_TRUE(again->load(out.c_str())) << again->errorMessage();
@@ -107,7 +107,7 @@ TEST(LenientLoad, RecordsLongerThanTheirLayoutKeepTheRestOnSave) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(bodiesOf(saved, c.id), bodiesOf(read, c.id));
   }
-  CommandResult readers = runFixtureScript("readers_agree.py", {same, in + ".json", (dir / "work-same").string()});
+  CommandResult readers = readersAgree(same, in + ".json", (dir / "work-same").string());
   EXPECT_EQ(readers.status, 0) << readers.output;
 
   // Load, write one Number cell anew and save: that cell's record is new and has the 14 bytes of
@@ -134,7 +134,7 @@ TEST(LenientLoad, RecordsLongerThanTheirLayoutKeepTheRestOnSave) {
     expected << R"([["name", "value"], ["first", "1.5"], ["second", "42"], ["third", "-0.25"],)"
              << R"( ["fourth", "0.987654321"], ["fifth", "9.87654321"]])";
   }
-  readers = runFixtureScript("readers_agree.py", {edited, (dir / "edited.json").string(), (dir / "work-edited").string()});
+  readers = readersAgree(edited, (dir / "edited.json").string(), (dir / "work-edited").string());
   EXPECT_EQ(readers.status, 0) << readers.output;
 }
 
@@ -202,7 +202,7 @@ TEST(LenientLoad, RowBytesAfterTheLayoutFollowTheirRow) {
       std::ofstream expected(base + ".json");
       expected << c.json;
     }
-    CommandResult readers = runFixtureScript("readers_agree.py", {base + ".xls", base + ".json", base + "-work"});
+    CommandResult readers = readersAgree(base + ".xls", base + ".json", base + "-work");
     EXPECT_EQ(readers.status, 0) << readers.output;
   }
 }

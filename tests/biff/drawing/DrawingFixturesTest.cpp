@@ -45,8 +45,8 @@ std::vector<size_t> drawingStarts(const std::vector<Record>& records) {
   return starts;
 }
 
-// The books that the installed writers made; a missing writer skips its books, an installed one
-// that made none fails.
+// The books that the installed writers made; a missing writer leaves its books out and marks the
+// test skipped, an installed one that made none fails.
 std::vector<std::string> madeBooks() {
   std::vector<std::string> made;
   for (const char* name : kBooks) {
@@ -56,8 +56,8 @@ std::vector<std::string> madeBooks() {
                                                           : pythonHas("xlwt");
     if (std::filesystem::exists(drawingBooks() / name))
       made.push_back(name);
-    else
-      EXPECT_FALSE(writer && pythonHas("xlsxwriter")) << name << " was not made";
+    else if (haveOrSkip(writer && pythonHas("xlsxwriter"), book + ": its writer or python3-xlsxwriter is missing"))
+      ADD_FAILURE() << name << " was not made";
   }
   return made;
 }

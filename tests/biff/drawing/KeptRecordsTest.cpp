@@ -364,10 +364,10 @@ TEST(KeptRecordsTest, ADrawingWithKeptRecordsIsEditable) {
   EXPECT_EQ(back->pictureSize(), 2);
   EXPECT_TRUE(dynamic_cast<SheetImplT<char>*>(back)->drawing().editable());
 
-  if (pythonHas("xlrd")) {
+  if (haveOrSkip(pythonHas("xlrd"), "python3-xlrd is missing")) {
     EXPECT_EQ(xlrdNotes(file), "2 1 ann|first\n6 2 bob|second \xF0\x9F\x98\x80\n");
   }
-  if (poiAvailable()) {
+  if (haveOrSkip(poiAvailable(), "Apache POI or a Java compiler is missing")) {
     std::vector<std::string> want = {"comment 2 1 ann|first", "comment 6 2 bob|second \xF0\x9F\x98\x80",
                                      "picture " + std::to_string(fakePng(4, 3, 64).size()),
                                      "picture " + std::to_string(png.size())};

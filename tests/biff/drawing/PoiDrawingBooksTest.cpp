@@ -70,7 +70,7 @@ TEST(PoiDrawingBooksTest, PoisDrawingsComeBackAndTakeComments) {
   EXPECT_EQ(poiNotes(commented, 0, "DrawingPoiBooksNotes"), want);
   EXPECT_EQ(poiNotes(commented, 1, "DrawingPoiBooksNotes"), "2 1 poi|on the second sheet\n");
   EXPECT_EQ(poiShapes(commented, 0, "DrawingPoiBooksShapes"), poiShapes(made, 0, "DrawingPoiBooksShapes"));
-  if (pythonHas("xlrd")) {
+  if (haveOrSkip(pythonHas("xlrd"), "python3-xlrd is missing")) {
     EXPECT_EQ(xlrdNotes(commented, 0), want);
   }
 }

@@ -117,8 +117,9 @@ TEST(SheetCommentsTest, WideSheetsKeepTheirComments) {
 // LibreOffice, with 1,100 comments), texts, authors and cells, next to the comments the book
 // had; and none of a removed comment.
 TEST(SheetCommentsTest, IndependentReadersSeeTheComments) {
-  const bool xlrd = pythonHas("xlrd"), poi = poiAvailable();
-  if (!xlrd && !poi) GTEST_SKIP() << "neither xlrd nor POI is installed";
+  const bool xlrd = haveOrSkip(pythonHas("xlrd"), "python3-xlrd is missing");
+  const bool poi = haveOrSkip(poiAvailable(), "Apache POI or a Java compiler is missing");
+  if (!xlrd && !poi) return;
   struct Case {
     std::string name;
     bool poi;  // POI reads no comment of LibreOffice's book with a chart, not even its own
@@ -198,7 +199,7 @@ TEST(SheetCommentsTest, StructureEditsCarryTheCommentsObjects) {
   // The saved file still opens in an independent reader with the one comment where it went.
   const std::filesystem::path file = scratch("edited.xls");
   ASSERT_TRUE(book->save(file.string().c_str())) << book->errorMessage();
-  if (pythonHas("xlrd")) {
+  if (haveOrSkip(pythonHas("xlrd"), "python3-xlrd is missing")) {
     EXPECT_EQ(xlrdNotes(file), "5 1 a|moves\n");
   }
 }

@@ -133,13 +133,13 @@ TEST(SolverContainerTest, AddedShapesGoBeforeTheRulesThatKeepTheirShapes) {
     expectSoundTree(drawingTree(again), rules, shapes + 3);
   }
 
-  if (pythonHas("xlrd")) {
+  if (haveOrSkip(pythonHas("xlrd"), "python3-xlrd is missing")) {
     const std::string notes = xlrdNotes(again);
     EXPECT_TRUE(lineIn(notes, std::string("10 1 tester|") + kSmile)) << notes;
     EXPECT_TRUE(lineIn(notes, "11 3 other|second")) << notes;
     EXPECT_EQ(lineCount(notes), 2u) << notes;
   }
-  if (poiAvailable()) {
+  if (haveOrSkip(poiAvailable(), "Apache POI or a Java compiler is missing")) {
     const std::string notes = poiNotes(again, 0, "DrawingSolverPoiNotes");
     EXPECT_TRUE(lineIn(notes, std::string("10 1 tester|") + kSmile)) << notes;
     EXPECT_TRUE(lineIn(notes, "11 3 other|second")) << notes;

@@ -93,7 +93,7 @@ TEST(TwoSheetDrawingsTest, IdsStayApartAndReadersSeeWhatWasWritten) {
     EXPECT_EQ(after.blips[before.blips.size() + 1], "blip 1");
     EXPECT_EQ(after.shapes, fresh ? 2 + 6 - 1 : before.shapes + 6 - 2);
 
-    if (pythonHas("xlrd")) {
+    if (haveOrSkip(pythonHas("xlrd"), "python3-xlrd is missing")) {
       const std::string first = xlrdNotes(file, 0), second = xlrdNotes(file, 1);
       EXPECT_TRUE(lineIn(first, "30 1 ann|one a")) << first;
       EXPECT_EQ(first.find("one b"), std::string::npos) << first;
@@ -105,7 +105,7 @@ TEST(TwoSheetDrawingsTest, IdsStayApartAndReadersSeeWhatWasWritten) {
     }
     // POI 4.0.1 reads LibreOffice's drawing only up to its embedded chart: only the new book's
     // patriarchs can all be compared.
-    if (poiAvailable() && fresh) {
+    if (fresh && haveOrSkip(poiAvailable(), "Apache POI or a Java compiler is missing")) {
       EXPECT_EQ(poiNotes(file, 0, "DrawingTwoSheetsPoiNotes"), "30 1 ann|one a\n");
       EXPECT_EQ(poiNotes(file, 1, "DrawingTwoSheetsPoiNotes"), std::string("30 1 bob|") + kSmile + "\n");
       EXPECT_EQ(poiShapes(file, 0, "DrawingTwoSheetsPoiShapes"),

@@ -72,7 +72,7 @@ std::string readText(korvo::ISheetT<char>* sheet, int row, int col) {
 }
 
 void expectReadersAgree(const std::string& saved, const std::string& expected, const std::string& work) {
-  CommandResult readers = runFixtureScript("readers_agree.py", {saved, expected, work});
+  CommandResult readers = readersAgree(saved, expected, work);
   EXPECT_EQ(readers.status, 0) << readers.output;
 }
 

@@ -255,21 +255,19 @@ TEST(NameRemoval, SavedFileOpensInXlrdAndLibreOfficeComputesTheRightValues) {
     ASSERT_TRUE(book->getSheet(0)->delNamedRange("Beta", -1));
     ASSERT_TRUE(book->save(path.c_str())) << book->errorMessage();
   }
-  if (pythonHas("xlrd")) {
+  if (haveOrSkip(pythonHas("xlrd"), "python3-xlrd is missing")) {
     CommandResult read = runCommand(std::string(KORVO_PYTHON) + " " +
                                     shellQuote(sourcePath("biff/sheet/xlrd_names.py").string()) + " " + shellQuote(path));
     EXPECT_EQ(read.status, 0) << read.output;
     EXPECT_NE(read.output.find("map alpha 1\nmap delta 1\nmap gamma 1"), std::string::npos) << read.output;
   }
   // LibreOffice shows every error constant of an .xls formula as Err:520; gnumeric shows #NAME?.
-  bool any = false;
   for (const char* reader : {"soffice", "ssconvert"}) {
-    if (!haveProgram(reader)) continue;
+    if (!haveOrSkip(haveProgram(reader), std::string(reader) + " is missing")) continue;
     SCOPED_TRACE(reader);
     std::map<std::string, std::string> v = std::string(reader) == "soffice" ? libreOfficeValues(path, dir.string())
                                                                             : gnumericValues(path, dir.string());
-    if (v.empty()) continue;
-    any = true;
+    ASSERT_FALSE(v.empty()) << "no values";
     EXPECT_EQ(v["Data!B1"], "2");
     EXPECT_TRUE(v["Data!B2"] == "#NAME?" || v["Data!B2"] == "Err:520") << v["Data!B2"];
     if (std::string(reader) == "ssconvert") {
@@ -280,7 +278,6 @@ TEST(NameRemoval, SavedFileOpensInXlrdAndLibreOfficeComputesTheRightValues) {
     EXPECT_EQ(v["Other!C1"], "200");
     EXPECT_EQ(v["Other!C2"], "200");
   }
-  if (!any) GTEST_SKIP() << "neither LibreOffice nor gnumeric is available";
 }
 
 // Every operation that removes names renumbers: the removed name stands before Total, which a

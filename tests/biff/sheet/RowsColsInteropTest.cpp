@@ -53,7 +53,7 @@ std::pair<std::vector<std::string>, std::vector<std::string>> diff(const std::ve
 }
 
 // The fixtures of rowscols_fixtures.py, made once per test in a folder of its own; the
-// LibreOffice one is "" where soffice is missing.
+// LibreOffice one is "" where soffice is missing (a failure where soffice made no file).
 struct Fixtures {
   fs::path dir;
   std::string xlwt, libreoffice;
@@ -67,15 +67,16 @@ struct Fixtures {
                " --convert-to 'xls:MS Excel 97' --outdir " + shellQuote(dir.string()) + " " +
                shellQuote((dir / "source.xlsx").string()) + " >/dev/null 2>&1");
     if (fs::exists(dir / "source.xls")) libreoffice = (dir / "source.xls").string();
+    else ADD_FAILURE() << "LibreOffice made no source.xls";
   }
 };
 
 // A returned text, "(null)" for none.
 std::string text_(const char* text) { return text ? text : "(null)"; }
 
-// gnumeric's ssconvert opens the file (true where it is not installed).
+// gnumeric's ssconvert opens the file (true, the test marked skipped, where it is not installed).
 bool gnumericOpens(const std::string& file) {
-  if (!haveProgram("ssconvert")) return true;
+  if (!haveOrSkip(haveProgram("ssconvert"), "gnumeric's ssconvert is missing")) return true;
   return runCommand("ssconvert " + shellQuote(file) + " " + shellQuote(file + ".csv") + " >/dev/null 2>&1").status == 0 &&
          fs::exists(file + ".csv");
 }
@@ -129,7 +130,7 @@ TEST(XlsRowsColsInterop, XlrdReadsWhatTheOperationsWrote) {
                                 }));
   // LibreOffice reads the same: converted to .xlsx, openpyxl finds the merges, heights, hidden
   // rows and columns and outline levels.
-  if (haveProgram("soffice")) {
+  if (haveOrSkip(haveProgram("soffice"), "LibreOffice is missing")) {
     runCommand("soffice --headless -env:UserInstallation=file://" + (dir / "lo-profile").string() +
                " --convert-to xlsx --outdir " + shellQuote(dir.string()) + " " + shellQuote(file) +
                " >/dev/null 2>&1");
@@ -155,7 +156,7 @@ TEST(XlsRowsColsInterop, FilesOfOtherWritersKeepTheirRecords) {
   Fixtures fx("XlsRowsColsInterop_keep");
   ASSERT_FALSE(fx.xlwt.empty());
   std::vector<std::string> files = {fx.xlwt};
-  if (!fx.libreoffice.empty()) files.push_back(fx.libreoffice);
+  if (haveOrSkip(!fx.libreoffice.empty(), "LibreOffice is missing")) files.push_back(fx.libreoffice);
   for (const std::string& file : files) {
     const std::string back = roundTrip(file, (fx.dir / ("back-" + fs::path(file).filename().string())).string());
     std::vector<std::string> original = read("records", file), ours = read("records", back);

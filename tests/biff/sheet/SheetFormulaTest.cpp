@@ -331,7 +331,7 @@ TEST(SheetFormulaFiles, ThroughTheBook) {
   for (int r = 1; r < 5; ++r) EXPECT_EQ(t->readFormula(r, 1), "A" + std::to_string(r + 1) + "*2") << r;
   EXPECT_STREQ(t->readStr(6, 0), "added");
 
-  if (!pythonHas("xlrd")) return;
+  if (!pythonHas("xlrd")) GTEST_SKIP() << "python3-xlrd is missing";
   auto dir = scratchDir("sheet_formulas_book");
   writeFile(dir / "b.xls", copy);
   CommandResult read = runCommand(std::string(KORVO_PYTHON) + " " +
@@ -377,7 +377,7 @@ TEST(SheetFormulaFiles, Biff5FormulasBecomeBiff8) {
   ASSERT_TRUE(s->writeFormula(7, 0, "A1+B2"));
   EXPECT_STREQ(s->readFormula(7, 0), "A1+B2");
 
-  if (!pythonHas("xlrd")) return;
+  if (!pythonHas("xlrd")) GTEST_SKIP() << "python3-xlrd is missing";
   auto dir = scratchDir("sheet_formulas_biff5");
   writeFile(dir / "b.xls", copy);
   CommandResult read = runCommand(std::string(KORVO_PYTHON) + " " +

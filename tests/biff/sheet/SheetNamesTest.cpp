@@ -567,11 +567,12 @@ TEST(SheetNames, NamesWrittenByLibreOfficeAndGnumeric) {
   const auto dir = scratchDir("sheet_names_writers");
   runCommand(std::string(KORVO_PYTHON) + " " + shellQuote(sourcePath("biff/sheet/names_fixtures.py").string()) +
              " " + shellQuote(dir.string()));
-  bool any = false;
   for (const char* file : {"libreoffice.xls", "gnumeric.xls"}) {
     const std::string path = (dir / file).string();
-    if (readFile(path).empty()) continue;
-    any = true;
+    // gnumeric rewrites LibreOffice's file where ssconvert is installed.
+    if (std::string(file) == "gnumeric.xls" && !haveOrSkip(haveProgram("ssconvert"), "gnumeric's ssconvert is missing"))
+      continue;
+    ASSERT_FALSE(readFile(path).empty()) << file << " was not made";
     SCOPED_TRACE(file);
     auto book = newBook({});
     ASSERT_TRUE(book->load(path.c_str())) << book->errorMessage();
@@ -593,7 +594,7 @@ TEST(SheetNames, NamesWrittenByLibreOfficeAndGnumeric) {
     ASSERT_TRUE(second->setNamedRange("Block", 1, 1, 1, 1, -1, false));
     const std::string saved = (dir / (std::string("saved-") + file)).string();
     ASSERT_TRUE(book->save(saved.c_str())) << book->errorMessage();
-    if (!pythonHas("xlrd")) continue;
+    if (!haveOrSkip(pythonHas("xlrd"), "python3-xlrd is missing")) continue;
     const std::vector<std::string> read = xlrdNames(saved);
     auto has = [&](const std::string& line) { return std::find(read.begin(), read.end(), line) != read.end(); };
     EXPECT_TRUE(has("Block -1 0 0 1:1-1:1-1"));
@@ -602,5 +603,4 @@ TEST(SheetNames, NamesWrittenByLibreOfficeAndGnumeric) {
       EXPECT_TRUE(has("Print_Titles 0 1 0 0:0-65535:1-1,0:0-1:0-255"));
     }
   }
-  if (!any) GTEST_SKIP() << "LibreOffice made no file";
 }

@@ -173,11 +173,11 @@ TEST(SheetPicturesInteropTest, ANewBooksPicturesReachOtherReaders) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output, "First 1\nSecond 4\n");
 
-  if (haveProgram("soffice")) {
+  if (haveOrSkip(haveProgram("soffice"), "LibreOffice is missing")) {
     EXPECT_EQ(libreOfficeMedia(file, dir / "lo", a), 1u);
     EXPECT_EQ(libreOfficeMedia(file, dir / "lo", jpeg), 1u);
   }
-  if (poiAvailable()) {
+  if (haveOrSkip(poiAvailable(), "Apache POI or a Java compiler is missing")) {
     auto anchors = poiAnchors("SheetPicturesNewAnchors", file);
     auto book = newBook();
     ASSERT_TRUE(book->load(file.c_str())) << book->errorMessage();
@@ -192,9 +192,10 @@ TEST(SheetPicturesInteropTest, PicturesAddedToLoadedBooks) {
   const std::filesystem::path dir = scratchDir("sheet-pictures-loaded");
   std::vector<std::string> sources;
   const std::filesystem::path drawings = cachedFixtures("drawings", "biff/drawing/fixtures/make_drawing_books.sh");
-  if (std::filesystem::exists(drawings / "libreoffice-drawings.xls"))
+  if (haveOrSkip(std::filesystem::exists(drawings / "libreoffice-drawings.xls"),
+                 "LibreOffice is missing: no drawing book of its own"))
     sources.push_back((drawings / "libreoffice-drawings.xls").string());
-  if (poiAvailable()) {
+  if (haveOrSkip(poiAvailable(), "Apache POI or a Java compiler is missing")) {
     const std::string made = (dir / "poi-made.xls").string();
     CommandResult r = runPoi("SheetPicturesPoiMake", poiProgram(), "make " + shellQuote(made));
     ASSERT_EQ(r.status, 0) << r.output;
@@ -228,14 +229,14 @@ TEST(SheetPicturesInteropTest, PicturesAddedToLoadedBooks) {
     expectConsistentIds(file, {{stored, 2}, {stored + 1, 2}});
     CommandResult r = script("xlrd " + shellQuote(file));
     EXPECT_EQ(r.status, 0) << r.output;
-    if (haveProgram("soffice")) {
+    if (haveOrSkip(haveProgram("soffice"), "LibreOffice is missing")) {
       const std::filesystem::path lo = dir / ("lo-" + std::filesystem::path(source).stem().string());
       EXPECT_EQ(libreOfficeMedia(file, lo, a), 1u);
       EXPECT_EQ(libreOfficeMedia(file, lo, jpeg), 1u);
     }
     // POI 4.0.1 reads LibreOffice's drawing only up to its embedded chart, so only the pictures of
     // its own book can all be compared.
-    if (poiAvailable() && source.find("poi-made") != std::string::npos) {
+    if (source.find("poi-made") != std::string::npos) {
       auto anchors = poiAnchors("SheetPicturesLoadedAnchors", file);
       auto book = newBook();
       ASSERT_TRUE(book->load(file.c_str())) << book->errorMessage();

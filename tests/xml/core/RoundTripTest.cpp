@@ -117,7 +117,7 @@ TEST(XmlRoundTrip, RealPartsSurviveParseAndWrite) {
       EXPECT_TRUE(validates(written, schema)) << rel << " no longer validates";
     }
   }
-  if (!schemaFor("x").empty()) {
+  if (haveOrSkip(!schemaFor("x").empty(), "xmllint or the schemas are missing: parts not validated")) {
     EXPECT_GE(validated, 20);
   }
   EXPECT_GE(producers["openpyxl"], 7);

@@ -29,13 +29,13 @@ std::string validate(const std::string& text, const std::string& schema, const s
   return r.status == 0 ? std::string() : r.output + "\n" + text;
 }
 
-// Without xmllint or the schemas only the validation is left out (ValidatorAvailable reports it).
-#define EXPECT_VALID(text, schema, name)                  \
-  do {                                                    \
-    std::string problem = validate(text, schema, name);   \
-    if (problem != "skip") {                              \
-      EXPECT_EQ(problem, "");                             \
-    }                                                     \
+// Without xmllint or the schemas only the validation is left out, and the test is marked skipped.
+#define EXPECT_VALID(text, schema, name)                                                    \
+  do {                                                                                      \
+    std::string problem = validate(text, schema, name);                                     \
+    if (haveOrSkip(problem != "skip", "xmllint or the schemas are missing: not validated")) { \
+      EXPECT_EQ(problem, "");                                                               \
+    }                                                                                       \
   } while (0)
 
 void expectInOrder(const std::string& text, std::initializer_list<const char*> tags) {

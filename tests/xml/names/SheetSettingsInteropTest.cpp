@@ -46,7 +46,7 @@ void expectLines(const std::set<std::string>& got, const std::set<std::string>& 
 // Every worksheet part and workbook.xml of the package against the flavour's schema.
 template <class Tag>
 void expectValid(const fs::path& file) {
-  if (!haveProgram("xmllint")) return;
+  if (!haveOrSkip(haveProgram("xmllint"), "xmllint is missing")) return;
   const fs::path xsd = schemasDir() / (std::is_same<Tag, excelStrict_tag>::value ? "strict" : "transitional") / "sml.xsd";
   CommandResult r = run("validate " + shellQuote(file.string()) + " " + shellQuote(xsd.string()));
   EXPECT_EQ(r.status, 0);

@@ -125,7 +125,7 @@ TYPED_TEST(CommentsPart, WritesCommentsThatReadBack) {
 
   // The schema leaves xml:space="preserve" out, which readers need and write themselves: the
   // part checked against it has no blanks at the ends of its texts.
-  if (!haveProgram("xmllint")) return;
+  if (!haveProgram("xmllint")) GTEST_SKIP() << "xmllint is missing";
   Comments<TypeParam> plain;
   plain.writeComment(0, 0, L"first");
   plain.writeComment(1048575, 16383, L"a\x0001b");

@@ -158,7 +158,7 @@ TEST(PicturesInterop, PlacedOnNewAndLoadedBooks) {
           << line;
     }
 
-    if (!haveProgram("xmllint")) continue;
+    if (!haveOrSkip(haveProgram("xmllint"), "xmllint is missing: packages not validated")) continue;
     if (source == "new" || source == "openpyxl.xlsx") validatePackage(out, "transitional", dir);
   }
 }

@@ -155,7 +155,8 @@ TEST(SheetFilterModel, AppliedFiltersMatchTheModel) {
                                  " " + shellQuote(descFile.string()) + books + " 2>&1");
     EXPECT_EQ(r.output, "ok\n") << "seed " << seed;
     // The worksheet with its autoFilter, filter columns and sortState is valid SpreadsheetML.
-    if (!haveProgram("xmllint") || !haveProgram("unzip")) continue;
+    if (!haveOrSkip(haveProgram("xmllint") && haveProgram("unzip"), "xmllint or unzip is missing: not validated"))
+      continue;
     const fs::path part = dir / ("seed" + std::to_string(seed) + "_sheet1.xml");
     const fs::path last = dir / ("seed" + std::to_string(seed) + "_2.xlsx");
     ASSERT_EQ(runCommand("unzip -p " + shellQuote(last.string()) + " xl/worksheets/sheet1.xml > " +

@@ -60,14 +60,13 @@ TEST(SheetInterop, FormulasReadAsOpenpyxlAndLibreOfficeReadThem) {
                                shellQuote(sourcePath("xml/sheet/make_formula_files.py")) + " " +
                                shellQuote(dir.string()));
   ASSERT_EQ(r.status, 0);
-  int producers = 0;
+  const bool libreOffice = haveOrSkip(haveProgram("soffice"), "LibreOffice is missing");
   for (const char* name : {"xlsxwriter", "openpyxl", "shared", "libreoffice"}) {
-    if (!fs::exists(dir / (std::string(name) + ".sheet.xml"))) continue;  // LibreOffice missing
-    ++producers;
+    if (std::string(name) == "libreoffice" && !libreOffice) continue;
+    ASSERT_TRUE(fs::exists(dir / (std::string(name) + ".sheet.xml"))) << name << " made no file";
     EXPECT_EQ(checkFormulas<excelNormal_tag>(dir, name), 42) << name;
     EXPECT_EQ(checkFormulas<excelStrict_tag>(dir, name), 42) << name << " (strict)";
   }
-  EXPECT_GE(producers, 3);
 }
 
 // The schema a flavour's worksheet validates against, empty when xmllint or the schemas are

@@ -74,13 +74,13 @@ std::string saved(S& styles) {
 }
 
 // Empty when the part validates against the flavour's sml.xsd, else xmllint's complaint; sets
-// `skipped` when xmllint or the schemas are missing.
+// `skipped`, and marks the test skipped, when xmllint or the schemas are missing.
 template <class K>
 std::string validate(const std::string& xml, const std::string& name, bool& skipped) {
   using namespace korvo_test;
   static const bool tool = haveProgram("xmllint");
   std::filesystem::path dir = schemasDir();
-  skipped = !tool || dir.empty();
+  skipped = !haveOrSkip(tool && !dir.empty(), "xmllint or the schemas are missing: styles not validated");
   if (skipped) return std::string();
   std::filesystem::path folder = scratchDir(std::string("styles_validate_") + name);
   std::filesystem::path file = folder / "styles.xml";
