@@ -3,8 +3,11 @@ tests/common/SavedBooks.cpp), all in one JVM through tests/common/PoiOpens.java.
 
 usage: saved_books_poi.py SAVED_BOOKS_DIR
 Prints how many books POI opened and, for each it refused, what it threw and the paths the book
-was saved to. Exits 1 when POI refuses a book, 77 (skipped) without java or POI's jars or when
-no .xls book was saved, else 0."""
+was saved to. A book is excused only by an entry of KNOWN: every path it was saved to matches
+the entry's pattern and POI says what the entry says, which is what POI says of the original the
+test loaded. Exits 1 when POI refuses a book not excused, 77 (skipped) without java or POI's
+jars or when no .xls book was saved, else 0."""
+import fnmatch
 import os
 import shutil
 import subprocess
@@ -14,6 +17,25 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 JARS = ["/usr/share/java/%s.jar" % n for n in ("poi", "poi-scratchpad", "commons-collections4", "commons-math3",
                                                "commons-codec")]
+
+# (pattern of the paths saved to, below the tests' build folder; the start of what POI throws;
+# why). Each is a book the library loads from a file POI refuses in the same words, and keeps
+# the bytes POI stops at, as it must.
+KNOWN = [
+    ("*/scratch/lenient-*/*.xls",
+     "org.apache.poi.hssf.record.RecordInputStream$LeftoverDataException: Initialisation of record 0xE1",
+     "long_records.py makes records longer than their layout on purpose; the library keeps the "
+     "bytes after the layout, and POI refuses such a record (the original too)"),
+    ("*/drawing-fixtures-saved/*-gnumeric-drawings.xls",
+     "org.apache.poi.util.RecordFormatException: Unable to construct record instance",
+     "POI cannot take the formatting runs of gnumeric's text boxes (IllegalArgumentException in "
+     "HSSFRichTextString.applyFont, the original too); the library keeps those records as read"),
+]
+
+
+def excused(paths, verdict):
+    return any(paths and all(fnmatch.fnmatch(p, pattern) for p in paths) and verdict.startswith(words)
+               for pattern, words, _ in KNOWN)
 
 
 def main():
@@ -45,14 +67,20 @@ def main():
         fields = line.split("\t")
         if fields[0] in ("ok", "refused") and len(fields) >= 2:
             verdicts[fields[1]] = fields[2] if fields[0] == "refused" and len(fields) > 2 else fields[0]
-    bad = 0
+    bad = known = 0
     for book in books:
         verdict = verdicts.get(book, "no verdict (%s)" % (run.stderr.strip()[-300:] or "POI stopped"))
-        if verdict != "ok":
-            bad += 1
-            paths = saved_as.get(os.path.basename(book), ["(not in the index)"])
-            print("refused %s: %s\n  saved as %s" % (os.path.basename(book), verdict, "\n  saved as ".join(paths[:5])))
-    print("%d of %d saved .xls books open in POI" % (len(books) - bad, len(books)))
+        if verdict == "ok":
+            continue
+        paths = saved_as.get(os.path.basename(book), [])
+        if excused(paths, verdict):
+            known += 1
+            continue
+        bad += 1
+        print("refused %s: %s\n  saved as %s" % (os.path.basename(book), verdict,
+                                                 "\n  saved as ".join(paths[:5] or ["(not in the index)"])))
+    print("%d of %d saved .xls books open in POI, %d refused as their originals are (KNOWN)" %
+          (len(books) - bad - known, len(books), known))
     sys.exit(1 if bad else 0)
 
 
