@@ -26,7 +26,7 @@ KNOWN = [
      "org.apache.poi.hssf.record.RecordInputStream$LeftoverDataException: Initialisation of record 0xE1",
      "long_records.py makes records longer than their layout on purpose; the library keeps the "
      "bytes after the layout, and POI refuses such a record (the original too)"),
-    ("*/drawing-fixtures-saved/*-gnumeric-drawings.xls",
+    ("*/*gnumeric-drawings*.xls",
      "org.apache.poi.util.RecordFormatException: Unable to construct record instance",
      "POI cannot take the formatting runs of gnumeric's text boxes (IllegalArgumentException in "
      "HSSFRichTextString.applyFont, the original too); the library keeps those records as read"),
