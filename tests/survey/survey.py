@@ -31,7 +31,12 @@ take the writer's own path: a rewritten cell's rich text runs go by design) and 
                     .xlsx: every part the library does not model is byte-identical, and none is
                     lost (the calculation chain is dropped on purpose);
   chains            .xls: no sector of the saved file belongs to two chains, no mini sector to
-                    two streams.
+                    two streams;
+  poi               .xls: Apache POI's HSSF opens the saved file and reads every sheet's drawing
+                    and every cell (tests/common/PoiOpens.java, one JVM for all the files, after
+                    the others' lines); a refusal that POI makes of the original too, in the
+                    same words, is no finding of ours. Skipped, with a line saying so, when
+                    java or POI's jars are missing.
 Prints one line per file and a summary; --json writes the per-file results. Exits 1 when a
 file that loaded did not save, or a saved file fails a check.
 """
@@ -58,7 +63,10 @@ MODELLED = ("[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml", "xl/share
             "docProps/app.xml")
 MODELLED_PREFIXES = ("xl/worksheets/sheet", "xl/drawings/drawing", "xl/tables/table", "xl/chartsheets/")
 DROPPED = ("xl/calcChain.xml",)
-CHECKS = ("read", "cells", "features", "records", "elements", "kept", "chains")
+CHECKS = ("read", "cells", "features", "records", "elements", "kept", "chains", "poi")
+POI_JARS = ["/usr/share/java/%s.jar" % n for n in ("poi", "poi-scratchpad", "commons-collections4", "commons-math3",
+                                                   "commons-codec")]
+POI_OPENS = os.path.join(HERE, "..", "common", "PoiOpens.java")
 
 
 def workbooks(paths):
@@ -588,7 +596,7 @@ def survey(path, tool, outdir, edit="--edit", wide=False):
     survey.count = getattr(survey, "count", 0) + 1
     saved = os.path.join(outdir, "%04d-%s" % (survey.count, base))
     cells = saved + ".cells"
-    r = {"file": path}
+    r = {"file": path, "saved_file": saved}
     try:
         run = subprocess.run([tool] + ([edit] if edit else []) + (["--wide"] if wide else []) +
                              ["--cells", cells, path, saved],
@@ -622,6 +630,48 @@ def survey(path, tool, outdir, edit="--edit", wide=False):
     return r
 
 
+def poi_verdicts(paths):
+    """path -> what POI says of it ("ok" or what it threw), for every path, in one JVM; None
+    when java or POI's jars are missing."""
+    if not shutil.which("java") or not all(os.path.exists(j) for j in POI_JARS):
+        return None
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write("".join(p + "\n" for p in paths))
+    try:
+        run = subprocess.run(["java", "-cp", ":".join(POI_JARS), POI_OPENS, "@" + f.name],
+                             capture_output=True, text=True, timeout=1800)
+    finally:
+        os.remove(f.name)
+    out = {}
+    for line in run.stdout.splitlines():
+        fields = line.split("\t")
+        if fields[0] == "ok" and len(fields) == 2:
+            out[fields[1]] = "ok"
+        elif fields[0] == "refused" and len(fields) >= 3:
+            out[fields[1]] = fields[2]
+    return {p: out.get(p, "no verdict (%s)" % (run.stderr.strip()[-200:] or "POI stopped")) for p in paths}
+
+
+def judge_by_poi(results):
+    """Sets r["poi"] of every .xls book saved; prints what it found. False when POI is missing."""
+    books = [r for r in results if r["saved"] == "saved" and r["file"].lower().endswith(".xls")]
+    if not books:
+        return True
+    verdicts = poi_verdicts([p for r in books for p in (r["file"], r["saved_file"])])
+    if verdicts is None:
+        return False
+    for r in books:
+        before, after = verdicts[r["file"]], verdicts[r["saved_file"]]
+        if after == "ok":
+            r["poi"] = "opens"
+        elif before == after:
+            r["poi"] = "POI refuses original too (%s)" % after[:120]
+        else:
+            r["poi"] = "FAIL POI refuses saved: %s" % after[:200]
+            print("FAIL %s: %s" % (r["file"], r["poi"][len("FAIL "):]), flush=True)
+    return True
+
+
 def failed(r):
     if r["loaded"].startswith(("crashed", "timed", "no output")):
         return True
@@ -651,17 +701,22 @@ def main():
         results.append(r)
         fields = [r["loaded"], r["saved"]] + [r[k] for k in CHECKS if k in r]
         print("%s%s: %s" % ("FAIL " if failed(r) else "", path, " | ".join(f for f in fields if f)), flush=True)
+    if not judge_by_poi(results):
+        print("poi: skipped, java or POI's jars (%s) are missing" % ", ".join(POI_JARS), flush=True)
     total = len(results)
     loaded = sum(r["loaded"].startswith("loaded") for r in results)
     saved = sum(r["saved"] == "saved" for r in results)
     same = sum(str(r.get("cells", "")).startswith("same") for r in results)
     alike = sum(str(r.get("features", "")).startswith("same") for r in results)
     foreign = sum(str(r.get("cells", "")).startswith("reader refuses original") for r in results)
+    poi = sum(r.get("poi") == "opens" for r in results)
+    poi_judged = sum("poi" in r for r in results)
     bad = sum(failed(r) for r in results)
     if args.must_load:
         bad += sum(not r["loaded"].startswith("loaded") and not failed(r) for r in results) + (0 if results else 1)
     print("summary: %d files, %d loaded, %d saved, %d same cells in the reader (%d the reader refuses), "
-          "%d same formats and features, %d failing" % (total, loaded, saved, same, foreign, alike, bad))
+          "%d same formats and features, %d of %d saved .xls open in POI, %d failing" %
+          (total, loaded, saved, same, foreign, alike, poi, poi_judged, bad))
     if args.json:
         with open(args.json, "w") as f:
             json.dump(results, f, indent=1)

@@ -6,7 +6,8 @@ add_executable(korvo_roundtrip ${CMAKE_CURRENT_LIST_DIR}/fixtures/korvo_roundtri
 target_link_libraries(korvo_roundtrip PRIVATE korvo_static)
 
 # The feature-rich books of the independent writers (make_rich_corpus.py; no conversions by the
-# applications, which take minutes) through the survey: a few seconds. Skipped (77) without
+# applications, which take minutes) through the survey, POI opening every .xls it saved: a few
+# seconds. Skipped (77) without
 # the readers the survey judges by. The libxlsxwriter program (tests/xlsx) joins when it was built.
 add_test(NAME survey_rich_books
   COMMAND sh -c "\"$0\" -c 'import xlrd, openpyxl, olefile' 2>/dev/null || exit 77
@@ -17,7 +18,8 @@ add_test(NAME survey_rich_books
 set_tests_properties(survey_rich_books PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 
 # The survey's own judges: a stand-in for korvo_roundtrip plants one fault at a time (a changed
-# cell, a wrong reading, a lost or changed part, a lost merge, a failed save) and the survey
+# cell, a wrong reading, a lost or changed part, a lost merge, a failed save, an .xls book POI
+# refuses) and the survey
 # must name each; with none planted it must pass. Skipped (77) without openpyxl.
 add_test(NAME survey_finds_planted_faults
   COMMAND ${KORVO_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/fixtures/judge_check.py ${CMAKE_CURRENT_BINARY_DIR}/survey-judge)

@@ -219,9 +219,12 @@ void ExtString<C>::writeParts(ContinueWriter& out, uint8_t flags, const ExtStrin
     out.put16(format->runs[i].ifnt);
   }
 
-  // The phonetic block may split at any byte.
+  // The phonetic block (ExtRst) is made of 16-bit fields only: it is cut at even offsets, so
+  // that no field straddles two records (readers that take a field at a time from one record
+  // refuse a word cut in two); a record with an odd byte of room left ends one byte early. Its
+  // continued pieces have no option byte.
   if (phonetic && cbExtRst >= 1 && phonetic->data)
-    out.putSplit(phonetic->data, static_cast<size_t>(cbExtRst), 1, kMaxRecordData, nullptr);
+    out.putSplit(phonetic->data, static_cast<size_t>(cbExtRst), 2, kMaxRecordData, nullptr);
 }
 
 template class ExtString<char>;

@@ -51,8 +51,9 @@ public:
   // record or the stream ends.
   long read(Xls& xls, uint32_t& remaining, MemPool* pool);
   // Writes one shared string into the table's records, opening Continue records where it runs
-  // on (a header, a 16-bit character and a run are never split). Throws "string is too long"
-  // for a text of more than 65,535 units.
+  // on (a header, a 16-bit character, a run and a 16-bit field of the phonetic block are never
+  // split: the record ends early instead). Throws "string is too long" for a text of more than
+  // 65,535 units.
   void write(ContinueWriter& out) const;
 
   // The two halves of `read` and `write` for a table that keeps its texts in another form:

@@ -343,6 +343,12 @@ TEST(SSTTest, PhoneticBlockAtRecordEndStartsRecordWithoutOptionByte) {
   // Header (7) and characters (3) fill the record exactly.
   EXPECT_EQ(written(s, 10), hex(Bytes().record(0x00FC, Bytes().u16(3).u8(0x04).u32(5).text8("abc"))
                                     .record(0x3C, Bytes().text8("12345"))));
+  // The block is made of 16-bit fields, cut only at even offsets: one byte of room left ends
+  // the record early, two take the first field.
+  EXPECT_EQ(written(s, 11), written(s, 10));
+  EXPECT_EQ(written(s, 12), hex(Bytes().record(0x00FC, Bytes().u16(3).u8(0x04).u32(5).text8("abc").text8("12"))
+                                    .record(0x3C, Bytes().text8("345"))));
+  EXPECT_EQ(written(s, 13), written(s, 12));
 
   // A 16-bit string whose characters do not fit gives up an odd byte and continues in a record
   // that starts with an option byte.
