@@ -113,6 +113,8 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
     while (owned < dataEnd.size() && consumed > dataEnd[owned - 1] + 4) ++owned;
     raw.assign(records.begin() + long(first), records.begin() + long(first + owned));
     whole = consumed == dataEnd[owned - 1];
+    unread.assign(bytes.begin() + long(std::min(consumed, dataEnd[owned - 1])), bytes.begin() + long(dataEnd[owned - 1]));
+    trailing.clear();
     changed = false;
     return first + owned;
   }
@@ -120,13 +122,14 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
 
 u64 MsoDrawing::write(Xls& xls) {
   if (!changed) return writeAll(raw, xls);
-  const u64 size = container.size();
+  const u64 size = container.size() + trailing.size();
   u16 remaining = static_cast<u16>(std::min<u64>(size, kMaxRecordData));
   xls.write(kMsoDrawingId, remaining);
   ContinueWriter continues(xls);
   const u64 n = container.write(xls, remaining);
+  writePieces(xls, remaining, trailing.data(), trailing.size());
   continues.finish(remaining);
-  return 4 + n;
+  return 4 + n + trailing.size();
 }
 
 void MsoDrawingSelection::read(Xls& xls, u16 size) {
@@ -212,6 +215,11 @@ void Objects::readFragments(Xls& xls, u16 id, u16 size) {
 u64 Objects::read(Xls& xls, u16 size) {
   // Counted from the stream's position: a TxO's and a chart's records count too.
   const u64 start = xls.readPos();
+  // Bytes that ended the layer read before no longer end the drawing.
+  if (!fragments.empty() && !fragments.back().drawing.trailing.empty()) {
+    fragments.back().drawing.trailing.clear();
+    fragments.back().drawing.whole = false;
+  }
   readFragments(xls, kMsoDrawingId, size);
   u16 ot = 0;  // type of the last Obj, which the next TxO needs
   for (;;) {
@@ -243,7 +251,25 @@ u64 Objects::read(Xls& xls, u16 size) {
     }
   }
   absent = false;
+  keepTrailing();
   return xls.readPos() - start;
+}
+
+void Objects::keepTrailing() {
+  MsoDrawing& last = fragments.back().drawing;
+  if (last.whole) return;
+  // What begins an OfficeArt record (a type from 0xF000) is a record this model did not place,
+  // or damage: the drawing then stays as read.
+  const std::vector<char>& rest = last.unread;
+  if (rest.size() >= 8 && le::get<u16>(rest.data() + 2) >= 0xF000) return;
+  for (const MsoDrawingWithObjects& f : fragments)
+    if (&f.drawing != &last && !f.drawing.whole) return;
+  last.trailing = rest;
+  last.whole = true;
+  const OfficeArtDgContainer& dg = fragments.front().drawing.container;
+  u64 total = 0;
+  for (const MsoDrawingWithObjects& f : fragments) total += f.drawing.container.size() + f.drawing.trailing.size();
+  trailingCounted = !dg.absent && 8 + u64(dg.header.len()) >= total;
 }
 
 std::vector<const OfficeArtSpContainer*> Objects::shapes() const {
@@ -269,14 +295,23 @@ u64 Objects::write(Xls& xls) {
   if (absent) return 0;
   if (!fragments.empty() && fragments.front().drawing.container.recomputeLength) {
     OfficeArtDgContainer& first = fragments.front().drawing.container;
+    // Bytes after the last container stay there when fragments were added after theirs.
+    MsoDrawing& last = fragments.back().drawing;
+    for (MsoDrawingWithObjects& f : fragments) {
+      if (&f.drawing == &last || f.drawing.trailing.empty()) continue;
+      last.trailing.swap(f.drawing.trailing);
+      f.drawing.changed = true;
+      last.changed = true;
+    }
     u64 total = 0;
     for (const MsoDrawingWithObjects& f : fragments) total += f.drawing.container.size();
     // The container's and the top group's lengths cover every fragment; the group's never the
     // rules, which follow it, nor what is kept after them.
     u64 rules = 0;
     for (const MsoDrawingWithObjects& f : fragments) rules += f.drawing.container.sizeAfterShapes();
+    const u64 trailing = trailingCounted ? last.trailing.size() : 0;
     first.recomputeLength = false;
-    first.header.setLen(static_cast<u32>(total - (first.absent ? 0 : 8)));
+    first.header.setLen(static_cast<u32>(total + trailing - (first.absent ? 0 : 8)));
     first.group.header.setLen(static_cast<u32>(total - first.skipGroupShape() - rules));
     first.group.recomputeLength = false;
     fragments.front().drawing.changed = true;
