@@ -297,11 +297,21 @@ u64 Objects::write(Xls& xls) {
     OfficeArtDgContainer& first = fragments.front().drawing.container;
     // Bytes after the last container stay there when fragments were added after theirs.
     MsoDrawing& last = fragments.back().drawing;
-    for (MsoDrawingWithObjects& f : fragments) {
-      if (&f.drawing == &last || f.drawing.trailing.empty()) continue;
-      last.trailing.swap(f.drawing.trailing);
-      f.drawing.changed = true;
+    for (auto f = fragments.begin(); f != fragments.end();) {
+      if (&f->drawing == &last || f->drawing.trailing.empty()) {
+        ++f;
+        continue;
+      }
+      last.trailing = std::move(f->drawing.trailing);
+      f->drawing.trailing.clear();
       last.changed = true;
+      // A record that held nothing else goes: an MsoDrawing record is never empty.
+      if (f != fragments.begin() && f->drawing.container.size() == 0 && f->objects.empty()) {
+        f = fragments.erase(f);
+      } else {
+        f->drawing.changed = true;
+        ++f;
+      }
     }
     u64 total = 0;
     for (const MsoDrawingWithObjects& f : fragments) total += f.drawing.container.size();
