@@ -18,6 +18,8 @@ constexpr u16 kSelectionId = 0x00ED;
 constexpr u16 kBofId = 0x0809;
 constexpr u16 kEofId = 0x000A;
 constexpr const char* kCorrupt = "Objects: file is corrupt";
+// MsoDrawing records after its own that a fragment cut inside a record may run on into.
+constexpr size_t kJoinedRecords = 16;
 
 // The data of a record whose header was read, all of it or a failure.
 Biff readBody(Xls& xls, u16 id, u16 size) {
@@ -56,25 +58,67 @@ void collectShapes(const OfficeArtShapeList& list, std::vector<const OfficeArtSp
 
 }  // namespace
 
+bool MsoDrawing::endsInsideARecord() const {
+  if (whole || unread.empty()) return false;
+  if (unread.size() < 8) return true;
+  return le::get<u16>(unread.data() + 2) >= 0xF000 && 8 + u64(le::get<u32>(unread.data() + 4)) > unread.size();
+}
+
 size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 fileSize) {
+  if (records[first].id() == kMsoDrawingId && records[first].data().size() < 8)
+    throw kverror("MsoDrawing size is incorrect");
+  // Its own records: the Continue records up to the next MsoDrawing record.
+  size_t own = first + 1;
+  while (own < records.size() && records[own].id() != kMsoDrawingId) ++own;
+  if (own == records.size()) return readChain(records, first, own, fileSize);
+  // Some writers cut a drawing into MsoDrawing records where others write Continue records, even
+  // inside an OfficeArt record: a fragment that fails, or stops inside a record, at the end of its
+  // own records is read again over the MsoDrawing records that follow (a few of them, so that
+  // damage does not have each fragment read all that follow it).
+  size_t joinedEnd = own, joined = 0;
+  while (joinedEnd < records.size() && joined < kJoinedRecords) joined += records[joinedEnd++].id() == kMsoDrawingId;
+  while (joinedEnd < records.size() && records[joinedEnd].id() != kMsoDrawingId) ++joinedEnd;
+  size_t next = 0;
+  std::string failure;
+  try {
+    next = readChain(records, first, own, fileSize);
+    if (!endsInsideARecord()) return next;
+  } catch (const kverror& e) {
+    failure = e.what();
+  }
+  MsoDrawing longer;
+  try {
+    const size_t after = longer.readChain(records, first, joinedEnd, fileSize);
+    if (after > own) {
+      *this = std::move(longer);
+      return after;
+    }
+  } catch (const kverror&) {
+    // Damage, not a cut record: the fragment is what its own records hold.
+  }
+  if (!failure.empty()) throw kverror(failure);
+  return next;
+}
+
+size_t MsoDrawing::readChain(const std::vector<Biff>& records, size_t first, size_t end, u32 fileSize) {
   const size_t size = records[first].data().size();
-  if (records[first].id() == kMsoDrawingId && size < 8) throw kverror("MsoDrawing size is incorrect");
-  // The fragment is read from its record's data and the Continue records after it, laid out as
-  // in the file, an EOF header after them keeping the reads from going further. Only a few of
-  // the records after it are offered at first, twice as many each time the fragment reads to
-  // their end: many small Continue records are then not copied once for each fragment.
+  // The fragment is read from its record's data and the records after it, laid out as in the
+  // file (each as a Continue record), an EOF header after them keeping the reads from going
+  // further. Only a few of the records after it are offered at first, twice as many each time
+  // the fragment reads to their end: many small Continue records are then not copied once for
+  // each fragment.
   size_t offered = 8;
   std::unique_ptr<KeepNoUnknownRecords> keepNone;
   // Where the whole chain would end in the bytes read: no kept record may claim more.
   u64 chainEnd = size;
-  for (size_t i = first + 1; i < records.size(); ++i) chainEnd += 4 + u64(records[i].data().size());
+  for (size_t i = first + 1; i < end; ++i) chainEnd += 4 + u64(records[i].data().size());
   const UnknownRecordsEndAt chainBound(chainEnd);
   for (;;) {
-    const size_t last = std::min(records.size(), first + 1 + offered);
+    const size_t last = std::min(end, first + 1 + offered);
     std::string bytes(records[first].data().begin(), records[first].data().end());
     std::vector<size_t> dataEnd{bytes.size()};  // where each record's data ends in `bytes`
     for (size_t i = first + 1; i < last; ++i) {
-      appendHeader(bytes, records[i].id(), records[i].data().size());
+      appendHeader(bytes, kContinueId, records[i].data().size());
       bytes.append(records[i].data().begin(), records[i].data().end());
       dataEnd.push_back(bytes.size());
     }
@@ -89,7 +133,7 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
       // A record running past the records offered may end inside those not offered yet; a
       // read that failed well before their end met damage, which more records do not mend (and
       // offering them all again for each fragment after it would cost the chain's size each).
-      if (last < records.size() && u64(in.readPos()) + kNearTheEnd >= dataEnd.back()) {
+      if (last < end && u64(in.readPos()) + kNearTheEnd >= dataEnd.back()) {
         offered *= 2;
         continue;
       }
@@ -100,7 +144,7 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
       continue;
     }
     const size_t consumed = static_cast<size_t>(in.readPos());
-    if (consumed >= dataEnd.back() && last < records.size()) {
+    if (consumed >= dataEnd.back() && last < end) {
       offered *= 2;
       continue;
     }
@@ -201,7 +245,8 @@ void MsoDrawingWithObjects::swap(MsoDrawingWithObjects& other) {
 
 void Objects::readFragments(Xls& xls, u16 id, u16 size) {
   std::vector<Biff> records{readBody(xls, id, size)};
-  while (xls.peekInt16() == kContinueId) {
+  // MsoDrawing records right after it too: a record cut by one goes on in the next.
+  while (xls.peekInt16() == kContinueId || xls.peekInt16() == kMsoDrawingId) {
     u16 cid = 0, csize = 0;
     if (!readHeader(xls, cid, csize)) throw kverror(kCorrupt);
     records.push_back(readBody(xls, cid, csize));

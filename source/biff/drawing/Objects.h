@@ -22,7 +22,9 @@ namespace korvo {
 class MsoDrawing {
 public:
   // Reads the fragment that starts at records[first] from the data of that record and of the
-  // Continue records after it; returns the index of the first record it does not take. Bytes
+  // Continue records after it; returns the index of the first record it does not take. A
+  // fragment whose last OfficeArt record is cut by the end of those records goes on in the
+  // MsoDrawing records after them (some writers cut a drawing so), which it then takes. Bytes
   // of its records that no member takes stay in them, kept, and a copy of them in `unread`. An
   // MsoDrawing record under 8 bytes fails with "MsoDrawing size is incorrect".
   size_t read(const std::vector<Biff>& records, size_t first, u32 fileSize);
@@ -36,6 +38,12 @@ public:
   std::vector<char> trailing;  // bytes after the drawing's last container, written after this one
   bool whole = true;           // the container took every byte of them, or they are `trailing`
   bool changed = true;
+
+private:
+  // Reads the fragment from records[first] and the records after it up to `end`.
+  size_t readChain(const std::vector<Biff>& records, size_t first, size_t end, u32 fileSize);
+  // The bytes it did not read begin an OfficeArt record that runs past them.
+  bool endsInsideARecord() const;
 };
 
 // The selection record.
@@ -130,7 +138,7 @@ public:
 
 private:
   // Reads the fragments of an MsoDrawing or stand-alone Continue record (header read) and the
-  // Continue records after it.
+  // Continue and MsoDrawing records right after it.
   void readFragments(Xls& xls, u16 id, u16 size);
   // Takes the bytes the last fragment did not read as its trailing bytes when they begin no
   // OfficeArt record and every other fragment was read whole.

@@ -2,8 +2,7 @@
 // records after the top group, rules, shapes split over records, a drawing continued in Continue
 // records, bytes after the last container. Each is a saved book with its drawing records edited;
 // each loads, takes a comment and a picture, saves, and reads back in the library, xlrd and POI
-// with the original shapes' bytes still there. A record cut in two by the next MsoDrawing record
-// is still kept as read and refuses.
+// with the original shapes' bytes still there.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -152,6 +151,14 @@ const Shape kShapes[] = {
     {"the text box piece in a Continue record after the Obj", [](Layer& l) { l[drawings(l)[1]].id = kContinue; }, "", false, 2},
     {"a shape over two MsoDrawing records, cut between its records",
      [](Layer& l) { cut(l, drawings(l)[2], kPictureAnchorAt, kMsoDrawing); }, "", false, 1},
+    {"MsoDrawing records cut inside records' headers and bodies, as Continue records are",
+     [](Layer& l) {
+       cut(l, drawings(l)[2], 40, kMsoDrawing);
+       cut(l, drawings(l)[2], 27, kMsoDrawing);
+       cut(l, 0, 150, kMsoDrawing);
+       cut(l, 0, 37, kMsoDrawing);
+     },
+     "", false, 2},
     {"4 zero bytes after the last container", [](Layer& l) { l[drawings(l)[2]].data += kPadding; }, "", true, 2},
     {"zero bytes after the last container that the container counts",
      [](Layer& l) {
@@ -366,23 +373,4 @@ TEST(EditableDrawingTest, EachShapeTakesACommentAndAPicture) {
       EXPECT_EQ(read.at(saved[i].filename().string()), want + " pictures 2");
     }
   }
-}
-
-// An OfficeArt record cut in two by consecutive MsoDrawing records, with no Continue record
-// between them, is not read into the drawing: the drawing is kept as read, a comment or picture is
-// refused with the message, and the save writes its records back unchanged.
-TEST(EditableDrawingTest, ARecordCutByAnotherMsoDrawingRecordIsKeptAsRead) {
-  const std::string image = imageWith([](Layer& l) { cut(l, drawings(l)[2], 30, kMsoDrawing); });
-  auto book = newBook();
-  ASSERT_TRUE(book->loadRaw(image.data(), unsigned(image.size()))) << book->errorMessage();
-  ISheetT<char>* sheet = book->getSheet(0);
-  sheet->writeComment(6, 2, kAdded, "bob", 120, 80);
-  EXPECT_STREQ(book->errorMessage(), "can't get access to existing drawing object");
-  const std::string picture = png(5, 6);
-  sheet->setPicture2(9, 1, book->addPicture2(picture.data(), unsigned(picture.size())), 30, 30);
-  EXPECT_STREQ(book->errorMessage(), "can't get access to existing drawing object");
-  const char* bytes = nullptr;
-  unsigned size = 0;
-  ASSERT_TRUE(book->saveRaw(&bytes, &size)) << book->errorMessage();
-  EXPECT_EQ(drawingData(workbookRecords(std::string(bytes, size))), drawingData(workbookRecords(image)));
 }
