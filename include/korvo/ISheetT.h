@@ -163,8 +163,13 @@ public:
   // Puts a comment on the cell, replacing one it has. `value` is the text (null: empty), at most
   // 32,767 UTF-16 units ("string is too long"); `author` null gives "korvo". `width` and
   // `height` of the box in pixels from the cell's top-left corner, -1 reaching to the end of the
-  // cell or of its merged range; below -1: "width and height must be -1 or more". A refused
-  // comment changes nothing.
+  // cell or of its merged range; below -1: "width and height must be -1 or more". A sheet
+  // whose loaded drawing holds bytes that cannot be rewritten without losing them (damage: a
+  // record longer than its container, bytes no record can start in the middle of the drawing)
+  // keeps it as read and refuses with "can't get access to existing drawing object" (so does
+  // removeComment); drawings as writers leave them (lengths that disagree with the bytes,
+  // records of unknown types, rules, padding after the last container, records cut over
+  // MsoDrawing or Continue records) take comments. A refused comment changes nothing.
   // Example: sheet->writeComment(0, 0, "checked", "Ann", 120, 60);
   virtual void writeComment(int row, int col, const C* value, const C* author, int width,
                             int height) = 0;
@@ -264,9 +269,10 @@ public:
   // offset larger than the cell counts as the cell's size and leaves "warning: offset_x exceed
   // cell's width", "warning: offset_y exceed cell's height" or "warning: offset_x and offset_y
   // exceed cell's size". Refused, nothing changed: "pictureId is out of range", the row and
-  // column messages, "width and height must be -1 or more"; .xlsx sheets also "position must be
-  // in range 0-2", "sheet has no part in the package", "can't get access to existing drawing
-  // object".
+  // column messages, "width and height must be -1 or more"; .xls sheets also "can't get access
+  // to existing drawing object" for a drawing kept as read (see writeComment); .xlsx sheets
+  // also "position must be in range 0-2", "sheet has no part in the package", "can't get access
+  // to existing drawing object".
   virtual void setPicture2(int row, int col, int pictureId, int width, int height,
                            int offset_x = 0, int offset_y = 0,
                            Position pos = POSITION_TWOCELL) = 0;

@@ -18,6 +18,8 @@ constexpr u16 kSelectionId = 0x00ED;
 constexpr u16 kBofId = 0x0809;
 constexpr u16 kEofId = 0x000A;
 constexpr const char* kCorrupt = "Objects: file is corrupt";
+// MsoDrawing records after its own that a fragment cut inside a record may run on into.
+constexpr size_t kJoinedRecords = 16;
 
 // The data of a record whose header was read, all of it or a failure.
 Biff readBody(Xls& xls, u16 id, u16 size) {
@@ -56,25 +58,67 @@ void collectShapes(const OfficeArtShapeList& list, std::vector<const OfficeArtSp
 
 }  // namespace
 
+bool MsoDrawing::endsInsideARecord() const {
+  if (whole || unread.empty()) return false;
+  if (unread.size() < 8) return true;
+  return le::get<u16>(unread.data() + 2) >= 0xF000 && 8 + u64(le::get<u32>(unread.data() + 4)) > unread.size();
+}
+
 size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 fileSize) {
+  if (records[first].id() == kMsoDrawingId && records[first].data().size() < 8)
+    throw kverror("MsoDrawing size is incorrect");
+  // Its own records: the Continue records up to the next MsoDrawing record.
+  size_t own = first + 1;
+  while (own < records.size() && records[own].id() != kMsoDrawingId) ++own;
+  if (own == records.size()) return readChain(records, first, own, fileSize);
+  // Some writers cut a drawing into MsoDrawing records where others write Continue records, even
+  // inside an OfficeArt record: a fragment that fails, or stops inside a record, at the end of its
+  // own records is read again over the MsoDrawing records that follow (a few of them, so that
+  // damage does not have each fragment read all that follow it).
+  size_t joinedEnd = own, joined = 0;
+  while (joinedEnd < records.size() && joined < kJoinedRecords) joined += records[joinedEnd++].id() == kMsoDrawingId;
+  while (joinedEnd < records.size() && records[joinedEnd].id() != kMsoDrawingId) ++joinedEnd;
+  size_t next = 0;
+  std::string failure;
+  try {
+    next = readChain(records, first, own, fileSize);
+    if (!endsInsideARecord()) return next;
+  } catch (const kverror& e) {
+    failure = e.what();
+  }
+  MsoDrawing longer;
+  try {
+    const size_t after = longer.readChain(records, first, joinedEnd, fileSize);
+    if (after > own) {
+      *this = std::move(longer);
+      return after;
+    }
+  } catch (const kverror&) {
+    // Damage, not a cut record: the fragment is what its own records hold.
+  }
+  if (!failure.empty()) throw kverror(failure);
+  return next;
+}
+
+size_t MsoDrawing::readChain(const std::vector<Biff>& records, size_t first, size_t end, u32 fileSize) {
   const size_t size = records[first].data().size();
-  if (records[first].id() == kMsoDrawingId && size < 8) throw kverror("MsoDrawing size is incorrect");
-  // The fragment is read from its record's data and the Continue records after it, laid out as
-  // in the file, an EOF header after them keeping the reads from going further. Only a few of
-  // the records after it are offered at first, twice as many each time the fragment reads to
-  // their end: many small Continue records are then not copied once for each fragment.
+  // The fragment is read from its record's data and the records after it, laid out as in the
+  // file (each as a Continue record), an EOF header after them keeping the reads from going
+  // further. Only a few of the records after it are offered at first, twice as many each time
+  // the fragment reads to their end: many small Continue records are then not copied once for
+  // each fragment.
   size_t offered = 8;
   std::unique_ptr<KeepNoUnknownRecords> keepNone;
   // Where the whole chain would end in the bytes read: no kept record may claim more.
   u64 chainEnd = size;
-  for (size_t i = first + 1; i < records.size(); ++i) chainEnd += 4 + u64(records[i].data().size());
+  for (size_t i = first + 1; i < end; ++i) chainEnd += 4 + u64(records[i].data().size());
   const UnknownRecordsEndAt chainBound(chainEnd);
   for (;;) {
-    const size_t last = std::min(records.size(), first + 1 + offered);
+    const size_t last = std::min(end, first + 1 + offered);
     std::string bytes(records[first].data().begin(), records[first].data().end());
     std::vector<size_t> dataEnd{bytes.size()};  // where each record's data ends in `bytes`
     for (size_t i = first + 1; i < last; ++i) {
-      appendHeader(bytes, records[i].id(), records[i].data().size());
+      appendHeader(bytes, kContinueId, records[i].data().size());
       bytes.append(records[i].data().begin(), records[i].data().end());
       dataEnd.push_back(bytes.size());
     }
@@ -89,7 +133,7 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
       // A record running past the records offered may end inside those not offered yet; a
       // read that failed well before their end met damage, which more records do not mend (and
       // offering them all again for each fragment after it would cost the chain's size each).
-      if (last < records.size() && u64(in.readPos()) + kNearTheEnd >= dataEnd.back()) {
+      if (last < end && u64(in.readPos()) + kNearTheEnd >= dataEnd.back()) {
         offered *= 2;
         continue;
       }
@@ -100,7 +144,7 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
       continue;
     }
     const size_t consumed = static_cast<size_t>(in.readPos());
-    if (consumed >= dataEnd.back() && last < records.size()) {
+    if (consumed >= dataEnd.back() && last < end) {
       offered *= 2;
       continue;
     }
@@ -113,6 +157,8 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
     while (owned < dataEnd.size() && consumed > dataEnd[owned - 1] + 4) ++owned;
     raw.assign(records.begin() + long(first), records.begin() + long(first + owned));
     whole = consumed == dataEnd[owned - 1];
+    unread.assign(bytes.begin() + long(std::min(consumed, dataEnd[owned - 1])), bytes.begin() + long(dataEnd[owned - 1]));
+    trailing.clear();
     changed = false;
     return first + owned;
   }
@@ -120,13 +166,14 @@ size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 file
 
 u64 MsoDrawing::write(Xls& xls) {
   if (!changed) return writeAll(raw, xls);
-  const u64 size = container.size();
+  const u64 size = container.size() + trailing.size();
   u16 remaining = static_cast<u16>(std::min<u64>(size, kMaxRecordData));
   xls.write(kMsoDrawingId, remaining);
   ContinueWriter continues(xls);
   const u64 n = container.write(xls, remaining);
+  writePieces(xls, remaining, trailing.data(), trailing.size());
   continues.finish(remaining);
-  return 4 + n;
+  return 4 + n + trailing.size();
 }
 
 void MsoDrawingSelection::read(Xls& xls, u16 size) {
@@ -198,7 +245,8 @@ void MsoDrawingWithObjects::swap(MsoDrawingWithObjects& other) {
 
 void Objects::readFragments(Xls& xls, u16 id, u16 size) {
   std::vector<Biff> records{readBody(xls, id, size)};
-  while (xls.peekInt16() == kContinueId) {
+  // MsoDrawing records right after it too: a record cut by one goes on in the next.
+  while (xls.peekInt16() == kContinueId || xls.peekInt16() == kMsoDrawingId) {
     u16 cid = 0, csize = 0;
     if (!readHeader(xls, cid, csize)) throw kverror(kCorrupt);
     records.push_back(readBody(xls, cid, csize));
@@ -212,6 +260,11 @@ void Objects::readFragments(Xls& xls, u16 id, u16 size) {
 u64 Objects::read(Xls& xls, u16 size) {
   // Counted from the stream's position: a TxO's and a chart's records count too.
   const u64 start = xls.readPos();
+  // Bytes that ended the layer read before no longer end the drawing.
+  if (!fragments.empty() && !fragments.back().drawing.trailing.empty()) {
+    fragments.back().drawing.trailing.clear();
+    fragments.back().drawing.whole = false;
+  }
   readFragments(xls, kMsoDrawingId, size);
   u16 ot = 0;  // type of the last Obj, which the next TxO needs
   for (;;) {
@@ -243,7 +296,25 @@ u64 Objects::read(Xls& xls, u16 size) {
     }
   }
   absent = false;
+  keepTrailing();
   return xls.readPos() - start;
+}
+
+void Objects::keepTrailing() {
+  MsoDrawing& last = fragments.back().drawing;
+  if (last.whole) return;
+  // What begins an OfficeArt record (a type from 0xF000) is a record this model did not place,
+  // or damage: the drawing then stays as read.
+  const std::vector<char>& rest = last.unread;
+  if (rest.size() >= 8 && le::get<u16>(rest.data() + 2) >= 0xF000) return;
+  for (const MsoDrawingWithObjects& f : fragments)
+    if (&f.drawing != &last && !f.drawing.whole) return;
+  last.trailing = rest;
+  last.whole = true;
+  const OfficeArtDgContainer& dg = fragments.front().drawing.container;
+  u64 total = 0;
+  for (const MsoDrawingWithObjects& f : fragments) total += f.drawing.container.size() + f.drawing.trailing.size();
+  trailingCounted = !dg.absent && 8 + u64(dg.header.len()) >= total;
 }
 
 std::vector<const OfficeArtSpContainer*> Objects::shapes() const {
@@ -269,14 +340,33 @@ u64 Objects::write(Xls& xls) {
   if (absent) return 0;
   if (!fragments.empty() && fragments.front().drawing.container.recomputeLength) {
     OfficeArtDgContainer& first = fragments.front().drawing.container;
+    // Bytes after the last container stay there when fragments were added after theirs.
+    MsoDrawing& last = fragments.back().drawing;
+    for (auto f = fragments.begin(); f != fragments.end();) {
+      if (&f->drawing == &last || f->drawing.trailing.empty()) {
+        ++f;
+        continue;
+      }
+      last.trailing = std::move(f->drawing.trailing);
+      f->drawing.trailing.clear();
+      last.changed = true;
+      // A record that held nothing else goes: an MsoDrawing record is never empty.
+      if (f != fragments.begin() && f->drawing.container.size() == 0 && f->objects.empty()) {
+        f = fragments.erase(f);
+      } else {
+        f->drawing.changed = true;
+        ++f;
+      }
+    }
     u64 total = 0;
     for (const MsoDrawingWithObjects& f : fragments) total += f.drawing.container.size();
     // The container's and the top group's lengths cover every fragment; the group's never the
     // rules, which follow it, nor what is kept after them.
     u64 rules = 0;
     for (const MsoDrawingWithObjects& f : fragments) rules += f.drawing.container.sizeAfterShapes();
+    const u64 trailing = trailingCounted ? last.trailing.size() : 0;
     first.recomputeLength = false;
-    first.header.setLen(static_cast<u32>(total - (first.absent ? 0 : 8)));
+    first.header.setLen(static_cast<u32>(total + trailing - (first.absent ? 0 : 8)));
     first.group.header.setLen(static_cast<u32>(total - first.skipGroupShape() - rules));
     first.group.recomputeLength = false;
     fragments.front().drawing.changed = true;

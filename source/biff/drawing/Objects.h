@@ -22,17 +22,28 @@ namespace korvo {
 class MsoDrawing {
 public:
   // Reads the fragment that starts at records[first] from the data of that record and of the
-  // Continue records after it; returns the index of the first record it does not take. Bytes
-  // of its records that no member takes stay in them, kept. An MsoDrawing record under 8 bytes
-  // fails with "MsoDrawing size is incorrect".
+  // Continue records after it; returns the index of the first record it does not take. A
+  // fragment whose last OfficeArt record is cut by the end of those records goes on in the
+  // MsoDrawing records after them (some writers cut a drawing so), which it then takes. Bytes
+  // of its records that no member takes stay in them, kept, and a copy of them in `unread`. An
+  // MsoDrawing record under 8 bytes fails with "MsoDrawing size is incorrect".
   size_t read(const std::vector<Biff>& records, size_t first, u32 fileSize);
-  // The records as read while `changed` is false; else the fragment, Continue records and all.
+  // The records as read while `changed` is false; else the fragment, then `trailing`, Continue
+  // records and all.
   u64 write(Xls& xls);
 
   OfficeArtDgContainer container;
-  std::vector<Biff> raw;  // the records this fragment took, as read
-  bool whole = true;      // the container took every byte of them
+  std::vector<Biff> raw;       // the records this fragment took, as read
+  std::vector<char> unread;    // the bytes of its last record after those the container read
+  std::vector<char> trailing;  // bytes after the drawing's last container, written after this one
+  bool whole = true;           // the container took every byte of them, or they are `trailing`
   bool changed = true;
+
+private:
+  // Reads the fragment from records[first] and the records after it up to `end`.
+  size_t readChain(const std::vector<Biff>& records, size_t first, size_t end, u32 fileSize);
+  // The bytes it did not read begin an OfficeArt record that runs past them.
+  bool endsInsideARecord() const;
 };
 
 // The selection record.
@@ -95,10 +106,14 @@ public:
   // the first record that is not part of it, which is left for the sheet. Returns the bytes
   // taken. More bytes than the file holds: "Objects: file is corrupt". A layer read after
   // another (a sheet whose drawing some record interrupts) adds its fragments to those read.
+  // Bytes after the last container of the layer that begin no OfficeArt record (the padding
+  // some writers leave) become the last fragment's `trailing` bytes: the drawing stays
+  // editable, and they stay after its last container.
   u64 read(Xls& xls, u16 size);
   // Nothing when absent; else every fragment with its objects, then the selection. When the
   // first fragment's container is to be recomputed, its own and its top group's lengths are
-  // set to cover every fragment.
+  // set to cover every fragment, and trailing bytes move to the last fragment: the group never
+  // counts them, the container when it did so as read.
   u64 write(Xls& xls);
 
   // Every shape of the drawing in file order, the children of groups included (a shape split
@@ -119,11 +134,15 @@ public:
   std::list<MsoDrawingWithObjects> fragments;
   MsoDrawingSelection selection;
   bool absent = true;
+  bool trailingCounted = false;  // the container's length as read counted the trailing bytes
 
 private:
   // Reads the fragments of an MsoDrawing or stand-alone Continue record (header read) and the
-  // Continue records after it.
+  // Continue and MsoDrawing records right after it.
   void readFragments(Xls& xls, u16 id, u16 size);
+  // Takes the bytes the last fragment did not read as its trailing bytes when they begin no
+  // OfficeArt record and every other fragment was read whole.
+  void keepTrailing();
 };
 
 }  // namespace korvo

@@ -111,7 +111,7 @@ u64 OfficeArtListContainer<Mask, Ver, Type>::size() const {
   return this->absent ? 0 : 8 + sizeOfAll(children);
 }
 
-template class OfficeArtListContainer<7, 15, 0xF003>;
+template class OfficeArtListContainer<3, 15, 0xF003>;
 template class OfficeArtListContainer<3, 15, 0xF005>;
 
 u64 OfficeArtSpgrContainer::read(Xls& xls, u16& remaining) {
@@ -149,7 +149,7 @@ u64 OfficeArtSolverContainer::read(Xls& xls, u16& remaining) {
   u64 owed = header.len();
   if (count == 0 || owed == 0) return 8;
   u64 total = 8;
-  for (u16 i = 0; i < count; ++i) {
+  while (owed > 0) {
     xls.setCheckPoint(remaining);
     OfficeArtRecordHeader next;
     try {
@@ -172,7 +172,6 @@ u64 OfficeArtSolverContainer::read(Xls& xls, u16& remaining) {
     total += bytes;
     owed -= bytes;
   }
-  if (owed != 0) throw kverror(recordError(kSolver));
   return total;
 }
 

@@ -64,8 +64,10 @@ public:
 };
 
 // A group of shapes; its children are shape containers and nested groups. A group whose
-// children go on in later MsoDrawing records holds those of its own record.
-class OfficeArtSpgrContainer : public OfficeArtListContainer<7, 15, 0xF003> {
+// children go on in later MsoDrawing records holds those of its own record. Its instance, which
+// should be 0, is not looked at (nor the drawing's, nor a shape container's): a writer that puts
+// something there still wrote that container, and the header is written back as read.
+class OfficeArtSpgrContainer : public OfficeArtListContainer<3, 15, 0xF003> {
 public:
   // Deeper nesting than this fails with "error in record OfficeArtSpgrContainer".
   static constexpr int kMaxDepth = 64;
@@ -91,8 +93,9 @@ using OfficeArtFCalloutRule = OfficeArtFixed<15, 0, 0, 0xF017, 8>;
 class OfficeArtSolverContainer : public OfficeArtListContainer<3, 15, 0xF005> {
 public:
   OfficeArtRecordBase* clone() const override { return new OfficeArtSolverContainer(*this); }
-  // A rule of another type, a rule longer than the bytes still owed, or bytes left after the
-  // last rule: "error in record OfficeArtSolverContainer".
+  // Rules are read while the length still owes bytes: a count (the instance) that claims more
+  // or fewer rules than the length holds is written back as read. A rule of another type, or a
+  // rule longer than the bytes still owed: "error in record OfficeArtSolverContainer".
   u64 read(Xls& xls, u16& remaining) override;
 };
 
@@ -113,7 +116,7 @@ public:
   u32 recordSize = 0;
 };
 
-class OfficeArtDgContainer : public OfficeArtRecord<6, 15, 0, 0xF002, 0> {
+class OfficeArtDgContainer : public OfficeArtRecord<2, 15, 0, 0xF002, 0> {
 public:
   OfficeArtDgContainer();
   OfficeArtDgContainer(const OfficeArtDgContainer& other);

@@ -108,7 +108,7 @@ public:
 using OfficeArtClientData = OfficeArtRecord<15, 0, 0, 0xF011, 0>;
 using OfficeArtClientTextbox = OfficeArtRecord<15, 0, 0, 0xF00D, 0>;
 
-class OfficeArtSpContainer : public OfficeArtRecord<7, 15, 0, 0xF004, 0> {
+class OfficeArtSpContainer : public OfficeArtRecord<3, 15, 0, 0xF004, 0> {
 public:
   // Every member absent, the own header too.
   OfficeArtSpContainer();

@@ -20,8 +20,10 @@ constexpr u16 kMaxObjectId = 0xFFFE;
 u32 shapeIdOf(const OfficeArtSpContainer& shape) { return shape.fsp.absent ? 0 : shape.fsp.spid(); }
 
 // The drawing container of a fragment holds nothing but a piece of one shape whose own header
-// is elsewhere, or nothing at all.
-bool isEmpty(const MsoDrawingWithObjects& f) { return f.drawing.container.size() == 0 && f.objects.empty(); }
+// is elsewhere, or nothing at all; nor does its record hold bytes after the drawing.
+bool isEmpty(const MsoDrawingWithObjects& f) {
+  return f.drawing.container.size() == 0 && f.objects.empty() && f.drawing.trailing.empty();
+}
 
 }  // namespace
 

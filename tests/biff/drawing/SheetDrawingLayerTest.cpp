@@ -75,13 +75,14 @@ TEST(SheetDrawingLayerTest, ADamagedDrawingEndsTheReadInItsMessage) {
   EXPECT_EQ(readSheet(book, stream), "MsoDrawing size is incorrect");
 }
 
-// A drawing record holding bytes that are no OfficeArt record (records of types the model does
-// not read are kept in place and leave the drawing editable) can only be written back as read:
-// the operations that would rewrite it refuse, structure edits move the note alone, and the save
-// keeps every drawing record.
+// A drawing record holding bytes the model cannot place (records of types the model does not
+// read are kept in place, and bytes after the last container that begin no record are kept after
+// it; both leave the drawing editable), here a record claiming more bytes than the drawing holds,
+// can only be written back as read: the operations that would rewrite it refuse, structure edits
+// move the note alone, and the save keeps every drawing record.
 TEST(SheetDrawingLayerTest, ADrawingNotReadWholeIsKeptAsRead) {
   const std::string end(4, '\0');
-  const std::string unread = oaHeader(0, 0, 0x1FE, 4) + "abcd";
+  const std::string unread = oaHeader(0, 0, 0xF1FE, 40) + "abcd";
   const std::string first = drawingStart(0x1000, 0x1000) + pictureShape(1025, 1) + unread;
   const std::string stream = worksheetBof() + biff(0x00EC, first) + biff(0x005D, objBody(8, 1, end)) +
                              biff(0x001C, noteBody(3, 4, 1, "me")) + eofRecord();
