@@ -33,6 +33,7 @@ public:
   XLUnicodeString<C> stFormat;
   std::string tail;  // bytes after the text
   std::string kept;  // the records as read (headers included) when they did not parse
+  std::string after;  // Continue records after it that its text did not take, as read
 };
 
 }  // namespace korvo

@@ -1,6 +1,7 @@
 #include "biff/book/Format.h"
 #include "biff/book/Style.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "api/kverror.h"
@@ -49,10 +50,12 @@ void Format<C>::readOrKeep(Xls& xls, uint16_t length, bool biff5, MemPool* pool)
   Format parsed;
   try {
     parsed.read(in, length, biff5, pool);
-    // Every Continue record taken belongs to the text, and the text and what follows it fit the
-    // one record it is written back in.
-    if (in.readPos() != bytes.size() - 4 || 2 + parsed.stFormat.size() + long(parsed.tail.size()) > kMaxRecordData)
+    // The text and what follows it fit the one record it is written back in.
+    if (2 + parsed.stFormat.size() + long(parsed.tail.size()) > kMaxRecordData)
       throw kverror("Format size is incorrect");
+    // Continue records the text did not run into (the parse ends where a record ends) follow
+    // the record as they came.
+    parsed.after = bytes.substr(4 + std::min<size_t>(size_t(in.readPos()), bytes.size() - 4));
     *this = parsed;
   } catch (const kverror&) {
     ifmt = le::get<uint16_t>(bytes.data() + 4);
@@ -72,7 +75,7 @@ long Format<C>::write(Xls& xls) const {
   n += xls.writeInt16(ifmt);
   if (hasText) n += stFormat.write(xls);
   n += writeBytes(xls, tail);
-  return n;
+  return n + writeBytes(xls, after);
 }
 
 template <class C>
@@ -82,6 +85,7 @@ void Format<C>::toBiff8() {
   // record kept as read has no BIFF8 form but "General".
   tail.clear();
   kept.clear();
+  after.clear();
 }
 
 template <class C>

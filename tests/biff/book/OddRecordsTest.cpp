@@ -197,6 +197,19 @@ TEST_F(OddRecords, FormatThatDoesNotParseIsKeptAndReadsGeneral) {
   EXPECT_NE(std::find(after.begin(), after.end(), kept), after.end());
 }
 
+// A Format whose text ends in its record keeps it, and a Continue record after it that the text
+// does not take comes back after it.
+TEST_F(OddRecords, ContinueRecordAfterAWholeFormatComesBack) {
+  const std::filesystem::path dir = scratchDir("odd-records-format-continue");
+  const auto books = oddBooks(dir);
+  ASSERT_TRUE(books.count("format-then-continue.xls"));
+  BookPtr<char> again = loadsAndComesBack(books.at("format-then-continue.xls"), dir);
+  const char* text = again->customNumFormat(200);
+  EXPECT_STREQ(text ? text : "(null)", "0.0");
+  EXPECT_EQ(bodiesOf((dir / "saved-format-then-continue.xls").string(), 0x003C).size(),
+            bodiesOf(books.at("format-then-continue.xls"), 0x003C).size());
+}
+
 // A Formula record of a record's data (8,224 bytes) loads and comes back; one byte more could
 // never be saved, and is refused at load naming its cell.
 TEST_F(OddRecords, FormulaRecordOverARecordsDataIsRefusedAtLoad) {
