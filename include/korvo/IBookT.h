@@ -51,6 +51,12 @@ public:
   // file loaded ("the temporary file is the file being loaded"). The .xls book ignores
   // `tempFile`. Every sheet, format and font taken before a load is invalid after it, whatever
   // its result.
+  // An .xls record the library has no model for is kept and saved as read; a record of
+  // identifier 0 inside a sheet is one, but zeros where a record should start (identifier and
+  // length 0, then only zeros to the stream's end or for 8,224 bytes) end the data: "read error:
+  // record id can't be 0". A number format record that does not parse is kept as read and its id
+  // reads "General". A formula record longer than one record's data (8,224 bytes) could never be
+  // saved and is refused: "read error: the formula of cell I292 is longer than one record holds".
   virtual bool load(const C* filename, const C* tempFile = 0) = 0;
   // Loads sheet `sheetIndex` (0-based) only: the .xls book keeps the other sheets without
   // cells, the .xlsx book drops them. The sheet loaded is shown even when the file hides it (a

@@ -245,7 +245,7 @@ void BookImplT<C>::readGlobals() {
       }
       case 0x041E: {
         Format<C> record;
-        record.read(xls_, length, biff5, &pool_);
+        record.readOrKeep(xls_, length, biff5, &pool_);
         numFormats_.push_back(record);
         break;
       }
@@ -365,7 +365,7 @@ void BookImplT<C>::finishSst() {
 // XTI entries those tokens now use.
 template <class C>
 void BookImplT<C>::toBiff8() {
-  for (Format<C>& f : numFormats_) f.stFormat.toBiff8();
+  for (Format<C>& f : numFormats_) f.toBiff8();
   for (StyleBlock<C>& s : styles_) s.style.user.toBiff8();
   for (BoundSheet8<C>& b : _boundSheets) b.stName.toBiff8();
   for (Lbl<C>& l : lbls_) {

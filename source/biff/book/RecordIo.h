@@ -63,6 +63,18 @@ inline uint16_t readContinueHeader(Xls& xls, const char* failure, const char* no
   return length;
 }
 
+// The message of a stream whose data ends where a record should start (`endOfData`).
+constexpr const char* kEndOfData = "read error: record id can't be 0";
+
+// Where a record should start, identifier 0 with length 0 followed by nothing but zero bytes (to
+// the stream's end, or for a whole record's data of 8,224 bytes) is the end of the data: a
+// stream padded with zeros, not a record. Any other record of identifier 0 (an empty one between
+// two records, a 10-byte BIFF2-era Dimensions that some writers still emit) is kept as a record
+// of no known kind. Call with the header just read; nothing moves.
+inline bool endOfData(Xls& xls, uint16_t id, uint16_t length) {
+  return id == 0 && length == 0 && xls.zerosAhead(kMaxRecordData);
+}
+
 inline void put8(std::string& out, uint8_t v) { le::append(out, v); }
 inline void put16(std::string& out, uint16_t v) { le::append(out, v); }
 inline void put32(std::string& out, uint32_t v) { le::append(out, v); }

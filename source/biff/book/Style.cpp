@@ -1,6 +1,7 @@
 #include "biff/book/Format.h"
 #include "biff/book/Style.h"
 
+#include <algorithm>
 #include <iostream>
 
 #include "api/kverror.h"
@@ -19,17 +20,72 @@ long Format<C>::read(Xls& xls, uint16_t length, bool biff5, MemPool* pool) {
   uint16_t remaining = length;
   long n = xls.readInt16(&ifmt, remaining);
   n += stFormat.read(xls, biff5, biff5, pool, remaining);
-  for (char spare; remaining > 0; --remaining) n += xls.read(&spare, 1);
+  tail.clear();
+  if (remaining > 0) {
+    readPiece(xls, remaining, tail, "Format size is incorrect");
+    n += remaining;
+  }
   return n;
 }
 
 template <class C>
+void Format<C>::readOrKeep(Xls& xls, uint16_t length, bool biff5, MemPool* pool) {
+  if (length <= 2) throw kverror("Format size is incorrect");
+  // The record and its Continue records as bytes first, parsed apart: what does not parse is
+  // kept as it came.
+  std::string bytes;
+  put16(bytes, kId);
+  put16(bytes, length);
+  readPiece(xls, length, bytes, "read error: unexpected end of file");
+  while (xls.peekInt16() == kContinueId) {
+    const uint16_t id = readU16(xls, "read error: unexpected end of file");
+    const uint16_t size = readU16(xls, "read error: unexpected end of file");
+    put16(bytes, id);
+    put16(bytes, size);
+    readPiece(xls, size, bytes, "read error: unexpected end of file");
+  }
+  Xls in;
+  // An EOF header after them keeps the parse inside them.
+  in.readFrom(bytes.substr(4) + std::string("\x0A\0\0\0", 4), xls.fileSize());
+  Format parsed;
+  try {
+    parsed.read(in, length, biff5, pool);
+    // The text and what follows it fit the one record it is written back in.
+    if (2 + parsed.stFormat.size() + long(parsed.tail.size()) > kMaxRecordData)
+      throw kverror("Format size is incorrect");
+    // Continue records the text did not run into (the parse ends where a record ends) follow
+    // the record as they came.
+    parsed.after = bytes.substr(4 + std::min<size_t>(size_t(in.readPos()), bytes.size() - 4));
+    *this = parsed;
+  } catch (const kverror&) {
+    ifmt = le::get<uint16_t>(bytes.data() + 4);
+    stFormat = XLUnicodeString<C>();
+    stFormat.setUnits(u"General", pool);
+    tail.clear();
+    kept = std::move(bytes);
+  }
+}
+
+template <class C>
 long Format<C>::write(Xls& xls) const {
+  if (!kept.empty()) return writeBytes(xls, kept);
   const bool hasText = static_cast<const wchar_t*>(stFormat) != nullptr;
-  long n = xls.write(static_cast<uint16_t>(0x041E), static_cast<uint16_t>(2 + (hasText ? stFormat.size() : 0)));
+  const long length = 2 + (hasText ? stFormat.size() : 0) + long(tail.size());
+  long n = xls.write(kId, static_cast<uint16_t>(length));
   n += xls.writeInt16(ifmt);
   if (hasText) n += stFormat.write(xls);
-  return n;
+  n += writeBytes(xls, tail);
+  return n + writeBytes(xls, after);
+}
+
+template <class C>
+void Format<C>::toBiff8() {
+  stFormat.toBiff8();
+  // Bytes after a BIFF5 text would follow the BIFF8 form, where they never stood; a BIFF5
+  // record kept as read has no BIFF8 form but "General".
+  tail.clear();
+  kept.clear();
+  after.clear();
 }
 
 template <class C>

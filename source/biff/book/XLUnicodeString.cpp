@@ -53,7 +53,9 @@ long readUnits(Xls& xls, size_t count, bool noOptionByte, bool firstHasOption, b
       if (remaining == 0) continue;  // an empty Continue record carries no option byte
       const uint8_t option = readU8(xls, kNotContinued);
       if (first && firstOption) *firstOption = option;
-      wide = option != 0;
+      // Only the lowest bit is defined (16-bit characters); reserved bits a writer set are
+      // not read as a width.
+      wide = (option & 1) != 0;
       --remaining;
       ++consumed;
     }
@@ -120,11 +122,12 @@ long XLUnicodeString<C>::read(Xls& xls, bool noOptionByte, bool shortCount, MemP
       if (xls.eof()) throw kverror(kNotContinued);
       option = static_cast<uint8_t>(b);
     }
-    consumed += readUnits(xls, count, noOptionByte, false, !noOptionByte && option != 0, remaining, units);
+    consumed += readUnits(xls, count, noOptionByte, false, !noOptionByte && (option & 1), remaining, units);
   }
   text_ = bifftext::toPool(units, pool);
   count_ = static_cast<uint16_t>(keptCount(count, noOptionByte, text_));
-  option_ = noOptionByte ? option : keptOption(option, units);
+  // The reserved bits are written as the format wants them, zero.
+  option_ = noOptionByte ? option : keptOption(static_cast<uint8_t>(option & 1), units);
   noOptionByte_ = noOptionByte;
   shortCount_ = shortCount;
   return consumed;
@@ -196,8 +199,9 @@ long XLUnicodeStringNoCch<C>::read(Xls& xls, uint32_t count, MemPool* pool, bool
   long consumed = readUnits(xls, count, noOptionByte, true, false, remaining, units, &option);
   text_ = bifftext::toPool(units, pool);
   count_ = keptCount(count, noOptionByte, text_);
-  // Kept so that the name is written back in the form it was read (16-bit characters stay so).
-  option_ = noOptionByte ? option : keptOption(option, units);
+  // Kept so that the name is written back in the form it was read (16-bit characters stay so);
+  // reserved bits are written zero.
+  option_ = noOptionByte ? option : keptOption(static_cast<uint8_t>(option & 1), units);
   noOptionByte_ = noOptionByte;
   return consumed;
 }

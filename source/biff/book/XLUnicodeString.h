@@ -46,7 +46,7 @@ public:
   uint8_t optionByte() const { return option_; }
 
 private:
-  bool wide16() const { return !noOptionByte_ && option_ != 0; }
+  bool wide16() const { return !noOptionByte_ && (option_ & 1); }
 
   uint16_t count_ = 0;
   uint8_t option_ = 0;

@@ -48,6 +48,7 @@ void XlsOutBuffer::grow(size_t n) {
 
 void Xls::clearInput() {
   Window().swap(in_);
+  nonZeroAt_ = 0;
   inEnd_ = inPos_ = 0;
   inBase_ = 0;
   chainOpen_ = false;
@@ -88,6 +89,7 @@ void Xls::readHeader(u32& counter) {
 
 void Xls::startChain() {
   in_.clear();
+  nonZeroAt_ = 0;
   inEnd_ = inPos_ = 0;
   inBase_ = 0;
   eof_ = false;
@@ -211,6 +213,7 @@ void Xls::handOff(u16 length, Xls& into, std::vector<std::pair<u16, u16>>* conti
   into.broken_ = broken;
   into.brokenMessage_ = failure;
   into.checkPoint_ = CheckPoint();
+  into.nonZeroAt_ = 0;
   into.file_.setFileSize(fileSize());
 }
 
@@ -227,6 +230,39 @@ u64 Xls::bytesLeft() const {
   if (!chainOpen_) return inEnd_ - inPos_;
   const u64 end = std::min<u64>(size(), fileSize());
   return end > readPos() ? end - readPos() : 0;
+}
+
+bool Xls::zerosAhead(size_t limit) {
+  const u64 start = readPos();
+  if (nonZeroAt_ > start && nonZeroAt_ - start <= limit) return false;
+  const CheckPoint saved = checkPoint_;
+  const bool ended = eof_;
+  // The scan's checkpoint keeps its start in the window, and a checkpoint set before it with it.
+  const u64 keep = saved.set && saved.pos < start && start - saved.pos < kLookBack ? saved.pos : start;
+  checkPoint_ = CheckPoint{keep, 0, true};
+  bool zeros = true;
+  try {
+    char chunk[512];
+    for (size_t seen = 0; zeros && seen < limit;) {
+      const long want = static_cast<long>(std::min(sizeof chunk, limit - seen));
+      const long got = read(chunk, want);
+      for (long i = 0; i < got; ++i) {
+        if (chunk[i] != 0) {
+          nonZeroAt_ = start + seen + static_cast<size_t>(i);
+          zeros = false;
+          break;
+        }
+      }
+      if (got < want) break;
+      seen += static_cast<size_t>(got);
+    }
+  } catch (const kverror&) {
+    zeros = false;
+  }
+  inPos_ = static_cast<size_t>(start - inBase_);
+  checkPoint_ = saved;
+  eof_ = ended;
+  return zeros;
 }
 
 u16 Xls::peekTail() {

@@ -219,6 +219,10 @@ public:
     }
     return peekTail();
   }
+  // True when the next `limit` bytes of the stream are all zero, or all that is left of it is:
+  // no record can start there. Nothing moves, the checkpoint included; a chain that breaks
+  // inside them answers false (the read that reaches the break fails as it would have).
+  bool zerosAhead(size_t limit);
   // One checkpoint slot: saves the read cursor with `value`; `restoreCheckPoint` returns to it
   // and hands `value` back. The readers look ahead a record or two; the window keeps the bytes
   // from the checkpoint on for `kLookBack` bytes of reading, and a restore from farther away
@@ -338,6 +342,10 @@ private:
   u32 continuesOpened_ = 0;
   u16 alsoContinues_ = 0;
   u16 codePage_ = 0;
+
+  // Stream offset of a non-zero byte `zerosAhead` met (0: none): a scan that starts before it
+  // ends there, so a long run of zeros is scanned once, not once per record in it.
+  u64 nonZeroAt_ = 0;
 
   struct CheckPoint {
     u64 pos = 0;  // stream offset

@@ -24,8 +24,8 @@ long End::read(Xls& xls) { return readBracket(xls, kId, "End"); }
 
 long RawRecord::read(Xls& xls) {
   id = recordio::readU16(xls, kCutShort);
-  if (id == 0) throw kverror("read error: record id can't be 0");
   const u16 length = recordio::readU16(xls, kCutShort);
+  if (recordio::endOfData(xls, id, length)) throw kverror(recordio::kEndOfData);
   body.clear();
   // Read in bounded pieces: the length is the file's word, not yet the bytes that are there.
   recordio::readPiece(xls, length, body, kCutShort);

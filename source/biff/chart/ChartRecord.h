@@ -100,7 +100,8 @@ struct RawRecord {
   std::string body;
 
   // Reads the header and the body; a body running past the end of the stream throws
-  // "read error: record is cut short"; identifier 0 throws "read error: record id can't be 0".
+  // "read error: record is cut short"; where the data ends (`recordio::endOfData`, zeros where
+  // a record should start) "read error: record id can't be 0". Any other identifier 0 is kept.
   long read(Xls& xls);
   long write(Xls& xls) const;
   long size() const { return 4 + static_cast<long>(body.size()); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "biff/book/RecordIo.h"
 #include "api/kverror.h"
 #include "biff/drawing/OfficeArtUnknownRecord.h"
 
@@ -201,7 +202,7 @@ u64 ChartSheet::read(Xls& xls, u16 len) {
   while (open > 0) {
     u16 id = 0, size = 0;
     if (!readHeader(xls, id, size)) throw kverror(kCorrupt);
-    if (id == 0) throw kverror("read error: record id can't be 0");
+    if (recordio::endOfData(xls, id, size)) throw kverror(recordio::kEndOfData);
     records.push_back(readBody(xls, id, size));
     n += 4 + u64(size);
     if (n > xls.fileSize()) throw kverror(kCorrupt);

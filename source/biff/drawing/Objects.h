@@ -61,9 +61,9 @@ public:
 // An embedded chart: its substream from BOF to EOF, kept as records.
 class ChartSheet : public ObjBase {
 public:
-  // Reads the BOF body and every record up to the chart's EOF (nested substreams included). A
-  // record id 0: "read error: record id can't be 0"; a stream ending first: "Objects: file is
-  // corrupt".
+  // Reads the BOF body and every record up to the chart's EOF (nested substreams included).
+  // Zeros where a record should start (`recordio::endOfData`): "read error: record id can't be
+  // 0"; a stream ending first: "Objects: file is corrupt". Other records of id 0 are kept.
   u64 read(Xls& xls, u16 len) override;
   u64 write(Xls& xls) override;
   ObjBase* clone() const override { return new ChartSheet(*this); }

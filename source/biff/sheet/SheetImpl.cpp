@@ -2,6 +2,7 @@
 // reading and writing of a sheet substream.
 #include <algorithm>
 
+#include "biff/book/RecordIo.h"
 #include "api/ExcelUtil.h"
 #include "api/Guard.h"
 #include "api/TextConv.h"
@@ -212,6 +213,10 @@ bool rawToBiff8(Biff& record, u16 codePage, FormulaBook& book) {
   std::vector<char>& d = record.data();
   std::vector<char> out;
   switch (record.id()) {
+    case 0x0000:
+      // A BIFF2-era Dimensions some writers still put in BIFF5 sheets: the sheet has its own,
+      // and a BIFF8 reader takes identifier 0 for the BIFF8 Dimensions, which it is not.
+      return record.data().empty();
     case 0x023E:  // Window2: grbit, top row, left column, then an RGB header colour (BIFF5)
       if (d.size() != 10) return true;
       out.assign(d.begin(), d.begin() + 6);
@@ -692,6 +697,12 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
       const Formula<C>& f = block.formula();
       if (f.col() >= SheetIndex::kCols) throw kverror(recordError("Formula"));
       if (!isRowInRange(f.row(), firstRow, endRow)) return true;
+      // A formula record has no Continue record: one longer than a record's data could never
+      // be saved, so the book is refused here rather than at every save.
+      if (size > kMaxRecordData)
+        throw kverror("read error: the formula of cell " +
+                      toUtf8(ExcelUtil::rowColToAddr(int(f.row()), int(f.col()), true, true)) +
+                      " is longer than one record holds");
       index_(f.row(), f.col()) = SheetIndex::makeSlot(CellKind::Formula, u32(formulas_.size()));
       formulas_.push_back(std::move(block));
       return true;
@@ -882,8 +893,11 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
   while (!xls.eof()) {
     u16 id = 0, size = 0;
     if (xls.readInt16(&id) < 2) break;
-    if (id == 0) throw kverror("read error: record id can't be 0");
-    if (xls.readInt16(&size) < 2) break;
+    if (xls.readInt16(&size) < 2) {
+      if (id == 0) throw kverror(recordio::kEndOfData);
+      break;
+    }
+    if (recordio::endOfData(xls, id, size)) throw kverror(recordio::kEndOfData);
 
     const bool worksheet = bof_.docType() == DocTypeWorksheet;
     if (worksheet && nested > 0) {
@@ -1012,7 +1026,15 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
     if (droppedObjects) loadWarning_ = "warning: BIFF5 drawing objects other than notes are not kept";
     biff5NotesToComments(biff5Notes, xls.codePage());
   }
-  if (endedAtEof && bof_.docType() != DocTypeWorksheet) raw_.push_back(RawRecord{PlaceOther, Biff(kEofId)});
+  // A substream that the stream's end cut short (a record's length may have run past its EOF,
+  // taking it in) is closed where it ends, and so are the substreams open inside it: otherwise
+  // what is saved after it would read as its records.
+  if (bof_.docType() != DocTypeWorksheet) {
+    const int open = endedAtEof ? 1 : std::max(depth, 1);
+    for (int i = 0; i < open; ++i) raw_.push_back(RawRecord{PlaceOther, Biff(kEofId)});
+  } else {
+    for (int i = 0; i < nested; ++i) raw_.push_back(RawRecord{place, Biff(kEofId)});
+  }
   formulas_.shrink_to_fit();
   raw_.shrink_to_fit();
   rows_.shrink_to_fit();

@@ -163,9 +163,10 @@ TEST(BookSstThreadTest, DamagedBooksFailAsWhenTheTableIsDecodedInPlace) {
          zeroId(s, 0x0203, 2, 10);
        }, "error in record LabelSst"},
       {"a bad record, then an index past the table", [](std::string& s) {
-         zeroId(s, 0x0203, 1, 10);
+         // A Number past column 255 (a record of identifier 0 in a sheet is kept, not bad).
+         putU16(s, find(s, 0x0203, 1, 10).offset + 6, 300);
          badIndex(s, 2, 0);
-       }, "read error: record id can't be 0"},
+       }, "error in record Number"},
       {"a table short of the strings it claims, then a bad record and a bad index",
        [](std::string& s) {
          const Place sst = find(s, 0x00FC, 0);

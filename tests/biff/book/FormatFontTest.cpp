@@ -355,10 +355,11 @@ TEST(FormatRecordTest, ReadsBothFormsAndWritesBiff8) {
   EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(f.stFormat)), L"0.000");
   u16 next = 0;
   biff8.xls.readInt16(&next);
-  EXPECT_EQ(next, 0x77u);  // spare bytes skipped
+  EXPECT_EQ(next, 0x77u);  // spare bytes read with the record
+  // and written back after the text
   RecordOutput<> out;
-  EXPECT_EQ(f.write(out.xls), 4 + 2 + 3 + 5);
-  EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x41E, Bytes().u16(0xA4).u16(5).u8(0).text8("0.000"))));
+  EXPECT_EQ(f.write(out.xls), 4 + 2 + 3 + 5 + 2);
+  EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x41E, Bytes().u16(0xA4).u16(5).u8(0).text8("0.000").text8("zz"))));
 
   RecordInput<> biff5(Bytes().u16(0xA5).u8(3).text8("0.0"));
   Format<char> g;

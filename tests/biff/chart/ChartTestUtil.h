@@ -112,10 +112,15 @@ inline void damageEveryRecord(const std::string& name, const std::string& bytes)
       if (readChart(content, damaged).empty()) chartBytes(content);
     }
     {
+      // A record of identifier 0 is kept as one of no known kind: the grammar misses the record
+      // it stood for (a message), or the content keeps it, writes and reads back.
       std::string damaged = bytes;
       damaged[at] = damaged[at + 1] = '\0';
       korvo::chart::ChartSheetContent<char> content(&book);
-      EXPECT_NE(readChart(content, damaged), "") << name << " id 0 at " << at;
+      if (readChart(content, damaged).empty()) {
+        korvo::chart::ChartSheetContent<char> again(&book);
+        EXPECT_EQ(readChart(again, chartBytes(content)), "") << name << " id 0 at " << at;
+      }
     }
     at += size;
   }

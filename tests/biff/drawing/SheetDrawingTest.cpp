@@ -305,7 +305,10 @@ TEST(SheetDrawingTest, HostileDrawingsEndInAMessage) {
       {"rule of type 0xF013", biff(0x00EC, drawingStart(0, 0) + rules), "error in record OfficeArtSolverContainer"},
       {"a chart BOF without EOF", biff(0x00EC, drawingStart(0, 0)) + biff(0x0809, std::string(16, 'b')) +
                                        biff(0x1001, "xy"), nullptr},
+      // A record of identifier 0 in a chart is kept; zeros where one should start end the data.
       {"record id 0 in a chart", biff(0x00EC, drawingStart(0, 0)) + biff(0x0809, std::string(16, 'b')) + biff(0, "xy"),
+       "no error"},
+      {"zeros in a chart", biff(0x00EC, drawingStart(0, 0)) + biff(0x0809, std::string(16, 'b')) + std::string(8300, '\0'),
        "read error: record id can't be 0"},
       {"a selection under 20 bytes", biff(0x00EC, drawingStart(0, 0)) + biff(0x00ED, oaHeader(0, 0, 0xF119, 4) + "1234"),
        "error in record OfficeArtFDGSL"},

@@ -283,7 +283,6 @@ TEST(SheetRead, OperationsWithoutRecordsYetFailCleanly) {
 TEST(SheetRead, HostileSubstreams) {
   struct Case { const char* what; std::string body; const char* message; };
   const Case cases[] = {
-      {"record id 0", raw(0x0000, "xx"), "read error: record id can't be 0"},
       {"RK past column 255", rk(0, 256, 1.0), "error in record RK"},
       {"Number past column 255", number(3, 300, 1.0), "error in record Number"},
       {"Blank past column 255", Rec().record(0x0201, Rec().u16(0).u16(0xFFFF).u16(15)), "error in record Blank"},
@@ -305,6 +304,16 @@ TEST(SheetRead, HostileSubstreams) {
     book.sst().insert("only", false);
     std::string stream = worksheetBof() + c.body + eofRecord();
     EXPECT_EQ(readSheet(book, stream), c.message) << c.what;
+  }
+
+  // A record of identifier 0 is a record like another (kept), unless it is zeros where a record
+  // should start: the end of the data.
+  {
+    SheetTestBook<char> book;
+    SheetImplT<char>* s = nullptr;
+    EXPECT_EQ(readSheet(book, worksheetBof() + raw(0x0000, "xx") + raw(0x0000, "") + number(1, 1, 4.0) + eofRecord(),
+                        -1, -1, &s), "");
+    EXPECT_EQ(s->readNum(1, 1), 4.0);
   }
 
   // A substream cut inside a record runs into the stream's zero padding.
