@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <cwchar>
 #include <string_view>
 #include <cwctype>
@@ -175,17 +176,17 @@ bool Converter::asciiIsDouble(const char* text, size_t size, double* value) {
   });
 }
 
-double Converter::stringToDouble(std::wstring text, int&, std::wstringstream&) {
+double Converter::stringToDouble(std::wstring text) {
   return wcstod_l(text.c_str(), nullptr, cLocale());
 }
 
-bool Converter::isDouble(std::wstring text, int&, std::wstringstream&) {
+bool Converter::isDouble(std::wstring text) {
   wchar_t* end = nullptr;
   wcstod_l(text.c_str(), &end, cLocale());
   return end && *end == L'\0';
 }
 
-std::wstring Converter::doubleToString(double value, int&, std::wstringstream&) {
+std::wstring Converter::doubleToString(double value) {
   return widen(formatDouble17(value));
 }
 

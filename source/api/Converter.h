@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <sstream>
 #include <string>
 
 namespace korvo {
@@ -30,12 +29,11 @@ public:
 
   // The number at the start of the text as strtod reads it in the "C" locale (leading blanks,
   // hexadecimal forms, inf and nan included); 0 when the text does not start with a number.
-  // The int and the stream are not used.
-  static double stringToDouble(std::wstring text, int& unused, std::wstringstream& unusedStream);
+  static double stringToDouble(std::wstring text);
   // True when the whole text is such a number (the empty text counts as one).
-  static bool isDouble(std::wstring text, int& unused, std::wstringstream& unusedStream);
+  static bool isDouble(std::wstring text);
   // "%.17g" in the "C" locale: 0.1 gives 0.10000000000000001, 1e21 gives 1e+21.
-  static std::wstring doubleToString(double value, int& unused, std::wstringstream& unusedStream);
+  static std::wstring doubleToString(double value);
 
   // stringToInt, stringToDouble and isDouble of ASCII text held as bytes (`size` of them), the
   // form in which cell records keep short values; the results are those of the wide forms.

@@ -49,16 +49,6 @@ bool StrUtil::split(const std::wstring& text, const std::wstring& sep, std::wstr
   return true;
 }
 
-std::wstring StrUtil::quote(const std::wstring& text) {
-  if (text.find_first_of(L" -") == std::wstring::npos) return text;
-  std::wstring out = L"'";
-  for (wchar_t c : text) {
-    if (c == L'\'') out += L'\'';
-    out += c;
-  }
-  return out + L"'";
-}
-
 std::wstring StrUtil::unquote(const std::wstring& text) {
   std::wstring inner = text;
   if (inner.size() >= 3 && inner.front() == L'\'' && inner.back() == L'\'')

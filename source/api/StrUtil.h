@@ -15,9 +15,6 @@ public:
   // outputs unchanged, when no such character occurs.
   static bool split(const std::wstring& text, const std::wstring& sep, std::wstring& first,
                     std::wstring& second);
-  // Sheet-name quoting: a text with a blank or '-' gets its "'" doubled and is enclosed in "'";
-  // any other text is returned unchanged.
-  static std::wstring quote(const std::wstring& text);
   // Removes enclosing "'" (texts of 3 or more characters) and turns every "''" into "'".
   static std::wstring unquote(const std::wstring& text);
   // Replaces every occurrence of `what` by `with`, never searching inside a replacement.

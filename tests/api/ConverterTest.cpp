@@ -16,12 +16,9 @@ using namespace korvo;
 
 namespace {
 
-int unusedInt = 0;
-std::wstringstream unusedStream;
-
-std::wstring toText(double v) { return Converter::doubleToString(v, unusedInt, unusedStream); }
-double toNumber(const std::wstring& t) { return Converter::stringToDouble(t, unusedInt, unusedStream); }
-bool isNumber(const std::wstring& t) { return Converter::isDouble(t, unusedInt, unusedStream); }
+std::wstring toText(double v) { return Converter::doubleToString(v); }
+double toNumber(const std::wstring& t) { return Converter::stringToDouble(t); }
+bool isNumber(const std::wstring& t) { return Converter::isDouble(t); }
 
 void expectIntThrows(const std::wstring& text, bool hex) {
   try {

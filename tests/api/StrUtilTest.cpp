@@ -30,14 +30,11 @@ TEST(StrUtilTest, SplitQuoteReplace) {
   EXPECT_EQ(a, L"x");
   EXPECT_EQ(b, L"");
 
-  EXPECT_EQ(StrUtil::quote(L"Data"), L"Data");
-  EXPECT_EQ(StrUtil::quote(L"Q1-Q2"), L"'Q1-Q2'");
-  EXPECT_EQ(StrUtil::quote(L"Bob's-list"), L"'Bob''s-list'");
   EXPECT_EQ(StrUtil::unquote(L"'My Sheet'"), L"My Sheet");
   EXPECT_EQ(StrUtil::unquote(L"''"), L"'");
   EXPECT_EQ(StrUtil::unquote(L"'Bob''s-list'"), L"Bob's-list");
-  for (const wchar_t* name : {L"My Sheet", L"Bob's-list", L"a''b c", L"Plain"})
-    EXPECT_EQ(StrUtil::unquote(StrUtil::quote(name)), name) << toUtf8(name);
+  EXPECT_EQ(StrUtil::unquote(L"'a''''b c'"), L"a''b c");
+  EXPECT_EQ(StrUtil::unquote(L"Plain"), L"Plain");
 
   std::wstring text = L"aXbXc";
   EXPECT_TRUE(StrUtil::replace(text, L"X", L"XX"));  // replacements are not searched again

@@ -119,7 +119,7 @@ void BookImplT<C>::reset() {
 
   msoDrawingGroup_.reset();
   drawingCopied_ = false;
-  for (OptionalBiff<C>* raw : {&writeProtect_, &fileSharing_, &excel9File_, &obProj_, &obNoMacros_,
+  for (OptionalBiff* raw : {&writeProtect_, &fileSharing_, &excel9File_, &obProj_, &obNoMacros_,
                                &codeName_, &xfCrc_, &tableStyles_, &clrtClient_, &mtrSettings_,
                                &forceFullCalculation_, &theme_, &compressPictures_, &compat12_})
     raw->reset();

@@ -295,7 +295,7 @@ int BookImplT<C>::addPicture(const C* filename) {
 template <class C>
 int BookImplT<C>::addPicture2(const char* data, unsigned size) {
   return guarded(message_, -1, [&] {
-    OfficeArtDggContainer<C>& dgg = msoDrawingGroup_.container;
+    OfficeArtDggContainer& dgg = msoDrawingGroup_.container;
     // A refused picture leaves the book as it was: a book without pictures keeps no drawing group.
     const bool wasAbsent = msoDrawingGroup_.absent;
     const auto oldBlock = dgg.block;

@@ -27,8 +27,7 @@ void readRaw(Xls& xls, Biff& record, u16 length) {
   if (record.read(xls, length) != length) throw kverror("read error: unexpected end of file");
 }
 
-template <class C>
-void readOptional(Xls& xls, OptionalBiff<C>& slot, u16 length) {
+void readOptional(Xls& xls, OptionalBiff& slot, u16 length) {
   readRaw(xls, slot.record, length);
   slot.absent = false;
 }

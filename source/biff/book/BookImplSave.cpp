@@ -130,7 +130,7 @@ void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
       written[i] = true;
     }
   };
-  auto optional = [&](const OptionalBiff<C>& slot) {
+  auto optional = [&](const OptionalBiff& slot) {
     if (slot.absent) return;
     slot.record.write(x);
     after(slot.record.id());

@@ -44,7 +44,6 @@ namespace korvo {
 template <class C> class SheetImplT;
 
 // A raw record with a fixed identifier that a file may or may not hold; written only when read.
-template <class C>
 struct OptionalBiff {
   explicit OptionalBiff(u16 id) : record(id) {}
   void reset() {
@@ -199,7 +198,7 @@ public:
   // picture with the 1-based `number` ("pictureId is out of range" throws).
   void initMsoDrawingGroup() override;
   void addPicRef(int number);
-  MsoDrawingGroup<C>& msoDrawingGroup() override { return msoDrawingGroup_; }
+  MsoDrawingGroup& msoDrawingGroup() override { return msoDrawingGroup_; }
 
   // Builds a new book's content again: `free1`, `reset`, `init`.
   void clear();
@@ -294,7 +293,7 @@ private:
   BookExt bookExt_;
   bool bookExtPresent_ = false;
   // The drawing group (0x00EB) with the picture store; absent when the book has none.
-  MsoDrawingGroup<C> msoDrawingGroup_;
+  MsoDrawingGroup msoDrawingGroup_;
   // A sheet with a drawing was copied since the book was loaded or made: its ids are the
   // source's until the save gives it its own.
   bool drawingCopied_ = false;
@@ -312,20 +311,20 @@ private:
   std::vector<Biff> hfPictures_;
   std::vector<Biff> xfExts_;
   // Optional raw records, each written at its fixed place when a file held it.
-  OptionalBiff<C> writeProtect_{0x0086};
-  OptionalBiff<C> fileSharing_{0x005B};
-  OptionalBiff<C> excel9File_{0x01C0};
-  OptionalBiff<C> obProj_{0x00D3};
-  OptionalBiff<C> obNoMacros_{0x01BD};
-  OptionalBiff<C> codeName_{0x01BA};
-  OptionalBiff<C> xfCrc_{0x087C};
-  OptionalBiff<C> tableStyles_{0x088E};
-  OptionalBiff<C> clrtClient_{0x105C};
-  OptionalBiff<C> mtrSettings_{0x089A};
-  OptionalBiff<C> forceFullCalculation_{0x08A3};
-  OptionalBiff<C> theme_{0x0896};
-  OptionalBiff<C> compressPictures_{0x089B};
-  OptionalBiff<C> compat12_{0x088C};
+  OptionalBiff writeProtect_{0x0086};
+  OptionalBiff fileSharing_{0x005B};
+  OptionalBiff excel9File_{0x01C0};
+  OptionalBiff obProj_{0x00D3};
+  OptionalBiff obNoMacros_{0x01BD};
+  OptionalBiff codeName_{0x01BA};
+  OptionalBiff xfCrc_{0x087C};
+  OptionalBiff tableStyles_{0x088E};
+  OptionalBiff clrtClient_{0x105C};
+  OptionalBiff mtrSettings_{0x089A};
+  OptionalBiff forceFullCalculation_{0x08A3};
+  OptionalBiff theme_{0x0896};
+  OptionalBiff compressPictures_{0x089B};
+  OptionalBiff compat12_{0x088C};
 
   MemPool pool_;
   // The table being decoded: its input, its thread's result, and the arena of its runs and

@@ -1,11 +1,14 @@
 #include "biff/book/CompoundFile.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <type_traits>
 
 #include "api/TextConv.h"
 #include "api/kverror.h"
@@ -65,6 +68,64 @@ void CompoundFileHeader::reset() {
   for (u32& d : difat) d = FREESECT;
 }
 
+namespace {
+
+// One field of the 512-byte header: its offset in the file, the width of one value (1 for
+// bytes kept as they are, 2 or 4 for a little-endian number), how many values follow one
+// another, and where the member sits in CompoundFileHeader. Reading and writing both walk this
+// one table, so the two cannot disagree about the layout.
+struct HeaderField {
+  u16 offset;
+  u8 width;
+  u16 count;
+  size_t member;
+};
+
+#define KORVO_HEADER_FIELD(at, name)                                                          \
+  HeaderField {                                                                               \
+    at, u8(sizeof(std::remove_all_extents_t<decltype(CompoundFileHeader::name)>)),            \
+        u16(sizeof(CompoundFileHeader::name) /                                                \
+            sizeof(std::remove_all_extents_t<decltype(CompoundFileHeader::name)>)),           \
+        offsetof(CompoundFileHeader, name)                                                    \
+  }
+
+static_assert(std::is_standard_layout<CompoundFileHeader>::value, "header fields are found by offsetof");
+
+constexpr HeaderField kHeaderFields[] = {
+    KORVO_HEADER_FIELD(0, signature),
+    KORVO_HEADER_FIELD(8, clsid),
+    KORVO_HEADER_FIELD(24, minorVersion),
+    KORVO_HEADER_FIELD(26, majorVersion),
+    KORVO_HEADER_FIELD(28, byteOrder),
+    KORVO_HEADER_FIELD(30, sectorShift),
+    KORVO_HEADER_FIELD(32, miniSectorShift),
+    KORVO_HEADER_FIELD(34, reserved),
+    KORVO_HEADER_FIELD(40, numDirSectors),
+    KORVO_HEADER_FIELD(44, numFatSectors),
+    KORVO_HEADER_FIELD(48, firstDirSectorLocation),
+    KORVO_HEADER_FIELD(52, transactionSignature),
+    KORVO_HEADER_FIELD(56, miniStreamCutoff),
+    KORVO_HEADER_FIELD(60, miniFatSectorLocation),
+    KORVO_HEADER_FIELD(64, numMiniFatSectors),
+    KORVO_HEADER_FIELD(68, firstDifatSectorLocation),
+    KORVO_HEADER_FIELD(72, numDifatSectors),
+    KORVO_HEADER_FIELD(76, difat),
+};
+#undef KORVO_HEADER_FIELD
+
+// The fields follow one another without a gap and fill exactly the 512 bytes.
+constexpr bool headerFieldsTile() {
+  u32 at = 0;
+  for (const HeaderField& f : kHeaderFields) {
+    if (f.offset != at) return false;
+    at += u32(f.width) * f.count;
+  }
+  return at == 512;
+}
+static_assert(headerFieldsTile(), "the header fields must cover the 512 bytes in order");
+
+}  // namespace
+
 void CompoundFileHeader::read(std::iostream& stream, u32& counter) {
   char b[512];
   stream.read(b, 8);
@@ -79,35 +140,45 @@ void CompoundFileHeader::read(std::iostream& stream, u32& counter) {
     throw kverror("invalid file format");
   }
   counter += 504;
-  std::memcpy(clsid, b + 8, 16);
-  minorVersion = le::get<u16>(b + 24);
-  majorVersion = le::get<u16>(b + 26);
-  byteOrder = le::get<u16>(b + 28);
-  sectorShift = le::get<u16>(b + 30);
-  miniSectorShift = le::get<u16>(b + 32);
-  std::memcpy(reserved, b + 34, 6);
-  numDirSectors = le::get<u32>(b + 40);
-  numFatSectors = le::get<u32>(b + 44);
-  firstDirSectorLocation = le::get<u32>(b + 48);
-  transactionSignature = le::get<u32>(b + 52);
-  miniStreamCutoff = le::get<u32>(b + 56);
-  miniFatSectorLocation = le::get<u32>(b + 60);
-  numMiniFatSectors = le::get<u32>(b + 64);
-  firstDifatSectorLocation = le::get<u32>(b + 68);
-  numDifatSectors = le::get<u32>(b + 72);
-  for (int i = 0; i < kHeaderDifatEntries; ++i) difat[i] = le::get<u32>(b + 76 + 4 * i);
+  char* base = reinterpret_cast<char*>(this);
+  for (const HeaderField& f : kHeaderFields) {
+    for (u16 i = 0; i < f.count; ++i) {
+      const char* from = b + f.offset + size_t(i) * f.width;
+      char* to = base + f.member + size_t(i) * f.width;
+      if (f.width == 2) {
+        const u16 v = le::get<u16>(from);
+        std::memcpy(to, &v, 2);
+      } else if (f.width == 4) {
+        const u32 v = le::get<u32>(from);
+        std::memcpy(to, &v, 4);
+      } else {
+        *to = *from;
+      }
+    }
+  }
 }
 
 void CompoundFileHeader::write(std::iostream& stream) const {
-  checkedWrite(stream, reinterpret_cast<const char*>(signature), 8);
-  checkedWrite(stream, reinterpret_cast<const char*>(clsid), 16);
-  for (u16 v : {minorVersion, majorVersion, byteOrder, sectorShift, miniSectorShift}) writeLE(stream, v);
-  checkedWrite(stream, reinterpret_cast<const char*>(reserved), 6);
-  for (u32 v : {numDirSectors, numFatSectors, firstDirSectorLocation, transactionSignature,
-                miniStreamCutoff, miniFatSectorLocation, numMiniFatSectors,
-                firstDifatSectorLocation, numDifatSectors})
-    writeLE(stream, v);
-  for (u32 d : difat) writeLE(stream, d);
+  char b[512];
+  const char* base = reinterpret_cast<const char*>(this);
+  for (const HeaderField& f : kHeaderFields) {
+    for (u16 i = 0; i < f.count; ++i) {
+      const char* from = base + f.member + size_t(i) * f.width;
+      char* to = b + f.offset + size_t(i) * f.width;
+      if (f.width == 2) {
+        u16 v;
+        std::memcpy(&v, from, 2);
+        le::put<u16>(to, v);
+      } else if (f.width == 4) {
+        u32 v;
+        std::memcpy(&v, from, 4);
+        le::put<u32>(to, v);
+      } else {
+        *to = *from;
+      }
+    }
+  }
+  checkedWrite(stream, b, sizeof b);
 }
 
 // ---------------------------------------------------------------- DirEntry

@@ -94,13 +94,8 @@ public:
   // The raw words, as the book's defaults and the tests set them.
   uint16_t fontIndex() const { return ifnt_; }
   void setFontIndex(uint16_t ifnt) { ifnt_ = ifnt; }
-  uint16_t typeProtection() const { return protection_; }
   void setTypeProtection(uint16_t word) { protection_ = word; }
-  uint32_t alignmentWord() const { return alignment_; }
   void setAlignmentWord(uint32_t word) { alignment_ = word; }
-  uint32_t border1Word() const { return border1_; }
-  uint32_t border2Word() const { return border2_; }
-  uint16_t fillWord() const { return fill_; }
 
   // Reads an XF body of the given length: BIFF8 (may end after 2, 4, 6, 10, 14 or 18 bytes, the
   // rest keeping its defaults; bytes after the 20 are kept) or, when the book's BOF is 0x0500,

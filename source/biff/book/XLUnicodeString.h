@@ -43,7 +43,6 @@ public:
 
   operator const wchar_t*() const { return text_; }
   uint16_t count() const { return count_; }
-  uint8_t optionByte() const { return option_; }
 
 private:
   bool wide16() const { return !noOptionByte_ && (option_ & 1); }

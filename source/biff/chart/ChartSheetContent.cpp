@@ -215,25 +215,20 @@ long Window::write(Xls& xls) const { return writeBlock(xls, *this); }
 
 // ---- drawing ----
 
-template <class C>
-long ChartDrawingGroup<C>::read(Xls& xls) {
+long ChartDrawingGroup::read(Xls& xls) {
   const u64 start = xls.readPos();
   group.read(xls);
   checkWrites(*this);
   return long(xls.readPos() - start);
 }
 
-template <class C>
-long ChartDrawingGroup<C>::write(Xls& xls) const {
+long ChartDrawingGroup::write(Xls& xls) const {
   // The drawing layer's writer settles lengths as it goes: it writes a copy.
-  MsoDrawingGroup<C> copy(group);
+  MsoDrawingGroup copy(group);
   const u32 start = xls.writePos();
   copy.write(xls);
   return long(xls.writePos() - start);
 }
-
-template struct ChartDrawingGroup<char>;
-template struct ChartDrawingGroup<wchar_t>;
 
 long ChartObjects::read(Xls& xls) {
   const u16 size = readHeader(xls, 0x00EC, "MsoDrawing");
@@ -305,7 +300,7 @@ void ChartSheetContent<C>::grammar(Self& self, Walk& walk) {
   walk.opt(self.sheetExt, self.hasSheetExt);
   walk.place(2);
   walk.opt(self.webPub, self.hasWebPub);
-  walk.list(self.hfPictures, 3, [] { return HFPicture<C>(); });
+  walk.list(self.hfPictures, 3, [] { return HFPicture(); });
   if constexpr (Walk::kReading) walk.add(readPageSetup(walk.xls(), self.pageSetup, self.pageSetupRun, self.biff5_));
   else walk.add(writePageSetup(walk.xls(), self.pageSetup, self.pageSetupRun, self.biff5_));
   walk.place(4);

@@ -59,9 +59,8 @@ struct Window {
 
 // The book's drawing group as a chart substream may carry it (MsoDrawingGroup and its
 // continuations).
-template <class C>
 struct ChartDrawingGroup {
-  MsoDrawingGroup<C> group;
+  MsoDrawingGroup group;
 
   static bool checkBegin(u16 id) { return id == 0x00EB; }
   // The drawing layer's messages for a damaged group. Returns the bytes read, headers included.
@@ -134,7 +133,7 @@ public:
   WriteProtect writeProtect;
   SheetExt sheetExt;
   WebPub webPub;
-  std::vector<HFPicture<C>> hfPictures;
+  std::vector<HFPicture> hfPictures;
   // In a BIFF5 book the Header and Footer read stay as read (pageSetupRun), whatever the page
   // setup's texts say.
   PageSetup<C> pageSetup;
@@ -150,7 +149,7 @@ public:
   SxViewLink sxViewLink;
   PivotChartBits pivotChartBits;
   SBaseRef sBaseRef;
-  ChartDrawingGroup<C> msoDrawingGroup;
+  ChartDrawingGroup msoDrawingGroup;
   ChartObjects objects;
   Units units;
   ChartFormats<C> chartFormats;

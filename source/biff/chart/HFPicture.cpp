@@ -10,34 +10,29 @@ namespace {
 constexpr size_t kHeadSize = 14;  // FrtHeader and flags
 }
 
-template <class C>
-OfficeArtDgContainer* HFPicture<C>::drawing() const {
+OfficeArtDgContainer* HFPicture::drawing() const {
   return dynamic_cast<OfficeArtDgContainer*>(container_.get());
 }
 
-template <class C>
-OfficeArtDggContainer<C>* HFPicture<C>::drawingGroup() const {
-  return dynamic_cast<OfficeArtDggContainer<C>*>(container_.get());
+OfficeArtDggContainer* HFPicture::drawingGroup() const {
+  return dynamic_cast<OfficeArtDggContainer*>(container_.get());
 }
 
-template <class C>
-void HFPicture<C>::setDrawing(const OfficeArtDgContainer& container) {
+void HFPicture::setDrawing(const OfficeArtDgContainer& container) {
   container_.reset(container.clone());
   flags = u16((flags | kIsDrawing) & ~kContinue);  // written as one record, which never continues
   data.clear();
   pieces.clear();
 }
 
-template <class C>
-void HFPicture<C>::setDrawingGroup(const OfficeArtDggContainer<C>& container) {
+void HFPicture::setDrawingGroup(const OfficeArtDggContainer& container) {
   container_.reset(container.clone());
   flags = u16(flags & ~(kIsDrawing | kContinue));
   data.clear();
   pieces.clear();
 }
 
-template <class C>
-long HFPicture<C>::read(Xls& xls) {
+long HFPicture::read(Xls& xls) {
   data.clear();
   pieces.clear();
   container_.reset(nullptr);
@@ -62,7 +57,7 @@ long HFPicture<C>::read(Xls& xls) {
   if (isDrawing()) {
     container_.reset(new OfficeArtDgContainer());
   } else {
-    container_.reset(new OfficeArtDggContainer<C>());
+    container_.reset(new OfficeArtDggContainer());
   }
   OfficeArtRecordBase* container = container_.get();
   const u64 parsed =
@@ -71,8 +66,7 @@ long HFPicture<C>::read(Xls& xls) {
   return n;
 }
 
-template <class C>
-long HFPicture<C>::write(Xls& xls) const {
+long HFPicture::write(Xls& xls) const {
   if (!pieces.empty() || !container_.get()) {
     size_t total = 0;
     for (const Piece& piece : pieces) total += piece.size;
@@ -96,9 +90,6 @@ long HFPicture<C>::write(Xls& xls) const {
       xls, kId, head.body(), size, [&](Xls& out, u16& remaining) { return container->write(out, remaining); },
       "HFPicture");
 }
-
-template struct HFPicture<char>;
-template struct HFPicture<wchar_t>;
 
 }  // namespace chart
 }  // namespace korvo

@@ -15,12 +15,10 @@
 namespace korvo {
 
 class OfficeArtDgContainer;
-template <class C>
 class OfficeArtDggContainer;
 
 namespace chart {
 
-template <class C>
 struct HFPicture {
   static constexpr u16 kId = 0x0866;
   static constexpr u16 kIsDrawing = 0x0001;  // the data are a drawing, else a drawing group
@@ -41,11 +39,11 @@ struct HFPicture {
   bool isDrawing() const { return (flags & kIsDrawing) != 0; }
   // The container read or set; null when the picture holds the other kind, or none.
   OfficeArtDgContainer* drawing() const;
-  OfficeArtDggContainer<C>* drawingGroup() const;
+  OfficeArtDggContainer* drawingGroup() const;
   // Makes the picture a new one holding a copy of the container (and sets or clears kIsDrawing):
   // it is then written from the container.
   void setDrawing(const OfficeArtDgContainer& container);
-  void setDrawingGroup(const OfficeArtDggContainer<C>& container);
+  void setDrawingGroup(const OfficeArtDggContainer& container);
 
   static bool checkBegin(u16 id) { return id == kId; }
   // A record shorter than 14 bytes, or data the container does not account for exactly, throw

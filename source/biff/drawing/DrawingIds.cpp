@@ -175,8 +175,7 @@ private:
 
 }  // namespace
 
-template <class C>
-bool renumberDrawings(OfficeArtDggContainer<C>& group, const std::vector<Objects*>& layers, bool othersHidden) {
+bool renumberDrawings(OfficeArtDggContainer& group, const std::vector<Objects*>& layers, bool othersHidden) {
   OfficeArtFDGGBlock& block = group.block;
   if (group.absent || block.absent) return false;
 
@@ -347,8 +346,5 @@ bool renumberDrawings(OfficeArtDggContainer<C>& group, const std::vector<Objects
   }
   return changed;
 }
-
-template bool renumberDrawings(OfficeArtDggContainer<char>&, const std::vector<Objects*>&, bool);
-template bool renumberDrawings(OfficeArtDggContainer<wchar_t>&, const std::vector<Objects*>&, bool);
 
 }  // namespace korvo

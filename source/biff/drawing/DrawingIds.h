@@ -32,7 +32,6 @@ namespace korvo {
 // `drawings` has are then kept as they are and reserved, and no reference count is lowered.
 // Fragments whose ids change are written from the model afterwards. Returns whether anything
 // changed; a drawing group without its block is left alone.
-template <class C>
-bool renumberDrawings(OfficeArtDggContainer<C>& group, const std::vector<Objects*>& drawings, bool othersHidden);
+bool renumberDrawings(OfficeArtDggContainer& group, const std::vector<Objects*>& drawings, bool othersHidden);
 
 }  // namespace korvo

@@ -12,8 +12,7 @@ namespace {
 constexpr u16 kMsoDrawingGroupId = 0x00EB;
 }
 
-template <class C>
-u64 MsoDrawingGroup<C>::read(Xls& xls) {
+u64 MsoDrawingGroup::read(Xls& xls) {
   u16 id = 0, length = 0;
   xls.readInt16(&id);
   if (id != kMsoDrawingGroupId) throw kverror("MsoDrawingGroup: unexpected record");
@@ -22,8 +21,7 @@ u64 MsoDrawingGroup<C>::read(Xls& xls) {
   return readBody(xls, length);
 }
 
-template <class C>
-u64 MsoDrawingGroup<C>::readBody(Xls& xls, u16 length) {
+u64 MsoDrawingGroup::readBody(Xls& xls, u16 length) {
   // The group's records are taken out of the stream first, noting which of them are further
   // MsoDrawingGroup records: inside the drawing group such a record carries the data on
   // wherever a Continue record could, even in the middle of a store entry or a field.
@@ -47,8 +45,7 @@ u64 MsoDrawingGroup<C>::readBody(Xls& xls, u16 length) {
   return n;
 }
 
-template <class C>
-u64 MsoDrawingGroup<C>::write(Xls& xls) {
+u64 MsoDrawingGroup::write(Xls& xls) {
   if (absent) return 0;
   u64 readLength = 0;
   for (const auto& r : readRecords) readLength += r.second;
@@ -77,8 +74,7 @@ u64 MsoDrawingGroup<C>::write(Xls& xls) {
   return n;
 }
 
-template <class C>
-u64 MsoDrawingGroup<C>::writeRecords(Xls& xls) {
+u64 MsoDrawingGroup::writeRecords(Xls& xls) {
   const u64 size = container.size();
   u16 remaining = static_cast<u16>(std::min<u64>(size, kMaxRecordData));
   xls.write(kMsoDrawingGroupId, remaining);
@@ -95,14 +91,10 @@ u64 MsoDrawingGroup<C>::writeRecords(Xls& xls) {
   return n;
 }
 
-template <class C>
-void MsoDrawingGroup<C>::reset() {
+void MsoDrawingGroup::reset() {
   container.reset();
   absent = true;
   readRecords.clear();
 }
-
-template class MsoDrawingGroup<char>;
-template class MsoDrawingGroup<wchar_t>;
 
 }  // namespace korvo

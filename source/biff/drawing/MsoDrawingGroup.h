@@ -8,7 +8,6 @@
 
 namespace korvo {
 
-template <class C>
 class MsoDrawingGroup {
 public:
   // Reads the record header (another identifier throws "MsoDrawingGroup: unexpected record")
@@ -23,7 +22,7 @@ public:
   // Absent, the container at its constructed state.
   void reset();
 
-  OfficeArtDggContainer<C> container;
+  OfficeArtDggContainer container;
   bool absent = true;
   // The records the group was read from (identifier, data length), when further
   // MsoDrawingGroup records rather than Continue records carried its data on: an unchanged

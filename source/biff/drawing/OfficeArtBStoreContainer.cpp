@@ -18,7 +18,6 @@ bool isEntry(const OfficeArtRecordBase* r) {
 }
 
 // A default-constructed record of the store's kind for a record type; null for any other type.
-template <class C>
 OfficeArtRecordBase* makeRecord(u16 type) {
   switch (type) {
     case 0xF007: return new OfficeArtFBSE();
@@ -27,37 +26,28 @@ OfficeArtRecordBase* makeRecord(u16 type) {
     case 0xF01C: return new OfficeArtBlipPICT();
     case 0xF01D:
     case 0xF02A: return new OfficeArtBlipJPEG();
-    case 0xF01E: return new OfficeArtBlipPNG<C>();
-    case 0xF01F: return new OfficeArtBlipDIB<C>();
+    case 0xF01E: return new OfficeArtBlipPNG();
+    case 0xF01F: return new OfficeArtBlipDIB();
     case 0xF029: return new OfficeArtBlipTIFF();
     default: return nullptr;
   }
 }
 
 // The PictureType and the bytes of a picture record; -1 for a class outside the kinds.
-template <class C>
 int pictureOf(const OfficeArtRecordBase* r, const std::vector<char>** data) {
-  if (auto b = dynamic_cast<const OfficeArtBlipPNG<C>*>(r)) { *data = &b->picture(); return 0; }
+  if (auto b = dynamic_cast<const OfficeArtBlipPNG*>(r)) { *data = &b->picture(); return 0; }
   if (auto b = dynamic_cast<const OfficeArtBlipJPEG*>(r)) { *data = &b->picture(); return 1; }
   if (auto b = dynamic_cast<const OfficeArtBlipWMF*>(r)) { *data = &b->picture(); return 3; }
-  if (auto b = dynamic_cast<const OfficeArtBlipDIB<C>*>(r)) { *data = &b->picture(); return 4; }
+  if (auto b = dynamic_cast<const OfficeArtBlipDIB*>(r)) { *data = &b->picture(); return 4; }
   if (auto b = dynamic_cast<const OfficeArtBlipEMF*>(r)) { *data = &b->picture(); return 5; }
   if (auto b = dynamic_cast<const OfficeArtBlipPICT*>(r)) { *data = &b->picture(); return 6; }
   if (auto b = dynamic_cast<const OfficeArtBlipTIFF*>(r)) { *data = &b->picture(); return 7; }
   return -1;
 }
 
-template <class C>
-const C* text(const char* narrow, const wchar_t* wide);
-template <>
-const char* text<char>(const char* narrow, const wchar_t*) { return narrow; }
-template <>
-const wchar_t* text<wchar_t>(const char*, const wchar_t* wide) { return wide; }
-
 }  // namespace
 
-template <class C>
-OfficeArtBStoreContainer<C>::OfficeArtBStoreContainer(const OfficeArtBStoreContainer& other)
+OfficeArtBStoreContainer::OfficeArtBStoreContainer(const OfficeArtBStoreContainer& other)
     : hasHeader(other.hasHeader), absent(other.absent), header(other.header) {
   records.reserve(other.records.size());
   try {
@@ -68,8 +58,7 @@ OfficeArtBStoreContainer<C>::OfficeArtBStoreContainer(const OfficeArtBStoreConta
   }
 }
 
-template <class C>
-OfficeArtBStoreContainer<C>& OfficeArtBStoreContainer<C>::operator=(const OfficeArtBStoreContainer& other) {
+OfficeArtBStoreContainer& OfficeArtBStoreContainer::operator=(const OfficeArtBStoreContainer& other) {
   if (this != &other) {
     OfficeArtBStoreContainer copy(other);
     records.swap(copy.records);
@@ -80,22 +69,19 @@ OfficeArtBStoreContainer<C>& OfficeArtBStoreContainer<C>::operator=(const Office
   return *this;
 }
 
-template <class C>
-void OfficeArtBStoreContainer<C>::free1() {
+void OfficeArtBStoreContainer::free1() {
   for (OfficeArtRecordBase* r : records) delete r;
   records.clear();
 }
 
-template <class C>
-void OfficeArtBStoreContainer<C>::reset() {
+void OfficeArtBStoreContainer::reset() {
   free1();
   hasHeader = true;
   header = OfficeArtRecordHeader(15, 2, 0xF001, 0);
   absent = false;
 }
 
-template <class C>
-u64 OfficeArtBStoreContainer<C>::read(Xls& xls, u16& remaining) {
+u64 OfficeArtBStoreContainer::read(Xls& xls, u16& remaining) {
   free1();
   u64 total = 0;
   hasHeader = false;
@@ -134,7 +120,7 @@ u64 OfficeArtBStoreContainer<C>::read(Xls& xls, u16& remaining) {
     } catch (const kverror&) {
     }
     remaining = xls.restoreCheckPoint();
-    std::unique_ptr<OfficeArtRecordBase> record(makeRecord<C>(type));
+    std::unique_ptr<OfficeArtRecordBase> record(makeRecord(type));
     if (!record) break;
     records.push_back(record.get());
     OfficeArtRecordBase* r = record.release();
@@ -145,8 +131,7 @@ u64 OfficeArtBStoreContainer<C>::read(Xls& xls, u16& remaining) {
   return total;
 }
 
-template <class C>
-u64 OfficeArtBStoreContainer<C>::write(Xls& xls, u16& remaining) {
+u64 OfficeArtBStoreContainer::write(Xls& xls, u16& remaining) {
   if (absent) return 0;
   u64 n = 0;
   if (hasHeader) n += header.write(xls, remaining);
@@ -154,8 +139,7 @@ u64 OfficeArtBStoreContainer<C>::write(Xls& xls, u16& remaining) {
   return n;
 }
 
-template <class C>
-u64 OfficeArtBStoreContainer<C>::size() const {
+u64 OfficeArtBStoreContainer::size() const {
   if (absent) return 0;
   u64 n = hasHeader ? 8 : 0;
   for (const OfficeArtRecordBase* r : records) n += r->size();
@@ -174,8 +158,7 @@ std::unique_ptr<OfficeArtRecordBase> makeBlip(const char* bytes, unsigned n, con
 
 }  // namespace
 
-template <class C>
-int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) {
+int OfficeArtBStoreContainer::addPicture2(const char* bytes, unsigned int n) {
   if (!bytes || n < 5) throw kverror(kUnknownFormat);
   std::unique_ptr<OfficeArtRecordBase> blip;
   const u8* uid = nullptr;
@@ -183,11 +166,11 @@ int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) 
   // The kinds a picture store holds and can be given; GIF is not among them, nor TIFF (a TIFF
   // record is only ever read from a file).
   switch (pictureKind(bytes, n)) {
-    case PICTURETYPE_PNG: blip = makeBlip<OfficeArtBlipPNG<C>>(bytes, n, uid), kind = 6; break;
+    case PICTURETYPE_PNG: blip = makeBlip<OfficeArtBlipPNG>(bytes, n, uid), kind = 6; break;
     case PICTURETYPE_JPEG: blip = makeBlip<OfficeArtBlipJPEG>(bytes, n, uid), kind = 5; break;
     case PICTURETYPE_WMF: blip = makeBlip<OfficeArtBlipWMF>(bytes, n, uid), kind = 3; break;
     case PICTURETYPE_EMF: blip = makeBlip<OfficeArtBlipEMF>(bytes, n, uid), kind = 2; break;
-    case PICTURETYPE_DIB: blip = makeBlip<OfficeArtBlipDIB<C>>(bytes, n, uid), kind = 7; break;
+    case PICTURETYPE_DIB: blip = makeBlip<OfficeArtBlipDIB>(bytes, n, uid), kind = 7; break;
     default: throw kverror(kUnknownFormat);
   }
   Uid id;
@@ -211,31 +194,28 @@ int OfficeArtBStoreContainer<C>::addPicture2(const char* bytes, unsigned int n) 
   return pictureSize() - 1;
 }
 
-template <class C>
-int OfficeArtBStoreContainer<C>::calcId() const {
+int OfficeArtBStoreContainer::calcId() const {
   int entries = 0;
   for (const OfficeArtRecordBase* r : records)
     if (isEntry(r)) ++entries;
   return entries - 1;
 }
 
-template <class C>
-int OfficeArtBStoreContainer<C>::pictureSize() const {
+int OfficeArtBStoreContainer::pictureSize() const {
   int pictures = 0;
   for (const OfficeArtRecordBase* r : records)
     if (!isEntry(r)) ++pictures;
   return pictures;
 }
 
-template <class C>
-int OfficeArtBStoreContainer<C>::getPicture(int index, const char** bytes, unsigned int* n) const {
+int OfficeArtBStoreContainer::getPicture(int index, const char** bytes, unsigned int* n) const {
   if (index < 0) throw kverror("index is out of range");
   int b = 0;
   for (const OfficeArtRecordBase* r : records) {
     if (isEntry(r)) continue;
     if (b++ != index) continue;
     const std::vector<char>* data = nullptr;
-    const int type = pictureOf<C>(r, &data);
+    const int type = pictureOf(r, &data);
     if (type < 0) throw kverror(kUnknownFormat);
     if (bytes) *bytes = data->data();
     if (n) *n = static_cast<unsigned int>(data->size());
@@ -244,8 +224,7 @@ int OfficeArtBStoreContainer<C>::getPicture(int index, const char** bytes, unsig
   throw kverror("index is out of range");
 }
 
-template <class C>
-int OfficeArtBStoreContainer<C>::picIdx(int pib) const {
+int OfficeArtBStoreContainer::picIdx(int pib) const {
   int entries = 0;
   for (size_t i = 0; i + 1 < records.size(); ++i) {
     if (isEntry(records[i]) && ++entries == pib) return static_cast<int>(i + 1);
@@ -253,14 +232,12 @@ int OfficeArtBStoreContainer<C>::picIdx(int pib) const {
   throw kverror("pictureId is out of range");
 }
 
-template <class C>
-void OfficeArtBStoreContainer<C>::addPicRef(int pib) {
+void OfficeArtBStoreContainer::addPicRef(int pib) {
   const int p = picIdx(pib);
   if (auto entry = dynamic_cast<OfficeArtFBSE*>(records[size_t(p) - 1])) ++entry->cRef;
 }
 
-template <class C>
-int OfficeArtBStoreContainer<C>::indexToPib(int index) const {
+int OfficeArtBStoreContainer::indexToPib(int index) const {
   int e = 0, b = 0;
   for (size_t i = 0; i < records.size(); ++i) {
     if (isEntry(records[i])) {
@@ -275,8 +252,7 @@ int OfficeArtBStoreContainer<C>::indexToPib(int index) const {
   throw kverror("index is out of range");
 }
 
-template <class C>
-int OfficeArtBStoreContainer<C>::pibToIndex(int pib) const {
+int OfficeArtBStoreContainer::pibToIndex(int pib) const {
   int e = 0, b = 0;
   for (const OfficeArtRecordBase* r : records) {
     if (isEntry(r)) {
@@ -288,27 +264,5 @@ int OfficeArtBStoreContainer<C>::pibToIndex(int pib) const {
   }
   return -1;
 }
-
-#define KORVO_EXT(fn, lit)                                          \
-  template <class C>                                                \
-  const C* OfficeArtBStoreContainer<C>::fn() {                      \
-    return text<C>(lit, L##lit);                                    \
-  }
-KORVO_EXT(png, ".png")
-KORVO_EXT(jpg, ".jpg")
-KORVO_EXT(wmf, ".wmf")
-KORVO_EXT(emf, ".emf")
-KORVO_EXT(bmp, ".bmp")
-KORVO_EXT(dib, ".dib")
-KORVO_EXT(PNG, ".PNG")
-KORVO_EXT(JPG, ".JPG")
-KORVO_EXT(WMF, ".WMF")
-KORVO_EXT(EMF, ".EMF")
-KORVO_EXT(BMP, ".BMP")
-KORVO_EXT(DIB, ".DIB")
-#undef KORVO_EXT
-
-template class OfficeArtBStoreContainer<char>;
-template class OfficeArtBStoreContainer<wchar_t>;
 
 }  // namespace korvo

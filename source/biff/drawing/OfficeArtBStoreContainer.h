@@ -13,7 +13,6 @@
 
 namespace korvo {
 
-template <class C>
 class OfficeArtBStoreContainer {
 public:
   OfficeArtBStoreContainer() = default;
@@ -60,20 +59,6 @@ public:
   int indexToPib(int index) const;
   // Picture index of the picture record following the pib-th entry; -1 when there is none.
   int pibToIndex(int pib) const;
-
-  // File-name extensions of the kinds the store adds.
-  static const C* png();
-  static const C* jpg();
-  static const C* wmf();
-  static const C* emf();
-  static const C* bmp();
-  static const C* dib();
-  static const C* PNG();
-  static const C* JPG();
-  static const C* WMF();
-  static const C* EMF();
-  static const C* BMP();
-  static const C* DIB();
 
   std::vector<OfficeArtRecordBase*> records;
   bool hasHeader = true;

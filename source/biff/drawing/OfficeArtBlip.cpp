@@ -5,11 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "api/PictureHeader.h"
-#include "api/TextConv.h"
 #include "api/kverror.h"
 
 namespace korvo {
@@ -261,32 +258,19 @@ void OfficeArtBlipJPEG::init() {
   height_ = u16(size.height);
 }
 
-template <class C>
-OfficeArtBlipPNG<C>::OfficeArtBlipPNG(const C* path, MemPool* pool, bool flag) {
-  std::fstream file;
-  streamopen(file, path, std::ios::in | std::ios::binary, pool, flag);
-  if (!file.is_open()) throw kverror("can't open file");
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  *this = OfficeArtBlipPNG(bytes.data(), static_cast<unsigned>(bytes.size()));
-}
-
-template <class C>
-u32 OfficeArtBlipPNG<C>::width() const {
+u32 OfficeArtBlipPNG::width() const {
   return sizeOf(*this, PICTURETYPE_PNG).width;
 }
 
-template <class C>
-u32 OfficeArtBlipPNG<C>::height() const {
+u32 OfficeArtBlipPNG::height() const {
   return sizeOf(*this, PICTURETYPE_PNG).height;
 }
 
-template <class C>
-u32 OfficeArtBlipDIB<C>::width() const {
+u32 OfficeArtBlipDIB::width() const {
   return sizeOf(*this, PICTURETYPE_DIB).width;
 }
 
-template <class C>
-u32 OfficeArtBlipDIB<C>::height() const {
+u32 OfficeArtBlipDIB::height() const {
   return sizeOf(*this, PICTURETYPE_DIB).height;
 }
 
@@ -297,9 +281,5 @@ template class OfficeArtBlip<0xF01D, false>;
 template class OfficeArtBlip<0xF01E, false>;
 template class OfficeArtBlip<0xF01F, false>;
 template class OfficeArtBlip<0xF029, false>;
-template class OfficeArtBlipPNG<char>;
-template class OfficeArtBlipPNG<wchar_t>;
-template class OfficeArtBlipDIB<char>;
-template class OfficeArtBlipDIB<wchar_t>;
 
 }  // namespace korvo

@@ -14,8 +14,6 @@
 
 namespace korvo {
 
-class MemPool;
-
 struct RECT {
   int32_t left = 0;
   int32_t top = 0;
@@ -144,7 +142,6 @@ private:
   u16 width_ = 0;
 };
 
-template <class C>
 class OfficeArtBlipPNG : public OfficeArtBlip<0xF01E, false> {
 public:
   static constexpr u16 kOneUid = 0x6E0, kTwoUid = 0x6E1;
@@ -152,8 +149,6 @@ public:
   OfficeArtBlipPNG(const char* bytes, unsigned n) : OfficeArtBlip<0xF01E, false>(bytes, n) {
     this->header.setInstance(kOneUid);
   }
-  // The whole file at `path`, taken as PNG; "can't open file" when it cannot be opened.
-  OfficeArtBlipPNG(const C* path, MemPool* pool, bool flag);
   OfficeArtRecordBase* clone() const override { return new OfficeArtBlipPNG(*this); }
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipPNG"); }
   // Width and height of the IHDR chunk (big-endian).
@@ -161,7 +156,6 @@ public:
   u32 height() const override;
 };
 
-template <class C>
 class OfficeArtBlipDIB : public OfficeArtBlip<0xF01F, false> {
 public:
   static constexpr u16 kOneUid = 0x7A8, kTwoUid = 0x7A9;

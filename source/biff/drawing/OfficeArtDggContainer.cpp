@@ -4,8 +4,7 @@
 
 namespace korvo {
 
-template <class C>
-u64 OfficeArtDggContainer<C>::read(Xls& xls, u16& remaining) {
+u64 OfficeArtDggContainer::read(Xls& xls, u16& remaining) {
   if (OfficeArtRecordBase::read(xls, remaining) == 0) throw kverror(recordError("OfficeArtDggContainer"));
   u64 n = 8;
   n += block.read(xls, remaining);
@@ -22,8 +21,7 @@ u64 OfficeArtDggContainer<C>::read(Xls& xls, u16& remaining) {
   return n + (rawTail.size() - before);
 }
 
-template <class C>
-void OfficeArtDggContainer<C>::readTail(Xls& xls, u16& remaining) {
+void OfficeArtDggContainer::readTail(Xls& xls, u16& remaining) {
   for (;;) {
     if (remaining > 0) {
       const size_t at = rawTail.size();
@@ -40,15 +38,13 @@ void OfficeArtDggContainer<C>::readTail(Xls& xls, u16& remaining) {
   }
 }
 
-template <class C>
-void OfficeArtDggContainer<C>::readMore(Xls& xls, u16 length) {
+void OfficeArtDggContainer::readMore(Xls& xls, u16 length) {
   u16 remaining = length;
   const DrawingGroupContinues also(xls);
   readTail(xls, remaining);
 }
 
-template <class C>
-u64 OfficeArtDggContainer<C>::write(Xls& xls, u16& remaining) {
+u64 OfficeArtDggContainer::write(Xls& xls, u16& remaining) {
   if (this->absent) return 0;
   u64 n = OfficeArtRecordBase::write(xls, remaining);
   n += block.write(xls, remaining);
@@ -61,15 +57,13 @@ u64 OfficeArtDggContainer<C>::write(Xls& xls, u16& remaining) {
   return n + rawTail.size();
 }
 
-template <class C>
-u64 OfficeArtDggContainer<C>::size() const {
+u64 OfficeArtDggContainer::size() const {
   if (this->absent) return 0;
   return 8 + block.size() + store.size() + fopt.size() + tertiaryFopt.size() + colorMru.size() +
          splitColors.size() + rawTail.size();
 }
 
-template <class C>
-void OfficeArtDggContainer<C>::reset() {
+void OfficeArtDggContainer::reset() {
   block.reset();
   block.recomputeLength = true;
   store.reset();
@@ -92,8 +86,7 @@ void OfficeArtDggContainer<C>::reset() {
   this->header = OfficeArtRecordHeader(15, 0, 0xF000, 0);
 }
 
-template <class C>
-void OfficeArtDggContainer<C>::init() {
+void OfficeArtDggContainer::init() {
   if (!block.absent) return;
   block.init();
   this->recomputeLength = true;
@@ -111,8 +104,5 @@ void OfficeArtDggContainer<C>::init() {
     splitColors.absent = false;
   }
 }
-
-template class OfficeArtDggContainer<char>;
-template class OfficeArtDggContainer<wchar_t>;
 
 }  // namespace korvo

@@ -13,7 +13,6 @@
 
 namespace korvo {
 
-template <class C>
 class OfficeArtDggContainer : public OfficeArtRecord<7, 15, 0, 0xF000, 0> {
 public:
   OfficeArtDggContainer() { store.reset(); }
@@ -36,7 +35,7 @@ public:
   void readMore(Xls& xls, u16 length);
 
   OfficeArtFDGGBlock block;
-  OfficeArtBStoreContainer<C> store;
+  OfficeArtBStoreContainer store;
   OfficeArtFOPT fopt;
   OfficeArtTertiaryFOPT tertiaryFopt;
   OfficeArtColorMRUContainer colorMru;

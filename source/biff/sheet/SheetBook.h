@@ -18,7 +18,7 @@ namespace korvo {
 
 class FormulaBook;
 template <class C> class FormatImplT;
-template <class C> class MsoDrawingGroup;
+class MsoDrawingGroup;
 template <class C> class SheetImplT;
 
 template <class C>
@@ -26,7 +26,7 @@ class SheetBookT : public BookContextT<C> {
 public:
   // The book's drawing group, with the picture store whose pictures the sheet's picture shapes
   // show (absent while the book has neither pictures nor comments).
-  virtual MsoDrawingGroup<C>& msoDrawingGroup() = 0;
+  virtual MsoDrawingGroup& msoDrawingGroup() = 0;
   // The book's cell formats in XF order: a format's position is its XF index.
   virtual const std::vector<FormatImplT<C>*>& formatList() const = 0;
   // The shared string table that LabelSst cells index.

@@ -75,7 +75,7 @@ void SheetImplT<C>::setPicture(int row, int col, int pictureId, double scale, in
                                Position position) {
   guardedVoid(message(), [&] {
     checkRanges(row, col);
-    const OfficeArtBStoreContainer<C>& store = book_->msoDrawingGroup().container.store;
+    const OfficeArtBStoreContainer& store = book_->msoDrawingGroup().container.store;
     const OfficeArtRecordBase* picture = store.records[size_t(store.picIdx(pibOf(pictureId)))];
     const unsigned width = scaledSize(picture->width(), scale), height = scaledSize(picture->height(), scale);
     placePicture(row, col, pictureId, int(width), int(height), offsetX, offsetY, position);

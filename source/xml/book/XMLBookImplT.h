@@ -128,8 +128,6 @@ public:
   std::string& message() const override { return message_; }
   bool utf8Mode() const override { return utf8_; }
   int listSep() const override { return listSep_; }
-  StringSettings& stringSettings() { return stringSettings_; }
-  AutoFit<C>& autoFit() { return autoFit_; }
 
   // The styles part, created (with its override and relationship) on first use.
   Styles<C, Tag>* styles();

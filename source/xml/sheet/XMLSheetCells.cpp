@@ -319,12 +319,6 @@ void XMLSheetImplT<C, Tag>::clearCell(Cell& c) {
 }
 
 template <class C, class Tag>
-std::wstringstream& XMLSheetImplT<C, Tag>::unusedStream() {
-  static std::wstringstream stream;
-  return stream;
-}
-
-template <class C, class Tag>
 IFormatT<C>* XMLSheetImplT<C, Tag>::formatAt(int row, int col) const {
   if (const Cell* c = findCell(row, col)) return formatByIndex(c->s);
   if (const Row* r = findRow(row))

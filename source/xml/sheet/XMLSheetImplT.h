@@ -94,7 +94,6 @@ public:
   std::wstring partPath(const std::wstring& rId) const;
   SheetData<Tag>& sheetData() { return data_; }
   const SheetData<Tag>& sheetData() const { return data_; }
-  int partialOffset() const { return offset_; }
 
   // Prepares the tree (drops what cannot be kept consistent, writes a fresh dimension) and
   // serialises it into an empty `target` or the file a non-empty one names.
@@ -555,9 +554,6 @@ private:
     XString x(text);
     return x.template c_str<wchar_t>();
   }
-  // The stream argument of the Converter number functions, which they never touch; one object,
-  // since building a stream per call costs more than the conversion itself.
-  static std::wstringstream& unusedStream();
   static void applyHidden(RowAttributes<Tag>& row, bool hidden);
 
   void parse(const char* data, size_t size, int firstRow, int lastRow);

@@ -94,7 +94,6 @@ public:
   // ASCII text as bytes (numbers and indexes as the library formats them).
   void setAsciiValue(const std::string& text) { setAsciiValue(text.data(), text.size()); }
   void setAsciiValue(const char* text, size_t size) { v.assignAscii(text, size); flags |= kVPresent; }
-  void unsetValue() { v.clear(); flags &= ~kVPresent; }
 
   // The formula (`f`), null when the cell has none.
   Formula* formula() const { return rare_ ? rare_->f.get() : nullptr; }

@@ -120,7 +120,7 @@ std::string hfPicture(unsigned flags, const std::string& data) {
 }
 
 TEST(ChartOfficeArt, HFPictureContainersAreReadAndChainsWrittenBackRecordForRecord) {
-  using Picture = HFPicture<char>;
+  using Picture = HFPicture;
   {
     // A drawing.
     Picture picture;
@@ -155,7 +155,7 @@ TEST(ChartOfficeArt, HFPictureContainersAreReadAndChainsWrittenBackRecordForReco
 }
 
 TEST(ChartOfficeArt, HFPictureDataTheContainerDoesNotAccountForAreRefused) {
-  using Picture = HFPicture<char>;
+  using Picture = HFPicture;
   const std::string group = drawingGroup("abc");
   struct Case {
     const char* what;
@@ -182,7 +182,7 @@ TEST(ChartOfficeArt, HFPictureDataTheContainerDoesNotAccountForAreRefused) {
 }
 
 TEST(ChartOfficeArt, NewHFPictureIsWrittenFromItsContainer) {
-  using Picture = HFPicture<char>;
+  using Picture = HFPicture;
   for (const std::string& bytes : {hfPicture(Picture::kIsDrawing, drawing()), hfPicture(0, drawingGroup("abc"))}) {
     Picture read;
     ASSERT_EQ(readChart(read, bytes), "");

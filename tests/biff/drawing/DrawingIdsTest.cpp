@@ -53,9 +53,9 @@ std::vector<u32> range(u32 first, u32 count) {
 }
 
 // A drawing group with its block, clusters as given, and `pictures` pictures in the store.
-OfficeArtDggContainer<char> groupOf(const OfficeArtFDGG& fdgg, const std::vector<OfficeArtIDCL>& clusters,
+OfficeArtDggContainer groupOf(const OfficeArtFDGG& fdgg, const std::vector<OfficeArtIDCL>& clusters,
                                     int pictures = 1) {
-  OfficeArtDggContainer<char> group;
+  OfficeArtDggContainer group;
   group.block.init();
   group.block.fdgg = fdgg;
   group.block.clusters = clusters;
@@ -71,7 +71,7 @@ std::vector<std::pair<u32, u32>> clustersOf(const OfficeArtFDGGBlock& block) {
   return out;
 }
 
-u32 cRef(const OfficeArtDggContainer<char>& group, int pib) {
+u32 cRef(const OfficeArtDggContainer& group, int pib) {
   int seen = 0;
   for (OfficeArtRecordBase* r : group.store.records)
     if (auto e = dynamic_cast<OfficeArtFBSE*>(r))
@@ -301,7 +301,7 @@ TEST(DrawingIdsTest, ReferenceCountsAndHiddenDrawings) {
 // A drawing group that has no block yet (no picture and no comment ever made one) is left alone.
 TEST(DrawingIdsTest, AGroupWithoutItsBlockIsLeftAlone) {
   Objects one = drawingOf(0, {5, 5});
-  OfficeArtDggContainer<char> group;
+  OfficeArtDggContainer group;
   EXPECT_FALSE(renumberDrawings(group, {&one}, false));
   EXPECT_EQ(spidsOf(one), (std::vector<u32>{5, 5}));
 }

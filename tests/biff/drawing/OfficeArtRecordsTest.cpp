@@ -190,7 +190,7 @@ TEST(OfficeArtFOPTTest, LongComplexDataRunsOnInContinueRecords) {
 
 TEST(OfficeArtBlipTest, ImageBytesLoseTheirFileHeaders) {
   // The identifier is the MD4 digest (RFC 1320 test vector for "abc").
-  OfficeArtBlipDIB<char> abc("abc", 3);
+  OfficeArtBlipDIB abc("abc", 3);
   EXPECT_EQ(hex(std::string(reinterpret_cast<const char*>(abc.rgbUid1), 16)), "a448017aaf21d8525fc10ae87aa6729d");
 
   // A placeable WMF: its 22-byte header goes; the metafile header counts what is kept.
@@ -219,20 +219,20 @@ TEST(OfficeArtBlipTest, ImageBytesLoseTheirFileHeaders) {
   add32(info, 0xFFFFFFF0u);  // a top-down bitmap: its height is the field without its sign
   info += std::string(28, '\0');
   const std::string bmp = "BM" + std::string(12, '\0') + info;
-  OfficeArtBlipDIB<char> d(bmp.data(), unsigned(bmp.size()));
+  OfficeArtBlipDIB d(bmp.data(), unsigned(bmp.size()));
   EXPECT_EQ(std::string(d.data.begin(), d.data.end()), info);
   EXPECT_EQ(d.width(), 33u);
   EXPECT_EQ(d.height(), 16u);
-  OfficeArtBlipDIB<char> bare(info.data(), unsigned(info.size()));
+  OfficeArtBlipDIB bare(info.data(), unsigned(info.size()));
   EXPECT_EQ(bare.data.size(), info.size());
 
   // Exactly the header's size: nothing is taken away.
   const std::string wmf22 = wmf.substr(0, 22), bm14 = bmp.substr(0, 14);
   EXPECT_EQ(OfficeArtBlipWMF(wmf22.data(), 22).data.size(), 22u);
-  EXPECT_EQ(OfficeArtBlipDIB<char>(bm14.data(), 14).data.size(), 14u);
+  EXPECT_EQ(OfficeArtBlipDIB(bm14.data(), 14).data.size(), 14u);
 
   // Sizes from too few bytes are 0.
-  EXPECT_EQ(OfficeArtBlipPNG<char>("\x89PNG\r", 5).width(), 0u);
+  EXPECT_EQ(OfficeArtBlipPNG("\x89PNG\r", 5).width(), 0u);
   EXPECT_EQ(OfficeArtBlipEMF("\x01\x00\x00\x00\x00", 5).height(), 0u);
 }
 
@@ -272,7 +272,7 @@ TEST(OfficeArtBlipTest, JpegSizeComesFromTheFirstFrameHeader) {
 
 TEST(OfficeArtBlipTest, RecordsMadeFromBytesCountTheirLength) {
   const std::string png = fakePng(4, 3, 10);
-  OfficeArtBlipPNG<char> p(png.data(), unsigned(png.size()));
+  OfficeArtBlipPNG p(png.data(), unsigned(png.size()));
   EXPECT_EQ(p.size(), 25u + png.size());
   EXPECT_EQ(p.width(), 4u);
   EXPECT_EQ(p.height(), 3u);
@@ -340,7 +340,7 @@ TEST(OfficeArtBlipTest, RecordsReadComeBackUnchanged) {
 // bytes left, a tag byte finding none, an identifier finding 15.
 TEST(OfficeArtBlipTest, FixedItemsAreNeverSplit) {
   OfficeArtBlipEMF emf("\x01\x00emf-data", 10);
-  OfficeArtBlipPNG<char> png("\x89PNGpng-data", 12);
+  OfficeArtBlipPNG png("\x89PNGpng-data", 12);
   struct Case {
     const char* what;
     OfficeArtRecordBase* record;
@@ -383,7 +383,7 @@ TEST(OfficeArtBlipTest, PictureBytesGoOnInAnotherDrawingGroupRecord) {
   const std::string record = oaHeader(0, 0x6E0, 0xF01E, 17 + 300) + std::string(16, 'u') + "\xFF" + body;
   StreamReader r(biff(0x00EB, record.substr(0, 100)) + biff(0x00EB, record.substr(100)) + biff(0x000A, ""));
   u16 remaining = r.begin(0x00EB);
-  OfficeArtBlipPNG<char> png;
+  OfficeArtBlipPNG png;
   EXPECT_EQ(png.read(r.xls(), remaining), record.size());
   EXPECT_EQ(std::string(png.data.begin(), png.data.end()), body);
 }
@@ -411,7 +411,7 @@ TEST(OfficeArtBlipTest, DamagedRecordsFail) {
   for (const Case& c : cases) {
     StreamReader r(c.stream + biff(0x000A, ""));
     u16 remaining = r.begin(0x00EB);
-    OfficeArtBlipPNG<char> png;
+    OfficeArtBlipPNG png;
     EXPECT_EQ(messageOf([&] { png.read(r.xls(), remaining); }), c.message) << c.what;
   }
 }

@@ -93,7 +93,7 @@ TEST(PictureMendsTest, CompressedMetafilesComeBackInflated) {
     const std::string store = oaHeader(15, 1, 0xF001, u32(44 + c.record.size())) + entry(c.type == 5 ? 2 : 3, u32(c.record.size())) + c.record;
     StreamReader r(biff(0x00EB, store) + biff(0x000A, ""));
     u16 remaining = r.begin();
-    OfficeArtBStoreContainer<char> s;
+    OfficeArtBStoreContainer s;
     s.read(r.xls(), remaining);
     const char* bytes = nullptr;
     unsigned n = 0;
@@ -138,7 +138,7 @@ TEST(PictureMendsTest, BitmapSizesFromEveryHeaderForm) {
       {"core header in a BMP file", "BM" + std::string(12, '\0') + core, 300, 200},
   };
   for (const Case& c : cases) {
-    OfficeArtBStoreContainer<char> s;
+    OfficeArtBStoreContainer s;
     s.reset();
     EXPECT_EQ(s.addPicture2(c.bytes.data(), unsigned(c.bytes.size())), 0) << c.what;
     const OfficeArtRecordBase* blip = s.records[size_t(s.picIdx(1))];
@@ -175,7 +175,7 @@ TEST(PictureMendsTest, OnePictureNumberInAStoreWithEmptyEntries) {
   const std::string data = oaHeader(15, 3, 0xF001, u32(body.size())) + body;
   StreamReader r(biff(0x00EB, data) + biff(0x000A, ""));
   u16 remaining = r.begin();
-  OfficeArtBStoreContainer<char> store;
+  OfficeArtBStoreContainer store;
   store.read(r.xls(), remaining);
   EXPECT_EQ(store.pictureSize(), 1);
   EXPECT_EQ(store.indexToPib(0), 3);
@@ -212,7 +212,7 @@ TEST(PictureMendsTest, ASecondDrawingGroupRecordSplitsTheGroupAnywhere) {
                          data.size() - split.size() + 9};
   for (size_t cut : cuts) {
     StreamReader r(biff(0x00EB, data.substr(0, cut)) + biff(0x00EB, data.substr(cut)) + biff(0x000A, ""));
-    MsoDrawingGroup<char> group;
+    MsoDrawingGroup group;
     EXPECT_EQ(group.read(r.xls()), data.size()) << cut;
     EXPECT_EQ(r.begin(0x000A), 0) << cut;
     ASSERT_EQ(group.container.store.pictureSize(), 2) << cut;
@@ -230,7 +230,7 @@ TEST(PictureMendsTest, ASecondDrawingGroupRecordSplitsTheGroupAnywhere) {
   // Outside the drawing group a second record is no Continue record.
   StreamReader r(biff(0x00EB, data.substr(0, storeAt + 11)) + biff(0x00EB, data.substr(storeAt + 11)) + biff(0x000A, ""));
   u16 remaining = r.begin();
-  OfficeArtDggContainer<char> container;
+  OfficeArtDggContainer container;
   EXPECT_NE(messageOf([&] { container.read(r.xls(), remaining); }), "");
 }
 
@@ -254,7 +254,7 @@ TEST(PictureMendsTest, AGroupSplitByDrawingGroupRecordsIsSavedInThem) {
     at += p.length;
   }
   StreamReader r(records + biff(0x000A, ""));
-  MsoDrawingGroup<char> group;
+  MsoDrawingGroup group;
   ASSERT_EQ(group.read(r.xls()), data.size());
   EXPECT_EQ(r.begin(0x000A), 0);
   StreamWriter w;
@@ -314,7 +314,7 @@ TEST(PictureMendsTest, AGroupWithoutItsBlockKeepsItsPicturesWhenTheBlockIsMade) 
   const std::string members = storeOf(first, second);
   const std::string data = oaHeader(15, 0, 0xF000, u32(members.size())) + members;
   StreamReader r(biff(0x00EB, data) + biff(0x000A, ""));
-  MsoDrawingGroup<char> group;
+  MsoDrawingGroup group;
   ASSERT_EQ(group.read(r.xls()), data.size());
   ASSERT_TRUE(group.container.block.absent);
   group.container.init();
@@ -323,7 +323,7 @@ TEST(PictureMendsTest, AGroupWithoutItsBlockKeepsItsPicturesWhenTheBlockIsMade) 
   StreamWriter w;
   group.write(w.xls);
   StreamReader again(w.bytes() + biff(0x000A, ""));
-  MsoDrawingGroup<char> read;
+  MsoDrawingGroup read;
   read.read(again.xls());
   const char* bytes = nullptr;
   unsigned n = 0;

@@ -73,7 +73,7 @@ std::vector<Kind> kinds() {
 }  // namespace
 
 TEST(PictureStoreTest, PicturesOfEveryKindComeBackWithTheirKind) {
-  OfficeArtBStoreContainer<char> store;
+  OfficeArtBStoreContainer store;
   store.reset();
   const std::vector<Kind> all = kinds();
   for (size_t i = 0; i < all.size(); ++i) {
@@ -103,7 +103,7 @@ TEST(PictureStoreTest, PicturesOfEveryKindComeBackWithTheirKind) {
 }
 
 TEST(PictureStoreTest, UnknownBytesAndBadIndexesAreRefused) {
-  OfficeArtBStoreContainer<char> store;
+  OfficeArtBStoreContainer store;
   store.reset();
   EXPECT_EQ(store.pictureSize(), 0);
   EXPECT_EQ(store.calcId(), -1);
@@ -131,7 +131,7 @@ TEST(PictureStoreTest, UnknownBytesAndBadIndexesAreRefused) {
 }
 
 TEST(PictureStoreTest, AddingCountsTheStoreAndItsReferences) {
-  OfficeArtBStoreContainer<char> store;
+  OfficeArtBStoreContainer store;
   store.reset();
   const std::string png = fakePng(1, 1, 3);
   EXPECT_EQ(store.addPicture2(png.data(), unsigned(png.size())), 0);
@@ -148,7 +148,7 @@ TEST(PictureStoreTest, AddingCountsTheStoreAndItsReferences) {
   EXPECT_EQ(messageOf([&] { store.addPicRef(3); }), "pictureId is out of range");
 
   // Copies own their records; the copy's references are its own.
-  OfficeArtBStoreContainer<char> copy(store);
+  OfficeArtBStoreContainer copy(store);
   copy.addPicRef(1);
   EXPECT_EQ(first->cRef, 2u);
   EXPECT_EQ(dynamic_cast<OfficeArtFBSE*>(copy.records[0])->cRef, 3u);
@@ -175,7 +175,7 @@ TEST(PictureStoreTest, LookupsCountEntriesAndPicturesApart) {
   const std::string data = oaHeader(15, 3, 0xF001, u32(body.size())) + body;
   StreamReader r(biff(0x00EB, data) + biff(0x000A, ""));
   u16 remaining = r.begin();
-  OfficeArtBStoreContainer<char> store;
+  OfficeArtBStoreContainer store;
   EXPECT_EQ(store.read(r.xls(), remaining), data.size());
   EXPECT_EQ(store.pictureSize(), 1);
   EXPECT_EQ(store.calcId(), 1);
@@ -193,7 +193,7 @@ TEST(PictureStoreTest, LookupsCountEntriesAndPicturesApart) {
 
 // The default drawing group of a book's first comment, byte for byte.
 TEST(DrawingGroupTest, TheDefaultGroupHasItsLayout) {
-  MsoDrawingGroup<char> group;
+  MsoDrawingGroup group;
   group.reset();
   group.container.init();
   group.absent = false;
@@ -225,7 +225,7 @@ TEST(DrawingGroupTest, TheDefaultGroupHasItsLayout) {
 // the one byte it holds.
 TEST(DrawingGroupTest, GroupsLongerThanARecordGoOnInContinueRecords) {
   for (size_t extra : {size_t(0), size_t(1), size_t(30000)}) {
-    MsoDrawingGroup<char> group;
+    MsoDrawingGroup group;
     group.reset();
     group.container.init();
     group.absent = false;
@@ -242,7 +242,7 @@ TEST(DrawingGroupTest, GroupsLongerThanARecordGoOnInContinueRecords) {
 
     // Read back, the group is the same.
     StreamReader r(w.bytes() + biff(0x000A, ""));
-    MsoDrawingGroup<char> back;
+    MsoDrawingGroup back;
     EXPECT_EQ(back.read(r.xls()), 8224 + extra);
     EXPECT_FALSE(back.absent);
     EXPECT_EQ(back.container.rawTail, group.container.rawTail);
@@ -255,7 +255,7 @@ TEST(DrawingGroupTest, GroupsLongerThanARecordGoOnInContinueRecords) {
 // A big picture spans records; an entry's fixed items moved to a new record cut the record
 // before them short, and the store reads back whole.
 TEST(DrawingGroupTest, PicturesSpanContinueRecordsAndComeBack) {
-  MsoDrawingGroup<char> group;
+  MsoDrawingGroup group;
   group.reset();
   group.absent = false;
   group.container.block.init();
@@ -272,7 +272,7 @@ TEST(DrawingGroupTest, PicturesSpanContinueRecordsAndComeBack) {
   EXPECT_EQ(records[0].second.size(), 8221u);
 
   StreamReader r(w.bytes() + biff(0x000A, ""));
-  MsoDrawingGroup<char> back;
+  MsoDrawingGroup back;
   back.read(r.xls());
   ASSERT_EQ(back.container.store.pictureSize(), 2);
   const char* data = nullptr;
@@ -316,7 +316,7 @@ TEST(DrawingGroupTest, ForeignLayoutsAreKeptAsRead) {
   };
   for (const Case& c : cases) {
     StreamReader r(c.stream + biff(0x000A, ""));
-    MsoDrawingGroup<char> group;
+    MsoDrawingGroup group;
     group.read(r.xls());
     // A second MsoDrawingGroup record is taken as a Continue record would be.
     EXPECT_EQ(r.begin(0x000A), 0) << c.what;  // the EOF record follows
@@ -369,7 +369,7 @@ TEST(DrawingGroupTest, DamagedGroupsEndInAMessage) {
   for (const Case& c : cases) {
     const bool cutStream = std::string(c.what) == "picture cut by the end of the stream";
     StreamReader r(cutStream ? c.stream : c.stream + biff(0x000A, "") + std::string(1200, '\0'));
-    MsoDrawingGroup<char> g;
+    MsoDrawingGroup g;
     EXPECT_EQ(messageOf([&] { g.read(r.xls()); }), c.message) << c.what;
   }
 }

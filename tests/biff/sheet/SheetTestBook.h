@@ -133,7 +133,7 @@ public:
   std::vector<korvo::Lbl<C>>& lblRef() override { return lbls; }
   std::vector<korvo::SupBookBlock>& supBookBlocksRef() override { return supBooks; }
   uint16_t makeXti(int, int) override { throw korvo::kverror("the test book keeps no references"); }
-  korvo::MsoDrawingGroup<C>& msoDrawingGroup() override { return drawingGroup; }
+  korvo::MsoDrawingGroup& msoDrawingGroup() override { return drawingGroup; }
 
   std::string msg = "ok";
   uint16_t version = 0x0600;
@@ -146,7 +146,7 @@ public:
   std::vector<korvo::Lbl<C>> lbls;
   std::vector<korvo::SupBookBlock> supBooks;
   TestResolver<C> resolver;
-  korvo::MsoDrawingGroup<C> drawingGroup;
+  korvo::MsoDrawingGroup drawingGroup;
 
 private:
   korvo::MemPool pool_;
