@@ -44,8 +44,9 @@ public:
   // keeps its locale; an .xlsx book keeps its conformance class: a strict book stays strict, a
   // transitional one transitional);
   // the message says why: the file cannot be read (.xls "can't open file for reading", .xlsx
-  // the ZIP library's text), it is damaged (a text naming the part or record), encrypted
-  // ("workbook is encrypted"), or of another format (.xls "This file format isn't supported").
+  // the ZIP library's text), it is damaged (a text naming the record, or the package part:
+  // "xl/worksheets/sheet2.xml: mismatched tag (line 4, column 17)"), encrypted ("workbook is
+  // encrypted"), or of another format (.xls "This file format isn't supported").
   // A successful .xlsx load takes the class of the file. The .xlsx book stages each package
   // entry in `tempFile` when it is not null (fewer bytes in memory); `tempFile` must not be the
   // file loaded ("the temporary file is the file being loaded"). The .xls book ignores

@@ -1,6 +1,7 @@
 // Every fixture the tests make, damaged in fixed, seeded ways (cut short, bytes flipped, a record
 // length zeroed or maxed, one package entry damaged inside an intact archive): each load ends in
-// a message or a book that reads and saves, never in a crash, a hang or a runaway allocation.
+// a message or a book that reads and saves what loads again, never in a crash, a hang or a
+// runaway allocation.
 // Under AddressSanitizer (the clang build of the fuzz tests) a bad read or write on the way fails
 // the run as well.
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 #include "BookPtr.h"
 #include "ReplacedNew.h"
+#include "SavesAgain.h"
 #include "TestUtil.h"
 #include "korvo.h"
 #include "xml/book/ZipReader.h"
@@ -174,8 +176,8 @@ std::string damageEntry(const std::string& package, Rng& rng) {
   return archive;
 }
 
-// Loads the damaged bytes; a load that works must read every cell and save. Returns a text
-// naming what went wrong, empty when nothing did.
+// Loads the damaged bytes; a load that works must read every cell and save, and what it saves
+// must load again. Returns a text naming what went wrong, empty when nothing did.
 std::string tryDamaged(bool xls, const std::string& bytes) {
   requested = 0;
   runaway = false;
@@ -192,9 +194,7 @@ std::string tryDamaged(bool xls, const std::string& bytes) {
           for (int col = sheet->firstCol(); col < sheet->lastCol() && col < 300; ++col)
             if (sheet->cellType(row, col) == CELLTYPE_STRING) sheet->readStr(row, col);
       }
-      const char* data = nullptr;
-      unsigned size = 0;
-      book->saveRaw(&data, &size);  // may refuse with a message, never crash
+      failure = savesAndLoadsAgain(*book, xls);
     } else if (book && std::strcmp(book->errorMessage(), "ok") == 0) {
       failure = "a failed load left the message \"ok\"";
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../common/BookPtr.h"
+#include "../common/SavesAgain.h"
 #include "../common/TestUtil.h"
 #include "../xml/book/ZipFixture.h"
 #include "OneSheetPackage.h"
@@ -149,7 +150,9 @@ TEST(XlsxHostileNumbers, LoadReadAndSaveWithoutExpanding) {
     int rf = 0, rl = 0, cf = 0, cl = 0;
     sheet->printArea(&rf, &rl, &cf, &cl);
     for (int i = 0; i < sheet->hyperlinkSize(); ++i) sheet->hyperlink(i, &rf, &rl, &cf, &cl);
-    const std::string saved = entryOf(saveRaw(*book), L"/xl/worksheets/sheet1.xml");
+    const std::string package = saveRaw(*book);
+    EXPECT_EQ(korvo_test::loadsAgain(package.data(), unsigned(package.size()), false), "");
+    const std::string saved = entryOf(package, L"/xl/worksheets/sheet1.xml");
     EXPECT_NE(saved.find(c.savedSheet), std::string::npos) << saved.substr(0, 2000);
     EXPECT_LT(saved.size(), c.savedSheetMax);
   }

@@ -143,7 +143,7 @@ TEST(XlsxLenient, APackageNoFlavourReadsFailsWithItsOwnFlavoursMessage) {
   EXPECT_FALSE(book->load(path.c_str()));
   const std::string message = book->errorMessage();
   EXPECT_EQ(message.find("unexpected root element"), std::string::npos) << message;
-  EXPECT_NE(message.find("malformed XML"), std::string::npos) << message;
+  EXPECT_EQ(message.rfind("xl/workbook.xml: ", 0), 0u) << message;  // names the part that does not parse
   EXPECT_TRUE(static_cast<XMLBookProxy<char>*>(book.get())->isNormalMode());
   // The book is usable after the failure and loads a good package.
   const std::string good = (lenientFixtures() / "counts.xlsx").string();

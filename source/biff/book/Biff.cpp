@@ -16,7 +16,7 @@ long Biff::read(Xls& xls, u16 size) {
 
 long Biff::write(Xls& xls) const {
   // The length field holds 16 bits; more data cannot be one record.
-  if (data_.size() > 0xFFFF) throw kverror("error in record Biff");
+  if (data_.size() > 0xFFFF) throw kverror("a record kept as read holds more than 65535 bytes");
   xls.write(id_, static_cast<u16>(data_.size()));
   if (!data_.empty()) xls.write(data_.data(), static_cast<long>(data_.size()));
   return size();

@@ -18,8 +18,10 @@ namespace korvo {
 namespace {
 
 const char* const kWriteError = "stream error, perhaps it's too small writing buffer";
-const char* const kReadCorrupt = "Xls::read(): file is corrupt";
-const char* const kSectionsCorrupt = "readSections: file is corrupt";
+// A sector chain that leaves the file or loops: of the workbook stream, or of a stream kept
+// beside it.
+const char* const kReadCorrupt = "compound file is corrupt: the workbook stream's sector chain is broken";
+const char* const kSectionsCorrupt = "compound file is corrupt: the sector chain of another stream is broken";
 constexpr u32 kWriteSectorSize = 512;
 constexpr u32 kWriteEntriesPerSector = kWriteSectorSize / 4;
 constexpr u32 kWriteMiniSectorSize = 64;
@@ -341,7 +343,7 @@ void CompoundFile::open(u32& counter) {
   header_.read(*stream_, counter);
   // Sector sizes beyond these make offsets and table sizes meaningless.
   if ((header_.sectorShift != 9 && header_.sectorShift != 12) || header_.miniSectorShift != 6)
-    throw kverror("XlsHeader: file is corrupt");
+    throw kverror("compound file header is corrupt: unknown sector size");
   sectorSize_ = 1u << header_.sectorShift;
   miniSectorSize_ = 1u << header_.miniSectorShift;
   kept_.clear();

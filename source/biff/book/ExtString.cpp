@@ -12,8 +12,8 @@ namespace korvo {
 using namespace recordio;
 
 namespace {
-constexpr const char* kCorrupt = "ExtString: file is corrupt";
-constexpr const char* kUnexpected = "ExtString: unexpected record";
+constexpr const char* kCorrupt = "XLUnicodeRichExtendedString: file is corrupt";
+constexpr const char* kUnexpected = "XLUnicodeRichExtendedString: unexpected record";
 
 // Enters the Continue record that carries on the string; a record of any other kind ends the
 // table early, which the file does not justify.

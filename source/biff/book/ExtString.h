@@ -46,9 +46,9 @@ public:
   ExtString(const C* text, BookContextT<C>* book);
 
   // Reads one shared string; remaining is the table reader's count of data bytes left in the
-  // current record. Throws "ExtString: unexpected record" when the string runs on into a record
-  // that is not a Continue record, "ExtString: file is corrupt" when a header does not fit its
-  // record or the stream ends.
+  // current record. Throws "XLUnicodeRichExtendedString: unexpected record" when the string
+  // runs on into a record that is not a Continue record, "XLUnicodeRichExtendedString: file is
+  // corrupt" when a header does not fit its record or the stream ends.
   long read(Xls& xls, uint32_t& remaining, MemPool* pool);
   // Writes one shared string into the table's records, opening Continue records where it runs
   // on (a header, a 16-bit character, a run and a 16-bit field of the phonetic block are never

@@ -359,7 +359,7 @@ void Xls::failOutput() {
 }
 
 void Xls::failCheckPoint() {
-  throw kverror("Xls: checkpoint is out of reach");
+  throw kverror("read error: can't return to a record already read");
 }
 
 void Xls::patch16(u32 pos, u16 value) {

@@ -226,7 +226,7 @@ public:
   // One checkpoint slot: saves the read cursor with `value`; `restoreCheckPoint` returns to it
   // and hands `value` back. The readers look ahead a record or two; the window keeps the bytes
   // from the checkpoint on for `kLookBack` bytes of reading, and a restore from farther away
-  // fails with "Xls: checkpoint is out of reach" rather than land elsewhere.
+  // fails with "read error: can't return to a record already read" rather than land elsewhere.
   static constexpr size_t kLookBack = size_t(1) << 16;
   void setCheckPoint(u16 value) { checkPoint_ = CheckPoint{inBase_ + inPos_, value, true}; }
   u16 restoreCheckPoint() {

@@ -33,7 +33,7 @@ long RawRecord::read(Xls& xls) {
 }
 
 long RawRecord::write(Xls& xls) const {
-  long n = writeHeader(xls, id, long(body.size()), "RawRecord");
+  long n = writeHeader(xls, id, long(body.size()), "chart record");
   return n + recordio::writeBytes(xls, body);
 }
 

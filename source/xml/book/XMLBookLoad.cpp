@@ -202,7 +202,7 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
     size_t size = 0;
     zip.data(typesIndex, &data, &size);
     std::unique_ptr<const char, FreeDeleter> block(data);
-    auto types = std::make_unique<ContentTypes>(data, size);
+    auto types = inPart(zip.name(typesIndex), [&] { return std::make_unique<ContentTypes>(data, size); });
     addFile(types.get(), zip.name(typesIndex));
     contentTypes_ = types.release();
   }
@@ -238,13 +238,13 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
         if (staging) {
           staged = true;
           zip.data(i, tempPath);
-          XmlFile<typename Sml<Tag>::c_workbook>::load(tempPath);
+          inPart(name, [&] { XmlFile<typename Sml<Tag>::c_workbook>::load(tempPath); });
         } else {
           const char* data = nullptr;
           size_t size = 0;
           zip.data(i, &data, &size);
           std::unique_ptr<const char, FreeDeleter> block(data);
-          XmlFile<typename Sml<Tag>::c_workbook>::load(data, size);
+          inPart(name, [&] { XmlFile<typename Sml<Tag>::c_workbook>::load(data, size); });
         }
         addFile(this, name);
         mainPath = name;
@@ -261,27 +261,32 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
       if (staging) {
         staged = true;
         zip.data(i, tempPath);
-        part.reset(isWorksheet ? makeSheet(tempPath, firstRow, lastRow)
-                               : XGenerator<C, Tag>::create(tempPath, type, utf8_));
+        part.reset(inPart(name, [&] {
+          return isWorksheet ? makeSheet(tempPath, firstRow, lastRow)
+                             : XGenerator<C, Tag>::create(tempPath, type, utf8_);
+        }));
       } else {
         const char* data = nullptr;
         size_t size = 0;
         zip.data(i, &data, &size);
         std::unique_ptr<const char, FreeDeleter> block(data);
         if (i != lastLarge && offThread(type, size)) {
-          workers.start(i, [this, block = std::move(block), size, type, isWorksheet, firstRow, lastRow,
+          workers.start(i, [this, block = std::move(block), size, type, name, isWorksheet, firstRow, lastRow,
                             utf8 = utf8_]() mutable {
             // The bytes go as soon as the part is read, not when the load ends. makeSheet and
             // the part constructors touch nothing of the book.
             const auto owned = std::move(block);
-            return std::unique_ptr<XFile>(isWorksheet
-                                              ? makeSheet(owned.get(), size, firstRow, lastRow)
-                                              : XGenerator<C, Tag>::create(owned.get(), size, type, utf8));
+            return std::unique_ptr<XFile>(inPart(name, [&] {
+              return isWorksheet ? makeSheet(owned.get(), size, firstRow, lastRow)
+                                 : XGenerator<C, Tag>::create(owned.get(), size, type, utf8);
+            }));
           });
           continue;
         }
-        part.reset(isWorksheet ? makeSheet(data, size, firstRow, lastRow)
-                               : XGenerator<C, Tag>::create(data, size, type, utf8_));
+        part.reset(inPart(name, [&] {
+          return isWorksheet ? makeSheet(data, size, firstRow, lastRow)
+                             : XGenerator<C, Tag>::create(data, size, type, utf8_);
+        }));
       }
       if (!part) continue;
       XFile* registered = part.get();

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "api/TextConv.h"
 #include "api/kverror.h"
 #include "api/XString.h"
+#include "xml/core/Status.h"
 
 namespace korvo {
 
@@ -21,6 +23,19 @@ std::wstring wide(const C* text) {
   if (!text) throw kverror("text is null");
   XString x(text);
   return x.c_str<wchar_t>();
+}
+
+// Runs `work`, the reading or writing of the part at `path` (a package path, "/xl/styles.xml");
+// what the XML layer refuses in it comes out naming the part ("xl/styles.xml: ..."), so that the
+// user of a package of many parts knows which one is damaged. Other failures pass unchanged.
+template <class Work>
+auto inPart(const std::wstring& path, Work&& work) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const xml::Error& e) {
+    const std::string name = toUtf8(path);
+    throw kverror(xml::messageInPart(name.compare(0, 1, "/") == 0 ? name.substr(1) : name, e));
+  }
 }
 
 }  // namespace korvo

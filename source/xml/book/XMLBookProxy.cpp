@@ -27,8 +27,7 @@ bool inputRead(IBookT<C>* book) {
 // Whether a load failed on a part whose root is of the other flavour: the retry's message for a
 // package that declares the first flavour and is damaged in it.
 bool wrongFlavour(const char* message) {
-  const char* text = xml::errorDescription(xml::Errc::unexpectedRoot);
-  return std::strncmp(message, text, std::strlen(text)) == 0;
+  return xml::isUnexpectedRoot(message);
 }
 
 }  // namespace

@@ -51,13 +51,13 @@ void XMLBookImplT<C, Tag>::writeParts(ZipWriter& zip, const std::string& staging
     if (!entry.second) continue;
     if (stagingFile.empty()) {
       std::string text;
-      entry.second->save(text);
+      inPart(entry.first, [&] { entry.second->save(text); });
       zip.add(entry.first, text.data(), text.size());
     } else {
       // Emptied first: a part without bytes writes no file and must give an empty entry.
       { std::ofstream truncate(stagingFile, std::ios::binary | std::ios::trunc); }
       std::string target = stagingFile;
-      entry.second->save(target);
+      inPart(entry.first, [&] { entry.second->save(target); });
       zip.add(entry.first, toWide(stagingFile));
     }
   }

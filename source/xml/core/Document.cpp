@@ -40,7 +40,7 @@ Status writeDocument(const Element& root, const RootInfo& info, std::string& out
   try {
     Writer writer(text, hooks);
     writer.document(root, info);
-  } catch (const WriteError& e) {
+  } catch (const Error& e) {
     return {e.code(), e.what()};
   }
   out.swap(text);

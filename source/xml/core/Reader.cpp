@@ -60,6 +60,19 @@ const char* errorDescription(Errc code) {
   return "unknown error";
 }
 
+std::string messageInPart(const std::string& part, const Error& error) {
+  std::string text = error.what();
+  const std::string malformed = std::string(errorDescription(Errc::malformed)) + ": ";
+  if (error.code() == Errc::malformed && text.compare(0, malformed.size(), malformed) == 0)
+    text.erase(0, malformed.size());
+  return part + ": " + text;
+}
+
+bool isUnexpectedRoot(const std::string& message) {
+  const std::string text = errorDescription(Errc::unexpectedRoot);
+  return message.compare(0, text.size(), text) == 0 || message.find(": " + text) != std::string::npos;
+}
+
 QName splitName(const char* name) {
   QName q;
   const char* sep = std::strchr(name, '\x01');
@@ -538,7 +551,14 @@ Status Reader::parse(const std::vector<std::string_view>& pieces, Element& root,
     releaseKeptNames();
     XML_ParserFree(parser_);
     parser_ = nullptr;
-    std::rethrow_exception(pending_);
+    // A hook's kverror refuses a value of the part, in the hook's own words.
+    try {
+      std::rethrow_exception(pending_);
+    } catch (const Error&) {
+      throw;
+    } catch (const kverror& e) {
+      throw Error(Errc::badValue, e.what());
+    }
   }
   if (!failed() && rc != XML_STATUS_OK && XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY) {
     // Memory exhaustion is not a property of the part: report it as such ("bad allocation"),

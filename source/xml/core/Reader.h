@@ -80,8 +80,8 @@ public:
   Reader& operator=(const Reader&) = delete;
 
   // Parses a whole document into `root`, which must be empty; the root element must have the
-  // name and namespace of `rootInfo`. Exceptions thrown by hooks (kverror, bad_alloc) end the
-  // read and pass to the caller after the parser is released.
+  // name and namespace of `rootInfo`. Exceptions thrown by hooks end the read and pass to the
+  // caller after the parser is released, a kverror as an Error (badValue) with its message.
   Status parse(const char* data, size_t size, Element& root, const RootInfo& rootInfo);
   // The same for a document given as consecutive pieces, read as if they were one text.
   Status parse(const std::vector<std::string_view>& pieces, Element& root, const RootInfo& rootInfo);

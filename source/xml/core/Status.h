@@ -34,11 +34,31 @@ struct Status {
   bool ok() const { return code == Errc::ok; }
 };
 
-// Throws kverror with the description when the status is a failure (what a part object does
+// A failed read or write of a part's XML: the status's message and code. Only whoever holds
+// the part knows its name: the book puts it in front (messageInPart).
+class Error : public kverror {
+public:
+  Error(Errc code, const std::string& message) : kverror(message), code_(code) {}
+  Errc code() const { return code_; }
+
+private:
+  Errc code_;
+};
+
+// Throws Error with the description when the status is a failure (what a part object does
 // with the result of unmarshal and marshal).
 inline void check(const Status& status) {
-  if (!status.ok()) throw kverror(status.message);
+  if (!status.ok()) throw Error(status.code, status.message);
 }
+
+// The message of `error` headed by the name of the part it is in, e.g.
+// "xl/worksheets/sheet2.xml: mismatched tag (line 4, column 17)": the name says that the part is
+// XML, so XML that is not well-formed is told by the parser's words alone.
+std::string messageInPart(const std::string& part, const Error& error);
+
+// Whether `message` tells of a root element of another name or namespace, in a part named or
+// not: a package of the other flavour.
+bool isUnexpectedRoot(const std::string& message);
 
 }  // namespace xml
 }  // namespace korvo

@@ -211,7 +211,7 @@ void Writer::appendEscaped(std::string_view s, bool inAttribute) {
         else out_ += c;
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) throw WriteError(Errc::badCharacter, errorDescription(Errc::badCharacter) + std::string(": ") + codePoint(static_cast<unsigned char>(c)));
+        if (static_cast<unsigned char>(c) < 0x20) throw Error(Errc::badCharacter, errorDescription(Errc::badCharacter) + std::string(": ") + codePoint(static_cast<unsigned char>(c)));
         out_ += c;
     }
   }
@@ -223,7 +223,7 @@ void Writer::appendEscaped(const std::wstring& s, bool inAttribute) {
   for (wchar_t w : s) {
     uint32_t c = static_cast<uint32_t>(w);
     if (!isXmlChar(c))
-      throw WriteError(Errc::badCharacter, errorDescription(Errc::badCharacter) + std::string(": ") + codePoint(c));
+      throw Error(Errc::badCharacter, errorDescription(Errc::badCharacter) + std::string(": ") + codePoint(c));
     appendUtf8(utf8, &w, 1);
   }
   appendEscaped(utf8, inAttribute);

@@ -16,16 +16,6 @@
 namespace korvo {
 namespace xml {
 
-// Thrown inside the writer; the root's marshal turns it into a Status.
-class WriteError : public kverror {
-public:
-  WriteError(Errc code, const std::string& message) : kverror(message), code_(code) {}
-  Errc code() const { return code_; }
-
-private:
-  Errc code_;
-};
-
 class Writer {
 public:
   explicit Writer(std::string& out, const Hooks* hooks = nullptr);

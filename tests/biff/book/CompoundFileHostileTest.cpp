@@ -26,6 +26,10 @@ namespace {
 using korvo::ENDOFCHAIN;
 using korvo::FREESECT;
 
+const char* const kBrokenChain = "compound file is corrupt: the workbook stream's sector chain is broken";
+const char* const kBrokenOther = "compound file is corrupt: the sector chain of another stream is broken";
+const char* const kBadHeader = "compound file header is corrupt: unknown sector size";
+
 // Base A: a 3000-byte workbook in the mini stream and a 5000-byte stream "Big". Sectors: FAT 0,
 // directory 1, miniFAT 2, mini stream 3-8, "Big" 9-18.
 BuiltFile baseSmall() {
@@ -51,10 +55,10 @@ const std::vector<Case>& cases() {
       {"file shorter than a header", baseSmall, [](BuiltFile& f) { f.image.resize(511); },
        "readHeader: file is corrupt (size < 512 bytes)"},
       {"other signature", baseSmall, [](BuiltFile& f) { f.image[0] = 'P'; }, "invalid file format"},
-      {"sector shift 16", baseSmall, [](BuiltFile& f) { putU16(f.image, 30, 16); }, "XlsHeader: file is corrupt"},
-      {"sector shift 0", baseSmall, [](BuiltFile& f) { putU16(f.image, 30, 0); }, "XlsHeader: file is corrupt"},
-      {"sector shift 40", baseSmall, [](BuiltFile& f) { putU16(f.image, 30, 40); }, "XlsHeader: file is corrupt"},
-      {"mini sector shift 12", baseSmall, [](BuiltFile& f) { putU16(f.image, 32, 12); }, "XlsHeader: file is corrupt"},
+      {"sector shift 16", baseSmall, [](BuiltFile& f) { putU16(f.image, 30, 16); }, kBadHeader},
+      {"sector shift 0", baseSmall, [](BuiltFile& f) { putU16(f.image, 30, 0); }, kBadHeader},
+      {"sector shift 40", baseSmall, [](BuiltFile& f) { putU16(f.image, 30, 40); }, kBadHeader},
+      {"mini sector shift 12", baseSmall, [](BuiltFile& f) { putU16(f.image, 32, 12); }, kBadHeader},
       {"FAT count differs from the DIFAT", baseSmall, [](BuiltFile& f) { putU32(f.image, 44, 2); },
        "Xls::loadFat(): extract fat sectors (1) not equal _header.numFatSectors (2)"},
       {"FAT sectors beyond the file", baseSmall,
@@ -126,42 +130,42 @@ const std::vector<Case>& cases() {
       {"empty workbook stream", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(1) + 116, ENDOFCHAIN); },
        "Xls::read(): workbook stream is empty"},
       {"workbook mini chain loops", baseSmall, [](BuiltFile& f) { putU32(f.image, f.miniFatEntry(46), 0); },
-       "Xls::read(): file is corrupt"},
+       kBrokenChain},
       {"workbook mini chain beyond the miniFAT", baseSmall,
-       [](BuiltFile& f) { putU32(f.image, f.miniFatEntry(10), 70000); }, "Xls::read(): file is corrupt"},
+       [](BuiltFile& f) { putU32(f.image, f.miniFatEntry(10), 70000); }, kBrokenChain},
       {"workbook mini sector beyond the miniFAT", baseSmall,
-       [](BuiltFile& f) { putU32(f.image, f.dirEntry(1) + 116, 500); }, "Xls::read(): file is corrupt"},
+       [](BuiltFile& f) { putU32(f.image, f.dirEntry(1) + 116, 500); }, kBrokenChain},
       {"mini stream past the end", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(0) + 116, 1000); },
-       "Xls::read(): file is corrupt"},
-      {"workbook chain loops", baseBig, [](BuiltFile& f) { setFat(f, 15, 4); }, "Xls::read(): file is corrupt"},
+       kBrokenChain},
+      {"workbook chain loops", baseBig, [](BuiltFile& f) { setFat(f, 15, 4); }, kBrokenChain},
       {"workbook chain past the end", baseBig, [](BuiltFile& f) { setFat(f, 10, 100); },
-       "Xls::read(): file is corrupt"},
+       kBrokenChain},
       {"workbook chain into a free sector", baseBig, [](BuiltFile& f) { setFat(f, 10, FREESECT); },
-       "Xls::read(): file is corrupt"},
+       kBrokenChain},
       {"workbook start beyond the FAT", baseBig, [](BuiltFile& f) { putU32(f.image, f.dirEntry(1) + 116, 200); },
-       "Xls::read(): file is corrupt"},
+       kBrokenChain},
       {"file cut inside the workbook", baseBig, [](BuiltFile& f) { f.image.resize(f.image.size() - 700); },
        "no error"},
       {"kept stream of absurd size", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(2) + 120, 0xFFFFFFF0); },
-       "readSections: file is corrupt"},
+       kBrokenOther},
       {"kept stream longer than its chain", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(2) + 120, 9000); },
-       "readSections: file is corrupt"},
+       kBrokenOther},
       {"kept stream chain loops", baseSmall,
        [](BuiltFile& f) {
          putU32(f.image, f.dirEntry(2) + 120, 9000);
          setFat(f, 18, 9);
        },
-       "readSections: file is corrupt"},
+       kBrokenOther},
       {"kept stream past the end", baseSmall, [](BuiltFile& f) { putU32(f.image, f.dirEntry(2) + 116, 3000); },
-       "readSections: file is corrupt"},
+       kBrokenOther},
       {"kept streams sharing sectors", baseSmall,
        [](BuiltFile& f) {
          putU32(f.image, f.dirEntry(2) + 116, 4);
          putU32(f.image, f.dirEntry(2) + 120, 4096);
        },
-       "readSections: file is corrupt"},
+       kBrokenOther},
       {"mini stream of absurd size", baseSmall,
-       [](BuiltFile& f) { putU32(f.image, f.dirEntry(0) + 120, 0x7FFFFFFF); }, "readSections: file is corrupt"},
+       [](BuiltFile& f) { putU32(f.image, f.dirEntry(0) + 120, 0x7FFFFFFF); }, kBrokenOther},
   };
   return all;
 }

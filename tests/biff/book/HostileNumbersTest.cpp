@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BookTestUtil.h"
+#include "SavesAgain.h"
 
 using namespace korvo;
 using namespace korvo_test;
@@ -201,6 +202,7 @@ TEST(HostileNumbers, BooksLoadAndSaveWhatTheySayOrAreRefused) {
     const char* data = nullptr;
     unsigned size = 0;
     ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    EXPECT_EQ(korvo_test::loadsAgain(data, size, true), "");
     // Nothing the file names is spelt out: the saved book is no larger than the one read.
     EXPECT_LE(size, image.size() + 4096);
     EXPECT_EQ(sheetBodies(workbookRecords(std::string(data, size)), c.kept), sheetBodies(records, c.kept));
@@ -234,6 +236,7 @@ TEST(HostileNumbers, AMergeCountPastItsRangesSavesTheRangesHeld) {
   const char* data = nullptr;
   unsigned size = 0;
   ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+  EXPECT_EQ(korvo_test::loadsAgain(data, size, true), "");
   EXPECT_EQ(sheetBodies(workbookRecords(std::string(data, size)), kMergeCells),
             std::vector<std::string>{le16(1) + ref8(0, 1, 0, 1)});
 }

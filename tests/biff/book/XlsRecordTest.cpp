@@ -245,7 +245,7 @@ TEST(XlsCheckPoint, LongStreamsPatchedAndReadBack) {
   std::string buf(1000, '\0');
   again.xls.setCheckPoint(3);
   for (int i = 0; i < 1000; ++i) ASSERT_EQ(again.xls.read(&buf[0], 1000), 1000);
-  EXPECT_EQ(messageOf([&] { again.xls.restoreCheckPoint(); }), "Xls: checkpoint is out of reach");
+  EXPECT_EQ(messageOf([&] { again.xls.restoreCheckPoint(); }), "read error: can't return to a record already read");
 }
 
 TEST(XlsContinueWrite, RecordsAroundTheLimit) {

@@ -4,10 +4,12 @@
 // and from the model; whole books keep their drawing records through load and save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "../book/BookTestUtil.h"
 #include "DrawingTestUtil.h"
+#include "SavesAgain.h"
 #include "biff/drawing/Objects.h"
 #include "biff/sheet/SheetImplT.h"
 
@@ -187,7 +189,8 @@ TEST(DrawingFixturesTest, BooksKeepTheirDrawingRecordsThroughASave) {
 
 // Every byte of a real drawing layer set to a few values in turn: each read ends in a result or
 // a message, and what reads is written back as it was read, from its bytes and, where every
-// fragment read whole, from its model (records it does not read kept in their places).
+// fragment read whole, from its model (records it does not read kept in their places). In its
+// book, each damaged layer loads or is refused, and a book that loads saves what loads again.
 TEST(DrawingFixturesTest, EveryDamagedByteEndsInAResultOrAMessage) {
   const std::filesystem::path file = drawingBooks() / "libreoffice-drawings.xls";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "LibreOffice is not installed";
@@ -201,7 +204,9 @@ TEST(DrawingFixturesTest, EveryDamagedByteEndsInAResultOrAMessage) {
     ++end;
   ASSERT_LT(end, records.size());
   const std::string layer = bytesOf(records, starts[0], end + 1);
-  size_t failed = 0, read = 0, modelled = 0;
+  const std::string before = bytesOf(records, 0, starts[0]), after = bytesOf(records, end + 1, records.size());
+  size_t failed = 0, read = 0, modelled = 0, booksLoaded = 0, variant = 0;
+  const size_t bookEvery = std::max<size_t>(1, layer.size() / 500);
   for (size_t at = 4; at < layer.size(); at += 3) {
     for (char value : {'\x00', '\x7F', '\xFF'}) {
       std::string damaged = layer;
@@ -228,11 +233,24 @@ TEST(DrawingFixturesTest, EveryDamagedByteEndsInAResultOrAMessage) {
       } catch (const kverror&) {
         ++failed;
       }
+      // The whole book with the damaged layer in its place: it loads or is refused, and a book
+      // that loads saves what loads again. A book costs a hundred layers: some 500 of the
+      // damaged layers, spread over the whole layer, go into one.
+      if (variant++ % bookEvery != 0) continue;
+      const std::string image = imageOf(before + damaged + after);
+      auto book = newBook();
+      if (book->loadRaw(image.data(), unsigned(image.size()))) {
+        ++booksLoaded;
+        EXPECT_EQ(savesAndLoadsAgain(*book, true), "") << at;
+      } else {
+        EXPECT_STRNE(book->errorMessage(), "ok");
+      }
     }
   }
   EXPECT_GT(read, 0u);
   EXPECT_GT(modelled, 0u);
   EXPECT_GT(failed, 0u);
+  EXPECT_GT(booksLoaded, 0u);
 }
 
 // The pictures a book returns are those an independent reader finds in the file's picture store,

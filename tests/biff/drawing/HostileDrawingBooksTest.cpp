@@ -11,6 +11,7 @@
 #include "../book/BookTestUtil.h"
 #include "DrawingTestUtil.h"
 #include "ReplacedNew.h"
+#include "SavesAgain.h"
 #include "biff/sheet/SheetImplT.h"
 
 using namespace korvo;
@@ -208,6 +209,7 @@ TEST(HostileDrawingBooksTest, RunCountsUnderEightMeanNoRuns) {
     const char* data = nullptr;
     unsigned size = 0;
     ASSERT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    EXPECT_EQ(korvo_test::loadsAgain(data, size, true), "");
     EXPECT_EQ(layerOf(std::string(data, size)), layerOf(image));
   }
 }
@@ -292,6 +294,8 @@ TEST(HostileDrawingBooksTest, ManyRecordsClaimingMoreThanTheChainCostTheirSize) 
   EXPECT_LT(seconds, 10.0) << o.message;
   if (!o.loaded) {
     EXPECT_NE(o.message, "");
+  } else {
+    EXPECT_EQ(korvo_test::savesAndLoadsAgain(*book, true), "");
   }
   EXPECT_LE(o.largest, allocationBound(image));
 }

@@ -713,24 +713,29 @@ TEST(BookPackage, DamagedLargePartsFailAsTheFirstInEntryOrder) {
   struct Case {
     std::map<std::string, std::string> damaged;
     std::vector<std::string> order;  // the entries moved to the front
-    const std::string& message;
+    std::string message;
   };
   const std::string sstName = "xl/sharedStrings.xml", stylesName = "xl/styles.xml";
   const std::string sheet1Name = "xl/worksheets/sheet1.xml", sheet2Name = "xl/worksheets/sheet2.xml";
   // The last large entry, which the loading thread parses itself.
   const std::string sheet3Name = "xl/worksheets/sheet3.xml";
   const std::string sheet3Message = failure([&] { XMLSheetImplT<char, excelNormal_tag>("<<", 2, -1, -1); });
+  // In the book, the message of a part names it; the name tells that XML is malformed.
+  auto in = [](const std::string& name, const std::string& message) {
+    const std::string malformed = "malformed XML: ";
+    return name + ": " + (message.rfind(malformed, 0) == 0 ? message.substr(malformed.size()) : message);
+  };
   const Case cases[] = {
-      {{{sstName, badSst}}, {}, sstMessage},
-      {{{sheet2Name, badSheet2}}, {}, sheet2Message},
-      {{{sstName, badSst}, {sheet2Name, badSheet2}}, {sstName, sheet2Name}, sstMessage},
-      {{{sstName, badSst}, {sheet2Name, badSheet2}}, {sheet2Name, sstName}, sheet2Message},
-      {{{sheet1Name, badSheet1}, {sheet2Name, badSheet2}}, {sheet2Name, sheet1Name}, sheet2Message},
+      {{{sstName, badSst}}, {}, in(sstName, sstMessage)},
+      {{{sheet2Name, badSheet2}}, {}, in(sheet2Name, sheet2Message)},
+      {{{sstName, badSst}, {sheet2Name, badSheet2}}, {sstName, sheet2Name}, in(sstName, sstMessage)},
+      {{{sstName, badSst}, {sheet2Name, badSheet2}}, {sheet2Name, sstName}, in(sheet2Name, sheet2Message)},
+      {{{sheet1Name, badSheet1}, {sheet2Name, badSheet2}}, {sheet2Name, sheet1Name}, in(sheet2Name, sheet2Message)},
       // A small part, parsed by the loading thread, after and before a damaged large one.
-      {{{sheet1Name, badSheet1}, {stylesName, "<<"}}, {sheet1Name, stylesName}, sheet1Message},
-      {{{sheet1Name, badSheet1}, {stylesName, "<<"}}, {stylesName, sheet1Name}, stylesMessage},
-      {{{sheet3Name, "<<"}}, {}, sheet3Message},
-      {{{sheet3Name, "<<"}, {sstName, badSst}}, {}, sstMessage},
+      {{{sheet1Name, badSheet1}, {stylesName, "<<"}}, {sheet1Name, stylesName}, in(sheet1Name, sheet1Message)},
+      {{{sheet1Name, badSheet1}, {stylesName, "<<"}}, {stylesName, sheet1Name}, in(stylesName, stylesMessage)},
+      {{{sheet3Name, "<<"}}, {}, in(sheet3Name, sheet3Message)},
+      {{{sheet3Name, "<<"}, {sstName, badSst}}, {}, in(sstName, sstMessage)},
   };
   const auto dir = scratchDir("BookPackageDamagedLargeParts");
   const std::string temp = (dir / "stage.tmp").string();

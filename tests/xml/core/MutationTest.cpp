@@ -1,15 +1,75 @@
 // Damaged parts: thousands of deterministic mutations of small real-looking parts. Each read
-// either succeeds or ends in a status; whatever is read writes out and reads back again.
+// either succeeds or ends in a status; whatever is read writes out and reads back again, and
+// loads in a book that saves what loads again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include <cstdlib>
+#include <string>
+
+#include "BookPtr.h"
+#include "SavesAgain.h"
+#include "api/BookFactory.h"
+#include "api/TextConv.h"
+#include "xml/book/ZipWriter.h"
 #include "xml/generated/DmlTransitional.h"
 #include "xml/generated/SmlTransitional.h"
 
 using namespace korvo;
 
 namespace {
+
+// A one-sheet package whose worksheet part is `sheet` and whose drawing part, which the sheet
+// shows, is `drawing`.
+std::string packageWith(const std::string& sheet, const std::string& drawing) {
+  const std::string type = "application/vnd.openxmlformats-officedocument.";
+  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  const std::pair<const char*, std::string> parts[] = {
+      {"/[Content_Types].xml",
+       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"" + type + "spreadsheetml.sheet.main+xml\"/>"
+       "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" + type + "spreadsheetml.worksheet+xml\"/>"
+       "<Override PartName=\"/xl/drawings/drawing1.xml\" ContentType=\"" + type + "drawing+xml\"/></Types>"},
+      {"/_rels/.rels", rels + "<Relationship Id=\"rId1\" Type=\"" + rel + "/officeDocument\" Target=\"xl/workbook.xml\"/>"
+                       "</Relationships>"},
+      {"/xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\"" +
+                               rel + "\"><sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+      {"/xl/_rels/workbook.xml.rels",
+       rels + "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+      {"/xl/worksheets/_rels/sheet1.xml.rels",
+       rels + "<Relationship Id=\"rId1\" Type=\"" + rel + "/hyperlink\" Target=\"http://example.com/\" "
+              "TargetMode=\"External\"/><Relationship Id=\"rId2\" Type=\"" + rel + "/drawing\" "
+              "Target=\"../drawings/drawing1.xml\"/></Relationships>"},
+      {"/xl/worksheets/sheet1.xml", sheet},
+      {"/xl/drawings/drawing1.xml", drawing}};
+  ZipWriter zip;
+  for (const auto& p : parts) zip.add(toWide(p.first), p.second.data(), p.second.size());
+  zip.close();
+  const char* raw = nullptr;
+  unsigned size = 0;
+  zip.getRaw(&raw, &size);
+  std::string out(raw, size);
+  std::free(const_cast<char*>(raw));
+  return out;
+}
+
+int booksLoaded = 0;
+
+// A mutant that the part reads, in a book: the package loads or is refused with a message, and
+// a book that loads saves what loads again.
+void survivesInABook(const std::string& sheet, const std::string& drawing) {
+  const std::string package = packageWith(sheet, drawing);
+  korvo_test::BookPtr<> book(newXmlBook<char>());
+  if (!book->loadRaw(package.data(), unsigned(package.size()))) {
+    EXPECT_STRNE(book->errorMessage(), "ok");
+    return;
+  }
+  ++booksLoaded;
+  EXPECT_EQ(korvo_test::savesAndLoadsAgain(*book, false), "") << sheet << "\n" << drawing;
+}
 
 const char sheetText[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -69,8 +129,9 @@ std::string mutate(const std::string& text, Rng& rng) {
   return s;
 }
 
+// `inBook` puts each mutant that reads into a book (survivesInABook).
 template <class Root>
-void survive(const char* original, size_t size, uint64_t seed) {
+void survive(const char* original, size_t size, uint64_t seed, void (*inBook)(const std::string&)) {
   Rng rng{seed};
   std::string base(original, size);
   int parsed = 0;
@@ -83,6 +144,7 @@ void survive(const char* original, size_t size, uint64_t seed) {
       continue;
     }
     ++parsed;
+    inBook(damaged);
     std::string out;
     st = root.marshal(out);
     if (!st.ok()) {
@@ -102,6 +164,15 @@ void survive(const char* original, size_t size, uint64_t seed) {
 }  // namespace
 
 TEST(XmlMutation, DamagedPartsFailCleanlyOrRoundTrip) {
-  survive<sheet::c_worksheet>(sheetText, sizeof sheetText - 1, 1);
-  survive<drawing::c_wsDr>(drawingText, sizeof drawingText - 1, 2);
+  survive<sheet::c_worksheet>(sheetText, sizeof sheetText - 1, 1,
+                              [](const std::string& s) { survivesInABook(s, drawingText); });
+  survive<drawing::c_wsDr>(drawingText, sizeof drawingText - 1, 2, [](const std::string& d) {
+    // The sheet shows the drawing.
+    static const std::string shown = [] {
+      std::string s = sheetText;
+      return s.insert(s.find("<extLst>"), "<drawing r:id=\"rId2\"/>");
+    }();
+    survivesInABook(shown, d);
+  });
+  EXPECT_GT(booksLoaded, 100);  // most mutants that the part reads
 }
