@@ -24,11 +24,8 @@ void roundTrip(const char* data, size_t size) {
   Root root;
   if (!root.unmarshal(data, size).ok()) return;
   std::string first;
-  xml::Status st = root.marshal(first);
-  if (!st.ok()) {
-    if (st.code != xml::Errc::badCharacter) std::abort();
-    return;
-  }
+  // Whatever parsed was XML text already, so it always writes.
+  if (!root.marshal(first).ok()) std::abort();
   Root again;
   if (!again.unmarshal(first.data(), first.size()).ok()) std::abort();
   std::string second;

@@ -14,9 +14,16 @@ public:
   virtual ~BaseClass() = default;
 };
 
+// Characters per block. The fuzzing build makes blocks small: under AddressSanitizer every
+// 40 MB wide block of a new book costs more than the rest of a small input's run, and small
+// blocks also send texts across block ends far more often.
+#ifndef KORVO_MEMPOOL_BLOCK
+#define KORVO_MEMPOOL_BLOCK 10000000
+#endif
+
 class MemPool {
 public:
-  static constexpr unsigned kBlockSize = 10000000;
+  static constexpr unsigned kBlockSize = KORVO_MEMPOOL_BLOCK;
 
   MemPool() = default;
   MemPool(const MemPool&) = delete;
