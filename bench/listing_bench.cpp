@@ -83,7 +83,12 @@ IBookT<char>* picturesBook(Format f, int n) {
   });
 }
 
-// The saved bytes of a book whose first sheet holds `n` merged ranges of two cells each.
+// The rows that hold the merged ranges (128 a row), and the rows below them that keep a number
+// each: one for every 50 ranges, so that the sheet grows with the ranges as a real one does.
+constexpr int kMergeRows = 1000;
+
+// The saved bytes of a book whose first sheet holds `n` merged ranges of two cells each in its
+// first rows, and numbers in the rows after them, which a clear of the ranges' rows leaves.
 const std::string& mergesFile(Format f, int n) {
   static std::map<std::pair<int, int>, std::string> files;
   std::string& bytes = files[{int(f), n}];
@@ -91,6 +96,7 @@ const std::string& mergesFile(Format f, int n) {
     Book book(newBook(f));
     ISheetT<char>* sheet = book->addSheet("Merges");
     for (int i = 0; i < n; ++i) sheet->setMerge(i / 128, i / 128, (i % 128) * 2, (i % 128) * 2 + 1);
+    for (int r = kMergeRows; r < kMergeRows + n / 50; ++r) sheet->writeNum(r, 0, r);
     const char* data = nullptr;
     unsigned size = 0;
     if (book->saveRaw(&data, &size)) bytes.assign(data, size);
@@ -136,7 +142,7 @@ void clearMerges(benchmark::State& state, Format f) {
     const bool loaded = book->loadRaw(bytes.data(), unsigned(bytes.size()));
     ISheetT<char>* sheet = book->getSheet(0);
     state.ResumeTiming();
-    if (!loaded || sheet->mergeSize() != n || !sheet->clear(0, 65535, 0, 255) || sheet->mergeSize() != 0)
+    if (!loaded || sheet->mergeSize() != n || !sheet->clear(0, kMergeRows - 1, 0, 255) || sheet->mergeSize() != 0)
       state.SkipWithError("clear failed");
   }
   state.SetItemsProcessed(state.iterations() * n);
