@@ -511,8 +511,6 @@ void SheetImplT<C>::clearIndexes(unsigned rowFirst, unsigned rowLast, unsigned c
       slots = index_.rowSlots(r, width);
     }
   }
-  index_.optimize();
-  removeUnusedRows();
 }
 
 template <class C>
@@ -553,6 +551,10 @@ bool SheetImplT<C>::clear(int rowFirst, int rowLast, int colFirst, int colLast) 
       }
       m.dropRemoved();
     }
+    // Once for the whole clear: both walk every row of the sheet, so doing it per merged range
+    // made clearing many ranges cost their number times the sheet.
+    index_.optimize();
+    removeUnusedRows();
     book_->sst().forgetReferences();
     dimsStale_ = true;
     return true;

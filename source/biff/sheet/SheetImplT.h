@@ -687,7 +687,8 @@ private:
   bool rowCarriesProperties(const Row& row) const;
   // Erases the Row records of rows without cells that carry nothing but defaults.
   void removeUnusedRows();
-  // Empties the slots of the area (only the Blank ones with blanksOnly) and frees empty rows.
+  // Empties the slots of the area (only the Blank ones with blanksOnly); the caller frees the
+  // rows left empty (index_.optimize, removeUnusedRows) once it has emptied every area.
   void clearIndexes(unsigned rowFirst, unsigned rowLast, unsigned colFirst, unsigned colLast,
                     bool blanksOnly);
   // Gives the cell record of a slot its new row and column.

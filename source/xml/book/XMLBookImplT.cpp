@@ -79,6 +79,7 @@ template <class C, class Tag>
 void XMLBookImplT<C, Tag>::resetWorkbook() {
   this->root.reset();
   this->root.get_sheets();
+  this->namesChanged();
 }
 
 template <class C, class Tag>
@@ -93,6 +94,9 @@ void XMLBookImplT<C, Tag>::clear() {
   styles_ = nullptr;
   sharedStrings_ = nullptr;
   pictures_.clear();
+  picByPath_.clear();
+  picsIndexed_ = 0;
+  fileNames_.clear();
   resetWorkbook();
 }
 
@@ -240,6 +244,7 @@ bool XMLBookImplT<C, Tag>::clearDefinedName(int sheetIndex, const std::wstring& 
       ++i;
     }
   }
+  if (removed) this->namesChanged();
   return removed;
 }
 

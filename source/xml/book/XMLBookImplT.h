@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "api/AutoFit.h"
@@ -201,6 +202,10 @@ public:
   void calcActiveSheet() override;
   std::vector<PicInfo>& pictures() { return pictures_; }
   const std::vector<PicInfo>& pictures() const override { return pictures_; }
+  // The first picture of an image path, from an index that follows the list as it grows (the
+  // list is only appended to, and emptied by clear), so that reading every picture of a sheet
+  // does not walk the list once per picture.
+  int picIndex(const std::wstring& path) const override;
 
   // False when the last load failed before it could read its input (a file that cannot be
   // opened or read, a null name or block): its failure says nothing about the content.
@@ -270,6 +275,12 @@ private:
   Styles<C, Tag>* styles_ = nullptr;
   ContentTypes* contentTypes_ = nullptr;
   std::vector<PicInfo> pictures_;
+  // picIndex's index: image path to the first picture of it, for pictures_[0, picsIndexed_).
+  mutable std::unordered_map<std::wstring, size_t> picByPath_;
+  mutable size_t picsIndexed_ = 0;
+  // getFileName's answers by part; each is checked against the map before use, and all are
+  // forgotten when a part is added (the part may then have a path that sorts first).
+  mutable std::unordered_map<const XFile*, std::wstring> fileNames_;
   char* raw_ = nullptr;
   std::string savedLocale_;
   mutable std::string message_;

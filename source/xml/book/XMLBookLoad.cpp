@@ -247,6 +247,7 @@ void XMLBookImplT<C, Tag>::loadEntries(ZipReader& zip, int sheetIndex, int first
           inPart(name, [&] { XmlFile<typename Sml<Tag>::c_workbook>::load(data, size); });
         }
         addFile(this, name);
+        this->namesChanged();
         mainPath = name;
         folder_ = FileUtil::getDir(name);
         const std::wstring relsPath = relationPath(mainPath, true);

@@ -20,6 +20,7 @@ namespace korvo {
 
 template <class C, class Tag>
 void XMLBookImplT<C, Tag>::addFile(XFile* file, const std::wstring& path) {
+  fileNames_.clear();
   auto it = parts_.find(path);
   if (it != parts_.end()) {
     // A replaced object is freed, unless it is the book or still registered elsewhere.
@@ -55,6 +56,7 @@ std::wstring XMLBookImplT<C, Tag>::addFile(XFile* file, const std::wstring& pref
   for (unsigned long n = 1;; ++n) {
     std::wstring candidate = prefix + std::to_wstring(n) + L"." + ext;
     if (parts_.find(candidate) == parts_.end()) {
+      fileNames_.clear();
       parts_.emplace(candidate, file);
       return candidate;
     }
@@ -63,8 +65,19 @@ std::wstring XMLBookImplT<C, Tag>::addFile(XFile* file, const std::wstring& pref
 
 template <class C, class Tag>
 std::wstring XMLBookImplT<C, Tag>::getFileName(const XFile* file) const {
+  // Reading every picture of a sheet asks for the same few parts once per picture, and a walk
+  // of a map that holds every image would make that the square of their number.
+  auto known = fileNames_.find(file);
+  if (known != fileNames_.end()) {
+    auto it = parts_.find(known->second);
+    if (it != parts_.end() && it->second == file) return it->first;
+    fileNames_.erase(known);
+  }
   for (const auto& entry : parts_)
-    if (entry.second == file) return entry.first;
+    if (entry.second == file) {
+      fileNames_.emplace(file, entry.first);
+      return entry.first;
+    }
   return std::wstring();
 }
 
@@ -164,6 +177,18 @@ std::wstring XMLBookImplT<C, Tag>::addPart(std::unique_ptr<XFile> part, const st
 }
 
 // ---------------------------------------------------------------- pictures
+
+template <class C, class Tag>
+int XMLBookImplT<C, Tag>::picIndex(const std::wstring& path) const {
+  if (picsIndexed_ > pictures_.size()) {
+    picByPath_.clear();
+    picsIndexed_ = 0;
+  }
+  for (; picsIndexed_ < pictures_.size(); ++picsIndexed_)
+    picByPath_.emplace(pictures_[picsIndexed_].imagePath(), picsIndexed_);
+  auto it = picByPath_.find(path);
+  return it == picByPath_.end() ? -1 : int(it->second);
+}
 
 template <class C, class Tag>
 int XMLBookImplT<C, Tag>::pictureSize() const {

@@ -178,6 +178,7 @@ ISheetT<C>* XMLBookImplT<C, Tag>::insertSheet(int index, const C* name, ISheetT<
           names.append_definedName(copy);
         }
       }
+      this->namesChanged();
     }
     message_ = cut ? "warning: sheet's name is cut to 31 characters" : kOk;
     return made;
@@ -328,6 +329,7 @@ void XMLBookImplT<C, Tag>::removeSheetNames(int index) {
       dn.set_localSheetId(dn.get_localSheetId() - 1);
     ++i;
   }
+  this->namesChanged();
 }
 
 template <class C, class Tag>

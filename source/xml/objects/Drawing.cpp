@@ -102,62 +102,69 @@ int64_t coordinateEmu(const std::wstring& text) {
 }
 
 template <class Tag>
-int Drawing<Tag>::pictureSize() const {
-  int count = 0;
-  for (const auto& anchor : this->root.items()) {
-    using Root = typename Dml<Tag>::c_wsDr;
-    if (anchor->childIndex() == Root::k_twoCellAnchor) {
-      if (static_cast<const typename Dml<Tag>::c_CT_TwoCellAnchor&>(*anchor).isset_pic()) ++count;
-    } else if (anchor->childIndex() == Root::k_oneCellAnchor) {
-      if (static_cast<const typename Dml<Tag>::c_CT_OneCellAnchor&>(*anchor).isset_pic()) ++count;
+const std::vector<size_t>& Drawing<Tag>::pictureAnchors() const {
+  using Root = typename Dml<Tag>::c_wsDr;
+  const auto& items = this->root.items();
+  // The count guards against an edit of the tree made past addAnchor: it cannot leave a
+  // position that points past the anchors.
+  if (picturesKnown_ && anchorsSeen_ == items.size()) return pictures_;
+  pictures_.clear();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const xml::Element& anchor = *items[i];
+    if (anchor.childIndex() == Root::k_twoCellAnchor) {
+      if (static_cast<const typename Dml<Tag>::c_CT_TwoCellAnchor&>(anchor).isset_pic()) pictures_.push_back(i);
+    } else if (anchor.childIndex() == Root::k_oneCellAnchor) {
+      if (static_cast<const typename Dml<Tag>::c_CT_OneCellAnchor&>(anchor).isset_pic()) pictures_.push_back(i);
     }
   }
-  return count;
+  anchorsSeen_ = items.size();
+  picturesKnown_ = true;
+  return pictures_;
+}
+
+template <class Tag>
+int Drawing<Tag>::pictureSize() const {
+  return int(pictureAnchors().size());
 }
 
 template <class Tag>
 std::wstring Drawing<Tag>::getPicture(const PixelGrid& grid, int index, int* rowTop, int* colLeft, int* rowBottom,
                                       int* colRight, int* width, int* height, int* offsetX, int* offsetY) const {
   using Root = typename Dml<Tag>::c_wsDr;
-  if (index >= 0)
-    for (const auto& anchor : this->root.items()) {
-      const typename Dml<Tag>::c_CT_Picture* pic = nullptr;
-      if (anchor->childIndex() == Root::k_twoCellAnchor) {
-        const auto& a = static_cast<const typename Dml<Tag>::c_CT_TwoCellAnchor&>(*anchor);
-        if (!a.isset_pic() || index-- > 0) continue;
-        const auto& from = a.get_from();
-        const auto& to = a.get_to();
-        const int64_t fco = coordinateEmu(from.get_colOff()) / kEmuPerPixel;
-        const int64_t fro = coordinateEmu(from.get_rowOff()) / kEmuPerPixel;
-        setOut(rowTop, from.get_row());
-        setOut(colLeft, from.get_col());
-        setOut(rowBottom, to.get_row());
-        setOut(colRight, to.get_col());
-        setOut(width, grid.colSpan(from.get_col(), to.get_col()) - fco + coordinateEmu(to.get_colOff()) / kEmuPerPixel);
-        setOut(height, grid.rowSpan(from.get_row(), to.get_row()) - fro + coordinateEmu(to.get_rowOff()) / kEmuPerPixel);
-        setOut(offsetX, fco);
-        setOut(offsetY, fro);
-        pic = &a.get_pic();
-      } else if (anchor->childIndex() == Root::k_oneCellAnchor) {
-        const auto& a = static_cast<const typename Dml<Tag>::c_CT_OneCellAnchor&>(*anchor);
-        if (!a.isset_pic() || index-- > 0) continue;
-        const auto& from = a.get_from();
-        setOut(rowTop, from.get_row());
-        setOut(colLeft, from.get_col());
-        setOut(rowBottom, from.get_row());
-        setOut(colRight, from.get_col());
-        setOut(width, a.get_ext().get_cx() / kEmuPerPixel);
-        setOut(height, a.get_ext().get_cy() / kEmuPerPixel);
-        setOut(offsetX, coordinateEmu(from.get_colOff()) / kEmuPerPixel);
-        setOut(offsetY, coordinateEmu(from.get_rowOff()) / kEmuPerPixel);
-        pic = &a.get_pic();
-      } else {
-        continue;
-      }
-      const auto& fill = pic->get_blipFill();
-      return fill.isset_blip() && fill.get_blip().isset_embed() ? fill.get_blip().get_embed() : std::wstring();
-    }
-  throw kverror("picture index is out of range");
+  const std::vector<size_t>& pictures = pictureAnchors();
+  if (index < 0 || size_t(index) >= pictures.size()) throw kverror("picture index is out of range");
+  const xml::Element& anchor = *this->root.items()[pictures[size_t(index)]];
+  const typename Dml<Tag>::c_CT_Picture* pic = nullptr;
+  if (anchor.childIndex() == Root::k_twoCellAnchor) {
+    const auto& a = static_cast<const typename Dml<Tag>::c_CT_TwoCellAnchor&>(anchor);
+    const auto& from = a.get_from();
+    const auto& to = a.get_to();
+    const int64_t fco = coordinateEmu(from.get_colOff()) / kEmuPerPixel;
+    const int64_t fro = coordinateEmu(from.get_rowOff()) / kEmuPerPixel;
+    setOut(rowTop, from.get_row());
+    setOut(colLeft, from.get_col());
+    setOut(rowBottom, to.get_row());
+    setOut(colRight, to.get_col());
+    setOut(width, grid.colSpan(from.get_col(), to.get_col()) - fco + coordinateEmu(to.get_colOff()) / kEmuPerPixel);
+    setOut(height, grid.rowSpan(from.get_row(), to.get_row()) - fro + coordinateEmu(to.get_rowOff()) / kEmuPerPixel);
+    setOut(offsetX, fco);
+    setOut(offsetY, fro);
+    pic = &a.get_pic();
+  } else {
+    const auto& a = static_cast<const typename Dml<Tag>::c_CT_OneCellAnchor&>(anchor);
+    const auto& from = a.get_from();
+    setOut(rowTop, from.get_row());
+    setOut(colLeft, from.get_col());
+    setOut(rowBottom, from.get_row());
+    setOut(colRight, from.get_col());
+    setOut(width, a.get_ext().get_cx() / kEmuPerPixel);
+    setOut(height, a.get_ext().get_cy() / kEmuPerPixel);
+    setOut(offsetX, coordinateEmu(from.get_colOff()) / kEmuPerPixel);
+    setOut(offsetY, coordinateEmu(from.get_rowOff()) / kEmuPerPixel);
+    pic = &a.get_pic();
+  }
+  const auto& fill = pic->get_blipFill();
+  return fill.isset_blip() && fill.get_blip().isset_embed() ? fill.get_blip().get_embed() : std::wstring();
 }
 
 template <class Tag>
@@ -209,6 +216,7 @@ void Drawing<Tag>::addAnchor(const CellPoint& from, const CellPoint& to, int64_t
   geometry.get_avLst();
   anchor.get_clientData();
   this->root.append_twoCellAnchor(anchor);
+  picturesKnown_ = false;
 }
 
 template class Drawing<excelNormal_tag>;

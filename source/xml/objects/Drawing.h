@@ -1,8 +1,10 @@
 // A sheet's drawing part (xdr:wsDr): anchors of pictures, shapes and charts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "korvo/enum.h"
 #include "xml/book/XmlFile.h"
@@ -50,6 +52,7 @@ public:
   explicit Drawing(const std::wstring& path) : XmlFile<typename Dml<Tag>::c_wsDr>(path) {}
   // A deep copy of the tree, registered nowhere.
   Drawing(const Drawing& other) = default;
+  Drawing& operator=(const Drawing&) = delete;
 
   // The pictures: two-cell and one-cell anchors whose object is a pic, in document order.
   // Absolute anchors, pictures inside group shapes and foreign content do not count.
@@ -78,6 +81,15 @@ public:
 
 private:
   uint32_t newShapeId() const;
+  // The positions among the anchors of those that hold a picture, in order: found in one pass
+  // and kept while the anchors stay (addAnchor forgets them), so that reading every picture
+  // costs their number rather than its square. Positions, not pointers, so a copy of the part
+  // may keep them.
+  const std::vector<size_t>& pictureAnchors() const;
+
+  mutable std::vector<size_t> pictures_;
+  mutable size_t anchorsSeen_ = 0;
+  mutable bool picturesKnown_ = false;
 };
 
 }  // namespace korvo

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -92,7 +93,7 @@ public:
     return none;
   }
   // The id of the first picture whose image path is `path` (case counts); -1 when none.
-  int picIndex(const std::wstring& path) const {
+  virtual int picIndex(const std::wstring& path) const {
     const std::vector<PicInfo>& list = pictures();
     for (size_t i = 0; i < list.size(); ++i)
       if (list[i].imagePath() == path) return int(i);
@@ -117,6 +118,14 @@ public:
   virtual int visibleSheetCount() const = 0;
   // Moves the active tab off a hidden worksheet to the next visible one.
   virtual void calcActiveSheet() = 0;
+  // A count that every edit of the defined names steps on (a name added, removed or given
+  // another value, the names of a new workbook part), so that a sheet may keep what it found
+  // among the names until the count moves.
+  uint64_t namesVersion() const { return namesVersion_; }
+  void namesChanged() { ++namesVersion_; }
+
+private:
+  uint64_t namesVersion_ = 0;
 };
 
 }  // namespace korvo

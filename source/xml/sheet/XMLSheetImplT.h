@@ -699,6 +699,10 @@ private:
   // getNamedRange and setNamedRange on wide text, inside the caller's error protocol.
   bool readName(const std::wstring& name, int* rowFirst, int* rowLast, int* colFirst,
                 int* colLast, int scopeId, bool* hidden) const;
+  // The positions, in the workbook's defined names, of those that refer to this sheet (the
+  // names namedRange numbers), built in one pass and kept until the names or the sheet's name
+  // change, so that listing every name costs their number, not its square.
+  const std::vector<size_t>& namesHere(const std::wstring& sheetName) const;
   // Returns the name written.
   DefinedName* writeName(const std::wstring& name, int rowFirst, int rowLast, int colFirst,
                          int colLast, int scopeId, bool hidden);
@@ -763,6 +767,16 @@ private:
   mutable XMLDimensions dims_;
   mutable bool stale_ = false;
   mutable size_t rowHint_ = 0;  // where findRow found its last row
+  // What namesHere found, and what it was found for.
+  struct NamesHere {
+    bool built = false;
+    const void* names = nullptr;
+    uint64_t version = 0;
+    size_t total = 0;
+    std::wstring sheetName;
+    std::vector<size_t> at;
+  };
+  mutable NamesHere namesHere_;
   std::map<uint32_t, Cell*> sfCache_;  // the shared masters by si, valid while sfIndexed_
   bool sfIndexed_ = false;
   mutable std::vector<std::array<int, 4>> arrays_;  // valid while arraysKnown_

@@ -1,7 +1,8 @@
 // What an .xlsx worksheet keeps in its book's workbook part rather than in its own part: its
 // name and visibility (the `sheet` entry at the sheet's index) and the defined names whose value
 // refers to it, among them the print area and the print titles. Every call reads or edits the
-// workbook tree afresh; nothing is cached in the sheet.
+// workbook tree afresh, but for the positions of the names that refer to the sheet, which the
+// sheet keeps until the book's count of name edits moves (namesHere).
 #include <string>
 #include <utility>
 
@@ -267,6 +268,7 @@ typename XMLSheetImplT<C, Tag>::DefinedName* XMLSheetImplT<C, Tag>::writeName(co
   const uint32_t localId = uint32_t(scopeId == -2 ? position() : scopeId);
   // Built before anything changes, so that bounds outside the sheet change nothing.
   const std::wstring value = areaValue(sheetName, rowFirst, rowLast, colFirst, colLast);
+  this->book()->namesChanged();
   auto& names = wb.get_definedNames();
   // Names are one whatever their case: the first of the scope is replaced (taking the caller's
   // spelling) and any other spelling of it in the scope goes.
@@ -292,6 +294,27 @@ typename XMLSheetImplT<C, Tag>::DefinedName* XMLSheetImplT<C, Tag>::writeName(co
   if (hidden) target->set_hidden(true);
   else target->unset_hidden();
   return target;
+}
+
+template <class C, class Tag>
+const std::vector<size_t>& XMLSheetImplT<C, Tag>::namesHere(const std::wstring& sheetName) const {
+  const auto& wb = this->book()->workbook();
+  const auto& names = wb.get_definedNames();
+  NamesHere& kept = namesHere_;
+  // The count of names and the container are checked too, so that an edit that failed to
+  // step the book's count on still cannot hand out a position past the list.
+  if (kept.built && kept.names == &names && kept.version == this->book()->namesVersion() &&
+      kept.total == names.size_definedName() && kept.sheetName == sheetName)
+    return kept.at;
+  kept = NamesHere();
+  for (size_t i = 0; i < names.size_definedName(); ++i)
+    if (refersHere(names.get_definedName(i), sheetName)) kept.at.push_back(i);
+  kept.names = &names;
+  kept.version = this->book()->namesVersion();
+  kept.total = names.size_definedName();
+  kept.sheetName = sheetName;
+  kept.built = true;
+  return kept.at;
 }
 
 template <class C, class Tag>
@@ -328,14 +351,7 @@ bool XMLSheetImplT<C, Tag>::delNamedRange(const C* name, int scopeId) {
 template <class C, class Tag>
 int XMLSheetImplT<C, Tag>::namedRangeSize() const {
   return guarded(message(), -1, [&] {
-    const std::wstring sheetName = entry().get_name();
-    const auto& wb = this->book()->workbook();
-    if (!wb.isset_definedNames()) return 0;
-    const auto& names = wb.get_definedNames();
-    int count = 0;
-    for (size_t i = 0; i < names.size_definedName(); ++i)
-      if (refersHere(names.get_definedName(i), sheetName)) ++count;
-    return count;
+    return int(namesHere(entry().get_name()).size());
   });
 }
 
@@ -343,33 +359,28 @@ template <class C, class Tag>
 const C* XMLSheetImplT<C, Tag>::namedRange(int index, int* rowFirst, int* rowLast, int* colFirst,
                                            int* colLast, int* scopeId, bool* hidden) {
   return guarded(message(), static_cast<const C*>(nullptr), [&]() -> const C* {
-    const std::wstring sheetName = entry().get_name();
-    const auto& wb = this->book()->workbook();
-    if (wb.isset_definedNames() && index >= 0) {
-      const auto& names = wb.get_definedNames();
-      int count = 0;
-      for (size_t i = 0; i < names.size_definedName(); ++i) {
-        const DefinedName& dn = names.get_definedName(i);
-        if (!refersHere(dn, sheetName) || count++ != index) continue;
-        std::wstring sheet, ref;
-        valueSheet(dn.get(), sheet, ref);
-        Area area;
-        const char* outcome = readArea(ref, area);
-        setOut(rowFirst, area.rowFirst);
-        setOut(rowLast, area.rowLast);
-        setOut(colFirst, area.colFirst);
-        setOut(colLast, area.colLast);
-        setOut(scopeId, dn.isset_localSheetId() && dn.get_localSheetId() <= 0x7FFFFFFFu
-                            ? int(dn.get_localSheetId())
-                            : -1);
-        if (hidden) *hidden = dn.isset_hidden() && dn.get_hidden();
-        const C* out = this->tc(dn.get_name());
-        message() = outcome;
-        return out;
-      }
+    const std::vector<size_t>& here = namesHere(entry().get_name());
+    if (index < 0 || size_t(index) >= here.size()) {
+      message() = "index is out of range";
+      return nullptr;
     }
-    message() = "index is out of range";
-    return nullptr;
+    const auto& wb = this->book()->workbook();
+    const DefinedName& dn = wb.get_definedNames().get_definedName(here[size_t(index)]);
+    std::wstring sheet, ref;
+    valueSheet(dn.get(), sheet, ref);
+    Area area;
+    const char* outcome = readArea(ref, area);
+    setOut(rowFirst, area.rowFirst);
+    setOut(rowLast, area.rowLast);
+    setOut(colFirst, area.colFirst);
+    setOut(colLast, area.colLast);
+    setOut(scopeId, dn.isset_localSheetId() && dn.get_localSheetId() <= 0x7FFFFFFFu
+                        ? int(dn.get_localSheetId())
+                        : -1);
+    if (hidden) *hidden = dn.isset_hidden() && dn.get_hidden();
+    const C* out = this->tc(dn.get_name());
+    message() = outcome;
+    return out;
   });
 }
 
@@ -407,6 +418,7 @@ void XMLSheetImplT<C, Tag>::setRepeat(int part, const std::wstring& text) {
   dn->set_name(kPrintTitles);
   dn->set_localSheetId(uint32_t(position()));
   dn->set(value);
+  this->book()->namesChanged();
 }
 
 template <class C, class Tag>
@@ -491,6 +503,7 @@ void XMLSheetImplT<C, Tag>::setPrintArea(int rowFirst, int rowLast, int colFirst
         names.delete_definedName(i);
       else ++i;
     }
+    this->book()->namesChanged();
   });
 }
 
@@ -554,6 +567,7 @@ void XMLSheetImplT<C, Tag>::changeDependencies(const std::wstring& oldName,
       const std::wstring value = rename(dn.get());
       if (value != dn.get()) dn.set(value);
     }
+    book->namesChanged();
   }
   // Cell formulas and link locations hold their text escaped (_xHHHH_): a name such as
   // "T_x0041_" stands there in its escaped form, which is the same wherever it stands (never

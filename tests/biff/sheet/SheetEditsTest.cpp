@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "BookPtr.h"
 #include "SheetTestBook.h"
 #include "TestUtil.h"
 #include "biff/book/BookImplT.h"
@@ -366,3 +367,42 @@ TEST(XlsEditsWide, WideSheetBehavesAsTheNarrowOne) {
 }
 
 }  // namespace
+
+// One clear over many merged ranges finishes the sheet once (empty rows freed, the index
+// compacted): the saved book is the one that clearing each range first leaves.
+TEST(XlsClearMerges, OneClearOverManyRangesSavesWhatRangeByRangeSaves) {
+  auto build = [](IBookT<char>* book) {
+    ISheetT<char>* s = book->addSheet("Merges");
+    for (int i = 0; i < 40; ++i) {
+      const int r = (i / 8) * 3, c = (i % 8) * 3;
+      s->writeStr(r, c, "top");
+      s->setMerge(r, r + 1, c, c + 1);
+    }
+    s->writeNum(4, 4, 7);        // a cell of its own inside the area: cleared
+    s->writeNum(20, 1, 8);       // below the area: stays
+    s->setMerge(14, 16, 0, 2);   // crosses the area's edge: goes whole, with its blanks
+    return s;
+  };
+  auto saved = [](IBookT<char>* book) {
+    const char* data = nullptr;
+    unsigned size = 0;
+    EXPECT_TRUE(book->saveRaw(&data, &size)) << book->errorMessage();
+    return std::string(data, size);
+  };
+  BookPtr<> once(kvCreateBookA()), each(kvCreateBookA());
+  ISheetT<char>* a = build(once.get());
+  ISheetT<char>* b = build(each.get());
+  for (int i = b->mergeSize() - 1; i >= 0; --i) {
+    int r0, r1, c0, c1;
+    ASSERT_TRUE(b->merge(i, &r0, &r1, &c0, &c1));
+    if (r0 <= 14) {
+      ASSERT_TRUE(b->clear(r0, r1, c0, c1));
+    }
+  }
+  ASSERT_TRUE(a->clear(0, 14, 0, 255)) << once->errorMessage();
+  ASSERT_TRUE(b->clear(0, 14, 0, 255));
+  EXPECT_EQ(a->mergeSize(), 0);
+  EXPECT_EQ(a->cellType(15, 1), CELLTYPE_EMPTY);
+  EXPECT_EQ(a->readNum(20, 1), 8.0);
+  EXPECT_EQ(saved(once.get()), saved(each.get()));
+}
