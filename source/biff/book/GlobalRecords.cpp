@@ -90,6 +90,7 @@ void BookExt::reset() {
   flags = 0;
   grbit1 = 0x9E;
   grbit2 = 0;
+  size = 21;
 }
 
 long BookExt::read(Xls& xls, uint16_t size) {
@@ -100,15 +101,15 @@ long BookExt::read(Xls& xls, uint16_t size) {
   if (size >= 22) n += xls.read(reinterpret_cast<char*>(&grbit2), 1);
   // Later versions of the record grow; what follows the fields known here is dropped.
   if (size > 22) n += skipBytes(xls, size - 22);
+  this->size = size < 22 ? size : 22;
   return n;
 }
 
 long BookExt::write(Xls& xls) const {
-  long n = xls.write(static_cast<uint16_t>(0x0863), static_cast<uint16_t>(cb)) + xls.writeInt16(rt) +
-           xls.writeInt16(grbitFrt) + xls.writeInt32(reserved1) + xls.writeInt32(reserved2) +
-           xls.writeInt32(cb) + xls.writeInt32(flags);
-  if (cb >= 21) n += xls.write(reinterpret_cast<const char*>(&grbit1), 1);
-  if (cb >= 22) n += xls.write(reinterpret_cast<const char*>(&grbit2), 1);
+  long n = xls.write(static_cast<uint16_t>(0x0863), size) + xls.writeInt16(rt) + xls.writeInt16(grbitFrt) +
+           xls.writeInt32(reserved1) + xls.writeInt32(reserved2) + xls.writeInt32(cb) + xls.writeInt32(flags);
+  if (size >= 21) n += xls.write(reinterpret_cast<const char*>(&grbit1), 1);
+  if (size >= 22) n += xls.write(reinterpret_cast<const char*>(&grbit2), 1);
   return n;
 }
 

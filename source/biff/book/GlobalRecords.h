@@ -140,7 +140,7 @@ public:
   std::vector<uint16_t> rgtabid;
 };
 
-// BookExt (0x0863): a future record type; read into the book but never written by its save.
+// BookExt (0x0863): a future record type, read into the book and written back when a file had it.
 class BookExt {
 public:
   BookExt() { reset(); }
@@ -148,6 +148,8 @@ public:
   // 20 fixed bytes, then grbit1 (size 21+) and grbit2 (size 22+); below 20 fails, bytes after
   // grbit2 are dropped.
   long read(Xls& xls, uint16_t size);
+  // The fields read, and no more: the length is what is written, whatever cb claims, so that a
+  // cb that disagrees with its record cannot make the record swallow the ones after it.
   long write(Xls& xls) const;
   void dump() const;
 
@@ -155,6 +157,7 @@ public:
   uint32_t reserved1, reserved2;
   uint32_t cb, flags;
   uint8_t grbit1, grbit2;
+  uint16_t size;  // 20, 21 or 22: the fields present
 };
 
 // BoundSheet8 (0x0085): one entry of the sheet list.

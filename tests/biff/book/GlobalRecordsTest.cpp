@@ -169,11 +169,15 @@ TEST(GlobalRecordsTest, BookExtLengths) {
   Roundtrip<BookExt> both(fixed + "\x01\x02", 22);
   EXPECT_EQ(both.record.grbit2, 2);
   EXPECT_EQ(both.written, hex(Bytes().record(0x863, fixed + "\x01\x02")));
-  BookExt short20;
-  short20.cb = 20;
-  RecordOutput<> out;
-  short20.write(out.xls);
-  EXPECT_EQ(out.bytes().size(), 24u);  // neither grbit byte
+  Roundtrip<BookExt> short20(fixed, 20);
+  EXPECT_EQ(short20.written, hex(Bytes().record(0x863, fixed)));  // neither grbit byte
+  // The length written is the fields read, whatever cb claims: a record of 21 bytes whose cb
+  // says 38 (or 5) comes back as its 21 bytes, not as a header that swallows the next record.
+  for (uint32_t cb : {38u, 5u}) {
+    std::string claims = std::string(Bytes().u16(0x863).u16(0).u32(0).u32(0).u32(cb).u32(3)) + "\x01";
+    Roundtrip<BookExt> r(claims, 21);
+    EXPECT_EQ(r.written, hex(Bytes().record(0x863, claims))) << cb;
+  }
 }
 
 TEST(GlobalRecordsTest, BoundSheet8) {
