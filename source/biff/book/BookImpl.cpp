@@ -134,6 +134,7 @@ void BookImplT<C>::reset() {
   unmodelledAnchors_.clear();
   lbls_.clear();
   supBooks_.clear();
+  this->namesChanged();
   hfPictures_.clear();
 }
 

@@ -113,6 +113,7 @@ void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
   xls_.calcFileSize();
   u32 counter = 0;
   xls_.readHeader(counter);
+  this->namesChanged();
   typename SheetImplT<C>::PendingSstIndexes pending;
   std::exception_ptr failure;
   try {
@@ -141,6 +142,7 @@ void BookImplT<C>::readStream(int sheetIndex, int firstRow, int lastRow) {
   sst_.forgetReferences();
   xls_.readSections();
   if (isBiff5()) toBiff8();
+  this->namesChanged();
   calcMaxDigWidth();
   autoFit_.calcMaxWidth(utf8Mode_, this);
 }

@@ -94,6 +94,7 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
   // book as it was.
   const std::vector<Lbl<C>> lblsBefore = lbls_;
   const std::vector<SupBookBlock> supBooksBefore = supBooks_;
+  this->namesChanged();
   const Window1 windowBefore = window1_;
   const RRTabId tabIdsBefore = rrTabId_;
   std::vector<bool> selectedBefore;
@@ -186,6 +187,7 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
     }
     lbls_ = lblsBefore;
     supBooks_ = supBooksBefore;
+    this->namesChanged();
     window1_ = windowBefore;
     rrTabId_ = tabIdsBefore;
     for (size_t i = 0; i < _sheets.size(); ++i)
@@ -223,6 +225,7 @@ bool BookImplT<C>::delSheet(int index) {
     if (index < 0 || index >= int(_sheets.size())) throw kverror("index is out of range");
     if (_sheets.size() == 1) throw kverror("can't remove the last sheet in workbook");
 
+    this->namesChanged();
     // The sheet's own names go all at once, so formulas are renumbered over one mapping.
     std::vector<bool> local(lbls_.size());
     for (size_t i = 0; i < lbls_.size(); ++i) local[i] = lbls_[i].itab == index + 1;
@@ -383,6 +386,7 @@ int BookImplT<C>::selfRefIndex() const {
 
 template <class C>
 ExternSheet* BookImplT<C>::externSheetMutable() {
+  this->namesChanged();
   for (SupBookBlock& block : supBooks_)
     if (block.hasExternSheet) return &block.externSheet;
   return nullptr;
@@ -397,6 +401,7 @@ const ExternSheet* BookImplT<C>::externSheet() const {
 
 template <class C>
 uint16_t BookImplT<C>::makeXti(int first, int last) {
+  this->namesChanged();
   int self = selfRefIndex();
   if (self < 0) {
     SupBookBlock block = SupBookBlock::selfRef();
@@ -466,7 +471,7 @@ uint16_t BookFormulaT<C>::makeXti(int first, int last) {
 template <class C>
 bool BookFormulaT<C>::nameIndex(const std::wstring& name, int& index) const {
   // A name local to the formula's sheet hides a workbook name of the same text.
-  const std::vector<Lbl<C>>& names = book_.lblRef();
+  const std::vector<Lbl<C>>& names = book_.lbls();
   int global = -1;
   for (size_t i = 0; i < names.size(); ++i) {
     if (!names[i].isContains(name)) continue;
@@ -513,12 +518,12 @@ XtiEntry BookFormulaT<C>::xti(size_t index) const {
 
 template <class C>
 size_t BookFormulaT<C>::nameCount() const {
-  return book_.lblRef().size();
+  return book_.lbls().size();
 }
 
 template <class C>
 std::wstring BookFormulaT<C>::nameText(size_t index) const {
-  const std::vector<Lbl<C>>& names = book_.lblRef();
+  const std::vector<Lbl<C>>& names = book_.lbls();
   if (index >= names.size()) throw kverror("name is not found");
   return names[index].nameText();
 }

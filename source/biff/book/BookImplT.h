@@ -160,8 +160,10 @@ public:
   // XF index of a format handed out by this book; "specified format not found" otherwise.
   int xfIndex(const IFormatT<C>* format) const;
   std::vector<SheetImplT<C>*>& sheetsRef() { return _sheets; }
-  std::vector<Lbl<C>>& lblRef() override { return lbls_; }
-  std::vector<SupBookBlock>& supBookBlocksRef() override { return supBooks_; }
+  std::vector<Lbl<C>>& lblList() override { return lbls_; }
+  const std::vector<Lbl<C>>& lblList() const override { return lbls_; }
+  std::vector<SupBookBlock>& supBookList() override { return supBooks_; }
+  const std::vector<SupBookBlock>& supBookList() const override { return supBooks_; }
   std::vector<BoundSheet8<C>>& boundSheetsRef() { return _boundSheets; }
   const FuncMap& funcMap() const { return funcMap_; }
   // The code page of the 8-bit texts of the BIFF5 file being read, 0 when there are none.

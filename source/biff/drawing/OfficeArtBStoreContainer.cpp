@@ -62,6 +62,7 @@ OfficeArtBStoreContainer& OfficeArtBStoreContainer::operator=(const OfficeArtBSt
   if (this != &other) {
     OfficeArtBStoreContainer copy(other);
     records.swap(copy.records);
+    forgetIndexes();
     hasHeader = other.hasHeader;
     absent = other.absent;
     header = other.header;
@@ -72,6 +73,14 @@ OfficeArtBStoreContainer& OfficeArtBStoreContainer::operator=(const OfficeArtBSt
 void OfficeArtBStoreContainer::free1() {
   for (OfficeArtRecordBase* r : records) delete r;
   records.clear();
+  forgetIndexes();
+}
+
+void OfficeArtBStoreContainer::forgetIndexes() const {
+  indexOfPib_.clear();
+  scanned_ = 0;
+  scanEntries_ = 0;
+  scanPictures_ = 0;
 }
 
 void OfficeArtBStoreContainer::reset() {
@@ -252,17 +261,19 @@ int OfficeArtBStoreContainer::indexToPib(int index) const {
   throw kverror("index is out of range");
 }
 
+// The first picture record after the pib-th entry and before the next one.
 int OfficeArtBStoreContainer::pibToIndex(int pib) const {
-  int e = 0, b = 0;
-  for (const OfficeArtRecordBase* r : records) {
-    if (isEntry(r)) {
-      ++e;
+  if (scanned_ > records.size()) forgetIndexes();
+  for (; scanned_ < records.size(); ++scanned_) {
+    if (isEntry(records[scanned_])) {
+      ++scanEntries_;
       continue;
     }
-    if (e == pib) return b;
-    ++b;
+    if (indexOfPib_.size() <= size_t(scanEntries_)) indexOfPib_.resize(size_t(scanEntries_) + 1, -1);
+    if (indexOfPib_[size_t(scanEntries_)] < 0) indexOfPib_[size_t(scanEntries_)] = scanPictures_;
+    ++scanPictures_;
   }
-  return -1;
+  return pib >= 0 && size_t(pib) < indexOfPib_.size() ? indexOfPib_[size_t(pib)] : -1;
 }
 
 }  // namespace korvo

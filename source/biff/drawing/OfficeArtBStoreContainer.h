@@ -64,6 +64,16 @@ public:
   bool hasHeader = true;
   bool absent = false;
   OfficeArtRecordHeader header{15, 2, 0xF001, 0};
+
+private:
+  // pibToIndex's answers by pib, for records[0, scanned_): the store only grows at its end
+  // between two free1 calls (which forget them), so the records past scanned_ are read once
+  // each, and reading every picture of a sheet does not walk the store once per picture.
+  mutable std::vector<int> indexOfPib_;
+  mutable size_t scanned_ = 0;
+  mutable int scanEntries_ = 0;
+  mutable int scanPictures_ = 0;
+  void forgetIndexes() const;
 };
 
 }  // namespace korvo

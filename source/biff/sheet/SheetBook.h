@@ -48,11 +48,26 @@ public:
   // The number of sheets, of any type, that are visible.
   virtual int visibleSheetCount() const = 0;
   // The book's defined names in list order, one list for all sheets: the sheets' name
-  // operations find, add, change and remove its entries.
-  virtual std::vector<Lbl<C>>& lblRef() = 0;
+  // operations find, add, change and remove its entries. Handing the list out for change steps
+  // namesVersion on; readers take `lbls`.
+  std::vector<Lbl<C>>& lblRef() {
+    namesChanged();
+    return lblList();
+  }
+  const std::vector<Lbl<C>>& lbls() const { return lblList(); }
   // The book's external-reference blocks; the first one that holds the ExternSheet carries the
-  // XTI entries that 3-D tokens of name formulas count in.
-  virtual std::vector<SupBookBlock>& supBookBlocksRef() = 0;
+  // XTI entries that 3-D tokens of name formulas count in. As with the names, the changeable
+  // list steps namesVersion on.
+  std::vector<SupBookBlock>& supBookBlocksRef() {
+    namesChanged();
+    return supBookList();
+  }
+  const std::vector<SupBookBlock>& supBookBlocks() const { return supBookList(); }
+  // A count that moves whenever the names or the XTI entries may have changed (handed out for
+  // change, loaded, cleared, or edited by a sheet insertion or removal), so that a sheet may keep
+  // which names reach it until the count moves.
+  uint64_t namesVersion() const { return namesVersion_; }
+  void namesChanged() { ++namesVersion_; }
   // The position of the own-book XTI entry for sheets first..last, added (with the
   // self-reference block) when the book has none yet.
   virtual uint16_t makeXti(int first, int last) = 0;
@@ -67,6 +82,17 @@ public:
   // conditional formats and data validations of the sheets. Uses of a removed name read #NAME?.
   // False when no name was picked.
   bool removeNames(const std::vector<bool>& picked);
+
+protected:
+  // The lists themselves, as the book holds them; callers take them through lblRef, lbls,
+  // supBookBlocksRef and supBookBlocks.
+  virtual std::vector<Lbl<C>>& lblList() = 0;
+  virtual const std::vector<Lbl<C>>& lblList() const = 0;
+  virtual std::vector<SupBookBlock>& supBookList() = 0;
+  virtual const std::vector<SupBookBlock>& supBookList() const = 0;
+
+private:
+  uint64_t namesVersion_ = 0;
 };
 
 }  // namespace korvo

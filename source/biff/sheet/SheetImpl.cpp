@@ -561,6 +561,7 @@ void SheetImplT<C>::resetForRead() {
   dbCells_.clear();
   raw_.clear();
   objects_ = Objects();
+  drawingChanged();
   drawingAt_ = SIZE_MAX;
   notes_.clear();
   loadWarning_.clear();
@@ -961,6 +962,7 @@ void SheetImplT<C>::read(Xls& xls, int firstRow, int endRow, PendingSstIndexes* 
         drawingAt_ = size_t(std::count_if(raw_.begin(), raw_.end(),
                                           [](const RawRecord& r) { return r.place == PlaceDrawing; }));
       }
+      drawingChanged();
       objects_.read(xls, size);
       lastWasRaw = false;
       continue;

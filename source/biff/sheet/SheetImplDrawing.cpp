@@ -34,6 +34,7 @@ void SheetImplT<C>::checkDrawingEditable() const {
 
 template <class C>
 void SheetImplT<C>::markDrawingChanged() {
+  drawingChanged();
   objects_.absent = false;
   MsoDrawing& first = objects_.fragments.front().drawing;
   first.container.recomputeLength = true;
@@ -42,6 +43,7 @@ void SheetImplT<C>::markDrawingChanged() {
 
 template <class C>
 u32 SheetImplT<C>::newShapeId() {
+  drawingChanged();
   // The clusters other sheets' drawings use, and the largest id of the book.
   std::set<u32> taken;
   u32 largest = 0;
@@ -117,6 +119,7 @@ u16 SheetImplT<C>::newObjectId() {
 
 template <class C>
 MsoDrawingWithObjects& SheetImplT<C>::addFragment() {
+  drawingChanged();
   auto& list = objects_.fragments;
   // New shapes go before the rules, which close the drawing: a fragment holding the rules and
   // more gives them up to a fragment of their own at the end.
@@ -137,6 +140,7 @@ MsoDrawingWithObjects& SheetImplT<C>::addFragment() {
 
 template <class C>
 MsoDrawingWithObjects& SheetImplT<C>::addShape(OfficeArtSpContainer* shape) {
+  drawingChanged();
   MsoDrawingWithObjects& first = objects_.fragments.front();
   OfficeArtDgContainer& dg = first.drawing.container;
   // A drawing just begun holds only its patriarch: the first shape joins it in the top group.
@@ -155,6 +159,7 @@ MsoDrawingWithObjects& SheetImplT<C>::addShape(OfficeArtSpContainer* shape) {
 
 template <class C>
 typename SheetImplT<C>::CommentObjects SheetImplT<C>::findComment(u16 idObj) {
+  drawingChanged();
   CommentObjects found;
   for (auto f = objects_.fragments.begin(); f != objects_.fragments.end(); ++f) {
     for (size_t i = 0; i < f->objects.size(); ++i) {
@@ -194,6 +199,7 @@ OfficeArtSpContainer* SheetImplT<C>::shapeBefore(MsoDrawingWithObjects& f) {
 
 template <class C>
 void SheetImplT<C>::removeCommentObjects(u16 idObj) {
+  drawingChanged();
   CommentObjects c = findComment(idObj);
   if (!c.obj) return;
   // The comment's shape, its Obj, the piece of its shape that holds the text box, its TxO.
@@ -233,6 +239,7 @@ void SheetImplT<C>::removeCommentObjects(u16 idObj) {
 
 template <class C>
 void SheetImplT<C>::moveCommentObjects(u16 idObj, int rows, int cols) {
+  drawingChanged();
   CommentObjects c = findComment(idObj);
   OfficeArtSpContainer* shape = c.obj ? shapeBefore(*c.objFragment) : nullptr;
   if (!shape || shape->clientAnchor.absent) return;

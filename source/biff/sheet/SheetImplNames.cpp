@@ -305,20 +305,60 @@ SupBookBlock* SheetImplT<C>::getSelfRefSupBookBlock() const {
   return nullptr;
 }
 
+// Reads the book through its unchanging lists, so that asking does not count as a change of
+// the names (namesHere keeps its table while only questions are asked).
 template <class C>
 bool SheetImplT<C>::isNamedRangeFoundInSheet(size_t i) const {
-  const Bytes& t = book_->lblRef().at(i).formula.bytes().rgce;
+  const SheetBookT<C>& book = *book_;
+  const Bytes& t = book.lbls().at(i).formula.bytes().rgce;
   if ((t.size() != kRef3dSize && t.size() != kArea3dSize) || !is3dToken(t[0])) return false;
-  const SupBookBlock* block = getSelfRefSupBookBlock();
+  const std::vector<SupBookBlock>& blocks = book.supBookBlocks();
+  const SupBookBlock* block = nullptr;
+  for (const SupBookBlock& b : blocks)
+    if (b.hasExternSheet) {
+      block = &b;
+      break;
+    }
   if (!block) return false;
   const size_t ixti = size_t(t[1] | (t[2] << 8));
   const std::vector<XTI>& xtis = block->externSheet.xtis;
   if (ixti >= xtis.size()) throw kverror("error in XTI");
   const XTI& x = xtis[ixti];
-  const std::vector<SupBookBlock>& blocks = book_->supBookBlocksRef();
   if (x.iSupBook >= blocks.size() || !blocks[x.iSupBook].isSelfRef()) return false;
   const int tab = getTab();
   return x.itabFirst <= tab && tab <= x.itabLast;
+}
+
+template <class C>
+const typename SheetImplT<C>::NamesHere& SheetImplT<C>::namesHere() const {
+  const SheetBookT<C>& book = *book_;
+  const std::vector<Lbl<C>>& names = book.lbls();
+  const int tab = getTab();
+  NamesHere& kept = namesHere_;
+  // The count of names is checked too, so that an edit that failed to move the version still
+  // cannot hand out a position past the list.
+  if (kept.built && kept.version == book.namesVersion() && kept.tab == tab && kept.total == names.size())
+    return kept;
+  kept.built = false;
+  kept.found.clear();
+  kept.listed.clear();
+  kept.error.clear();
+  Area3d a;
+  for (size_t i = 0; i < names.size(); ++i) {
+    try {
+      if (!isNamedRangeFoundInSheet(i)) continue;
+    } catch (const kverror& e) {
+      kept.error = e.what();
+      break;
+    }
+    kept.found.push_back(i);
+    if (singleArea(names[i].formula.bytes().rgce, a)) kept.listed.push_back(i);
+  }
+  kept.version = book.namesVersion();
+  kept.tab = tab;
+  kept.total = names.size();
+  kept.built = true;
+  return kept;
 }
 
 // ---- named ranges ----
@@ -327,9 +367,9 @@ template <class C>
 bool SheetImplT<C>::findNamedRange(const std::wstring& name, int* rowFirst, int* rowLast,
                                    int* colFirst, int* colLast, int scopeId, bool* hidden,
                                    int* index) const {
-  const std::vector<Lbl<C>>& names = book_->lblRef();
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (!isNamedRangeFoundInSheet(i)) continue;
+  const std::vector<Lbl<C>>& names = book_->lbls();
+  const NamesHere& here = namesHere();
+  for (size_t i : here.found) {
     const Lbl<C>& lbl = names[i];
     if (!lbl.isContains(name) || !scopeMatches(lbl, scopeId)) continue;
     give(hidden, lbl.hidden());
@@ -338,6 +378,8 @@ bool SheetImplT<C>::findNamedRange(const std::wstring& name, int* rowFirst, int*
     give(index, int(i));
     return true;
   }
+  // A name past a broken one was never reached.
+  if (!here.error.empty()) throw kverror(here.error);
   return false;
 }
 
@@ -446,12 +488,9 @@ bool SheetImplT<C>::delNamedRange(const C* name, int scopeId) {
 template <class C>
 int SheetImplT<C>::namedRangeSize() const {
   return guarded(message(), 0, [&] {
-    const std::vector<Lbl<C>>& names = book_->lblRef();
-    int count = 0;
-    Area3d a;
-    for (size_t i = 0; i < names.size(); ++i)
-      if (isNamedRangeFoundInSheet(i) && singleArea(names[i].formula.bytes().rgce, a)) ++count;
-    return count;
+    const NamesHere& here = namesHere();
+    if (!here.error.empty()) throw kverror(here.error);
+    return int(here.listed.size());
   });
 }
 
@@ -459,18 +498,17 @@ template <class C>
 const C* SheetImplT<C>::namedRange(int index, int* rowFirst, int* rowLast, int* colFirst,
                                    int* colLast, int* scopeId, bool* hidden) {
   return guarded<const C*>(message(), nullptr, [&]() -> const C* {
-    const std::vector<Lbl<C>>& names = book_->lblRef();
-    int seen = 0;
-    Area3d a;
-    for (size_t i = 0; i < names.size() && index >= 0; ++i) {
-      if (!isNamedRangeFoundInSheet(i) || !singleArea(names[i].formula.bytes().rgce, a)) continue;
-      if (seen++ != index) continue;
-      const Lbl<C>& lbl = names[i];
+    const NamesHere& here = namesHere();
+    if (index >= 0 && size_t(index) < here.listed.size()) {
+      const Lbl<C>& lbl = book_->lbls()[here.listed[size_t(index)]];
+      Area3d a;
+      singleArea(lbl.formula.bytes().rgce, a);
       giveBounds(a, rowFirst, rowLast, colFirst, colLast);
       give(scopeId, int(lbl.itab) - 1);
       give(hidden, lbl.hidden());
       return keep(shownName(lbl));
     }
+    if (index >= 0 && !here.error.empty()) throw kverror(here.error);
     throw kverror("index is out of range");
   });
 }
@@ -482,7 +520,7 @@ template <class C>
 bool SheetImplT<C>::printArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   return guarded(message(), false, [&] {
     const int tab = getTab();
-    for (const Lbl<C>& lbl : book_->lblRef()) {
+    for (const Lbl<C>& lbl : book_->lbls()) {
       if (!isBuiltinOf(lbl, tab, kPrintArea)) continue;
       const std::vector<Area3d> areas = areasOf(lbl.formula.bytes().rgce);
       if (areas.empty()) continue;
@@ -543,7 +581,7 @@ template <class C>
 bool SheetImplT<C>::printRepeatRows(int* rowFirst, int* rowLast) {
   return guarded(message(), false, [&] {
     const int tab = getTab();
-    for (const Lbl<C>& lbl : book_->lblRef()) {
+    for (const Lbl<C>& lbl : book_->lbls()) {
       if (!isBuiltinOf(lbl, tab, kPrintTitles)) continue;
       for (const Area3d& a : areasOf(lbl.formula.bytes().rgce)) {
         if (!a.wholeRows()) continue;
@@ -561,7 +599,7 @@ template <class C>
 bool SheetImplT<C>::printRepeatCols(int* colFirst, int* colLast) {
   return guarded(message(), false, [&] {
     const int tab = getTab();
-    for (const Lbl<C>& lbl : book_->lblRef()) {
+    for (const Lbl<C>& lbl : book_->lbls()) {
       if (!isBuiltinOf(lbl, tab, kPrintTitles)) continue;
       for (const Area3d& a : areasOf(lbl.formula.bytes().rgce)) {
         if (!a.wholeCols()) continue;

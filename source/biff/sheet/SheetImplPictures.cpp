@@ -46,24 +46,29 @@ std::unique_ptr<OfficeArtSpContainer> newShape(OfficeArtSpContainer shape) {
 }  // namespace
 
 template <class C>
+const std::vector<const OfficeArtSpContainer*>& SheetImplT<C>::picturesHere() const {
+  PicturesHere& kept = picturesHere_;
+  // The fragment count guards against an edit that failed to say so.
+  if (kept.built && kept.fragments == objects_.fragments.size()) return kept.shapes;
+  kept.shapes.clear();
+  forEachPicture(objects_, [&](const OfficeArtSpContainer& p) { kept.shapes.push_back(&p); });
+  kept.fragments = objects_.fragments.size();
+  kept.built = true;
+  return kept.shapes;
+}
+
+template <class C>
 int SheetImplT<C>::pictureSize() const {
-  return guarded(message(), -1, [&] {
-    int n = 0;
-    forEachPicture(objects_, [&](const OfficeArtSpContainer&) { ++n; });
-    return n;
-  });
+  return guarded(message(), -1, [&] { return int(picturesHere().size()); });
 }
 
 template <class C>
 int SheetImplT<C>::getPicture(int index, int* rowTop, int* colLeft, int* rowBottom, int* colRight, int* width,
                               int* height, int* offsetX, int* offsetY) const {
   return guarded(message(), -1, [&] {
-    const OfficeArtSpContainer* found = nullptr;
-    int k = 0;
-    forEachPicture(objects_, [&](const OfficeArtSpContainer& p) {
-      if (k++ == index) found = &p;
-    });
-    if (!found) throw kverror("picture not found");
+    const std::vector<const OfficeArtSpContainer*>& pictures = picturesHere();
+    if (index < 0 || size_t(index) >= pictures.size()) throw kverror("picture not found");
+    const OfficeArtSpContainer* found = pictures[size_t(index)];
     extractPictureCoordAndSize(found->clientAnchor.coord(), rowTop, colLeft, rowBottom, colRight, width, height,
                                offsetX, offsetY);
     return book_->msoDrawingGroup().container.store.pibToIndex(int(found->pib()));
@@ -104,6 +109,7 @@ void SheetImplT<C>::placePicture(int row, int col, int pictureId, int width, int
   checkRanges(row, col);
   checkDrawingEditable();
   const int pib = pibOf(pictureId);
+  drawingChanged();
   const u16 flags = anchorFlags(position);
   std::string warning;
   const OfficeArtCoord anchor =

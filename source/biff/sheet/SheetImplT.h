@@ -186,7 +186,11 @@ public:
   // drawing objects behind them).
   void relocateNotes(const std::function<bool(unsigned& row, unsigned& col)>& place);
   // The sheet's drawing layer and its notes; the drawing is absent while the sheet has none.
-  Objects& drawing() { return objects_; }
+  // Handing the drawing out for change forgets the sheet's list of pictures.
+  Objects& drawing() {
+    drawingChanged();
+    return objects_;
+  }
   const Objects& drawing() const { return objects_; }
   const std::vector<NoteSh>& notes() const { return notes_; }
   // ---- what comments and pictures add to the drawing layer (SheetImplDrawing.cpp) ----
@@ -539,6 +543,28 @@ private:
   const C* keep(const wchar_t* text) const;
   bool writeFormulaCom(int row, int col, const C* text, IFormatT<C>* format,
                        FormulaBlock<C>** block);
+  // Which of the book's names reach this sheet, found in one pass and kept until the book's
+  // namesVersion or the sheet's position moves, so that listing every name costs their number
+  // rather than its square. The pass stops where the walk by position meets a name whose XTI
+  // is past the ExternSheet: the names before it are found, and `error` holds its message for
+  // whatever lies beyond.
+  struct NamesHere {
+    NamesHere() = default;
+    // A copy of the sheet finds its names afresh.
+    NamesHere(const NamesHere&) {}
+    NamesHere& operator=(const NamesHere&) {
+      built = false;
+      return *this;
+    }
+    bool built = false;
+    uint64_t version = 0;
+    int tab = 0;
+    size_t total = 0;
+    std::vector<size_t> found;   // isNamedRangeFoundInSheet
+    std::vector<size_t> listed;  // of those, the one-cell or one-area names namedRange numbers
+    std::string error;           // empty when the pass went through every name
+  };
+  const NamesHere& namesHere() const;
   // The lookup behind getNamedRange and getNamedRangeW: false when no name matches.
   bool findNamedRange(const std::wstring& name, int* rowFirst, int* rowLast, int* colFirst,
                       int* colLast, int scopeId, bool* hidden, int* index) const;
@@ -547,6 +573,7 @@ private:
 
   std::basic_string<C> name_;
   SheetBookT<C>* book_;
+  mutable NamesHere namesHere_;
   // The parts of the book that reading a plain value cell touches, found once (the book keeps
   // them in place for its lifetime): the value reads then make no call on the book. Null
   // without a book.
@@ -661,6 +688,26 @@ private:
   // `drawingAt_`-th of them (those records an old writer put outside the layer; a drawing the
   // file did not have goes after them all), and the notes.
   Objects objects_;
+  // What pictureSize and getPicture list: the picture shapes of the drawing in drawing order,
+  // found in one pass and kept until the drawing changes (every edit of objects_ calls
+  // drawingChanged), so that reading every picture costs their number rather than its square.
+  // The shapes live in the fragments' list nodes or behind their own pointers, so an edit
+  // elsewhere in the drawing moves none of them.
+  struct PicturesHere {
+    PicturesHere() = default;
+    // A copy of the sheet lists its own drawing afresh.
+    PicturesHere(const PicturesHere&) {}
+    PicturesHere& operator=(const PicturesHere&) {
+      built = false;
+      return *this;
+    }
+    bool built = false;
+    size_t fragments = 0;
+    std::vector<const OfficeArtSpContainer*> shapes;
+  };
+  mutable PicturesHere picturesHere_;
+  const std::vector<const OfficeArtSpContainer*>& picturesHere() const;
+  void drawingChanged() { picturesHere_.built = false; }
   size_t drawingAt_ = SIZE_MAX;
   std::vector<NoteSh> notes_;
   u16 objectIdCounter_ = 0;  // the last Obj id given out; only grows

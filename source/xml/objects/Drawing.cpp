@@ -169,11 +169,17 @@ std::wstring Drawing<Tag>::getPicture(const PixelGrid& grid, int index, int* row
 
 template <class Tag>
 uint32_t Drawing<Tag>::newShapeId() const {
+  if (nextId_ != 0 && idAnchors_ == this->root.items().size()) return nextId_;
   std::set<uint64_t> ids;
   collectIds<Tag>(this->root, ids);
   // Id 1 is left free in a drawing without shapes, as spreadsheet writers number from 2.
-  if (ids.empty()) return 2;
-  if (*ids.rbegin() < UINT32_MAX) return uint32_t(*ids.rbegin() + 1);
+  nextId_ = 0;
+  if (ids.empty()) nextId_ = 2;
+  else if (*ids.rbegin() < UINT32_MAX) nextId_ = uint32_t(*ids.rbegin() + 1);
+  if (nextId_ != 0) {
+    idAnchors_ = this->root.items().size();
+    return nextId_;
+  }
   // The largest id is taken: the lowest free one serves as well, ids only have to differ.
   uint64_t id = 1;
   for (uint64_t used : ids) {
@@ -199,7 +205,8 @@ void Drawing<Tag>::addAnchor(const CellPoint& from, const CellPoint& to, int64_t
   setMarker(anchor.get_to(), to);
   auto& pic = anchor.get_pic();
   auto& props = pic.get_nvPicPr().get_cNvPr();
-  props.set_id(newShapeId());
+  const uint32_t id = newShapeId();
+  props.set_id(id);
   props.set_name(L"Picture " + digits);
   pic.get_nvPicPr().get_cNvPicPr().get_picLocks().set_noChangeAspect(true);
   auto& fill = pic.get_blipFill();
@@ -215,8 +222,12 @@ void Drawing<Tag>::addAnchor(const CellPoint& from, const CellPoint& to, int64_t
   geometry.set_prst(L"rect");
   geometry.get_avLst();
   anchor.get_clientData();
+  const bool idKnown = nextId_ == id && idAnchors_ == this->root.items().size();
   this->root.append_twoCellAnchor(anchor);
   picturesKnown_ = false;
+  // The new id is now the highest; one taken below the highest (none left above it) is not.
+  nextId_ = idKnown && id < UINT32_MAX ? id + 1 : 0;
+  idAnchors_ = this->root.items().size();
 }
 
 template class Drawing<excelNormal_tag>;

@@ -90,6 +90,11 @@ private:
   mutable std::vector<size_t> pictures_;
   mutable size_t anchorsSeen_ = 0;
   mutable bool picturesKnown_ = false;
+  // newShapeId's answer, valid while the drawing holds idAnchors_ anchors: addAnchor is the
+  // one edit of the tree, and it steps both on, so adding many pictures does not gather every
+  // id of the drawing once per picture. 0 when not known.
+  mutable uint32_t nextId_ = 0;
+  mutable size_t idAnchors_ = 0;
 };
 
 }  // namespace korvo

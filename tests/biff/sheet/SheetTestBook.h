@@ -130,8 +130,10 @@ public:
     return n;
   }
   // Names and external references live in the real book; the stand-in keeps empty lists.
-  std::vector<korvo::Lbl<C>>& lblRef() override { return lbls; }
-  std::vector<korvo::SupBookBlock>& supBookBlocksRef() override { return supBooks; }
+  std::vector<korvo::Lbl<C>>& lblList() override { return lbls; }
+  const std::vector<korvo::Lbl<C>>& lblList() const override { return lbls; }
+  std::vector<korvo::SupBookBlock>& supBookList() override { return supBooks; }
+  const std::vector<korvo::SupBookBlock>& supBookList() const override { return supBooks; }
   uint16_t makeXti(int, int) override { throw korvo::kverror("the test book keeps no references"); }
   korvo::MsoDrawingGroup& msoDrawingGroup() override { return drawingGroup; }
 
