@@ -9,7 +9,8 @@
 # longer than their layout and of BIFF5 writers (tests/biff/book/fixtures), and books with sheet
 # drawings (tests/biff/drawing/fixtures).
 # Any of them may be missing when its writer is not installed.
-# Every target also gets the inputs of fuzz/regressions/TARGET.
+# Every target also gets the inputs of fuzz/found/TARGET.hex (what long campaigns found) and of
+# fuzz/regressions/TARGET.
 # formula_fuzzer: formula texts and parsed-expression bytes, each behind its selector byte.
 # chart_fuzzer: the chart substreams of tests/biff/chart/fixtures/make_charts.py (LibreOffice,
 # gnumeric, and POI when its jars are installed), each behind a zero byte (BIFF8), and once
@@ -92,6 +93,18 @@ case "$target" in
     fi
     ;;
 esac
+
+# Inputs that earlier campaigns found to reach new code, one per line in hex: every run starts
+# from where the last long one ended.
+if [ -f "$here/found/$target.hex" ]; then
+  /usr/bin/python3 - "$here/found/$target.hex" "$out" <<'PY'
+import os, sys
+with open(sys.argv[1]) as lines:
+    for n, line in enumerate(lines):
+        with open(os.path.join(sys.argv[2], "found-%d" % n), "wb") as f:
+            f.write(bytes.fromhex(line.strip()))
+PY
+fi
 
 # Inputs that once made the target fail, kept so that every run replays them.
 if [ -d "$here/regressions/$target" ]; then
