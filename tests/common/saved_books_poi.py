@@ -30,6 +30,19 @@ KNOWN = [
      "org.apache.poi.util.RecordFormatException: Unable to construct record instance",
      "POI cannot take the formatting runs of gnumeric's text boxes (IllegalArgumentException in "
      "HSSFRichTextString.applyFont, the original too); the library keeps those records as read"),
+    ("*/scratch/odd-records-format-continue/saved-format-then-continue.xls",
+     "org.apache.poi.util.RecordFormatException: Unhandled Continue Record followining class "
+     "org.apache.poi.hssf.record.FormatRecord",
+     "a Continue record after a Format that its text does not take is kept in place; POI takes no "
+     "Continue after a Format (the original too)"),
+    ("*/scratch/odd-records-chart/saved-chart-*-past-eof.xls",
+     "org.apache.poi.hssf.record.RecordInputStream$LeftoverDataException: Initialisation of record 0x10",
+     "a chart record claiming more than its substream holds is kept as read, cut at the substream's "
+     "end; POI refuses the original's record too"),
+    ("*/scratch/drawing-editable/shape-[57].xls",
+     "java.lang.ArrayIndexOutOfBoundsException",
+     "padding after a drawing's last container, or a container length of 0, is kept; POI reads "
+     "past such a drawing's end (the original too)"),
 ]
 
 
