@@ -20,7 +20,9 @@
 namespace korvo_fuzz {
 
 // Reads every cell the directory names; the directory keeps the walk to the cells that exist.
+// A chart sheet has no sheet interface (null).
 inline void readEveryCell(korvo::ISheetT<char>* sheet) {
+  if (!sheet) return;
   sheet->firstRow();
   sheet->lastRow();
   sheet->firstCol();
@@ -50,6 +52,7 @@ inline void readEveryCell(korvo::ISheetT<char>* sheet) {
 
 // Reads every picture and comment of a sheet's drawing.
 inline void readDrawing(korvo::ISheetT<char>* sheet) {
+  if (!sheet) return;
   for (int i = 0, n = sheet->pictureSize(); i < n; ++i) {
     int rowTop = 0, colLeft = 0, rowBottom = 0, colRight = 0, width = 0, height = 0, x = 0, y = 0;
     sheet->getPicture(i, &rowTop, &colLeft, &rowBottom, &colRight, &width, &height, &x, &y);
@@ -97,7 +100,8 @@ inline void walkBook(const uint8_t* data, size_t size) {
     }
     // A comment written into the first sheet's drawing, the one read or a new one. A drawing
     // that cannot be rewritten refuses it; the book must save either way.
-    if (book->sheetCount() > 0) book->getSheet(0)->writeComment(1, 1, "fuzz \xF0\x9F\x98\x80", "fuzz", 60, 40);
+    if (book->sheetCount() > 0 && book->getSheet(0))
+      book->getSheet(0)->writeComment(1, 1, "fuzz \xF0\x9F\x98\x80", "fuzz", 60, 40);
     saveAndLoadAgain(book, true);
   }
   // One sheet or a row range, chosen by the last bytes, through the same reader; what loads
