@@ -8,6 +8,8 @@
 #include <iconv.h>
 #endif
 
+#include "biff/book/LittleEndian.h"
+
 namespace korvo {
 namespace bifftext {
 
@@ -30,11 +32,6 @@ size_t units16(const wchar_t* text) {
   return n;
 }
 
-static void put16(std::string& out, uint16_t unit) {
-  out.push_back(static_cast<char>(unit & 0xFF));
-  out.push_back(static_cast<char>(unit >> 8));
-}
-
 void encode(const wchar_t* text, bool wide16, std::string& out) {
   if (!text) return;
   for (; *text; ++text) {
@@ -43,10 +40,10 @@ void encode(const wchar_t* text, bool wide16, std::string& out) {
       out.push_back(static_cast<char>(cp & 0xFF));
     } else if (cp > 0xFFFF && cp <= 0x10FFFF) {
       cp -= 0x10000;
-      put16(out, static_cast<uint16_t>(0xD800 + (cp >> 10)));
-      put16(out, static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
+      le::append<uint16_t>(out, static_cast<uint16_t>(0xD800 + (cp >> 10)));
+      le::append<uint16_t>(out, static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
     } else {
-      put16(out, static_cast<uint16_t>(cp > 0xFFFF ? 0xFFFD : cp));
+      le::append<uint16_t>(out, static_cast<uint16_t>(cp > 0xFFFF ? 0xFFFD : cp));
     }
   }
 }
@@ -56,7 +53,7 @@ void appendUnits(const char* bytes, size_t n, bool wide16, std::u16string& units
   const size_t at = units.size();
   if (wide16) {
     units.resize(at + n / 2);
-    for (size_t i = 0; i < n / 2; ++i) units[at + i] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
+    for (size_t i = 0; i < n / 2; ++i) units[at + i] = static_cast<char16_t>(le::get<uint16_t>(b + 2 * i));
   } else {
     units.resize(at + n);
     for (size_t i = 0; i < n; ++i) units[at + i] = static_cast<char16_t>(b[i]);

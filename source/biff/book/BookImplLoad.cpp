@@ -12,6 +12,8 @@
 #include "api/LoadSelection.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
+#include "biff/book/GlobalRecordIds.h"
+#include "biff/chart/HFPicture.h"
 #include "formula/Biff5Formula.h"
 #include "biff/sheet/SheetImplT.h"
 
@@ -19,7 +21,6 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kEofId = 0x000A;
 constexpr int kMaxXlsRow = 65535;
 
 // Reads a raw record body of `length` bytes; a body cut short by the end of the stream fails.
@@ -152,58 +153,58 @@ void BookImplT<C>::readGlobals() {
   xls_.setCodePage(0);
   unmodelled_.reserve(100000);
   bool sawEof = false;
-  u16 anchor = 0x0809;
+  u16 anchor = Bof::kId;
   while (!sawEof) {
     u16 id = 0, length = 0;
     if (xls_.readInt16(&id) != 2 || xls_.eof() || xls_.readInt16(&length) != 2)
       throw kverror("read error: workbook globals end before their EOF record");
     const bool biff5 = bof_.vers < 0x0501;
     switch (id) {
-      case 0x0000:
+      case 0:  // no record has this identifier
         throw kverror("read error: record id can't be 0");
-      case kEofId:
+      case Eof::kId:
         if (length) {
           Biff rest(id);
           readRaw(xls_, rest, length);
         }
         sawEof = true;
         break;
-      case 0x0809:
+      case Bof::kId:
         bof_.read(xls_, length);
         if (bof_.vers != 0x0500 && bof_.vers != 0x0600) throw kverror("This file format isn't supported");
         break;
-      case 0x002F:
+      case GlobalRecordId::kFilePass:
         throw kverror("workbook is encrypted");
-      case 0x00E1: interfaceHdr_.read(xls_, length); break;
-      case 0x00C1: mms_.read(xls_, length); break;
-      case 0x0042:
+      case InterfaceHdr::kId: interfaceHdr_.read(xls_, length); break;
+      case Mms::kId: mms_.read(xls_, length); break;
+      case CodePage::kId:
         codePage_.read(xls_, length);
         // BIFF8 texts are Unicode whatever the record says; BIFF5 texts are in this code page.
         if (biff5) xls_.setCodePage(codePage_.value());
         break;
-      case 0x0161: dsf_.read(xls_, length); break;
-      case 0x013D: rrTabId_.read(xls_, length); break;
-      case 0x009C: fnGroupCount_.read(xls_, length); break;
-      case 0x0019: winProtect_.read(xls_, length); break;
-      case 0x01AF: prot4Rev_.read(xls_, length); break;
-      case 0x01BC: prot4RevPass_.read(xls_, length); break;
-      case 0x003D: window1_.read(xls_, length); break;
-      case 0x0040: backup_.read(xls_, length); break;
-      case 0x008D: hideObj_.read(xls_, length); break;
-      case 0x0022: date1904_.read(xls_, length); break;
-      case 0x000E: calcPrecision_.read(xls_, length); break;
-      case 0x01B7: refreshAll_.read(xls_, length); break;
-      case 0x00DA: bookBool_.read(xls_, length); break;
-      case 0x0160: usesELFs_.read(xls_, length); break;
-      case 0x008C: country_.read(xls_, length); break;
-      case 0x01C1: recalcId_.read(xls_, length); break;
-      case 0x0863:
+      case DSF::kId: dsf_.read(xls_, length); break;
+      case RRTabId::kId: rrTabId_.read(xls_, length); break;
+      case BuiltInFnGroupCount::kId: fnGroupCount_.read(xls_, length); break;
+      case WinProtect::kId: winProtect_.read(xls_, length); break;
+      case Prot4Rev::kId: prot4Rev_.read(xls_, length); break;
+      case Prot4RevPass::kId: prot4RevPass_.read(xls_, length); break;
+      case Window1::kId: window1_.read(xls_, length); break;
+      case Backup::kId: backup_.read(xls_, length); break;
+      case HideObj::kId: hideObj_.read(xls_, length); break;
+      case Date1904::kId: date1904_.read(xls_, length); break;
+      case CalcPrecision::kId: calcPrecision_.read(xls_, length); break;
+      case RefreshAll::kId: refreshAll_.read(xls_, length); break;
+      case BookBool::kId: bookBool_.read(xls_, length); break;
+      case UsesELFs::kId: usesELFs_.read(xls_, length); break;
+      case Country::kId: country_.read(xls_, length); break;
+      case RecalcId::kId: recalcId_.read(xls_, length); break;
+      case BookExt::kId:
         bookExt_.read(xls_, length);
         bookExtPresent_ = true;
         break;
-      case 0x0012: protect_.read(xls_, length); break;
-      case 0x0013: password_.read(xls_, length); break;
-      case 0x005C: {
+      case Protect::kId: protect_.read(xls_, length); break;
+      case Password::kId: password_.read(xls_, length); break;
+      case GlobalRecordId::kWriteAccess: {
         // The block keeps 112 bytes; a longer record's surplus is read and dropped.
         Biff record(id);
         readRaw(xls_, record, length);
@@ -221,103 +222,103 @@ void BookImplT<C>::readGlobals() {
         }
         break;
       }
-      case 0x00E2: {
+      case GlobalRecordId::kInterfaceEnd: {
         // Kept raw, so whatever a writer put in it goes back as it came.
         Biff record(id);
         readRaw(xls_, record, length);
         break;
       }
-      case 0x0060: {
+      case GlobalRecordId::kTemplate: {
         template_ = true;
         Biff record(id);
         readRaw(xls_, record, length);
         break;
       }
-      case 0x01C0:
+      case GlobalRecordId::kExcel9File:
         // A marker without data; bytes a writer put in it are dropped.
         skipBytes(xls_, length);
         excel9File_.absent = false;
         break;
-      case 0x0031: {
+      case FontImplT<C>::kId: {
         fonts_.push_back(nullptr);
         fonts_.back() = new FontImplT<C>(this);
         fonts_.back()->read(xls_, length);
         break;
       }
-      case 0x041E: {
+      case Format<C>::kId: {
         Format<C> record;
         record.readOrKeep(xls_, length, biff5, &pool_);
         numFormats_.push_back(record);
         break;
       }
-      case 0x00E0: {
+      case XF<C>::kId: {
         formats_.push_back(nullptr);
         formats_.back() = new FormatImplT<C>(this);
         formats_.back()->read(xls_, length);
         break;
       }
-      case 0x0293: {
+      case Style<C>::kId: {
         StyleBlock<C> block;
         block.read(xls_, length, biff5, &pool_);
         styles_.push_back(block);
         break;
       }
-      case 0x0092:
+      case Palette::kId:
         paletteInUse_ = true;
         palette_.read(xls_, length);
         break;
-      case 0x0085: {
+      case BoundSheet8<C>::kId: {
         BoundSheet8<C> entry(this);
         entry.read(xls_, length);
         _boundSheets.push_back(entry);
         break;
       }
-      case 0x01AE: {
+      case SupBookBlock::kId: {
         SupBookBlock block;
         block.read(xls_, length);
         supBooks_.push_back(std::move(block));
         break;
       }
-      case 0x0018: {
+      case Lbl<C>::kId: {
         Lbl<C> name;
         name.read(xls_, length, &pool_, biff5);
         lbls_.push_back(std::move(name));
         break;
       }
-      case 0x00FC: startSst(length); break;
-      case 0x00FF: extSst_.read(xls_, length); break;
-      case 0x00EB:
+      case SST<C>::kId: startSst(length); break;
+      case ExtSST::kId: extSst_.read(xls_, length); break;
+      case MsoDrawingGroup::kId:
         // A second MsoDrawingGroup carries the first one's data on: its bytes are kept with it.
         if (msoDrawingGroup_.absent)
           msoDrawingGroup_.readBody(xls_, length);
         else
           msoDrawingGroup_.container.readMore(xls_, length);
         break;
-      case 0x0866: {
+      case chart::HFPicture::kId: {
         Biff record(id);
         readRaw(xls_, record, length);
         hfPictures_.push_back(std::move(record));
         break;
       }
-      case 0x087D: {
+      case GlobalRecordId::kXFExt: {
         Biff record(id);
         readRaw(xls_, record, length);
         xfExts_.push_back(std::move(record));
         break;
       }
-      case 0x0086: readOptional(xls_, writeProtect_, length); break;
-      case 0x005B: readOptional(xls_, fileSharing_, length); break;
-      case 0x00D3: readOptional(xls_, obProj_, length); break;
-      case 0x01BD: readOptional(xls_, obNoMacros_, length); break;
-      case 0x01BA: readOptional(xls_, codeName_, length); break;
-      case 0x087C: readOptional(xls_, xfCrc_, length); break;
-      case 0x088E: readOptional(xls_, tableStyles_, length); break;
-      case 0x105C: readOptional(xls_, clrtClient_, length); break;
-      case 0x089A: readOptional(xls_, mtrSettings_, length); break;
-      case 0x08A3: readOptional(xls_, forceFullCalculation_, length); break;
-      case 0x0896: readOptional(xls_, theme_, length); break;
-      case 0x089B: readOptional(xls_, compressPictures_, length); break;
-      case 0x088C: readOptional(xls_, compat12_, length); break;
+      case GlobalRecordId::kWriteProtect: readOptional(xls_, writeProtect_, length); break;
+      case GlobalRecordId::kFileSharing: readOptional(xls_, fileSharing_, length); break;
+      case GlobalRecordId::kObProj: readOptional(xls_, obProj_, length); break;
+      case GlobalRecordId::kObNoMacros: readOptional(xls_, obNoMacros_, length); break;
+      case GlobalRecordId::kCodeName: readOptional(xls_, codeName_, length); break;
+      case GlobalRecordId::kXFCRC: readOptional(xls_, xfCrc_, length); break;
+      case GlobalRecordId::kTableStyles: readOptional(xls_, tableStyles_, length); break;
+      case GlobalRecordId::kClrtClient: readOptional(xls_, clrtClient_, length); break;
+      case GlobalRecordId::kMTRSettings: readOptional(xls_, mtrSettings_, length); break;
+      case GlobalRecordId::kForceFullCalculation: readOptional(xls_, forceFullCalculation_, length); break;
+      case GlobalRecordId::kTheme: readOptional(xls_, theme_, length); break;
+      case GlobalRecordId::kCompressPictures: readOptional(xls_, compressPictures_, length); break;
+      case GlobalRecordId::kCompat12: readOptional(xls_, compat12_, length); break;
       default: {
         Biff record(id);
         readRaw(xls_, record, length);
@@ -390,7 +391,7 @@ void BookImplT<C>::toBiff8() {
   std::vector<u16> keptAnchors;
   for (size_t i = 0; i < unmodelled_.size(); ++i) {
     const u16 id = unmodelled_[i].id();
-    if (id == 0x0016 || id == 0x0017 || id == 0x0023) continue;
+    if (id == GlobalRecordId::kExternCount || id == ExternSheet::kId || id == GlobalRecordId::kExternName) continue;
     kept.push_back(std::move(unmodelled_[i]));
     keptAnchors.push_back(unmodelledAnchors_[i]);
   }

@@ -11,6 +11,8 @@
 #include "api/SafeSave.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
+#include "biff/book/GlobalRecordIds.h"
+#include "biff/chart/HFPicture.h"
 #include "biff/drawing/DrawingIds.h"
 #include "biff/sheet/SheetImplT.h"
 
@@ -140,111 +142,111 @@ void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
   Bof bof = bof_;
   if (bof.vers != 0x0600) bof = Bof();
   bof.write(x);
-  after(0x0809);
+  after(Bof::kId);
   // WriteProtect stands before everything but the BOF.
   optional(writeProtect_);
   if (template_) {
-    x.write(0x0060, u16(0));
-    after(0x0060);
+    x.write(GlobalRecordId::kTemplate, u16(0));
+    after(GlobalRecordId::kTemplate);
   }
   interfaceHdr_.write(x);
-  after(0x00E1);
+  after(InterfaceHdr::kId);
   mms_.write(x);
-  after(0x00C1);
-  x.write(0x00E2, u16(0));
-  after(0x00E2);
-  x.write(0x005C, writeAccess_.data(), long(writeAccess_.size()));
-  after(0x005C);
+  after(Mms::kId);
+  x.write(GlobalRecordId::kInterfaceEnd, u16(0));
+  after(GlobalRecordId::kInterfaceEnd);
+  x.write(GlobalRecordId::kWriteAccess, writeAccess_.data(), long(writeAccess_.size()));
+  after(GlobalRecordId::kWriteAccess);
   optional(fileSharing_);
   codePage_.write(x);
-  after(0x0042);
+  after(CodePage::kId);
   dsf_.write(x);
-  after(0x0161);
+  after(DSF::kId);
   optional(excel9File_);
   rrTabId_.write(x);
-  after(0x013D);
+  after(RRTabId::kId);
   optional(obProj_);
   optional(obNoMacros_);
   optional(codeName_);
   if (bookExtPresent_) {
     bookExt_.write(x);
-    after(0x0863);
+    after(BookExt::kId);
   }
   fnGroupCount_.write(x);
-  after(0x009C);
+  after(BuiltInFnGroupCount::kId);
   winProtect_.write(x);
-  after(0x0019);
+  after(WinProtect::kId);
   protect_.write(x);
-  after(0x0012);
+  after(Protect::kId);
   password_.write(x);
-  after(0x0013);
+  after(Password::kId);
   prot4Rev_.write(x);
-  after(0x01AF);
+  after(Prot4Rev::kId);
   prot4RevPass_.write(x);
-  after(0x01BC);
+  after(Prot4RevPass::kId);
   window1_.write(x);
-  after(0x003D);
+  after(Window1::kId);
   backup_.write(x);
-  after(0x0040);
+  after(Backup::kId);
   hideObj_.write(x);
-  after(0x008D);
+  after(HideObj::kId);
   date1904_.write(x);
-  after(0x0022);
+  after(Date1904::kId);
   calcPrecision_.write(x);
-  after(0x000E);
+  after(CalcPrecision::kId);
   refreshAll_.write(x);
-  after(0x01B7);
+  after(RefreshAll::kId);
   bookBool_.write(x);
-  after(0x00DA);
+  after(BookBool::kId);
   for (const FontImplT<C>* font : fonts_) font->write(x);
-  after(0x0031);
+  after(FontImplT<C>::kId);
   for (const Format<C>& f : numFormats_) f.write(x);
-  after(0x041E);
+  after(Format<C>::kId);
   for (const FormatImplT<C>* xf : formats_) xf->write(x);
-  after(0x00E0);
+  after(XF<C>::kId);
   optional(xfCrc_);
   for (const Biff& r : xfExts_) r.write(x);
-  after(0x087D);
+  after(GlobalRecordId::kXFExt);
   for (const StyleBlock<C>& st : styles_) st.write(x);
-  after(0x0293);
+  after(Style<C>::kId);
   optional(tableStyles_);
   if (paletteInUse_) {
     palette_.write(x);
-    after(0x0092);
+    after(Palette::kId);
   }
   optional(clrtClient_);
   usesELFs_.write(x);
-  after(0x0160);
+  after(UsesELFs::kId);
   for (size_t i = 0; i < _boundSheets.size(); ++i) {
     _boundSheets[i].stName = ShortXLUnicodeString<C>(sheetName(i).c_str(), &pool_);
     boundSheetPos.push_back(x.writePos());
     _boundSheets[i].write(x);
   }
-  after(0x0085);
+  after(BoundSheet8<C>::kId);
   optional(mtrSettings_);
   optional(forceFullCalculation_);
   country_.write(x);
-  after(0x008C);
+  after(Country::kId);
   for (const SupBookBlock& block : supBooks_) block.write(x);
-  after(0x01AE);
+  after(SupBookBlock::kId);
   for (const Lbl<C>& name : lbls_) name.write(x);
-  after(0x0018);
+  after(Lbl<C>::kId);
   recalcId_.write(x);
-  after(0x01C1);
+  after(RecalcId::kId);
   for (const Biff& r : hfPictures_) r.write(x);
-  after(0x0866);
+  after(chart::HFPicture::kId);
   msoDrawingGroup_.write(x);
-  after(0x00EB);
+  after(MsoDrawingGroup::kId);
   sst_.write(x);
-  after(0x00FC);
+  after(SST<C>::kId);
   extSst_.write(x);
-  after(0x00FF);
+  after(ExtSST::kId);
   optional(theme_);
   optional(compressPictures_);
   optional(compat12_);
   for (size_t i = 0; i < unmodelled_.size(); ++i)
     if (!written[i]) unmodelled_[i].write(x);
-  x.write(0x000A, u16(0));
+  x.write(Eof::kId, u16(0));
 }
 
 template class BookImplT<char>;

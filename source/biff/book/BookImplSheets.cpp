@@ -1,6 +1,5 @@
 // Sheets of the .xls book: adding, inserting (new or as a copy), deleting, the active sheet, and
-// keeping defined names and own-book references (XTI) in step with the tab order. Also the
-// formula engine's resolver over the book.
+// keeping defined names and own-book references (XTI) in step with the tab order.
 #include <algorithm>
 
 #include "api/ExcelUtil.h"
@@ -8,6 +7,7 @@
 #include "api/StrUtil.h"
 #include "api/TextConv.h"
 #include "biff/book/BookImplT.h"
+#include "biff/book/LittleEndian.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {
@@ -141,8 +141,7 @@ ISheetT<C>* BookImplT<C>::insertSheetImpl(int index, const C* name, ISheetT<C>* 
       if (l.itab >= index + 1) ++l.itab;
     for (size_t b = 0; b < supBooks_.size(); ++b) {
       if (!supBooks_[b].isSelfRef()) continue;
-      supBooks_[b].supBook.data()[0] = char(_sheets.size() & 0xFF);
-      supBooks_[b].supBook.data()[1] = char((_sheets.size() >> 8) & 0xFF);
+      le::put<u16>(supBooks_[b].supBook.data().data(), u16(_sheets.size()));
     }
     if (ExternSheet* es = externSheetMutable()) {
       const int self = selfRefIndex();
@@ -236,8 +235,7 @@ bool BookImplT<C>::delSheet(int index) {
     const int self = selfRefIndex();
     if (self >= 0) {
       std::vector<char>& d = supBooks_[size_t(self)].supBook.data();
-      d[0] = char((_sheets.size() - 1) & 0xFF);
-      d[1] = char(((_sheets.size() - 1) >> 8) & 0xFF);
+      le::put<u16>(d.data(), u16(_sheets.size() - 1));
       if (ExternSheet* es = externSheetMutable()) {
         // A reference to the sheet alone is lost (#REF!); a range of sheets keeps the others,
         // the deleted end moving inward; later sheets move down one.
@@ -405,8 +403,7 @@ uint16_t BookImplT<C>::makeXti(int first, int last) {
   int self = selfRefIndex();
   if (self < 0) {
     SupBookBlock block = SupBookBlock::selfRef();
-    block.supBook.data()[0] = char(_sheets.size() & 0xFF);
-    block.supBook.data()[1] = char((_sheets.size() >> 8) & 0xFF);
+    le::put<u16>(block.supBook.data().data(), u16(_sheets.size()));
     // The ExternSheet follows the last SupBook block in the file: move it to the new one.
     for (SupBookBlock& other : supBooks_) {
       if (other.hasExternSheet) {
@@ -441,95 +438,6 @@ FormulaBook& BookImplT<C>::formulaBook(const SheetImplT<C>* sheet) {
   return formulaBook_;
 }
 
-// ---- BookFormulaT ----
-
-template <class C>
-uint16_t BookFormulaT<C>::codePage() const {
-  return book_.textCodePage();
-}
-
-template <class C>
-const FuncMap& BookFormulaT<C>::funcMap() const {
-  return book_.funcMap();
-}
-
-template <class C>
-wchar_t BookFormulaT<C>::listSeparator() const {
-  return book_.listSep();
-}
-
-template <class C>
-int BookFormulaT<C>::sheetIndex(const std::wstring& name) const {
-  return book_.sheetIndexByName(name);
-}
-
-template <class C>
-uint16_t BookFormulaT<C>::makeXti(int first, int last) {
-  return book_.makeXti(first, last);
-}
-
-template <class C>
-bool BookFormulaT<C>::nameIndex(const std::wstring& name, int& index) const {
-  // A name local to the formula's sheet hides a workbook name of the same text.
-  const std::vector<Lbl<C>>& names = book_.lbls();
-  int global = -1;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (!names[i].isContains(name)) continue;
-    if (scope_ >= 0 && names[i].itab == scope_ + 1) {
-      index = int(i);
-      return true;
-    }
-    if (names[i].itab == 0 && global < 0) global = int(i);
-  }
-  if (global < 0) return false;
-  index = global;
-  return true;
-}
-
-template <class C>
-int BookFormulaT<C>::sheetCount() const {
-  return int(book_.sheetList().size());
-}
-
-template <class C>
-std::wstring BookFormulaT<C>::sheetName(int index) const {
-  if (index < 0 || index >= sheetCount()) throw kverror("sheet is not found");
-  return book_.sheetName(size_t(index));
-}
-
-template <class C>
-bool BookFormulaT<C>::hasXtiList() const {
-  return book_.externSheet() != nullptr;
-}
-
-template <class C>
-size_t BookFormulaT<C>::xtiCount() const {
-  const ExternSheet* es = book_.externSheet();
-  return es ? es->xtis.size() : 0;
-}
-
-template <class C>
-XtiEntry BookFormulaT<C>::xti(size_t index) const {
-  const ExternSheet* es = book_.externSheet();
-  if (!es || index >= es->xtis.size()) throw kverror("error in XTI");
-  const XTI& x = es->xtis[index];
-  return XtiEntry{x.iSupBook, x.itabFirst, x.itabLast};
-}
-
-template <class C>
-size_t BookFormulaT<C>::nameCount() const {
-  return book_.lbls().size();
-}
-
-template <class C>
-std::wstring BookFormulaT<C>::nameText(size_t index) const {
-  const std::vector<Lbl<C>>& names = book_.lbls();
-  if (index >= names.size()) throw kverror("name is not found");
-  return names[index].nameText();
-}
-
-template class BookFormulaT<char>;
-template class BookFormulaT<wchar_t>;
 template class BookImplT<char>;
 template class BookImplT<wchar_t>;
 

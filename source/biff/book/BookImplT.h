@@ -25,6 +25,7 @@
 #include "biff/book/BookFormula.h"
 #include "biff/book/Font.h"
 #include "biff/book/Format.h"
+#include "biff/book/GlobalRecordIds.h"
 #include "biff/book/GlobalRecords.h"
 #include "biff/book/Lbl.h"
 #include "biff/book/Palette.h"
@@ -313,20 +314,20 @@ private:
   std::vector<Biff> hfPictures_;
   std::vector<Biff> xfExts_;
   // Optional raw records, each written at its fixed place when a file held it.
-  OptionalBiff writeProtect_{0x0086};
-  OptionalBiff fileSharing_{0x005B};
-  OptionalBiff excel9File_{0x01C0};
-  OptionalBiff obProj_{0x00D3};
-  OptionalBiff obNoMacros_{0x01BD};
-  OptionalBiff codeName_{0x01BA};
-  OptionalBiff xfCrc_{0x087C};
-  OptionalBiff tableStyles_{0x088E};
-  OptionalBiff clrtClient_{0x105C};
-  OptionalBiff mtrSettings_{0x089A};
-  OptionalBiff forceFullCalculation_{0x08A3};
-  OptionalBiff theme_{0x0896};
-  OptionalBiff compressPictures_{0x089B};
-  OptionalBiff compat12_{0x088C};
+  OptionalBiff writeProtect_{GlobalRecordId::kWriteProtect};
+  OptionalBiff fileSharing_{GlobalRecordId::kFileSharing};
+  OptionalBiff excel9File_{GlobalRecordId::kExcel9File};
+  OptionalBiff obProj_{GlobalRecordId::kObProj};
+  OptionalBiff obNoMacros_{GlobalRecordId::kObNoMacros};
+  OptionalBiff codeName_{GlobalRecordId::kCodeName};
+  OptionalBiff xfCrc_{GlobalRecordId::kXFCRC};
+  OptionalBiff tableStyles_{GlobalRecordId::kTableStyles};
+  OptionalBiff clrtClient_{GlobalRecordId::kClrtClient};
+  OptionalBiff mtrSettings_{GlobalRecordId::kMTRSettings};
+  OptionalBiff forceFullCalculation_{GlobalRecordId::kForceFullCalculation};
+  OptionalBiff theme_{GlobalRecordId::kTheme};
+  OptionalBiff compressPictures_{GlobalRecordId::kCompressPictures};
+  OptionalBiff compat12_{GlobalRecordId::kCompat12};
 
   MemPool pool_;
   // The table being decoded: its input, its thread's result, and the arena of its runs and

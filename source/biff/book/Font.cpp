@@ -66,7 +66,7 @@ std::wstring FontImplT<C>::wideName() const {
 
 template <class C>
 long FontImplT<C>::read(Xls& xls) {
-  return 4 + read(xls, readHeader(xls, 0x0031, "Font"));
+  return 4 + read(xls, readHeader(xls, kId, "Font"));
 }
 
 template <class C>
@@ -91,7 +91,7 @@ long FontImplT<C>::read(Xls& xls, uint16_t length) {
 
 template <class C>
 long FontImplT<C>::write(Xls& xls) const {
-  long n = xls.write(static_cast<uint16_t>(0x0031), static_cast<uint16_t>(14 + name_.size()));
+  long n = xls.write(kId, static_cast<uint16_t>(14 + name_.size()));
   n += xls.writeInt16(dyHeight_) + xls.writeInt16(grbit_) + xls.writeInt16(icv_) + xls.writeInt16(bls_) +
        xls.writeInt16(sss_);
   const char bytes[4] = {static_cast<char>(uls_), static_cast<char>(bFamily_), static_cast<char>(bCharSet_),

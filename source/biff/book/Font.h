@@ -18,6 +18,8 @@ class Xls;
 template <class C>
 class FontImplT : public IFontPrivate<C> {
 public:
+  static constexpr uint16_t kId = 0x0031;
+
   // Arial, 10 points, automatic colour, normal weight.
   explicit FontImplT(BookContextT<C>* book);
 

@@ -20,7 +20,7 @@ long Mms::read(Xls& xls, uint16_t size) {
 
 long Mms::write(Xls& xls) const {
   const char b[2] = {static_cast<char>(reserved1), static_cast<char>(reserved2)};
-  return xls.write(static_cast<uint16_t>(0x00C1), static_cast<uint16_t>(2 + tail.size())) + xls.write(b, 2) +
+  return xls.write(kId, static_cast<uint16_t>(2 + tail.size())) + xls.write(b, 2) +
          tail.write(xls);
 }
 
@@ -38,7 +38,7 @@ long InterfaceHdr::read(Xls& xls, uint16_t size) {
 }
 
 long InterfaceHdr::write(Xls& xls) const {
-  return xls.write(static_cast<uint16_t>(0x00E1), static_cast<uint16_t>(2 + tail.size())) +
+  return xls.write(kId, static_cast<uint16_t>(2 + tail.size())) +
          xls.writeInt16(codePage) + tail.write(xls);
 }
 
@@ -69,7 +69,7 @@ long RRTabId::read(Xls& xls, uint16_t size) {
 }
 
 long RRTabId::write(Xls& xls) const {
-  long n = xls.write(static_cast<uint16_t>(0x013D), static_cast<uint16_t>(2 * rgtabid.size()));
+  long n = xls.write(kId, static_cast<uint16_t>(2 * rgtabid.size()));
   for (uint16_t id : rgtabid) n += xls.writeInt16(id);
   return n;
 }
@@ -83,7 +83,7 @@ void RRTabId::dump() const {
 // ---- BookExt ----
 
 void BookExt::reset() {
-  rt = 0x0863;
+  rt = kId;
   grbitFrt = 0;
   reserved1 = reserved2 = 0;
   cb = 21;
@@ -106,7 +106,7 @@ long BookExt::read(Xls& xls, uint16_t size) {
 }
 
 long BookExt::write(Xls& xls) const {
-  long n = xls.write(static_cast<uint16_t>(0x0863), size) + xls.writeInt16(rt) + xls.writeInt16(grbitFrt) +
+  long n = xls.write(kId, size) + xls.writeInt16(rt) + xls.writeInt16(grbitFrt) +
            xls.writeInt32(reserved1) + xls.writeInt32(reserved2) + xls.writeInt32(cb) + xls.writeInt32(flags);
   if (size >= 21) n += xls.write(reinterpret_cast<const char*>(&grbit1), 1);
   if (size >= 22) n += xls.write(reinterpret_cast<const char*>(&grbit2), 1);
@@ -140,7 +140,7 @@ long BoundSheet8<C>::read(Xls& xls, uint16_t size) {
 
 template <class C>
 long BoundSheet8<C>::write(Xls& xls) const {
-  long n = xls.write(static_cast<uint16_t>(0x0085), static_cast<uint16_t>(6 + stName.size() + tail_.size()));
+  long n = xls.write(kId, static_cast<uint16_t>(6 + stName.size() + tail_.size()));
   n += xls.writeInt32(lbPlyPos);
   const char b[2] = {static_cast<char>(hsState), static_cast<char>(dt)};
   n += xls.write(b, 2);
@@ -161,7 +161,7 @@ long DxGCol::read(Xls& xls, uint16_t size) {
 
 long DxGCol::write(Xls& xls) const {
   if (absent_) return 0;
-  return xls.write(static_cast<uint16_t>(0x0099), static_cast<uint16_t>(2 + tail_.size())) + xls.writeInt16(dxgCol_) +
+  return xls.write(kId, static_cast<uint16_t>(2 + tail_.size())) + xls.writeInt16(dxgCol_) +
          tail_.write(xls);
 }
 

@@ -83,6 +83,8 @@ public:
 // the two are kept and written back after them.
 class Mms {
 public:
+  static constexpr u16 kId = 0x00C1;
+
   long read(Xls& xls, uint16_t size);
   long write(Xls& xls) const;
   void dump() const;
@@ -96,6 +98,8 @@ public:
 // bytes after the code page are kept and written back after it.
 class InterfaceHdr {
 public:
+  static constexpr u16 kId = 0x00E1;
+
   void reset() {
     codePage = 1200;
     tail.clear();
@@ -129,6 +133,8 @@ public:
 // RRTabId (0x013D): the sheet identifiers in tab order, always renumbered 1..n by update.
 class RRTabId {
 public:
+  static constexpr u16 kId = 0x013D;
+
   RRTabId() { reset(); }
   void reset() { rgtabid.assign(1, 1); }
   void update(size_t n);
@@ -143,6 +149,8 @@ public:
 // BookExt (0x0863): a future record type, read into the book and written back when a file had it.
 class BookExt {
 public:
+  static constexpr u16 kId = 0x0863;
+
   BookExt() { reset(); }
   void reset();
   // 20 fixed bytes, then grbit1 (size 21+) and grbit2 (size 22+); below 20 fails, bytes after
@@ -164,6 +172,8 @@ public:
 template <class C>
 class BoundSheet8 {
 public:
+  static constexpr u16 kId = 0x0085;
+
   explicit BoundSheet8(BookContextT<C>* book) : book_(book) {}
 
   // A body below 8 bytes fails; the name is read in the BIFF5 form (8-bit characters, no
@@ -186,6 +196,8 @@ private:
 // it had after the width.
 class DxGCol {
 public:
+  static constexpr u16 kId = 0x0099;
+
   void reset() { absent_ = true; }
   long read(Xls& xls, uint16_t size);
   long write(Xls& xls) const;

@@ -99,7 +99,7 @@ void Palette::getRGB(Color color, int* red, int* green, int* blue) const {
 
 long Palette::read(Xls& xls) {
   uint16_t id = readU16(xls, "Palette: unexpected record");
-  if (id != 0x0092) throw kverror("Palette: unexpected record");
+  if (id != kId) throw kverror("Palette: unexpected record");
   uint16_t length = readU16(xls, kCorrupt);
   return 4 + read(xls, length);
 }
@@ -121,7 +121,7 @@ long Palette::read(Xls& xls, uint16_t length) {
 }
 
 long Palette::write(Xls& xls) const {
-  long n = xls.write(static_cast<uint16_t>(0x0092), static_cast<uint16_t>(4 * colors_.size() + 2));
+  long n = xls.write(kId, static_cast<uint16_t>(4 * colors_.size() + 2));
   n += xls.writeInt16(static_cast<uint16_t>(colors_.size()));
   for (const auto& c : colors_) n += c.write(xls);
   return n;

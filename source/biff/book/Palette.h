@@ -34,12 +34,13 @@ private:
 
 class Palette {
 public:
+  static constexpr uint16_t kId = 0x0092;
   static constexpr int kSlots = 56;  // indexes 8 to 63
 
   // The default BIFF8 colours, no slot handed out.
   Palette();
 
-  bool checkBegin(uint16_t id) const { return id == 0x0092; }
+  bool checkBegin(uint16_t id) const { return id == kId; }
   // The index of an equal colour (its slot now counts as handed out), else the first slot not yet
   // handed out, which takes the colour. Throws "no free color index, limit is reached for xls
   // format" when every slot was handed out; the palette is then unchanged.

@@ -14,200 +14,17 @@
 #include "api/MemPool.h"
 #include "api/kverror.h"
 #include "biff/book/BookContext.h"
-#include "biff/book/ExtString.h"
-#include "biff/book/LargePageAllocator.h"
+#include "biff/book/StringPool.h"
 
 namespace korvo {
 
 class Xls;
 
-// FNV-1 over the code points of the text (32-bit basis and prime carried in 64 bits).
-template <class C>
-struct ExtStringHash {
-  size_t operator()(const ExtString<C>& s) const;
-};
-
-// Entries equal when text, the fExtSt and fRichSt bits and the runs agree; a string with a
-// phonetic block equals nothing, not even itself, so it is never shared.
-template <class C>
-struct ExtStringEqual {
-  bool operator()(const ExtString<C>& a, const ExtString<C>& b) const;
-};
-
-// The strings of the table and the lookup from text to index. Texts are kept compactly in the
-// book's form: UTF-8 for a char book (so a cell's text is handed out without a conversion),
-// wide characters for a wchar_t book, each zero-terminated in blocks that never move and led by
-// a header with its length and option flags. An entry is only the position of its header (4
-// bytes); the rare runs and phonetic blocks are kept beside the entries. The lookup is an
-// open-addressing table of entry indexes, made at the first lookup (a loaded table is only read
-// until a text is written).
-template <class C>
-class StrMap {
-public:
-  // The stored form of the texts.
-  using Unit = std::conditional_t<std::is_same_v<C, char>, char, wchar_t>;
-
-  // A stored string as `at` decodes it from its header: its zero-terminated text, its length in
-  // units (below 2^24) and its option flags.
-  struct Entry {
-    const Unit* chars;
-    uint32_t units;
-    uint8_t options;
-    uint32_t size() const { return units; }
-    uint8_t flags() const { return options; }
-  };
-
-  // A string to add or look up: a text in the stored form, its flags and its runs and phonetic
-  // block (null when it has none), with its hash (`hashText`).
-  struct Key {
-    const Unit* text;
-    size_t size;
-    uint8_t flags;
-    ExtStringFormat* format;
-    uint64_t hash;
-  };
-
-  StrMap() = default;
-  StrMap(const StrMap&) = delete;
-  StrMap& operator=(const StrMap&) = delete;
-
-  // The hash of a text in the stored form: that of `ExtStringHash` over its code points.
-  static uint64_t hashText(const Unit* text, size_t size);
-
-  // Returns the stored index of an equal string unless force; otherwise appends the string
-  // (its text copied), points the map at the new index and sets added.
-  uint32_t insert(const Key& key, bool force, bool& added);
-  // The index of an equal string, or false.
-  bool find(const Key& key, uint32_t& index);
-  // Starts loading the table memory a lookup of this hash will read first.
-  void prefetch(uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[home(static_cast<uint32_t>(hash))]);
-  }
-  // Room for a text of up to n units (and its terminator) in the block store, to be written in
-  // place and then made the next entry by `appendOpened`; nothing is stored until then.
-  Unit* open(size_t n);
-  // Appends the text of `size` units written at the room `open` gave as a new entry (forced, as
-  // `insert` with force) and returns its index.
-  uint32_t appendOpened(size_t size, uint8_t flags, ExtStringFormat* format);
-  // Replaces the entry at index and re-points the map; "SST index is out of range" beyond the
-  // table.
-  void replace(uint32_t index, const Key& key);
-  // The entry at index; an index a file or caller got wrong throws "SST index is out of range"
-  // rather than reading past the table.
-  Entry at(uint32_t index) const {
-    if (index >= entries_.size()) throw kverror("SST index is out of range");
-    return decode(entries_[index]);
-  }
-  // The zero-terminated text of an entry.
-  const Unit* text(const Entry& e) const { return e.chars; }
-  // The runs and phonetic block of the entry at index, null when it has none.
-  ExtStringFormat* format(uint32_t index) const;
-  uint32_t count() const { return static_cast<uint32_t>(entries_.size()); }
-  // True once the lookup table exists (keys added then need their hash).
-  bool indexed() const { return indexed_; }
-  // Room for n entries, so that a table read from a file grows without copies.
-  void reserve(size_t n) { entries_.reserve(n); }
-  // Told that about `units` units of text are coming (a table read from a file): a large
-  // table's blocks come from the chunks from the first on.
-  void expect(size_t units) {
-    if (units * sizeof(Unit) >= LargePageAllocator<Unit>::kLargePage) large_ = true;
-  }
-  // Gives back the spare capacity of a table that is complete (a loaded one).
-  void compact();
-  void reset();
-
-private:
-  struct Slot {
-    uint32_t index;  // entry index + 1; 0 free, kErased an erased slot
-    uint32_t hash;   // low bits of the entry's hash
-  };
-  static constexpr uint32_t kErased = 0xFFFFFFFFu;
-
-  // A text's header, before its first unit. In a char book one byte, size << 1 | flags, for a
-  // text of fewer than 64 bytes whose flags are 0 or fHighByte (nearly every one); otherwise,
-  // and always in a wchar_t book, size << 8 | flags as 4 bytes (after a byte 0x80 in a char
-  // book).
-  static constexpr size_t kWordUnits = (sizeof(uint32_t) + sizeof(Unit) - 1) / sizeof(Unit);
-  static constexpr size_t kLongHeader = std::is_same_v<Unit, char> ? 1 + kWordUnits : kWordUnits;
-  static size_t headerUnits(size_t size, uint8_t flags) {
-    if constexpr (std::is_same_v<Unit, char>) return size < 64 && flags <= 1 ? 1 : kLongHeader;
-    else return kLongHeader;
-  }
-  // Writes the header of headerUnits(size, flags) units at `at`.
-  static void writeHeader(Unit* at, size_t size, uint8_t flags);
-  // The entry whose header lies at position `pos` (block number << 16 | offset).
-  Entry decode(uint32_t pos) const {
-    const Unit* at = blocks_[pos >> 16].get() + (pos & 0xFFFF);
-    if constexpr (std::is_same_v<Unit, char>) {
-      const unsigned char head = static_cast<unsigned char>(*at);
-      if (head < 0x80) return Entry{at + 1, uint32_t(head >> 1), uint8_t(head & 1)};
-      ++at;
-    }
-    uint32_t word;
-    std::memcpy(&word, at, sizeof word);
-    return Entry{at + kWordUnits, word >> 8, static_cast<uint8_t>(word & 0xFF)};
-  }
-  // The `ExtStringEqual` rule between a key and a stored entry.
-  bool equal(const Key& key, uint32_t index) const;
-  // Copies the header, n units and a terminator into the block store; returns the position.
-  uint32_t store(const Unit* text, size_t n, uint8_t flags);
-  // Makes the lookup table from the entries, the later of equal strings winning as when they
-  // were inserted one by one.
-  void buildIndex();
-  // The first slot of the probe sequence of a hash (its low 32 bits, which the slots keep, so
-  // that growing needs no entry).
-  size_t home(uint32_t hash) const { return static_cast<size_t>((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> shift_); }
-  // The slot of a string equal to `key`, or of the first free or erased slot on its probe
-  // sequence when there is none (`found` tells which).
-  size_t probe(const Key& key, bool& found) const;
-  // Points the table at entry `index` for `key`: the slot of an equal string takes the index,
-  // else a free slot does.
-  void point(const Key& key, uint32_t index);
-  // Points a free or erased slot found by `probe` at entry `index`.
-  void take(size_t slot, uint32_t hash, uint32_t index);
-  // Removes the slot that names entry `index`, if one does.
-  void unpoint(uint32_t index);
-  // Makes room for one more slot in use: twice the slots, rehashed from the hashes they keep.
-  void reserveSlot();
-
-  std::vector<uint32_t, LargePageAllocator<uint32_t>> entries_;  // header positions
-  std::vector<std::pair<uint32_t, ExtStringFormat*>> formats_;  // by entry index, ascending
-  // Blocks of 64 Ki units, filled in turn; a long text has a block of its own. Once a table
-  // is large, its blocks are cut from chunks of 2 MiB offered for large pages (a loaded table
-  // of megabytes then costs a few page faults, not one per 4 KiB); such a block is not owned.
-  struct BlockDeleter {
-    bool owned = true;
-    void operator()(Unit* p) const noexcept {
-      if (owned) delete[] p;
-    }
-  };
-  struct ChunkDeleter {
-    size_t units = 0;
-    void operator()(Unit* p) const noexcept { LargePageAllocator<Unit>().deallocate(p, units); }
-  };
-  // A block for texts, from the heap while the table is small, else from the chunks.
-  void newBlock();
-  std::vector<std::unique_ptr<Unit[], BlockDeleter>> blocks_;
-  std::vector<std::unique_ptr<Unit[], ChunkDeleter>> chunks_;
-  size_t chunkUsed_ = 0;  // units of the last chunk cut into blocks
-  bool large_ = false;
-  size_t current_ = SIZE_MAX;  // the block being filled
-  size_t blockUsed_ = 0;
-  // The room `open` gave: its entry position, its capacity in units (header included), the
-  // header room left before the text, in a block of its own?
-  uint32_t openPos_ = 0;
-  size_t openHeader_ = 0;
-  size_t openRoom_ = 0;
-  bool openOwn_ = false;
-  std::vector<Slot, LargePageAllocator<Slot>> slots_;
-  size_t used_ = 0;     // slots naming an entry or erased
-  unsigned shift_ = 64;
-  bool indexed_ = false;  // slots_ covers entries_
-};
-
 template <class C>
 class SST {
 public:
+  static constexpr uint16_t kId = 0x00FC;
+
   using Unit = typename StrMap<C>::Unit;
 
   SST() = default;
@@ -290,6 +107,8 @@ struct ISSTInf {
 
 class ExtSST {
 public:
+  static constexpr uint16_t kId = 0x00FF;
+
   void reset() { entries_.clear(); }
   // Reads the body; entries run to the end of the record (the last may be cut short).
   void read(Xls& xls, uint16_t length);

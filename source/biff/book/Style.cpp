@@ -122,7 +122,7 @@ long Style<C>::read(Xls& xls, uint16_t length, bool biff5, MemPool* pool) {
 
 template <class C>
 long Style<C>::write(Xls& xls) const {
-  long n = writeHeader(xls, 0x0293, bodySize() + long(tail.size()), "Style");
+  long n = writeHeader(xls, kId, bodySize() + long(tail.size()), "Style");
   n += xls.writeInt16(word);
   if (builtIn()) {
     const char b[2] = {static_cast<char>(istyBuiltIn), static_cast<char>(iLevel)};
@@ -145,7 +145,7 @@ void Style<C>::dump() const {
 long StyleExt::read(Xls& xls) {
   constexpr const char* kUnexpected = "StyleExt: unexpected record";
   uint16_t id = readU16(xls, kUnexpected);
-  if (id != 0x0892) throw kverror(kUnexpected);
+  if (id != kId) throw kverror(kUnexpected);
   uint16_t length = readU16(xls, "StyleExt size is incorrect");
   std::string bytes;
   readPiece(xls, length, bytes, "StyleExt size is incorrect");
@@ -154,7 +154,7 @@ long StyleExt::read(Xls& xls) {
 }
 
 long StyleExt::write(Xls& xls) const {
-  return xls.write(static_cast<uint16_t>(0x0892), data.data(), static_cast<long>(data.size()));
+  return xls.write(kId, data.data(), static_cast<long>(data.size()));
 }
 
 // ---- StyleBlock ----

@@ -16,6 +16,8 @@ class Xls;
 template <class C>
 class Style {
 public:
+  static constexpr uint16_t kId = 0x0293;
+
   // Built-in style 4 (Currency) of XF 16.
   Style() = default;
   Style(uint16_t word, uint8_t builtInId) : word(word), istyBuiltIn(builtInId) {}
@@ -43,7 +45,9 @@ private:
 
 class StyleExt {
 public:
-  bool checkBegin(uint16_t id) const { return id == 0x0892; }
+  static constexpr uint16_t kId = 0x0892;
+
+  bool checkBegin(uint16_t id) const { return id == kId; }
   // The whole record; "StyleExt: unexpected record" for another identifier.
   long read(Xls& xls);
   long write(Xls& xls) const;
@@ -57,7 +61,7 @@ public:
   StyleBlock() = default;
   StyleBlock(uint16_t word, uint8_t builtInId) : style(word, builtInId) {}
 
-  bool checkBegin(uint16_t id) const { return id == 0x0293; }
+  bool checkBegin(uint16_t id) const { return id == Style<C>::kId; }
   // The Style body (its header already read), then a StyleExt record when one follows.
   long read(Xls& xls, uint16_t length, bool biff5, MemPool* pool);
   long write(Xls& xls) const;

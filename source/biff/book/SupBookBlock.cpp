@@ -1,6 +1,7 @@
 #include "biff/book/SupBookBlock.h"
 
 #include "api/kverror.h"
+#include "biff/book/GlobalRecordIds.h"
 
 namespace korvo {
 
@@ -59,7 +60,8 @@ long SupBookBlock::read(Xls& xls, u16 length) {
     xls.setCheckPoint(0);
     u16 id = 0, size = 0;
     if (xls.readInt16(&id) != 2 || xls.eof() ||
-        (id != 0x0017 && id != 0x0023 && id != kContinueId && id != 0x0059 && id != 0x005A)) {
+        (id != ExternSheet::kId && id != GlobalRecordId::kExternName && id != kContinueId &&
+         id != GlobalRecordId::kXct && id != GlobalRecordId::kCrn)) {
       xls.restoreCheckPoint();
       break;
     }

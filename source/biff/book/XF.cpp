@@ -157,7 +157,7 @@ long FormatImplT<C>::read(Xls& xls, uint16_t length) {
 
 template <class C>
 long FormatImplT<C>::write(Xls& xls) const {
-  return xls.write(static_cast<uint16_t>(0x00E0), static_cast<uint16_t>(20 + tail_.size())) +
+  return xls.write(kId, static_cast<uint16_t>(20 + tail_.size())) +
          xls.writeInt16(ifnt_) + xls.writeInt16(ifmt_) + xls.writeInt16(protection_) +
          xls.writeInt32(alignment_) + xls.writeInt32(border1_) + xls.writeInt32(border2_) +
          xls.writeInt16(fill_) + tail_.write(xls);

@@ -18,6 +18,8 @@ class Xls;
 template <class C>
 class FormatImplT : public IFormatPrivate<C> {
 public:
+  static constexpr uint16_t kId = 0x00E0;
+
   // The defaults of a new format: font 0, General, a locked style XF, bottom alignment, no
   // borders with colour 64, no fill (colours 64 and 65).
   explicit FormatImplT(BookContextT<C>* book) : book_(book) {}
@@ -143,5 +145,9 @@ private:
   RecordTail tail_;
   BookContextT<C>* book_;
 };
+
+// The XF record by its own name: the class is named after the format interface it implements.
+template <class C>
+using XF = FormatImplT<C>;
 
 }  // namespace korvo

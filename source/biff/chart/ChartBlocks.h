@@ -269,8 +269,15 @@ struct BopPopBlock {
 class Crt {
 public:
   enum Type : u16 {
-    BarType = 0x1017, LineType = 0x1018, PieType = 0x1019, AreaType = 0x101A, ScatterType = 0x101B,
-    RadarType = 0x103E, SurfType = 0x103F, RadarAreaType = 0x1040, BopPopType = 0x1061
+    BarType = Bar::kId,
+    LineType = Line::kId,
+    PieType = Pie::kId,
+    AreaType = AreaRecord::kId,
+    ScatterType = Scatter::kId,
+    RadarType = Radar::kId,
+    SurfType = Surf::kId,
+    RadarAreaType = RadarArea::kId,
+    BopPopType = BopPop::kId
   };
 
   explicit Crt(bool biff5 = false);

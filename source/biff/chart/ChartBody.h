@@ -93,7 +93,7 @@ inline void writeFrtHeader(BodyOut& out, const FrtHeader& h) {
 // apart from the data and written back in front of the data again).
 class LongBody {
 public:
-  explicit LongBody(u16 contId = 0x003C) : contId_(contId) {}
+  explicit LongBody(u16 contId = kContinueId) : contId_(contId) {}
 
   // Reads `size` bytes, then, while the piece read filled its record (8224 bytes) and the next
   // record is a continuation, that record's data. A stream ending inside throws

@@ -1,6 +1,7 @@
 #include "biff/chart/ChartFormats.h"
 
 #include "api/TextConv.h"
+#include "biff/sheet/SheetView.h"
 
 namespace korvo {
 namespace chart {
@@ -34,7 +35,7 @@ ChartFormats<C>::ChartFormats(BookContextT<C>* book)
     : hasFrame(true), book_(book), biff5_(book->bofVersion() < 0x0600) {
   chart.dx.setValue(0x8000, 382);
   chart.dy.setValue(0, 270);
-  scl.id = 0x00A0;
+  scl.id = Scl::kId;
   scl.body = std::string("\x64\x00\x64\x00", 4);  // 100/100
   plotGrowth.dxPlotGrowth.setValue(0, 1);
   plotGrowth.dyPlotGrowth.setValue(0, 1);
@@ -78,7 +79,7 @@ void ChartFormats<C>::grammar(Self& self, Walk& walk) {
   walk.begin();
   walk.list(self.fontLists, 0, [&] { return FontList<C>(self.book_); });
   if constexpr (Walk::kReading) {
-    walk.add(readRawAs(walk.xls(), self.scl, 0x00A0, "Scl"));
+    walk.add(readRawAs(walk.xls(), self.scl, Scl::kId, "Scl"));
   } else {
     walk.part(self.scl);
   }

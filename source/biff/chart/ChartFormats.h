@@ -22,7 +22,7 @@ struct FontFbi {
   bool hasFbi = false;
   RawSlots raw;
 
-  static bool checkBegin(u16 id) { return id == 0x0031; }  // Font
+  static bool checkBegin(u16 id) { return id == FontImplT<C>::kId; }
   // The font object of the book's font class reads and writes the Font record; it lives here,
   // not in the book's font table.
   FontImplT<C> font;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "biff/book/Bof.h"
 #include "biff/chart/ChartRecord.h"
 
 namespace korvo {
@@ -59,8 +60,8 @@ public:
   }
   // Whatever stands before the substream's EOF is kept; then the EOF.
   void eof() {
-    tail(0x000A);
-    if (readHeader(xls_, 0x000A, "Eof") != 0) throw sizeError("Eof");
+    tail(Eof::kId);
+    if (readHeader(xls_, Eof::kId, "Eof") != 0) throw sizeError("Eof");
     n_ += 4;
   }
   // A member that a read starts afresh (reading replaces what a constructor put there).
@@ -106,8 +107,8 @@ public:
     n_ += End::write(xls_);
   }
   void eof() {
-    tail(0x000A);
-    n_ += xls_.write(u16(0x000A), u16(0));
+    tail(Eof::kId);
+    n_ += xls_.write(Eof::kId, u16(0));
   }
   template <class T, class Make>
   void fresh(const T&, Make&&) {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "biff/book/Bof.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/RecordIo.h"
 #include "biff/drawing/OfficeArtRecordBase.h"
@@ -21,7 +22,7 @@ u64 readOfficeArt(const std::string& data, const std::function<u64(Xls&, u16&)>&
   }
   // In a file another record follows; the readers peek at it (a try-read at the end of the data
   // finds no Continue record there) and must not meet the end of the stream instead.
-  le::append(stream, u16(0x000A));
+  le::append(stream, Eof::kId);
   le::append(stream, u16(0));
   Xls xls;
   xls.readFrom(stream, u32(stream.size()));

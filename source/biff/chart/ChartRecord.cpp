@@ -2,7 +2,27 @@
 
 #include <algorithm>
 
+#include <vector>
+
+#include "biff/book/Bof.h"
+#include "biff/book/Font.h"
 #include "biff/book/RecordIo.h"
+#include "biff/chart/AxisRecords.h"
+#include "biff/chart/ChartSheetContent.h"
+#include "biff/chart/ChartSheetRecords.h"
+#include "biff/chart/ChartVarRecords.h"
+#include "biff/chart/FrameTextRecords.h"
+#include "biff/chart/GelFrame.h"
+#include "biff/chart/GroupRecords.h"
+#include "biff/chart/SeriesRecords.h"
+#include "biff/drawing/Obj.h"
+#include "biff/drawing/TextObject.h"
+#include "biff/sheet/AutoFilter.h"
+#include "biff/sheet/BkHim.h"
+#include "biff/sheet/CellRecords.h"
+#include "biff/sheet/Dimensions.h"
+#include "biff/sheet/Label.h"
+#include "biff/sheet/PageBreaks.h"
 
 namespace korvo {
 namespace chart {
@@ -49,22 +69,37 @@ bool chartModelled(u16 id) {
   // Every record some rule of the chart grammar reads through a class of its own: the chart's,
   // the sheet's (page, view and filter records) and the drawing layer's (the records of a
   // drawing, and Continue records after them, are taken by the drawing itself).
-  static const u16 kIds[] = {
-      // substream records
-      0x000A, 0x0012, 0x0013, 0x0014, 0x0015, 0x0019, 0x001A, 0x001B, 0x001D, 0x0026, 0x0027,
-      0x0028, 0x0029, 0x0031, 0x0033, 0x0041, 0x004D, 0x005D, 0x0083, 0x0084, 0x0086, 0x0092,
-      0x009E, 0x00A0, 0x00A1, 0x00E9, 0x00EB, 0x00EC, 0x00ED, 0x01AA, 0x01AB, 0x01AF, 0x01B6,
-      0x01BA, 0x01BC, 0x0200, 0x0201, 0x0203, 0x0204, 0x0205, 0x023E, 0x0801, 0x0854, 0x0855,
-      0x0856, 0x0857, 0x0858, 0x0859, 0x085A, 0x0862, 0x0866, 0x086A, 0x086B, 0x088B, 0x089C,
-      0x089D, 0x08A4, 0x08A5, 0x08A6, 0x08A7,
-      // chart records
-      0x1001, 0x1002, 0x1003, 0x1006, 0x1007, 0x1009, 0x100A, 0x100B, 0x100D, 0x1014, 0x1015,
-      0x1016, 0x1017, 0x1018, 0x1019, 0x101A, 0x101B, 0x101C, 0x101D, 0x101E, 0x101F, 0x1020,
-      0x1021, 0x1022, 0x1024, 0x1025, 0x1026, 0x1027, 0x1032, 0x1033, 0x1034, 0x1035, 0x103A,
-      0x103C, 0x103D, 0x103E, 0x103F, 0x1040, 0x1041, 0x1043, 0x1044, 0x1045, 0x1046, 0x1048,
-      0x104A, 0x104B, 0x104E, 0x104F, 0x1050, 0x1051, 0x105B, 0x105C, 0x105D, 0x105F, 0x1060,
-      0x1061, 0x1062, 0x1063, 0x1064, 0x1065, 0x1066, 0x1067, 0x1068};
-  return std::binary_search(std::begin(kIds), std::end(kIds), id);
+  static const std::vector<u16> kIds = [] {
+    std::vector<u16> ids = {
+        // substream records
+        Eof::kId, Protect::kId, Password::kId, Header<char>::kId, Footer<char>::kId,
+        WinProtect::kId, VerticalPageBreaksTraits::kId, HorizontalPageBreaksTraits::kId, Selection::kId,
+        LeftMargin::kId, RightMargin::kId, TopMargin::kId, BottomMargin::kId, FontImplT<char>::kId,
+        PrintSize::kId, Pane::kId, Pls::kId, Obj::kId, HCenter::kId, VCenter::kId,
+        WriteProtect::kId, Palette::kId, AutoFilter::kId, Scl::kId, SetupBIFF::kId, BkHim::kId,
+        MsoDrawingGroup::kId, MsoDrawing::kId, MsoDrawingSelection::kId, UserSViewBegin::kId,
+        UserSViewEnd::kId, Prot4Rev::kId, TextObject::kId, CodeName::kId, Prot4RevPass::kId,
+        Dimensions::kId, Blank::kId, Number::kId, Label<char>::kId, BoolErr::kId, Window2::kId,
+        WebPub::kId, StartObject::kId, EndObject::kId, CatLab::kId, YMult::kId, SxViewLink::kId,
+        PivotChartBits::kId, FrtFontList::kId, SheetExt::kId, HFPicture::kId, DataLabExt::kId,
+        DataLabExtContents::kId, Plv::kId, HeaderFooter::kId, CrtLayout12::kId,
+        PropsStream::kShapeId, PropsStream::kTextId, PropsStream::kRichTextId, CrtLayout12A::kId,
+        // chart records
+        Units::kId, Chart::kId, Series::kId, DataFormat::kId, LineFormat::kId, MarkerFormat::kId,
+        AreaFormat::kId, PieFormat::kId, SeriesText::kId, ChartFormat::kId, Legend::kId,
+        SeriesList::kId, Bar::kId, Line::kId, Pie::kId, AreaRecord::kId, Scatter::kId,
+        CrtLine::kId, Axis::kId, Tick::kId, ValueRange::kId, CatSerRange::kId, AxisLine::kId,
+        CrtLink::kId, DefaultText::kId, Text::kId, FontX::kId, ObjectLink::kId, Frame::kId,
+        Begin::kId, End::kId, PlotArea::kId, Chart3d::kId, PicF::kId, DropBar::kId, Radar::kId,
+        Surf::kId, RadarArea::kId, AxisParent::kId, LegendException::kId, ShtProps::kId,
+        SerToCrt::kId, AxesUsed::kId, SBaseRef::kId, SerParent::kId, SerAuxTrend::kId,
+        IFmtRecord::kId, Pos::kId, AlRuns::kId, BRAI::kId, SerAuxErrBar::kId, ClrtClient::kId,
+        SerFmt::kId, Chart3DBarShape::kId, Fbi::kId, BopPop::kId, AxcExt::kId, Dat::kId,
+        PlotGrowth::kId, SIIndex::kId, GelFrame::kId, BopPopCustom::kId, Fbi2::kId};
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }();
+  return std::binary_search(kIds.begin(), kIds.end(), id);
 }
 
 long RawSlots::take(Xls& xls, u64 slot, bool groups) {

@@ -19,18 +19,18 @@ PageSetup<C> defaultPageSetup(MemPool* pool) {
   le::append(setup, 0.5);
   le::append(setup, u16(1));
   std::string records;
-  const std::pair<u16, std::string> kRecords[] = {{0x0014, ""},
-                                                   {0x0015, ""},
-                                                   {0x0083, std::string(2, '\0')},
-                                                   {0x0084, std::string(2, '\0')},
-                                                   {0x00A1, setup}};
+  const std::pair<u16, std::string> kRecords[] = {{Header<C>::kId, ""},
+                                                   {Footer<C>::kId, ""},
+                                                   {HCenter::kId, std::string(2, '\0')},
+                                                   {VCenter::kId, std::string(2, '\0')},
+                                                   {SetupBIFF::kId, setup}};
   for (const auto& r : kRecords) {
     le::append(records, r.first);
     le::append(records, u16(r.second.size()));
     records += r.second;
   }
   // Read as a file's records would be, an EOF after them keeping the reads from going further.
-  le::append(records, u16(0x000A));
+  le::append(records, Eof::kId);
   le::append(records, u16(0));
   Xls in;
   in.readFrom(records, u32(records.size()));
@@ -43,8 +43,8 @@ PageSetup<C> defaultPageSetup(MemPool* pool) {
 std::vector<std::pair<u16, std::string>> splitRun(const std::string& bytes) {
   std::vector<std::pair<u16, std::string>> records;
   for (size_t at = 0; at + 4 <= bytes.size();) {
-    const u16 id = u16(u8(bytes[at]) | u8(bytes[at + 1]) << 8);
-    const size_t size = 4 + size_t(u8(bytes[at + 2]) | u8(bytes[at + 3]) << 8);
+    const u16 id = le::get<u16>(bytes.data() + at);
+    const size_t size = 4 + size_t(le::get<u16>(bytes.data() + at + 2));
     if (id == kContinueId && !records.empty()) records.back().second += bytes.substr(at, size);
     else records.emplace_back(id, bytes.substr(at, size));
     at += size;
@@ -52,12 +52,12 @@ std::vector<std::pair<u16, std::string>> splitRun(const std::string& bytes) {
   return records;
 }
 
-bool biff5Text(bool biff5, u16 id) { return biff5 && (id == 0x0014 || id == 0x0015); }
+bool biff5Text(bool biff5, u16 id) { return biff5 && (id == Header<char>::kId || id == Footer<char>::kId); }
 
 const char* pageRecordName(u16 id) {
   switch (id) {
-    case 0x0014: return "Header";
-    case 0x0015: return "Footer";
+    case Header<char>::kId: return Header<char>::kName;
+    case Footer<char>::kId: return Footer<char>::kName;
     case HCenter::kId: return HCenter::kName;
     case VCenter::kId: return VCenter::kName;
     case Pls::kId: return Pls::kName;
@@ -231,7 +231,7 @@ long ChartDrawingGroup::write(Xls& xls) const {
 }
 
 long ChartObjects::read(Xls& xls) {
-  const u16 size = readHeader(xls, 0x00EC, "MsoDrawing");
+  const u16 size = readHeader(xls, MsoDrawing::kId, "MsoDrawing");
   objects = Objects();
   return 4 + long(objects.read(xls, size));
 }

@@ -62,7 +62,7 @@ struct Window {
 struct ChartDrawingGroup {
   MsoDrawingGroup group;
 
-  static bool checkBegin(u16 id) { return id == 0x00EB; }
+  static bool checkBegin(u16 id) { return id == MsoDrawingGroup::kId; }
   // The drawing layer's messages for a damaged group. Returns the bytes read, headers included.
   long read(Xls& xls);
   long write(Xls& xls) const;
@@ -73,7 +73,7 @@ struct ChartDrawingGroup {
 struct ChartObjects {
   Objects objects;
 
-  static bool checkBegin(u16 id) { return id == 0x00EC; }
+  static bool checkBegin(u16 id) { return id == MsoDrawing::kId; }
   // The drawing layer's messages for a damaged drawing. Returns the bytes read, headers
   // included.
   long read(Xls& xls);

@@ -3,6 +3,7 @@
 // Units and the series-data index.
 #pragma once
 
+#include "biff/book/GlobalRecordIds.h"
 #include "biff/chart/ChartRecord.h"
 #include "biff/sheet/Ref8.h"
 
@@ -158,7 +159,7 @@ struct Fbi2 : FbiFields<Fbi2> {
 
 // WriteProtect (0x0086): The chart sheet is write-protected; no data.
 struct WriteProtect : FixedRecord<WriteProtect> {
-  static constexpr u16 kId = 0x0086;
+  static constexpr u16 kId = GlobalRecordId::kWriteProtect;
   static constexpr const char* kName = "WriteProtect";
 
   template <class Self, class Visit>

@@ -368,8 +368,8 @@ long HeaderFooter::size() const {
 
 const char* PropsStream::name() const {
   switch (id) {
-    case 0x08A4: return "ShapePropsStream";
-    case 0x08A6: return "RichTextStream";
+    case kShapeId: return "ShapePropsStream";
+    case kRichTextId: return "RichTextStream";
     default: return "TextPropsStream";
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "biff/book/FrtHeader.h"
+#include "biff/book/GlobalRecordIds.h"
 #include "biff/chart/ChartBody.h"
 #include "biff/chart/ChartRecord.h"
 #include "biff/chart/GelFrame.h"
@@ -89,7 +90,7 @@ struct AlRuns {
 
 // ClrtClient (0x105C): the colours of the chart's client window.
 struct ClrtClient {
-  static constexpr u16 kId = 0x105C;
+  static constexpr u16 kId = GlobalRecordId::kClrtClient;
   u16 ccv = 0;
   std::vector<u32> colors;  // LongRGB each, as its four bytes
 
@@ -179,7 +180,7 @@ struct SeriesText {
 
 // CodeName (0x01BA): the code name of the chart sheet.
 struct CodeName {
-  static constexpr u16 kId = 0x01BA;
+  static constexpr u16 kId = GlobalRecordId::kCodeName;
   explicit CodeName(bool biff5 = false) : biff5(biff5) {}
   ChartString name;
   bool biff5 = false;
@@ -213,7 +214,11 @@ struct HeaderFooter {
 // RichTextStream (0x08A6) and ShapePropsStream (0x08A4, with two more words). Longer streams
 // run on in ContinueFrt12 records.
 struct PropsStream {
-  explicit PropsStream(u16 id = 0x08A5) : id(id), body(kContinueFrt12Id) {}
+  static constexpr u16 kShapeId = 0x08A4;     // ShapePropsStream
+  static constexpr u16 kTextId = 0x08A5;      // TextPropsStream
+  static constexpr u16 kRichTextId = 0x08A6;  // RichTextStream
+
+  explicit PropsStream(u16 id = kTextId) : id(id), body(kContinueFrt12Id) {}
   u16 id;
   FrtHeader frtHeader;
   u16 wObjContext = 0, unused = 0;  // ShapePropsStream only
@@ -221,7 +226,7 @@ struct PropsStream {
   u32 cb = 0;
   std::string rgb;
 
-  bool isShape() const { return id == 0x08A4; }
+  bool isShape() const { return id == kShapeId; }
   const char* name() const;
   // The body of a record whose header was read.
   long read(Xls& xls, u16 size);
@@ -233,7 +238,7 @@ private:
 
 // ShapeProps: one ShapePropsStream.
 struct ShapeProps {
-  static constexpr u16 kId = 0x08A4;
+  static constexpr u16 kId = PropsStream::kShapeId;
   PropsStream stream{kId};
 
   static bool checkBegin(u16 id) { return id == kId; }
@@ -243,7 +248,7 @@ struct ShapeProps {
 
 // TextPropsStream on its own (an axis's formatting).
 struct TextPropsStream {
-  static constexpr u16 kId = 0x08A5;
+  static constexpr u16 kId = PropsStream::kTextId;
   PropsStream stream{kId};
 
   static bool checkBegin(u16 id) { return id == kId; }
@@ -253,10 +258,10 @@ struct TextPropsStream {
 
 // TextProps: a TextPropsStream or a RichTextStream, written back as the one read.
 struct TextProps {
-  PropsStream stream{0x08A5};
+  PropsStream stream{PropsStream::kTextId};
 
-  static bool checkBegin(u16 id) { return id == 0x08A5 || id == 0x08A6; }
-  bool rich() const { return stream.id == 0x08A6; }
+  static bool checkBegin(u16 id) { return id == PropsStream::kTextId || id == PropsStream::kRichTextId; }
+  bool rich() const { return stream.id == PropsStream::kRichTextId; }
   long read(Xls& xls);
   long write(Xls& xls) const { return stream.write(xls); }
 };

@@ -8,14 +8,10 @@
 
 namespace korvo {
 
-namespace {
-constexpr u16 kMsoDrawingGroupId = 0x00EB;
-}
-
 u64 MsoDrawingGroup::read(Xls& xls) {
   u16 id = 0, length = 0;
   xls.readInt16(&id);
-  if (id != kMsoDrawingGroupId) throw kverror("MsoDrawingGroup: unexpected record");
+  if (id != MsoDrawingGroup::kId) throw kverror("MsoDrawingGroup: unexpected record");
   xls.readInt16(&length);
   checkNotEnded(xls, "MsoDrawingGroup");
   return readBody(xls, length);
@@ -33,9 +29,9 @@ u64 MsoDrawingGroup::readBody(Xls& xls, u16 length) {
   }
   readRecords.clear();
   const bool split = std::any_of(continues.begin(), continues.end(),
-                                 [](const std::pair<u16, u16>& r) { return r.first == kMsoDrawingGroupId; });
+                                 [](const std::pair<u16, u16>& r) { return r.first == MsoDrawingGroup::kId; });
   if (split) {
-    readRecords.emplace_back(kMsoDrawingGroupId, length);
+    readRecords.emplace_back(MsoDrawingGroup::kId, length);
     readRecords.insert(readRecords.end(), continues.begin(), continues.end());
   }
   const DrawingGroupContinues also(in);
@@ -77,7 +73,7 @@ u64 MsoDrawingGroup::write(Xls& xls) {
 u64 MsoDrawingGroup::writeRecords(Xls& xls) {
   const u64 size = container.size();
   u16 remaining = static_cast<u16>(std::min<u64>(size, kMaxRecordData));
-  xls.write(kMsoDrawingGroupId, remaining);
+  xls.write(MsoDrawingGroup::kId, remaining);
   ContinueWriter continues(xls);
   const u64 n = container.write(xls, remaining);
   // A record declared with more bytes than it got, or given more than it declared, would

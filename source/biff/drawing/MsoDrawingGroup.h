@@ -10,6 +10,8 @@ namespace korvo {
 
 class MsoDrawingGroup {
 public:
+  static constexpr u16 kId = 0x00EB;
+
   // Reads the record header (another identifier throws "MsoDrawingGroup: unexpected record")
   // and the drawing group; returns the container's byte count.
   u64 read(Xls& xls);

@@ -9,6 +9,17 @@ namespace korvo {
 
 namespace {
 
+// The sub-record types (ft) of an Obj body that the reader looks for by type.
+constexpr u16 kFtMacro = 0x0004;
+constexpr u16 kFtPictFmla = 0x0009;
+constexpr u16 kFtGboData = 0x000F;
+constexpr u16 kFtEdoData = 0x0010;
+constexpr u16 kFtRboData = 0x0011;
+constexpr u16 kFtCblsData = 0x0012;
+constexpr u16 kObjLinkFmla = 0x0014;
+constexpr u16 kFtCmo = 0x0015;
+constexpr u16 kFtCmoSize = 18;
+
 // The body of an Obj record being parsed.
 struct Body : ByteCursor {
   // A sub-record whose ft and cb must be `ft` and `cb`, read whole.
@@ -73,18 +84,18 @@ void Obj::parse(const std::string& body) {
       ntsAbsent = true;
   }
   // Each part is taken in its own statement: the operands of + are taken in no fixed order.
-  if (b.peek16() == 0x0004) {
+  if (b.peek16() == kFtMacro) {
     macro = b.take(2, "FtMacro");
     macro += b.fmla();
   }
-  if (ot == kPicture && b.peek16() == 0x0009) {
+  if (ot == kPicture && b.peek16() == kFtPictFmla) {
     const std::string head = b.take(4, "FtPictFmla");
     pictFmla = head + b.take(le::get<u16>(head.data() + 2), "FtPictFmla");
   }
   if (isLinked(ot)) {
     const bool button = ot == kCheckBox || ot == kRadioButton;
     if (b.left() < 2) throw kverror(recordError("ObjLinkFmla"));
-    if (!button || b.peek16() == 0x0014) {
+    if (!button || b.peek16() == kObjLinkFmla) {
       linkFmla = b.take(2, "ObjLinkFmla");
       linkFmla += b.fmla();
     }
@@ -93,10 +104,10 @@ void Obj::parse(const std::string& body) {
     endsAfterFmla = true;
     return;
   }
-  if ((ot == kCheckBox || ot == kRadioButton) && b.peek16() == 0x0012 && b.peek16(2) == 8)
+  if ((ot == kCheckBox || ot == kRadioButton) && b.peek16() == kFtCblsData && b.peek16(2) == 8)
     controlData += b.take(12, "FtCblsData");
-  if (ot == kRadioButton) controlData += b.fixed(0x0011, 4, "FtRboData");
-  if (ot == kEditBox) controlData += b.fixed(0x0010, 8, "FtEdoData");
+  if (ot == kRadioButton) controlData += b.fixed(kFtRboData, 4, "FtRboData");
+  if (ot == kEditBox) controlData += b.fixed(kFtEdoData, 8, "FtEdoData");
   if (ot == kListBox || ot == kDropDown) {
     const std::string head = b.take(4, "FtLbsData");
     controlData += head;
@@ -110,7 +121,7 @@ void Obj::parse(const std::string& body) {
     endsAfterData = true;
     return;
   }
-  if (ot == kGroupBox) gbo = b.fixed(0x000F, 6, "FtGboData");
+  if (ot == kGroupBox) gbo = b.fixed(kFtGboData, 6, "FtGboData");
   reserved = le::get<u32>(b.take(4, "Obj").data());
 }
 
@@ -139,8 +150,8 @@ u64 Obj::write(Xls& xls) {
     return 4 + n;
   }
   std::string body(10, '\0');
-  le::put<u16>(&body[0], 0x0015);
-  le::put<u16>(&body[2], 0x0012);
+  le::put<u16>(&body[0], kFtCmo);
+  le::put<u16>(&body[2], kFtCmoSize);
   le::put<u16>(&body[4], ot);
   le::put<u16>(&body[6], id);
   le::put<u16>(&body[8], flags);

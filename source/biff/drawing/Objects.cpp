@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "biff/book/Bof.h"
 #include "biff/book/RecordIo.h"
 #include "api/kverror.h"
 #include "biff/drawing/OfficeArtUnknownRecord.h"
@@ -14,10 +15,6 @@ namespace {
 // header or field cut by the end).
 constexpr u64 kNearTheEnd = 8;
 
-constexpr u16 kMsoDrawingId = 0x00EC;
-constexpr u16 kSelectionId = 0x00ED;
-constexpr u16 kBofId = 0x0809;
-constexpr u16 kEofId = 0x000A;
 constexpr const char* kCorrupt = "Objects: file is corrupt";
 // MsoDrawing records after its own that a fragment cut inside a record may run on into.
 constexpr size_t kJoinedRecords = 16;
@@ -62,23 +59,24 @@ void collectShapes(const OfficeArtShapeList& list, std::vector<const OfficeArtSp
 bool MsoDrawing::endsInsideARecord() const {
   if (whole || unread.empty()) return false;
   if (unread.size() < 8) return true;
-  return le::get<u16>(unread.data() + 2) >= 0xF000 && 8 + u64(le::get<u32>(unread.data() + 4)) > unread.size();
+  return le::get<u16>(unread.data() + 2) >= OfficeArtType::kLowest &&
+         8 + u64(le::get<u32>(unread.data() + 4)) > unread.size();
 }
 
 size_t MsoDrawing::read(const std::vector<Biff>& records, size_t first, u32 fileSize) {
-  if (records[first].id() == kMsoDrawingId && records[first].data().size() < 8)
+  if (records[first].id() == MsoDrawing::kId && records[first].data().size() < 8)
     throw kverror("MsoDrawing size is incorrect");
   // Its own records: the Continue records up to the next MsoDrawing record.
   size_t own = first + 1;
-  while (own < records.size() && records[own].id() != kMsoDrawingId) ++own;
+  while (own < records.size() && records[own].id() != MsoDrawing::kId) ++own;
   if (own == records.size()) return readChain(records, first, own, fileSize);
   // Some writers cut a drawing into MsoDrawing records where others write Continue records, even
   // inside an OfficeArt record: a fragment that fails, or stops inside a record, at the end of its
   // own records is read again over the MsoDrawing records that follow (a few of them, so that
   // damage does not have each fragment read all that follow it).
   size_t joinedEnd = own, joined = 0;
-  while (joinedEnd < records.size() && joined < kJoinedRecords) joined += records[joinedEnd++].id() == kMsoDrawingId;
-  while (joinedEnd < records.size() && records[joinedEnd].id() != kMsoDrawingId) ++joinedEnd;
+  while (joinedEnd < records.size() && joined < kJoinedRecords) joined += records[joinedEnd++].id() == MsoDrawing::kId;
+  while (joinedEnd < records.size() && records[joinedEnd].id() != MsoDrawing::kId) ++joinedEnd;
   size_t next = 0;
   std::string failure;
   try {
@@ -123,7 +121,7 @@ size_t MsoDrawing::readChain(const std::vector<Biff>& records, size_t first, siz
       bytes.append(records[i].data().begin(), records[i].data().end());
       dataEnd.push_back(bytes.size());
     }
-    appendHeader(bytes, kEofId, 0);
+    appendHeader(bytes, Eof::kId, 0);
     Xls in;
     in.readFrom(bytes, fileSize);
     u16 remaining = static_cast<u16>(size);
@@ -169,7 +167,7 @@ u64 MsoDrawing::write(Xls& xls) {
   if (!changed) return writeAll(raw, xls);
   const u64 size = container.size() + trailing.size();
   u16 remaining = static_cast<u16>(std::min<u64>(size, kMaxRecordData));
-  xls.write(kMsoDrawingId, remaining);
+  xls.write(MsoDrawing::kId, remaining);
   ContinueWriter continues(xls);
   const u64 n = container.write(xls, remaining);
   writePieces(xls, remaining, trailing.data(), trailing.size());
@@ -178,9 +176,9 @@ u64 MsoDrawing::write(Xls& xls) {
 }
 
 void MsoDrawingSelection::read(Xls& xls, u16 size) {
-  raw = readBody(xls, kSelectionId, size);
+  raw = readBody(xls, MsoDrawingSelection::kId, size);
   std::string bytes(raw.data().begin(), raw.data().end());
-  appendHeader(bytes, kEofId, 0);
+  appendHeader(bytes, Eof::kId, 0);
   Xls in;
   in.readFrom(bytes, xls.fileSize());
   selection.recordSize = size;
@@ -196,7 +194,7 @@ u64 MsoDrawingSelection::write(Xls& xls) {
 
 u64 ChartSheet::read(Xls& xls, u16 len) {
   records.clear();
-  records.push_back(readBody(xls, kBofId, len));
+  records.push_back(readBody(xls, Bof::kId, len));
   u64 n = len;
   int open = 1;  // substreams begun and not ended
   while (open > 0) {
@@ -206,8 +204,8 @@ u64 ChartSheet::read(Xls& xls, u16 len) {
     records.push_back(readBody(xls, id, size));
     n += 4 + u64(size);
     if (n > xls.fileSize()) throw kverror(kCorrupt);
-    if (id == kBofId) ++open;
-    if (id == kEofId) --open;
+    if (id == Bof::kId) ++open;
+    if (id == Eof::kId) --open;
   }
   return n;
 }
@@ -247,7 +245,7 @@ void MsoDrawingWithObjects::swap(MsoDrawingWithObjects& other) {
 void Objects::readFragments(Xls& xls, u16 id, u16 size) {
   std::vector<Biff> records{readBody(xls, id, size)};
   // MsoDrawing records right after it too: a record cut by one goes on in the next.
-  while (xls.peekInt16() == kContinueId || xls.peekInt16() == kMsoDrawingId) {
+  while (xls.peekInt16() == kContinueId || xls.peekInt16() == MsoDrawing::kId) {
     u16 cid = 0, csize = 0;
     if (!readHeader(xls, cid, csize)) throw kverror(kCorrupt);
     records.push_back(readBody(xls, cid, csize));
@@ -266,7 +264,7 @@ u64 Objects::read(Xls& xls, u16 size) {
     fragments.back().drawing.trailing.clear();
     fragments.back().drawing.whole = false;
   }
-  readFragments(xls, kMsoDrawingId, size);
+  readFragments(xls, MsoDrawing::kId, size);
   u16 ot = 0;  // type of the last Obj, which the next TxO needs
   for (;;) {
     if (xls.readPos() - start > xls.fileSize()) throw kverror(kCorrupt);
@@ -276,11 +274,11 @@ u64 Objects::read(Xls& xls, u16 size) {
       object.reset(new Obj());
     } else if (next == TextObject::kId) {
       object.reset(new TextObject(ot));
-    } else if (next == kBofId) {
+    } else if (next == Bof::kId) {
       object.reset(new ChartSheet());
     } else if (next == RawObject::kImDataId) {
       object.reset(new RawObject(next));
-    } else if (next != kMsoDrawingId && next != kContinueId && next != kSelectionId) {
+    } else if (next != MsoDrawing::kId && next != kContinueId && next != MsoDrawingSelection::kId) {
       break;
     }
     u16 id = 0, length = 0;
@@ -289,7 +287,7 @@ u64 Objects::read(Xls& xls, u16 size) {
       object->read(xls, length);
       if (auto obj = dynamic_cast<Obj*>(object.get())) ot = obj->ot;
       fragments.back().objects.push_back(std::move(object));
-    } else if (id == kSelectionId) {
+    } else if (id == MsoDrawingSelection::kId) {
       selection.read(xls, length);
       break;
     } else {
@@ -307,7 +305,7 @@ void Objects::keepTrailing() {
   // What begins an OfficeArt record (a type from 0xF000) is a record this model did not place,
   // or damage: the drawing then stays as read.
   const std::vector<char>& rest = last.unread;
-  if (rest.size() >= 8 && le::get<u16>(rest.data() + 2) >= 0xF000) return;
+  if (rest.size() >= 8 && le::get<u16>(rest.data() + 2) >= OfficeArtType::kLowest) return;
   for (const MsoDrawingWithObjects& f : fragments)
     if (&f.drawing != &last && !f.drawing.whole) return;
   last.trailing = rest;

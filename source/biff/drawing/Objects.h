@@ -21,6 +21,8 @@ namespace korvo {
 // data runs into, read into a fragment of the drawing container.
 class MsoDrawing {
 public:
+  static constexpr u16 kId = 0x00EC;
+
   // Reads the fragment that starts at records[first] from the data of that record and of the
   // Continue records after it; returns the index of the first record it does not take. A
   // fragment whose last OfficeArt record is cut by the end of those records goes on in the
@@ -49,12 +51,14 @@ private:
 // The selection record.
 class MsoDrawingSelection {
 public:
+  static constexpr u16 kId = 0x00ED;
+
   // Reads the body of a record whose header was read.
   void read(Xls& xls, u16 size);
   u64 write(Xls& xls);
 
   OfficeArtFDGSL selection;
-  Biff raw{0x00ED};
+  Biff raw{kId};
   bool absent = true;
 };
 
@@ -101,7 +105,7 @@ public:
 // The sheet's drawing list.
 class Objects {
 public:
-  static bool checkBegin(u16 id) { return id == 0x00EC || id == 0x00ED; }
+  static bool checkBegin(u16 id) { return id == MsoDrawing::kId || id == MsoDrawingSelection::kId; }
   // Reads the drawing layer whose first MsoDrawing header (`size` its data) was just read, up to
   // the first record that is not part of it, which is left for the sheet. Returns the bytes
   // taken. More bytes than the file holds: "Objects: file is corrupt". A layer read after

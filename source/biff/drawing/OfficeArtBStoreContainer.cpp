@@ -20,15 +20,15 @@ bool isEntry(const OfficeArtRecordBase* r) {
 // A default-constructed record of the store's kind for a record type; null for any other type.
 OfficeArtRecordBase* makeRecord(u16 type) {
   switch (type) {
-    case 0xF007: return new OfficeArtFBSE();
-    case 0xF01A: return new OfficeArtBlipEMF();
-    case 0xF01B: return new OfficeArtBlipWMF();
-    case 0xF01C: return new OfficeArtBlipPICT();
-    case 0xF01D:
-    case 0xF02A: return new OfficeArtBlipJPEG();
-    case 0xF01E: return new OfficeArtBlipPNG();
-    case 0xF01F: return new OfficeArtBlipDIB();
-    case 0xF029: return new OfficeArtBlipTIFF();
+    case OfficeArtType::kFBSE: return new OfficeArtFBSE();
+    case OfficeArtType::kBlipEMF: return new OfficeArtBlipEMF();
+    case OfficeArtType::kBlipWMF: return new OfficeArtBlipWMF();
+    case OfficeArtType::kBlipPICT: return new OfficeArtBlipPICT();
+    case OfficeArtType::kBlipJPEG:
+    case OfficeArtType::kBlipJPEGCMYK: return new OfficeArtBlipJPEG();
+    case OfficeArtType::kBlipPNG: return new OfficeArtBlipPNG();
+    case OfficeArtType::kBlipDIB: return new OfficeArtBlipDIB();
+    case OfficeArtType::kBlipTIFF: return new OfficeArtBlipTIFF();
     default: return nullptr;
   }
 }
@@ -86,7 +86,7 @@ void OfficeArtBStoreContainer::forgetIndexes() const {
 void OfficeArtBStoreContainer::reset() {
   free1();
   hasHeader = true;
-  header = OfficeArtRecordHeader(15, 2, 0xF001, 0);
+  header = OfficeArtRecordHeader(15, 2, OfficeArtType::kBStoreContainer, 0);
   absent = false;
 }
 
@@ -105,7 +105,7 @@ u64 OfficeArtBStoreContainer::read(Xls& xls, u16& remaining) {
     bool found = false;
     try {
       h.read(xls, remaining);
-      found = !xls.eof() && h.type() == 0xF001;
+      found = !xls.eof() && h.type() == OfficeArtType::kBStoreContainer;
     } catch (const kverror&) {
     }
     if (found) {
@@ -192,7 +192,7 @@ int OfficeArtBStoreContainer::addPicture2(const char* bytes, unsigned int n) {
   // A store read without its own header gets one now: the pictures it holds become its children.
   if (!hasHeader) {
     hasHeader = true;
-    header = OfficeArtRecordHeader(15, 2, 0xF001, static_cast<u32>(size()));
+    header = OfficeArtRecordHeader(15, 2, OfficeArtType::kBStoreContainer, static_cast<u32>(size()));
   }
   header.setLen(static_cast<u32>(header.len() + entry->size() + blip->size()));
   records.push_back(entry.release());

@@ -63,7 +63,7 @@ public:
   std::vector<OfficeArtRecordBase*> records;
   bool hasHeader = true;
   bool absent = false;
-  OfficeArtRecordHeader header{15, 2, 0xF001, 0};
+  OfficeArtRecordHeader header{15, 2, OfficeArtType::kBStoreContainer, 0};
 
 private:
   // pibToIndex's answers by pib, for records[0, scanned_): the store only grows at its end

@@ -8,6 +8,7 @@
 
 #include "api/PictureHeader.h"
 #include "api/kverror.h"
+#include "biff/drawing/MsoDrawingGroup.h"
 
 namespace korvo {
 
@@ -153,7 +154,7 @@ u64 OfficeArtBlip<Type, Metafile>::read(Xls& xls, u16& remaining) {
       xls.readInt16(&id);
       xls.readInt16(&size);
       checkNotEnded(xls, kBlip);
-      if (!xls.isContinue(id) && id != 0x00EB) throw kverror(recordError(kBlip));
+      if (!xls.isContinue(id) && id != MsoDrawingGroup::kId) throw kverror(recordError(kBlip));
       remaining = size;
     }
     const long piece = static_cast<long>(std::min<u64>({missing, remaining, sizeof chunk}));
@@ -237,14 +238,15 @@ u32 OfficeArtBlipTIFF::height() const {
   return sizeOf(*this, PICTURETYPE_TIFF).height;
 }
 
-OfficeArtBlipJPEG::OfficeArtBlipJPEG(const char* bytes, unsigned n) : OfficeArtBlip<0xF01D, false>(bytes, n) {
+OfficeArtBlipJPEG::OfficeArtBlipJPEG(const char* bytes, unsigned n)
+    : OfficeArtBlip<OfficeArtType::kBlipJPEG, false>(bytes, n) {
   this->header.setInstance(kOneUid);
   if (!startsWith(this->data, {0xFF, 0xD8})) throw kverror("invalid jpg file");
   init();
 }
 
 u64 OfficeArtBlipJPEG::read(Xls& xls, u16& remaining) {
-  u64 n = OfficeArtBlip<0xF01D, false>::read(xls, remaining);
+  u64 n = OfficeArtBlip<OfficeArtType::kBlipJPEG, false>::read(xls, remaining);
   init();
   return n;
 }
@@ -274,12 +276,12 @@ u32 OfficeArtBlipDIB::height() const {
   return sizeOf(*this, PICTURETYPE_DIB).height;
 }
 
-template class OfficeArtBlip<0xF01A, true>;
-template class OfficeArtBlip<0xF01B, true>;
-template class OfficeArtBlip<0xF01C, true>;
-template class OfficeArtBlip<0xF01D, false>;
-template class OfficeArtBlip<0xF01E, false>;
-template class OfficeArtBlip<0xF01F, false>;
-template class OfficeArtBlip<0xF029, false>;
+template class OfficeArtBlip<OfficeArtType::kBlipEMF, true>;
+template class OfficeArtBlip<OfficeArtType::kBlipWMF, true>;
+template class OfficeArtBlip<OfficeArtType::kBlipPICT, true>;
+template class OfficeArtBlip<OfficeArtType::kBlipJPEG, false>;
+template class OfficeArtBlip<OfficeArtType::kBlipPNG, false>;
+template class OfficeArtBlip<OfficeArtType::kBlipDIB, false>;
+template class OfficeArtBlip<OfficeArtType::kBlipTIFF, false>;
 
 }  // namespace korvo

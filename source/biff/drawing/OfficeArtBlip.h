@@ -80,11 +80,11 @@ private:
   mutable bool haveInflated_ = false;
 };
 
-class OfficeArtBlipEMF : public OfficeArtBlip<0xF01A, true> {
+class OfficeArtBlipEMF : public OfficeArtBlip<OfficeArtType::kBlipEMF, true> {
 public:
   static constexpr u16 kOneUid = 0x3D4, kTwoUid = 0x3D5;
   OfficeArtBlipEMF() { this->header.setInstance(kOneUid); }
-  OfficeArtBlipEMF(const char* bytes, unsigned n) : OfficeArtBlip<0xF01A, true>(bytes, n) {
+  OfficeArtBlipEMF(const char* bytes, unsigned n) : OfficeArtBlip<OfficeArtType::kBlipEMF, true>(bytes, n) {
     this->header.setInstance(kOneUid);
   }
   OfficeArtRecordBase* clone() const override { return new OfficeArtBlipEMF(*this); }
@@ -94,11 +94,11 @@ public:
   u32 height() const override;
 };
 
-class OfficeArtBlipWMF : public OfficeArtBlip<0xF01B, true> {
+class OfficeArtBlipWMF : public OfficeArtBlip<OfficeArtType::kBlipWMF, true> {
 public:
   static constexpr u16 kOneUid = 0x216, kTwoUid = 0x217;
   OfficeArtBlipWMF() { this->header.setInstance(kOneUid); }
-  OfficeArtBlipWMF(const char* bytes, unsigned n) : OfficeArtBlip<0xF01B, true>(bytes, n) {
+  OfficeArtBlipWMF(const char* bytes, unsigned n) : OfficeArtBlip<OfficeArtType::kBlipWMF, true>(bytes, n) {
     this->header.setInstance(kOneUid);
   }
   OfficeArtRecordBase* clone() const override { return new OfficeArtBlipWMF(*this); }
@@ -107,7 +107,7 @@ public:
   u32 height() const override { return 200; }
 };
 
-class OfficeArtBlipPICT : public OfficeArtBlip<0xF01C, true> {
+class OfficeArtBlipPICT : public OfficeArtBlip<OfficeArtType::kBlipPICT, true> {
 public:
   static constexpr u16 kOneUid = 0x542, kTwoUid = 0x543;
   OfficeArtBlipPICT() { this->header.setInstance(kOneUid); }
@@ -115,7 +115,7 @@ public:
   bool isOneUid() const override { return this->oneUid(kOneUid, kTwoUid, "OfficeArtBlipPICT"); }
 };
 
-class OfficeArtBlipJPEG : public OfficeArtBlip<0xF01D, false> {
+class OfficeArtBlipJPEG : public OfficeArtBlip<OfficeArtType::kBlipJPEG, false> {
 public:
   static constexpr u16 kOneUid = 0x46A, kTwoUid = 0x46B, kCmykOneUid = 0x6E2, kCmykTwoUid = 0x6E3;
   OfficeArtBlipJPEG() { this->header.setInstance(kOneUid); }
@@ -127,7 +127,8 @@ public:
   }
   // A CMYK JPEG (0xF02A) is read as this kind too.
   bool check() const override {
-    return this->header.ver() == 0 && (this->header.type() == 0xF01D || this->header.type() == 0xF02A);
+    const u16 type = this->header.type();
+    return this->header.ver() == 0 && (type == OfficeArtType::kBlipJPEG || type == OfficeArtType::kBlipJPEGCMYK);
   }
   u64 read(Xls& xls, u16& remaining) override;
   u32 width() const override { return width_; }
@@ -142,11 +143,11 @@ private:
   u16 width_ = 0;
 };
 
-class OfficeArtBlipPNG : public OfficeArtBlip<0xF01E, false> {
+class OfficeArtBlipPNG : public OfficeArtBlip<OfficeArtType::kBlipPNG, false> {
 public:
   static constexpr u16 kOneUid = 0x6E0, kTwoUid = 0x6E1;
   OfficeArtBlipPNG() { this->header.setInstance(kOneUid); }
-  OfficeArtBlipPNG(const char* bytes, unsigned n) : OfficeArtBlip<0xF01E, false>(bytes, n) {
+  OfficeArtBlipPNG(const char* bytes, unsigned n) : OfficeArtBlip<OfficeArtType::kBlipPNG, false>(bytes, n) {
     this->header.setInstance(kOneUid);
   }
   OfficeArtRecordBase* clone() const override { return new OfficeArtBlipPNG(*this); }
@@ -156,11 +157,11 @@ public:
   u32 height() const override;
 };
 
-class OfficeArtBlipDIB : public OfficeArtBlip<0xF01F, false> {
+class OfficeArtBlipDIB : public OfficeArtBlip<OfficeArtType::kBlipDIB, false> {
 public:
   static constexpr u16 kOneUid = 0x7A8, kTwoUid = 0x7A9;
   OfficeArtBlipDIB() { this->header.setInstance(kOneUid); }
-  OfficeArtBlipDIB(const char* bytes, unsigned n) : OfficeArtBlip<0xF01F, false>(bytes, n) {
+  OfficeArtBlipDIB(const char* bytes, unsigned n) : OfficeArtBlip<OfficeArtType::kBlipDIB, false>(bytes, n) {
     this->header.setInstance(kOneUid);
   }
   OfficeArtRecordBase* clone() const override { return new OfficeArtBlipDIB(*this); }
@@ -172,7 +173,7 @@ public:
   u32 height() const override;
 };
 
-class OfficeArtBlipTIFF : public OfficeArtBlip<0xF029, false> {
+class OfficeArtBlipTIFF : public OfficeArtBlip<OfficeArtType::kBlipTIFF, false> {
 public:
   static constexpr u16 kOneUid = 0x6E4, kTwoUid = 0x6E5;
   OfficeArtBlipTIFF() { this->header.setInstance(kOneUid); }

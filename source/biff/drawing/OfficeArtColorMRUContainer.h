@@ -7,7 +7,7 @@
 
 namespace korvo {
 
-class OfficeArtColorMRUContainer : public OfficeArtRecord<3, 0, 0, 0xF11A, 0> {
+class OfficeArtColorMRUContainer : public OfficeArtRecord<3, 0, 0, OfficeArtType::kColorMRUContainer, 0> {
 public:
   OfficeArtColorMRUContainer() { this->absent = true; }
 

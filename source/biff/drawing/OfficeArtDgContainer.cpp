@@ -111,8 +111,8 @@ u64 OfficeArtListContainer<Mask, Ver, Type>::size() const {
   return this->absent ? 0 : 8 + sizeOfAll(children);
 }
 
-template class OfficeArtListContainer<3, 15, 0xF003>;
-template class OfficeArtListContainer<3, 15, 0xF005>;
+template class OfficeArtListContainer<3, 15, OfficeArtType::kSpgrContainer>;
+template class OfficeArtListContainer<3, 15, OfficeArtType::kSolverContainer>;
 
 u64 OfficeArtSpgrContainer::read(Xls& xls, u16& remaining) {
   children.clear();
@@ -161,9 +161,9 @@ u64 OfficeArtSolverContainer::read(Xls& xls, u16& remaining) {
     remaining = xls.restoreCheckPoint();
     std::unique_ptr<OfficeArtRecordBase> rule;
     switch (ended ? 0 : next.type()) {
-      case 0xF017: rule.reset(new OfficeArtFCalloutRule()); break;
-      case 0xF014: rule.reset(new OfficeArtFArcRule()); break;
-      case 0xF012: rule.reset(new OfficeArtFConnectorRule()); break;
+      case OfficeArtType::kFCalloutRule: rule.reset(new OfficeArtFCalloutRule()); break;
+      case OfficeArtType::kFArcRule: rule.reset(new OfficeArtFArcRule()); break;
+      case OfficeArtType::kFConnectorRule: rule.reset(new OfficeArtFConnectorRule()); break;
       default: throw kverror(recordError(kSolver));
     }
     const u64 bytes = rule->read(xls, remaining);

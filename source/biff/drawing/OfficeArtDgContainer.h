@@ -21,7 +21,7 @@ namespace korvo {
 
 // The drawing record: the shape count and the last shape id given out; the instance is the
 // drawing id.
-class OfficeArtFDG : public OfficeArtFixed<11, 0, 0, 0xF008, 8> {
+class OfficeArtFDG : public OfficeArtFixed<11, 0, 0, OfficeArtType::kFDG, 8> {
 public:
   OfficeArtFDG() {
     set32(0, 1);
@@ -35,7 +35,7 @@ public:
 };
 
 // The regroup container: `instance` entries of two u16, each never split over a Continue record.
-class OfficeArtFRITContainer : public OfficeArtRecord<3, 0, 0, 0xF118, 0> {
+class OfficeArtFRITContainer : public OfficeArtRecord<3, 0, 0, OfficeArtType::kFRITContainer, 0> {
 public:
   OfficeArtFRITContainer() { absent = true; }
   OfficeArtRecordBase* clone() const override { return new OfficeArtFRITContainer(*this); }
@@ -67,7 +67,7 @@ public:
 // children go on in later MsoDrawing records holds those of its own record. Its instance, which
 // should be 0, is not looked at (nor the drawing's, nor a shape container's): a writer that puts
 // something there still wrote that container, and the header is written back as read.
-class OfficeArtSpgrContainer : public OfficeArtListContainer<3, 15, 0xF003> {
+class OfficeArtSpgrContainer : public OfficeArtListContainer<3, 15, OfficeArtType::kSpgrContainer> {
 public:
   // Deeper nesting than this fails with "error in record OfficeArtSpgrContainer".
   static constexpr int kMaxDepth = 64;
@@ -85,12 +85,12 @@ public:
 };
 
 // Rule records, carried without being interpreted.
-using OfficeArtFConnectorRule = OfficeArtFixed<15, 1, 0, 0xF012, 24>;
-using OfficeArtFArcRule = OfficeArtFixed<15, 0, 0, 0xF014, 8>;
-using OfficeArtFCalloutRule = OfficeArtFixed<15, 0, 0, 0xF017, 8>;
+using OfficeArtFConnectorRule = OfficeArtFixed<15, 1, 0, OfficeArtType::kFConnectorRule, 24>;
+using OfficeArtFArcRule = OfficeArtFixed<15, 0, 0, OfficeArtType::kFArcRule, 8>;
+using OfficeArtFCalloutRule = OfficeArtFixed<15, 0, 0, OfficeArtType::kFCalloutRule, 8>;
 
 // The rule container: `instance` rules (its children), each a connector, arc or callout rule.
-class OfficeArtSolverContainer : public OfficeArtListContainer<3, 15, 0xF005> {
+class OfficeArtSolverContainer : public OfficeArtListContainer<3, 15, OfficeArtType::kSolverContainer> {
 public:
   OfficeArtRecordBase* clone() const override { return new OfficeArtSolverContainer(*this); }
   // Rules are read while the length still owes bytes: a count (the instance) that claims more
@@ -101,7 +101,7 @@ public:
 
 // The drawing selection: three fields and the ids of the selected shapes, whose number follows
 // from the size of the BIFF record that carries it (`recordSize`, set before reading).
-class OfficeArtFDGSL : public OfficeArtRecord<7, 0, 0, 0xF119, 0> {
+class OfficeArtFDGSL : public OfficeArtRecord<7, 0, 0, OfficeArtType::kFDGSL, 0> {
 public:
   OfficeArtFDGSL() { absent = true; }
   OfficeArtRecordBase* clone() const override { return new OfficeArtFDGSL(*this); }
@@ -116,7 +116,7 @@ public:
   u32 recordSize = 0;
 };
 
-class OfficeArtDgContainer : public OfficeArtRecord<2, 15, 0, 0xF002, 0> {
+class OfficeArtDgContainer : public OfficeArtRecord<2, 15, 0, OfficeArtType::kDgContainer, 0> {
 public:
   OfficeArtDgContainer();
   OfficeArtDgContainer(const OfficeArtDgContainer& other);

@@ -83,7 +83,7 @@ void OfficeArtDggContainer::reset() {
   rawTail.clear();
   this->absent = false;
   this->recomputeLength = true;
-  this->header = OfficeArtRecordHeader(15, 0, 0xF000, 0);
+  this->header = OfficeArtRecordHeader(15, 0, OfficeArtType::kDggContainer, 0);
 }
 
 void OfficeArtDggContainer::init() {

@@ -13,7 +13,7 @@
 
 namespace korvo {
 
-class OfficeArtDggContainer : public OfficeArtRecord<7, 15, 0, 0xF000, 0> {
+class OfficeArtDggContainer : public OfficeArtRecord<7, 15, 0, OfficeArtType::kDggContainer, 0> {
 public:
   OfficeArtDggContainer() { store.reset(); }
 

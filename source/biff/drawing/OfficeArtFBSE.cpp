@@ -26,7 +26,7 @@ void writeWhole(Xls& xls, u16& remaining, u32 value, size_t bytes) {
 }  // namespace
 
 OfficeArtFBSE::OfficeArtFBSE() {
-  this->header = OfficeArtRecordHeader(2, 6, 0xF007, 36);
+  this->header = OfficeArtRecordHeader(2, 6, OfficeArtType::kFBSE, 36);
 }
 
 OfficeArtFBSE::OfficeArtFBSE(const Uid& uid, unsigned long size) : OfficeArtFBSE() {

@@ -14,7 +14,7 @@ struct Uid {
   u8 bytes[16] = {};
 };
 
-class OfficeArtFBSE : public OfficeArtRecord<3, 2, 0, 0xF007, 0> {
+class OfficeArtFBSE : public OfficeArtRecord<3, 2, 0, OfficeArtType::kFBSE, 0> {
 public:
   // Before reading: kind PNG (6), len 36, the defaults.
   OfficeArtFBSE();

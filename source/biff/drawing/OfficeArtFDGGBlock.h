@@ -25,7 +25,7 @@ struct OfficeArtFDGG {
   u64 write(Xls& xls) const;
 };
 
-class OfficeArtFDGGBlock : public OfficeArtRecord<7, 0, 0, 0xF006, 0> {
+class OfficeArtFDGGBlock : public OfficeArtRecord<7, 0, 0, OfficeArtType::kFDGGBlock, 0> {
 public:
   OfficeArtFDGGBlock() { this->absent = true; }
 

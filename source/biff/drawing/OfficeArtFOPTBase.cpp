@@ -109,8 +109,8 @@ void OfficeArtFOPTBase<Type>::clear() {
   this->header.setInstance(0);
 }
 
-template class OfficeArtFOPTBase<0xF00B>;
-template class OfficeArtFOPTBase<0xF121>;
-template class OfficeArtFOPTBase<0xF122>;
+template class OfficeArtFOPTBase<OfficeArtType::kFOPT>;
+template class OfficeArtFOPTBase<OfficeArtType::kSecondaryFOPT>;
+template class OfficeArtFOPTBase<OfficeArtType::kTertiaryFOPT>;
 
 }  // namespace korvo

@@ -96,8 +96,8 @@ public:
   OfficeArtRGFOPTE list;
 };
 
-using OfficeArtFOPT = OfficeArtFOPTBase<0xF00B>;
-using OfficeArtSecondaryFOPT = OfficeArtFOPTBase<0xF121>;
-using OfficeArtTertiaryFOPT = OfficeArtFOPTBase<0xF122>;
+using OfficeArtFOPT = OfficeArtFOPTBase<OfficeArtType::kFOPT>;
+using OfficeArtSecondaryFOPT = OfficeArtFOPTBase<OfficeArtType::kSecondaryFOPT>;
+using OfficeArtTertiaryFOPT = OfficeArtFOPTBase<OfficeArtType::kTertiaryFOPT>;
 
 }  // namespace korvo

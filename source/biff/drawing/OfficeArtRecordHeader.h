@@ -3,6 +3,7 @@
 #pragma once
 
 #include "biff/book/Xls.h"
+#include "biff/drawing/OfficeArtTypes.h"
 
 namespace korvo {
 

@@ -30,7 +30,7 @@ u64 OfficeArtFPSPL::write(Xls& xls, u16& remaining) {
 void OfficeArtClientAnchorSheet::init(const OfficeArtCoord& c) {
   header.setVer(0);
   header.setInstance(0);
-  header.setType(0xF010);
+  header.setType(OfficeArtType::kClientAnchor);
   set16(0, 0);
   const u16 v[8] = {c.colL, c.dxL, c.rwT, c.dyT, c.colR, c.dxR, c.rwB, c.dyB};
   for (size_t i = 0; i < 8; ++i) set16(2 + 2 * i, v[i]);
@@ -119,7 +119,7 @@ u64 OfficeArtSpContainer::size() const {
 }
 
 void OfficeArtSpContainer::initForComment(u32 spid, const OfficeArtCoord& coord) {
-  header = OfficeArtRecordHeader(15, 0, 0xF004, header.len());
+  header = OfficeArtRecordHeader(15, 0, OfficeArtType::kSpContainer, header.len());
   fsp = OfficeArtFSP(202, spid, 0x0A00);
   static const struct {
     u16 opid;

@@ -63,7 +63,7 @@ struct OfficeArtCoord {
 
 // The shape record: the shape type is the header's instance (0 group patriarch, 75 picture
 // frame, 202 text box); the body is the shape id and the shape flags.
-class OfficeArtFSP : public OfficeArtFixed<11, 2, 0, 0xF00A, 8> {
+class OfficeArtFSP : public OfficeArtFixed<11, 2, 0, OfficeArtType::kFSP, 8> {
 public:
   OfficeArtFSP() = default;
   OfficeArtFSP(u16 shapeType, u32 spid, u32 flags);
@@ -76,12 +76,12 @@ public:
 };
 
 // Group coordinates (four i32), carried unchanged.
-using OfficeArtFSPGR = OfficeArtFixed<15, 1, 0, 0xF009, 16>;
+using OfficeArtFSPGR = OfficeArtFixed<15, 1, 0, OfficeArtType::kFSPGR, 16>;
 // The child anchor (four i32), carried unchanged.
-using OfficeArtChildAnchor = OfficeArtFixed<15, 0, 0, 0xF00F, 16>;
+using OfficeArtChildAnchor = OfficeArtFixed<15, 0, 0, OfficeArtType::kChildAnchor, 16>;
 
 // The property list reference: one u32 that is never split over a Continue record.
-class OfficeArtFPSPL : public OfficeArtFixed<15, 0, 0, 0xF11D, 4> {
+class OfficeArtFPSPL : public OfficeArtFixed<15, 0, 0, OfficeArtType::kFPSPL, 4> {
 public:
   OfficeArtRecordBase* clone() const override { return new OfficeArtFPSPL(*this); }
   u64 read(Xls& xls, u16& remaining) override;
@@ -89,7 +89,7 @@ public:
 };
 
 // The sheet anchor: flags (bit 0 move, bit 1 size), then the coordinates.
-class OfficeArtClientAnchorSheet : public OfficeArtFixed<15, 0, 0, 0xF010, 18> {
+class OfficeArtClientAnchorSheet : public OfficeArtFixed<15, 0, 0, OfficeArtType::kClientAnchor, 18> {
 public:
   OfficeArtClientAnchorSheet() = default;
   explicit OfficeArtClientAnchorSheet(const OfficeArtCoord& coord) { init(coord); }
@@ -105,10 +105,10 @@ public:
 };
 
 // The client data and client text box records: a header and nothing else.
-using OfficeArtClientData = OfficeArtRecord<15, 0, 0, 0xF011, 0>;
-using OfficeArtClientTextbox = OfficeArtRecord<15, 0, 0, 0xF00D, 0>;
+using OfficeArtClientData = OfficeArtRecord<15, 0, 0, OfficeArtType::kClientData, 0>;
+using OfficeArtClientTextbox = OfficeArtRecord<15, 0, 0, OfficeArtType::kClientTextbox, 0>;
 
-class OfficeArtSpContainer : public OfficeArtRecord<3, 15, 0, 0xF004, 0> {
+class OfficeArtSpContainer : public OfficeArtRecord<3, 15, 0, OfficeArtType::kSpContainer, 0> {
 public:
   // Every member absent, the own header too.
   OfficeArtSpContainer();

@@ -5,7 +5,7 @@
 
 namespace korvo {
 
-class OfficeArtSplitMenuColorContainer : public OfficeArtRecord<15, 0, 4, 0xF11E, 16> {
+class OfficeArtSplitMenuColorContainer : public OfficeArtRecord<15, 0, 4, OfficeArtType::kSplitMenuColorContainer, 16> {
 public:
   OfficeArtSplitMenuColorContainer() { this->absent = true; }
 

@@ -20,7 +20,7 @@ UnknownRecordsEndAt::~UnknownRecordsEndAt() { unknownRecordsEnd = before_; }
 bool OfficeArtUnknownRecord::check() const {
   // 0xF000-0xF001: the drawing group and its picture store; 0xF002-0xF005: drawing, group, shape
   // and rule containers.
-  return header.type() > 0xF005;
+  return header.type() > OfficeArtType::kSolverContainer;
 }
 
 u64 OfficeArtUnknownRecord::read(Xls& xls, u16& remaining) {
