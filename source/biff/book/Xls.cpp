@@ -12,6 +12,7 @@
 #include <string>
 
 #include "api/kverror.h"
+#include "biff/book/RecordIo.h"
 
 namespace korvo {
 
@@ -622,6 +623,22 @@ void ContinueWriter::writeContinue(u16& remaining) {
 
 void ContinueWriter::finish(u16& remaining) {
   if (opened()) finishContinue(xls_, remaining);
+}
+
+// ---- ContinueReader ----
+
+void ContinueReader::take(size_t n) {
+  recordio::readPiece(xls_, n, body_, failure_);
+  read_ += long(n);
+}
+
+bool ContinueReader::takeContinue() {
+  if (xls_.peekInt16() != kContinueId) return false;
+  const u16 length = recordio::readContinueHeader(xls_, failure_);
+  read_ += 4;
+  take(length);
+  lastLength_ = length;
+  return true;
 }
 
 }  // namespace korvo

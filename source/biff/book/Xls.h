@@ -417,6 +417,40 @@ private:
   u16 room_ = 0;
 };
 
+// The reading side of ContinueWriter: a record's body gathered with the Continue records after
+// it. Made after the record's header (and any fields read one by one); `take` reads the rest of
+// the record, `takeContinue` the next Continue record when one follows. The body grows only by
+// bytes really read, in bounded chunks, so a length from the file never sizes a buffer before
+// its bytes are there; a stream ending inside a record throws `failure`.
+class ContinueReader {
+public:
+  ContinueReader(Xls& xls, const char* failure) : xls_(xls), failure_(failure) {}
+
+  // Appends the next n data bytes of the current record to the body.
+  void take(size_t n);
+  // Appends the data of the next record when it is a Continue record; false, reading nothing,
+  // when another record (or the stream's end) follows.
+  bool takeContinue();
+  // Appends the data of every Continue record that follows.
+  void takeContinues() {
+    while (takeContinue()) {
+    }
+  }
+
+  std::string& body() { return body_; }
+  // Bytes read from the stream, the Continue records' headers included.
+  long bytesRead() const { return read_; }
+  // The data length of the last Continue record taken (0 before any).
+  u16 lastContinueLength() const { return lastLength_; }
+
+private:
+  Xls& xls_;
+  const char* failure_;
+  std::string body_;
+  long read_ = 0;
+  u16 lastLength_ = 0;
+};
+
 // Reads an optional record: when the next identifier is the record's own, reads it with its
 // header and sets `present`; otherwise reads nothing, clears `present` and returns 0.
 template <class R>

@@ -19,17 +19,14 @@ long BkHim::read(Xls& xls) {
   reserved = recordio::readU16(xls, kCutShort);
   const u32 lcb = recordio::readU32(xls, kCutShort);
   // The count is the file's word: the bytes are gathered record by record, never sized by it.
-  std::string bytes;
-  recordio::readPiece(xls, size - kFixed, bytes, kCutShort);
-  long n = 4 + long(size);
-  while (size == kMaxRecordData && bytes.size() < lcb && xls.peekInt16() == kContinueId) {
-    size = recordio::readContinueHeader(xls, kCutShort);
-    recordio::readPiece(xls, size, bytes, kCutShort);
-    n += 4 + long(size);
-  }
-  if (bytes.size() != lcb) throw sizeError("BkHim");
-  image = std::move(bytes);
-  return n;
+  ContinueReader in(xls, kCutShort);
+  in.take(size - kFixed);
+  // Only a full record is continued.
+  for (u16 last = size; last == kMaxRecordData && in.body().size() < lcb && in.takeContinue();)
+    last = in.lastContinueLength();
+  if (in.body().size() != lcb) throw sizeError("BkHim");
+  image = std::move(in.body());
+  return 4 + long(kFixed) + in.bytesRead();
 }
 
 long BkHim::write(Xls& xls) const {

@@ -339,15 +339,11 @@ void HyperlinkObj::setUrl(const std::wstring& text) {
 const GUID HLink::kStdHlink{0x79EAC9D0, 0xBAF9, 0x11CE, 0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B};
 
 long HLink::read(Xls& xls, u16 size) {
-  std::string body;
-  recordio::readPiece(xls, size, body, kHLinkError);
-  long n = size;
-  while (xls.peekInt16() == kContinueId) {
-    const u16 length = recordio::readContinueHeader(xls, kHLinkError);
-    recordio::readPiece(xls, length, body, kHLinkError);
-    n += 4 + length;
-  }
-  hlink::Cursor in(body);
+  ContinueReader gathered(xls, kHLinkError);
+  gathered.take(size);
+  gathered.takeContinues();
+  const long n = gathered.bytesRead();
+  hlink::Cursor in(gathered.body());
   HLink link;
   link.ref_.rwFirst = in.get16(kHLinkError);
   link.ref_.rwLast = in.get16(kHLinkError);
@@ -369,14 +365,9 @@ long HLink::write(Xls& xls) const {
   obj_.write(body);
   // A link a file continued over several records goes back continued as well; new links are
   // refused above one record before they get here.
-  const size_t first = std::min(body.size(), size_t(kMaxRecordData));
-  long n = writeHeader(xls, kId, long(first), kName);
-  n += recordio::writeBytes(xls, body.substr(0, first));
-  for (size_t at = first; at < body.size(); at += kMaxRecordData) {
-    const std::string piece = body.substr(at, kMaxRecordData);
-    n += writeHeader(xls, kContinueId, long(piece.size()), "Continue");
-    n += recordio::writeBytes(xls, piece);
-  }
+  ContinueWriter out(xls, kId, kMaxRecordData);
+  out.putSplit(body.data(), body.size(), 1, kMaxRecordData, nullptr);
+  long n = out.close();
   if (tooltip_.size() >= 10) {
     std::string tip = tooltip_;
     std::string cells;

@@ -55,17 +55,15 @@ public:
     long n = readFields(xls, static_cast<CellHead&>(*this));
     u16 remaining = u16(size - 6);
     n += str_.read(xls, false, false, pool_, remaining);
-    runs.clear();
-    recordio::readPiece(xls, remaining, runs, kRich);
-    n += remaining;
-    auto needed = [&] { return runs.size() < 2 ? size_t(2) : 2 + 4 * size_t(le::get<u16>(runs.data())); };
-    while (runs.size() < needed() && xls.peekInt16() == kContinueId) {
-      const u16 more = recordio::readContinueHeader(xls, kRich);
-      recordio::readPiece(xls, more, runs, kRich);
-      n += 4 + more;
+    ContinueReader tail(xls, kRich);
+    tail.take(remaining);
+    const std::string& got = tail.body();
+    auto needed = [&] { return got.size() < 2 ? size_t(2) : 2 + 4 * size_t(le::get<u16>(got.data())); };
+    while (got.size() < needed() && tail.takeContinue()) {
     }
-    if (runs.size() < needed()) throw sizeError(kRich);
-    return n;
+    if (got.size() < needed()) throw sizeError(kRich);
+    runs = std::move(tail.body());
+    return n + tail.bytesRead();
   }
   // Writes the cell as an RString of the string and `runs` as readRich gave them; a record too
   // long for one BIFF8 record: "RString size is incorrect".

@@ -62,30 +62,20 @@ long Pls::read(Xls& xls, u16 size) {
   if (size < 2) throw sizeError(kName);
   const char* failure = "Pls size is incorrect";
   reserved_ = recordio::readU16(xls, failure);
-  std::string data;
-  recordio::readPiece(xls, size - 2u, data, failure);
-  long n = size;
-  while (xls.peekInt16() == kContinueId) {
-    const u16 length = recordio::readContinueHeader(xls, failure);
-    recordio::readPiece(xls, length, data, failure);
-    n += 4 + length;
-  }
-  data_.swap(data);
-  return n;
+  ContinueReader in(xls, failure);
+  in.take(size - 2u);
+  in.takeContinues();
+  data_.swap(in.body());
+  return 2 + in.bytesRead();
 }
 
 long Pls::read(Xls& xls) { return 4 + read(xls, readHeader(xls, kId, kName)); }
 
 long Pls::write(Xls& xls) const {
-  const size_t first = std::min<size_t>(data_.size(), kMaxRecordData - 2);
-  long n = xls.write(kId, u16(2 + first));
-  n += xls.writeInt16(reserved_);
-  n += xls.write(data_.data(), long(first));
-  for (size_t at = first; at < data_.size(); at += kMaxRecordData) {
-    const size_t piece = std::min<size_t>(data_.size() - at, kMaxRecordData);
-    n += xls.write(kContinueId, data_.data() + at, long(piece));
-  }
-  return n;
+  ContinueWriter out(xls, kId, kMaxRecordData);
+  out.put16(reserved_);
+  out.putSplit(data_.data(), data_.size(), 1, kMaxRecordData, nullptr);
+  return out.close();
 }
 
 // ---- PageSetup ----
