@@ -1,13 +1,19 @@
 #include "biff/sheet/Feat11.h"
 
+#include "biff/book/ContinueFrt.h"
 #include "biff/book/FixedRecord.h"
+#include "biff/sheet/SheetRecordIds.h"
 
 namespace korvo {
 
 namespace {
 
-constexpr u16 kFeature11 = 0x0872, kFeature12 = 0x0878, kContinueFrt11 = 0x0875, kList12 = 0x0877,
-              kAutoFilter12 = 0x087E, kContinueFrt12 = 0x087F, kSortData = 0x0895;
+using sheetid::kFeature11;
+using sheetid::kFeature12;
+using sheetid::kList12;
+using sheetid::kAutoFilter12;
+using sheetid::kSortData;
+constexpr u16 kContinueFrt11 = ContinueFrt11::kId, kContinueFrt12 = ContinueFrt12::kId;
 
 u16 at16(const std::vector<char>& b, size_t i) { return le::get<u16>(b.data() + i); }
 u32 at32(const std::vector<char>& b, size_t i) { return le::get<u32>(b.data() + i); }

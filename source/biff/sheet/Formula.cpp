@@ -4,6 +4,8 @@
 
 #include "api/kverror.h"
 #include "biff/book/BiffText.h"
+#include "biff/sheet/SheetRecordIds.h"
+#include "biff/sheet/SheetSettings.h"
 #include "formula/Biff5Formula.h"
 #include "formula/FormulaBook.h"
 
@@ -11,11 +13,11 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kStringId = 0x0207;
-constexpr u16 kShrFmlaId = 0x04BC;
-constexpr u16 kArrayId = 0x0221;
-constexpr u16 kTableId = 0x0236;
-constexpr u16 kUncalcedId = 0x005E;
+constexpr u16 kStringId = sheetid::kString;
+constexpr u16 kShrFmlaId = ShrFmla::kId;
+constexpr u16 kArrayId = sheetid::kArray;
+constexpr u16 kTableId = sheetid::kTable;
+constexpr u16 kUncalcedId = Uncalced::kId;
 constexpr u8 kPtgErr = 0x1C;
 
 // Reads the header of the next record at a checkpoint; false (and back at the checkpoint) at

@@ -10,6 +10,7 @@
 #include "biff/book/RecordIo.h"
 #include "biff/book/XLUnicodeString.h"
 #include "biff/sheet/CellRecords.h"
+#include "biff/sheet/SheetRecordIds.h"
 #include "biff/book/FixedRecord.h"
 
 namespace korvo {
@@ -68,7 +69,7 @@ public:
   // Writes the cell as an RString of the string and `runs` as readRich gave them; a record too
   // long for one BIFF8 record: "RString size is incorrect".
   long writeRich(Xls& xls, const std::string& runs) const {
-    long n = writeHeader(xls, 0x00D6, size() + long(runs.size()), "RString");
+    long n = writeHeader(xls, sheetid::kRString, size() + long(runs.size()), "RString");
     n += writeFields(xls, static_cast<const CellHead&>(*this));
     n += str_.write(xls);
     return n + recordio::writeBytes(xls, runs);

@@ -1,14 +1,15 @@
 #include "biff/sheet/RawRecordFormulas.h"
 
 #include "api/kverror.h"
+#include "biff/sheet/SheetRecordIds.h"
 
 namespace korvo {
 
 namespace {
 
-constexpr u16 kCfId = 0x01B1;
-constexpr u16 kDvId = 0x01BE;
-constexpr u16 kCf12Id = 0x087A;
+constexpr u16 kCfId = sheetid::kCF;
+constexpr u16 kDvId = sheetid::kDV;
+constexpr u16 kCf12Id = sheetid::kCF12;
 
 size_t position(const std::vector<char>& d, const ByteStream& in) { return d.size() - in.left(); }
 

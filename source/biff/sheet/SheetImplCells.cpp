@@ -209,7 +209,7 @@ IFormatT<C>* SheetImplT<C>::cellFormat(int row, int col) const {
     const auto& formats = book_->formatList();
     const Row* rowRecord = const_cast<SheetImplT*>(this)->findRow(row);
     if (rowRecord && rowRecord->isFormatted()) return formatOf(rowRecord->xfe());
-    if (colXf_[col] != 0xFFFFFFFFu) return formatOf(u16(colXf_[col]));
+    if (colXf_[col] != kNoXf) return formatOf(u16(colXf_[col]));
     if (formats.empty()) throw kverror("formats are not found");
     return formats[0];
   });

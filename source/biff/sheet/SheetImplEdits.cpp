@@ -14,14 +14,8 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kNoteId = 0x001C;
-constexpr u16 kContinue = 0x003C;
-
-u16 get16(const std::vector<char>& d, size_t at) { return u16(u8(d[at]) | (u8(d[at + 1]) << 8)); }
-void set16(std::vector<char>& d, size_t at, unsigned v) {
-  d[at] = char(v & 0xFF);
-  d[at + 1] = char((v >> 8) & 0xFF);
-}
+constexpr u16 kNoteId = NoteSh::kId;
+constexpr u16 kContinue = kContinueId;
 
 // The checks every insert and remove makes before anything changes.
 void checkEdit(const CellEdit& edit, int first, int last) {
@@ -82,13 +76,13 @@ void SheetImplT<C>::relocateNotes(const std::function<bool(unsigned& row, unsign
     dropping = false;
     std::vector<char>& d = r.record.data();
     if (id == kNoteId && d.size() >= 4) {
-      unsigned row = get16(d, 0), col = get16(d, 2);
+      unsigned row = le::get<u16>(d.data()), col = le::get<u16>(d.data() + 2);
       if (!place(row, col)) {
         dropping = true;
         continue;
       }
-      set16(d, 0, row);
-      set16(d, 2, col);
+      le::put<u16>(d.data(), u16(row));
+      le::put<u16>(d.data() + 2, u16(col));
     }
     kept.push_back(std::move(r));
   }
@@ -418,7 +412,7 @@ void SheetImplT<C>::checkNothingPushedOff(const CellEdit& edit) const {
   for (const RawRecord& r : raw_) {
     const std::vector<char>& d = r.record.data();
     if (r.record.id() != kNoteId || d.size() < 4) continue;
-    const unsigned at = edit.onRows() ? get16(d, 0) : get16(d, 2);
+    const unsigned at = edit.onRows() ? le::get<u16>(d.data()) : le::get<u16>(d.data() + 2);
     if (passes(at, at)) throw kverror(rangeMessage);
   }
   for (const HLink& link : hlinks_)

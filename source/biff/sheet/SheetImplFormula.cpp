@@ -8,6 +8,7 @@
 #include "api/Guard.h"
 #include "api/TextConv.h"
 #include "biff/sheet/SheetImplT.h"
+#include "biff/sheet/SheetRecordIds.h"
 #include "formula/FormulaShape.h"
 #include "formula/Rgce.h"
 #include "formula/XMLFormula.h"
@@ -27,7 +28,7 @@ std::wstring wideText(const C* text) {
 // parsed formula whose references are the cells themselves, not offsets. Table records carry
 // no formula: null.
 bool arrayFormula(const Biff& record, CellParsedFormula& out) {
-  if (record.id() != 0x0221 || record.data().size() < 14) return false;
+  if (record.id() != sheetid::kArray || record.data().size() < 14) return false;
   const std::vector<char>& d = record.data();
   ByteStream in(reinterpret_cast<const uint8_t*>(d.data()) + 12, d.size() - 12);
   out.read(in, d.size() - 12);

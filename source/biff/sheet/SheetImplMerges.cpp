@@ -9,8 +9,6 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kDefaultXf = 15;
-
 // Hands a range out through the pointers given (null ones are skipped).
 void giveRange(const MergeCells::Range& r, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
   if (rowFirst) *rowFirst = r.rwFirst;

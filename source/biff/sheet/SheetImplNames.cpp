@@ -5,6 +5,7 @@
 // structures: one 3-D cell (7 bytes) or area (11 bytes), or, for titles of both rows and
 // columns, a memory-function token over the union of two areas (26 bytes). Removing names
 // renumbers the name tokens of every formula of the book (formulas count names by position).
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <type_traits>
@@ -13,6 +14,7 @@
 #include "api/Guard.h"
 #include "api/SheetSettingLimits.h"
 #include "api/TextConv.h"
+#include "biff/book/ContinueFrt.h"
 #include "biff/sheet/RawRecordFormulas.h"
 #include "biff/sheet/SheetImplT.h"
 #include "formula/DefinedName.h"
@@ -141,9 +143,10 @@ void giveBounds(const Area3d& a, int* rowFirst, int* rowLast, int* colFirst, int
   give(colLast, int(a.area.colLast()));
 }
 
+// Overwrites the 16-bit field at `at` of a token; a field past the token's end is a fault.
 void put16(Bytes& t, size_t at, int value) {
-  t.at(at) = uint8_t(value & 0xFF);
-  t.at(at + 1) = uint8_t((value >> 8) & 0xFF);
+  if (at + 2 > t.size()) throw std::out_of_range("token field");
+  le::put<u16>(t.data() + at, u16(value));
 }
 
 Bytes areaToken(uint16_t ixti, int rowFirst, int rowLast, int colFirst, int colLast) {
@@ -276,10 +279,6 @@ bool SheetBookT<C>::removeNames(const std::vector<bool>& picked) {
   return true;
 }
 
-namespace {
-constexpr u16 kContinueFrt12 = 0x087F;
-}  // namespace
-
 template <class C>
 void SheetImplT<C>::renumberNames(const NameRemoval& removal) {
   for (FormulaBlock<C>& block : formulas_) block.renumberNames(removal);
@@ -288,7 +287,7 @@ void SheetImplT<C>::renumberNames(const NameRemoval& removal) {
   for (size_t i = 0; i < raw_.size(); ++i) {
     std::vector<char>& d = raw_[i].record.data();
     // A record that goes on in a Continue record has its formulas beyond its own bytes.
-    if (i + 1 < raw_.size() && (raw_[i + 1].record.id() == kContinueId || raw_[i + 1].record.id() == kContinueFrt12))
+    if (i + 1 < raw_.size() && (raw_[i + 1].record.id() == kContinueId || raw_[i + 1].record.id() == ContinueFrt12::kId))
       continue;
     const RawFormulaSpans found = rawFormulaSpans(raw_[i].record.id(), d);
     for (size_t k = 0; k < found.count; ++k)

@@ -227,6 +227,54 @@ bool SheetImplT<C>::setVerPageBreak(int col, bool pageBreak) {
   });
 }
 
+// ---- gridlines, headings and outline summaries ----
+
+template <class C>
+bool SheetImplT<C>::printGridlines() const {
+  return guarded(message(), false, [&] { return printGrid_.value() != 0; });
+}
+
+template <class C>
+void SheetImplT<C>::setPrintGridlines(bool print) {
+  guardedVoid(message(), [&] { printGrid_.setValue(print ? 1 : 0); });
+}
+
+template <class C>
+bool SheetImplT<C>::printRowCol() const {
+  return guarded(message(), false, [&] { return printRowCol_.value() != 0; });
+}
+
+template <class C>
+void SheetImplT<C>::setPrintRowCol(bool print) {
+  guardedVoid(message(), [&] { printRowCol_.setValue(print ? 1 : 0); });
+}
+
+template <class C>
+bool SheetImplT<C>::groupSummaryBelow() const {
+  return guarded(message(), false, [&] { return (wsBool_.value() & WsBool::kRowSumsBelow) != 0; });
+}
+
+template <class C>
+void SheetImplT<C>::setGroupSummaryBelow(bool below) {
+  guardedVoid(message(), [&] {
+    const u16 v = wsBool_.value();
+    wsBool_.setValue(below ? u16(v | WsBool::kRowSumsBelow) : u16(v & ~WsBool::kRowSumsBelow));
+  });
+}
+
+template <class C>
+bool SheetImplT<C>::groupSummaryRight() const {
+  return guarded(message(), false, [&] { return (wsBool_.value() & WsBool::kColSumsRight) != 0; });
+}
+
+template <class C>
+void SheetImplT<C>::setGroupSummaryRight(bool right) {
+  guardedVoid(message(), [&] {
+    const u16 v = wsBool_.value();
+    wsBool_.setValue(right ? u16(v | WsBool::kColSumsRight) : u16(v & ~WsBool::kColSumsRight));
+  });
+}
+
 template class SheetImplT<char>;
 template class SheetImplT<wchar_t>;
 

@@ -15,8 +15,6 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kDefaultXf = 15;
-constexpr u32 kNoXf = 0xFFFFFFFFu;
 constexpr double kMaxWidth = kMaxColWidth;  // the ColInfo field holds a little more
 constexpr int kMaxLevel = 7;
 

@@ -52,6 +52,9 @@ namespace korvo {
 
 template <class C> class FormatImplT;
 
+// A BIFF5 RString's text and its runs in the BIFF8 layout (SheetImplBiff5.cpp).
+bool biff5RichString(const std::vector<char>& d, u16 codePage, std::u16string& units, std::string& runs);
+
 template <class C>
 class SheetImplT : public ISheetT<C> {
 public:
@@ -428,6 +431,9 @@ public:
   };
 
 private:
+  // The default cell format, and the mark of a column without a format of its own.
+  static constexpr u16 kDefaultXf = 15;
+  static constexpr u32 kNoXf = 0xFFFFFFFFu;
   // A record kept as bytes with its place in the written substream.
   struct RawRecord {
     u8 place;
@@ -500,6 +506,9 @@ private:
   // Reads an RString, with the Continue records after it, into a Label cell of its text and
   // its runs in richRuns_; a record that does not parse is kept as bytes.
   void readRString(Xls& xls, u16 size, int firstRow, int endRow);
+  // The records a BIFF5 sheet keeps as bytes, in their BIFF8 form; one that has none is
+  // dropped (a DVal or CondFmt head is recounted) and leaves the load's warning.
+  void rewriteBiff5Records(u16 codePage);
   // The runs of an RString cell (its slot's), null for any other cell.
   const std::string* richRunsOf(u32 slot) const {
     if (richRuns_.empty()) return nullptr;
