@@ -54,18 +54,10 @@ namespace ReversePolish {
 
 // Removes every blank outside double-quoted text and apostrophe-quoted names.
 void removeSpaces(std::wstring& text);
-// True when a sheet name must be written between apostrophes to read back as one name in every
-// program: unless it is a word of ASCII letters, digits and '_' that starts with no digit and
-// reads as no cell (A1, R1C1, RC, R, C) and no boolean (TRUE, FALSE), in any case.
-bool needsQuotes(const std::wstring& sheetName);
 // True when the text is one name of the formula language (letters of any script, digits, '_',
 // '.', '\\'; not starting with a digit or '.') that reads as no cell and no boolean: what a
 // defined name must be.
 bool isNameWord(const std::wstring& name);
-// The sheet part of a reference without its '!' (a name or "First:Last"): between apostrophes,
-// each apostrophe inside doubled, when either name needs quotes or `always` is set (a reference
-// that had them keeps them).
-std::wstring quoteSheet(const std::wstring& sheetName, bool always = false);
 // The sheet part that a reference text has at `at` ("Sheet1!A1:B2", "'a!b'!$A$1", "'Bob''s'!A1",
 // "First:Last!A1"), read as formula text reads it, never at the first '!' alone: its length, the
 // '!' included, with the sheet text unquoted in `sheet` ("First:Last" for a range of sheets);

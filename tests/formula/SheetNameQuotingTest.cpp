@@ -5,6 +5,7 @@
 #include "FakeBook.h"
 #include "formula/MakeFormula.h"
 #include "formula/ReversePolish.h"
+#include "formula/SheetNameQuote.h"
 
 using namespace korvo;
 using korvo_test::narrow;
@@ -66,9 +67,9 @@ TEST(SheetNameQuoting, QuotesWhatIsNoPlainName) {
   };
   for (const auto& c : cases) {
     const std::wstring name = c.name;
-    EXPECT_EQ(narrow(ReversePolish::quoteSheet(name)), narrow(c.quoted)) << narrow(name);
+    EXPECT_EQ(narrow(SheetNameQuote::quoteSheet(name)), narrow(c.quoted)) << narrow(name);
     if (name.find(L':') == std::wstring::npos) {
-      EXPECT_EQ(ReversePolish::needsQuotes(name), name != c.quoted) << narrow(name);
+      EXPECT_EQ(SheetNameQuote::needsQuotes(name), name != c.quoted) << narrow(name);
     }
   }
 }
@@ -83,8 +84,8 @@ TEST(SheetNameQuoting, DefinedNamesTakeLettersOfAnyScript) {
 }
 
 TEST(SheetNameQuoting, AlwaysKeepsApostrophes) {
-  EXPECT_EQ(narrow(ReversePolish::quoteSheet(L"Data", true)), "'Data'");
-  EXPECT_EQ(narrow(ReversePolish::quoteSheet(L"It's", true)), "'It''s'");
+  EXPECT_EQ(narrow(SheetNameQuote::quoteSheet(L"Data", true)), "'Data'");
+  EXPECT_EQ(narrow(SheetNameQuote::quoteSheet(L"It's", true)), "'It''s'");
 }
 
 // What the quoting gives reads back through the formula parser as the one name it came from.
@@ -92,7 +93,7 @@ TEST(SheetNameQuoting, QuotedNamesReadBack) {
   FuncMap fm;
   for (const wchar_t* name : {L"My Sheet", L"Bob's", L"A1", L"R1C1", L"TRUE", L"2024", L"Data",
                               L"\u20acuro", L"x\U0001F600", L"Données"}) {
-    const std::wstring text = ReversePolish::quoteSheet(name) + L"!B2";
+    const std::wstring text = SheetNameQuote::quoteSheet(name) + L"!B2";
     const Rpn rpn = toReversePolish(text, fm);
     ASSERT_EQ(rpn.size(), 1u) << narrow(text);
     EXPECT_EQ(narrow(rpn[0].sheet), narrow(name)) << narrow(text);

@@ -2,6 +2,7 @@
 
 #include "api/TextConv.h"
 #include "formula/ReversePolish.h"
+#include "formula/SheetNameQuote.h"
 
 namespace korvo {
 
@@ -17,7 +18,7 @@ bool sameName(const std::wstring& a, const std::wstring& b) { return sicmp(a, b)
 
 }  // namespace
 
-std::wstring sheetRefName(const std::wstring& name) { return ReversePolish::quoteSheet(name); }
+std::wstring sheetRefName(const std::wstring& name) { return SheetNameQuote::quoteSheet(name); }
 
 std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& from,
                              const std::wstring& to) {
@@ -63,7 +64,7 @@ std::wstring renameSheetRefs(const std::wstring& formula, const std::wstring& fr
       if (changed) {
         // A quoted reference stays quoted.
         const bool quoted = formula[i] == L'\'';
-        out += ReversePolish::quoteSheet(colon == std::wstring::npos ? first : first + L":" + last,
+        out += SheetNameQuote::quoteSheet(colon == std::wstring::npos ? first : first + L":" + last,
                                          quoted);
         out += L'!';
       } else {
