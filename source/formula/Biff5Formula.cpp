@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "api/kverror.h"
-#include "biff/book/BiffText.h"
+#include "api/BiffText.h"
 
 namespace korvo {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "biff/book/Xls.h"
 #include "formula/GetFormula.h"
 #include "formula/MakeFormula.h"
 #include "formula/NameRemoval.h"
+#include "formula/Rgce.h"
 
 namespace korvo {
 
@@ -35,13 +35,15 @@ public:
 
 protected:
   // Reads size bytes of the record (plain reads: a formula never crosses a Continue record).
-  static Bytes readBytes(Xls& xls, size_t size, const char* damaged) {
+  template <class RecordStream>
+  static Bytes readBytes(RecordStream& xls, size_t size, const char* damaged) {
     Bytes raw(size);
     if (size && xls.read(reinterpret_cast<char*>(raw.data()), long(size)) != long(size))
       throw kverror(damaged);
     return raw;
   }
-  static long writeBytes(Xls& xls, const Bytes& bytes) {
+  template <class RecordStream>
+  static long writeBytes(RecordStream& xls, const Bytes& bytes) {
     return bytes.empty() ? 0 : xls.write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
   }
 
@@ -57,13 +59,16 @@ public:
   void write(Bytes& out) const;
   size_t size() const { return 2 + bytes_.rgce.size() + bytes_.rgcb.size(); }
 
-  // The same on the record stream: size is what the record has left for the structure.
-  long read(Xls& xls, u16 size) {
+  // The same on the record stream (see RecordStreamOnly): size is what the record has left for
+  // the structure.
+  template <class RecordStream, class = RecordStreamOnly<RecordStream>>
+  long read(RecordStream& xls, u16 size) {
     Bytes raw = readBytes(xls, size, "CellParsedFormula size is incorrect");
     ByteStream in(raw);
     return long(read(in, size));
   }
-  long write(Xls& xls) const {
+  template <class RecordStream, class = RecordStreamOnly<RecordStream>>
+  long write(RecordStream& xls) const {
     Bytes out;
     write(out);
     return writeBytes(xls, out);
@@ -85,12 +90,14 @@ public:
   void write(Bytes& out) const;
   size_t size() const { return bytes_.rgce.size() + bytes_.rgcb.size(); }
 
-  long read(Xls& xls, u16 size, u16 cce) {
+  template <class RecordStream, class = RecordStreamOnly<RecordStream>>
+  long read(RecordStream& xls, u16 size, u16 cce) {
     Bytes raw = readBytes(xls, size, "NameParsedFormula size is incorrect");
     ByteStream in(raw);
     return long(read(in, size, cce));
   }
-  long write(Xls& xls) const {
+  template <class RecordStream, class = RecordStreamOnly<RecordStream>>
+  long write(RecordStream& xls) const {
     Bytes out;
     write(out);
     return writeBytes(xls, out);

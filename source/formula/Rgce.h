@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "api/LittleEndian.h"
 #include "api/kverror.h"
-#include "biff/book/Xls.h"
 
 namespace korvo {
 
@@ -61,6 +62,12 @@ private:
   size_t n_;
   size_t pos_ = 0;
 };
+
+// The formula structures also travel on the record stream of the .xls layer, which sits above
+// this one: those forms are templates over the stream, instantiated where the stream is known.
+// This keeps them from standing in for the ByteStream forms.
+template <class RecordStream>
+using RecordStreamOnly = std::enable_if_t<!std::is_same<RecordStream, ByteStream>::value>;
 
 // A cell inside a reference token: row, and a column word holding the column in bits 0-13,
 // bit 14 set for a relative column and bit 15 for a relative row.
@@ -119,12 +126,15 @@ public:
     colFirst_ = in.popInt16();
     colLast_ = in.popInt16();
   }
-  // The same eight bytes on the record stream; each returns the bytes transferred.
-  long read(Xls& xls) {
+  // The same eight bytes on the record stream of the layer above (its readInt16/writeInt16);
+  // each returns the bytes transferred.
+  template <class RecordStream, class = RecordStreamOnly<RecordStream>>
+  long read(RecordStream& xls) {
     return xls.readInt16(&rowFirst_) + xls.readInt16(&rowLast_) + xls.readInt16(&colFirst_) +
            xls.readInt16(&colLast_);
   }
-  long write(Xls& xls) const {
+  template <class RecordStream, class = RecordStreamOnly<RecordStream>>
+  long write(RecordStream& xls) const {
     return xls.writeInt16(rowFirst_) + xls.writeInt16(rowLast_) + xls.writeInt16(colFirst_) +
            xls.writeInt16(colLast_);
   }

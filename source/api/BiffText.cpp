@@ -1,4 +1,4 @@
-#include "biff/book/BiffText.h"
+#include "api/BiffText.h"
 
 #include <array>
 #include <cerrno>
