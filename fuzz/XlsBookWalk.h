@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo_fuzz {

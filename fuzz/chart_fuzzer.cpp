@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/Font.h"
 #include "biff/book/Xls.h"

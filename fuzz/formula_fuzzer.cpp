@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "formula/FormulaBook.h"
 #include "formula/FuncMap.h"
 #include "formula/GetFormula.h"

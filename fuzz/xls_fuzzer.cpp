@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "XlsBookWalk.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/Biff.h"
 #include "biff/book/Bof.h"
 #include "biff/book/ContinueFrt.h"

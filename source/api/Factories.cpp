@@ -1,6 +1,6 @@
 // The eight factories, the only way to make a book. The A/W forms turn any failure of the
 // construction into a null handle; the CA/CW forms let it leave as the exception it was.
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 #include "korvo.h"
 
 namespace korvo {

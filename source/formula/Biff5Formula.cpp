@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "api/kverror.h"
-#include "api/BiffText.h"
+#include "core/kverror.h"
+#include "core/BiffText.h"
 
 namespace korvo {
 

@@ -1,6 +1,6 @@
 #include "formula/CellAddress.h"
 
-#include "api/ExcelUtil.h"
+#include "core/ExcelUtil.h"
 
 namespace korvo {
 namespace CellText {

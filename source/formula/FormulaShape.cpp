@@ -1,7 +1,7 @@
 #include "formula/FormulaShape.h"
 
-#include "api/CellLimits.h"
-#include "api/kverror.h"
+#include "core/CellLimits.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "api/ExcelUtil.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/kverror.h"
 #include "formula/XMLFormula.h"
 
 namespace korvo {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "api/ErrorValues.h"
-#include "api/kverror.h"
+#include "core/ErrorValues.h"
+#include "core/kverror.h"
 #include "formula/CellAddress.h"
 #include "formula/FuncMap.h"
 #include "formula/NumberText.h"

@@ -1,6 +1,6 @@
 #include "formula/NameRemoval.h"
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "formula/PtgWalker.h"
 
 namespace korvo {

@@ -1,6 +1,6 @@
 #include "formula/PtgWalker.h"
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -3,8 +3,8 @@
 #include <cwctype>
 #include <initializer_list>
 
-#include "api/ErrorValues.h"
-#include "api/kverror.h"
+#include "core/ErrorValues.h"
+#include "core/kverror.h"
 #include "formula/CellAddress.h"
 #include "formula/FuncMap.h"
 #include "formula/NumberText.h"

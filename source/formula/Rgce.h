@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "api/LittleEndian.h"
-#include "api/kverror.h"
+#include "core/LittleEndian.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -1,7 +1,7 @@
 #include "formula/XMLFormula.h"
 
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "formula/CellAddress.h"
 
 namespace korvo {

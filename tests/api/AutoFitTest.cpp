@@ -12,9 +12,9 @@
 
 #include "InterfaceStubs.h"
 #include "TestUtil.h"
-#include "api/AutoFit.h"
-#include "api/ExcelUnitsConverter.h"
-#include "api/TextConv.h"
+#include "core/AutoFit.h"
+#include "core/ExcelUnitsConverter.h"
+#include "core/TextConv.h"
 
 using namespace korvo;
 using ::testing::_;
@@ -150,12 +150,12 @@ TEST(FontWidthsTest, GeneratedFileIsCurrent) {
   for (const char* face : faces)
     if (!std::filesystem::exists(face)) GTEST_SKIP() << face << " is not installed";
   if (!korvo_test::pythonHas("fontTools")) GTEST_SKIP() << "fontTools is not available";
-  auto generator = korvo_test::sourcePath("../source/api/generated/make_font_widths.py");
+  auto generator = korvo_test::sourcePath("../source/core/generated/make_font_widths.py");
   auto result = korvo_test::runCommand(std::string(KORVO_PYTHON) + " " +
                                        korvo_test::shellQuote(generator.string()) + " 2>/dev/null");
   ASSERT_EQ(result.status, 0);
   const std::string committed =
-      korvo_test::readFile(korvo_test::sourcePath("../source/api/generated/FontWidths.cpp"));
+      korvo_test::readFile(korvo_test::sourcePath("../source/core/generated/FontWidths.cpp"));
   // The header comment names the font versions; other versions may rightly give other tables.
   auto header = [](const std::string& text) { return text.substr(0, text.find("#include")); };
   if (header(result.output) != header(committed))

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "api/Converter.h"
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/Converter.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 
 using namespace korvo;
 

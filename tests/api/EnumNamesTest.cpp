@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "api/EnumNames.h"
+#include "core/EnumNames.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "TestUtil.h"
-#include "api/ExcelUtil.h"
-#include "api/Shared.h"
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/Shared.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 
 using namespace korvo;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "HandMadeImages.h"
-#include "api/PictureHeader.h"
-#include "api/kverror.h"
+#include "core/PictureHeader.h"
+#include "core/kverror.h"
 
 using namespace korvo;
 namespace img = korvo_test::images;

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
-#include "api/CaseInsensitiveLess.h"
-#include "api/ColOrder.h"
-#include "api/FileUtil.h"
-#include "api/IOCtrl.h"
-#include "api/StrUtil.h"
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/CaseInsensitiveLess.h"
+#include "core/ColOrder.h"
+#include "core/FileUtil.h"
+#include "core/IOCtrl.h"
+#include "core/StrUtil.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 
 using namespace korvo;
 

@@ -1,12 +1,12 @@
 // Texts and memory: the two-form string, the pool, conversions and case-insensitive order.
 #include <gtest/gtest.h>
 
-#include "api/Guard.h"
-#include "api/MemPool.h"
-#include "api/StrUtil.h"
-#include "api/TextConv.h"
-#include "api/XString.h"
-#include "api/kverror.h"
+#include "core/Guard.h"
+#include "core/MemPool.h"
+#include "core/StrUtil.h"
+#include "core/TextConv.h"
+#include "core/XString.h"
+#include "core/kverror.h"
 
 using namespace korvo;
 

@@ -5,7 +5,7 @@
 //
 // The test programs are linked with -Wl,--wrap=rename, so the library's call of rename(3) comes
 // here. The library saves a file by writing it under a fresh name ".korvo-..." beside the target
-// and renaming it over the target (source/api/SafeSave.cpp); that rename, and only that one,
+// and renaming it over the target (source/core/SafeSave.cpp); that rename, and only that one,
 // marks a file the library wrote. A book whose bytes start with the compound-file signature is a
 // .xls book, whatever its name; an .xlsx package is left alone.
 //

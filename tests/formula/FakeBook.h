@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "formula/FormulaBook.h"
 #include "formula/FuncMap.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "formula/FormulaShift.h"
 
 using namespace korvo;

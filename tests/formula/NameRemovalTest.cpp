@@ -6,7 +6,7 @@
 #include <random>
 
 #include "FakeBook.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "formula/GetFormula.h"
 #include "formula/MakeFormula.h"
 #include "formula/NameRemoval.h"

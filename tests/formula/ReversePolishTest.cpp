@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeBook.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "formula/MakeFormula.h"
 #include "formula/ReversePolish.h"
 

@@ -3,7 +3,7 @@
 
 #include "FakeBook.h"
 #include "FormulaCases.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "formula/GetFormula.h"
 #include "formula/MakeFormula.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "formula/DefinedName.h"
 #include "formula/ReversePolish.h"
 

@@ -11,7 +11,7 @@
 #include "FakeBook.h"
 #include "FormulaCases.h"
 #include "TestUtil.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "formula/GetFormula.h"
 #include "formula/MakeFormula.h"
 

@@ -17,7 +17,7 @@
 
 #include "FakeBook.h"
 #include "FormulaCases.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "TestUtil.h"
 #include "formula/GetFormula.h"
 #include "formula/MakeFormula.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "xml/book/ZipWriter.h"
 
 namespace korvo_test {

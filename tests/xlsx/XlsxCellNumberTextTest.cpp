@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../common/BookPtr.h"
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 #include "OneSheetPackage.h"
 
 using namespace korvo;

@@ -15,8 +15,8 @@
 #include "../common/TestUtil.h"
 #include "../xml/book/ZipFixture.h"
 #include "OneSheetPackage.h"
-#include "api/BookFactory.h"
-#include "api/TextConv.h"
+#include "core/BookFactory.h"
+#include "core/TextConv.h"
 #include "xml/book/ZipReader.h"
 #include "xml/book/ZipWriter.h"
 

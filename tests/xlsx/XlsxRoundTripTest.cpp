@@ -9,7 +9,7 @@
 
 #include "../common/BookPtr.h"
 #include "../common/TestUtil.h"
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 #include "xml/book/XMLBookProxy.h"
 
 using namespace korvo;

@@ -13,7 +13,7 @@
 
 #include "../common/BookPtr.h"
 #include "../common/TestUtil.h"
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 #include "xml/book/XMLBookProxy.h"
 #include "xml/generated/Flavours.h"
 

@@ -1,2 +1,2 @@
 #pragma once
-#include "api/BiffText.h"  // moved below the formula layer
+#include "core/BiffText.h"  // moved below the formula layer

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/FixedRecord.h"
 
 namespace korvo {

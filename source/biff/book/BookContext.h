@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "korvo/enum.h"
 
 namespace korvo {

@@ -2,9 +2,9 @@
 // and defined names as one sheet's formulas see them.
 #include "biff/book/BookFormula.h"
 
-#include "api/ExcelUtil.h"
-#include "api/StrUtil.h"
-#include "api/TextConv.h"
+#include "core/ExcelUtil.h"
+#include "core/StrUtil.h"
+#include "core/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "biff/sheet/SheetImplT.h"
 

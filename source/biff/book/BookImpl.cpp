@@ -3,12 +3,12 @@
 #include <cstring>
 #include <iostream>
 
-#include "api/BookLocale.h"
-#include "api/DateSerial.h"
-#include "api/Guard.h"
-#include "api/Shared.h"
-#include "api/StyleLimits.h"
-#include "api/TextConv.h"
+#include "core/BookLocale.h"
+#include "core/DateSerial.h"
+#include "core/Guard.h"
+#include "core/Shared.h"
+#include "core/StyleLimits.h"
+#include "core/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "biff/sheet/SheetImplT.h"
 

@@ -5,13 +5,13 @@
 #include <limits>
 #include <set>
 
-#include "api/CellLimits.h"
-#include "api/Guard.h"
-#include "api/IFontPrivate.h"
-#include "api/IFormatPrivate.h"
-#include "api/RgbModeScope.h"
-#include "api/StyleLimits.h"
-#include "api/TextConv.h"
+#include "core/CellLimits.h"
+#include "core/Guard.h"
+#include "core/IFontPrivate.h"
+#include "core/IFormatPrivate.h"
+#include "core/RgbModeScope.h"
+#include "core/StyleLimits.h"
+#include "core/TextConv.h"
 #include "biff/book/BookImplT.h"
 
 namespace korvo {

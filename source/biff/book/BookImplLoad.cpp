@@ -8,9 +8,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "api/Guard.h"
-#include "api/LoadSelection.h"
-#include "api/TextConv.h"
+#include "core/Guard.h"
+#include "core/LoadSelection.h"
+#include "core/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "biff/book/GlobalRecordIds.h"
 #include "biff/chart/HFPicture.h"

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "api/Guard.h"
-#include "api/SafeSave.h"
-#include "api/TextConv.h"
+#include "core/Guard.h"
+#include "core/SafeSave.h"
+#include "core/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "biff/book/GlobalRecordIds.h"
 #include "biff/chart/HFPicture.h"

@@ -2,10 +2,10 @@
 // keeping defined names and own-book references (XTI) in step with the tab order.
 #include <algorithm>
 
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/StrUtil.h"
-#include "api/TextConv.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/StrUtil.h"
+#include "core/TextConv.h"
 #include "biff/book/BookImplT.h"
 #include "biff/book/LittleEndian.h"
 #include "biff/sheet/SheetImplT.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "api/AutoFit.h"
-#include "api/MemPool.h"
-#include "api/XString.h"
+#include "core/AutoFit.h"
+#include "core/MemPool.h"
+#include "core/XString.h"
 #include "biff/book/Biff.h"
 #include "biff/book/Bof.h"
 #include "biff/book/BookContext.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <type_traits>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/FixedRecord.h"
 
 namespace korvo {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "biff/book/BiffText.h"
 #include "biff/book/RecordIo.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/book/BookContext.h"
 
 namespace korvo {

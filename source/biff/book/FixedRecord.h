@@ -12,7 +12,7 @@
 #include <string>
 #include <type_traits>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/Xls.h"
 
 namespace korvo {

@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "api/Guard.h"
-#include "api/StyleLimits.h"
-#include "api/kverror.h"
+#include "core/Guard.h"
+#include "core/StyleLimits.h"
+#include "core/kverror.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/Xls.h"
 

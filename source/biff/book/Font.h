@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "api/Guard.h"
-#include "api/IFontPrivate.h"
-#include "api/XString.h"
+#include "core/Guard.h"
+#include "core/IFontPrivate.h"
+#include "core/XString.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/XLUnicodeString.h"
 

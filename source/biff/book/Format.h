@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/book/XLUnicodeString.h"
 
 namespace korvo {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/XLUnicodeString.h"

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -1,2 +1,2 @@
 #pragma once
-#include "api/LittleEndian.h"  // moved below the formula layer
+#include "core/LittleEndian.h"  // moved below the formula layer

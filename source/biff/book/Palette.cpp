@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <iostream>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/RecordIo.h"
 
 namespace korvo {

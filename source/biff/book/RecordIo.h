@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/Xls.h"
 
 namespace korvo {

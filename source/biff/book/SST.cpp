@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "biff/book/BiffText.h"
 #include "biff/book/LittleEndian.h"
 #include "biff/book/RecordIo.h"

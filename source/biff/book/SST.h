@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "api/MemPool.h"
-#include "api/kverror.h"
+#include "core/MemPool.h"
+#include "core/kverror.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/StringPool.h"
 

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/ExtString.h"
 #include "biff/book/LargePageAllocator.h"
 

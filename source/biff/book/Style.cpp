@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/RecordIo.h"
 

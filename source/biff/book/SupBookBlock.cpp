@@ -1,6 +1,6 @@
 #include "biff/book/SupBookBlock.h"
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/GlobalRecordIds.h"
 
 namespace korvo {

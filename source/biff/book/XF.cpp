@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "api/Guard.h"
-#include "api/kverror.h"
+#include "core/Guard.h"
+#include "core/kverror.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/Font.h"
 #include "biff/book/Xls.h"

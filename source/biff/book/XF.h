@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "api/Guard.h"
-#include "api/IFormatPrivate.h"
-#include "api/StyleLimits.h"
+#include "core/Guard.h"
+#include "core/IFormatPrivate.h"
+#include "core/StyleLimits.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/FixedRecord.h"
 

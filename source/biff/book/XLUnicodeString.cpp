@@ -3,8 +3,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "biff/book/BiffText.h"
 #include "biff/book/RecordIo.h"
 

@@ -9,7 +9,7 @@
 #include <deque>
 #include <string>
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/book/BookContext.h"
 
 namespace korvo {

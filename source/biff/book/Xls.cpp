@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/RecordIo.h"
 
 namespace korvo {

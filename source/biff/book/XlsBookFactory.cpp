@@ -1,5 +1,5 @@
 // The constructor behind kvCreateBookA/W/CA/CW: a new empty .xls book.
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 #include "biff/book/BookImplT.h"
 
 namespace korvo {

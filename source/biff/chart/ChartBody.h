@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/FrtHeader.h"
 #include "biff/book/LittleEndian.h"

@@ -1,6 +1,6 @@
 #include "biff/chart/ChartFormats.h"
 
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "biff/sheet/SheetView.h"
 
 namespace korvo {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/FrtHeader.h"
 #include "biff/book/Xls.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/chart/ChartBlocks.h"
 #include "biff/sheet/CellRecords.h"
 #include "biff/sheet/Dimensions.h"

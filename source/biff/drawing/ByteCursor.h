@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/drawing/OfficeArtRecordBase.h"
 
 namespace korvo {

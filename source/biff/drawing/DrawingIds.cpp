@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

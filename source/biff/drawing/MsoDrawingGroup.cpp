@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/drawing/ByteCursor.h"
 
 namespace korvo {

@@ -4,7 +4,7 @@
 
 #include "biff/book/Bof.h"
 #include "biff/book/RecordIo.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/drawing/OfficeArtUnknownRecord.h"
 
 namespace korvo {

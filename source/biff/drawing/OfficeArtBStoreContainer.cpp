@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "api/PictureHeader.h"
-#include "api/kverror.h"
+#include "core/PictureHeader.h"
+#include "core/kverror.h"
 #include "biff/drawing/OfficeArtBlip.h"
 
 namespace korvo {

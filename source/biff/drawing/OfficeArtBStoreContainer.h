@@ -37,7 +37,7 @@ public:
 
   // Adds a picture from the n bytes of an image file and returns its picture index (the number
   // getPicture takes). The kind comes from the checked header that pictureKind reads
-  // (api/PictureHeader.h): PNG, JPEG, WMF, EMF or DIB/BMP. GIF, TIFF, anything else, or fewer
+  // (core/PictureHeader.h): PNG, JPEG, WMF, EMF or DIB/BMP. GIF, TIFF, anything else, or fewer
   // than 5 bytes, throws "unknown picture format" and changes nothing. Equal pictures are not
   // merged.
   int addPicture2(const char* bytes, unsigned int n);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/PictureHeader.h"
-#include "api/kverror.h"
+#include "core/PictureHeader.h"
+#include "core/kverror.h"
 #include "biff/drawing/MsoDrawingGroup.h"
 
 namespace korvo {

@@ -134,7 +134,7 @@ public:
   u32 width() const override { return width_; }
   u32 height() const override { return height_; }
   // Takes the width and height from the first start-of-frame segment, as pictureSize reads it
-  // (api/PictureHeader.h); leaves them as they were when the bytes do not begin FF D8 (such a
+  // (core/PictureHeader.h); leaves them as they were when the bytes do not begin FF D8 (such a
   // record read from a file loads with size 0 x 0).
   void init();
 

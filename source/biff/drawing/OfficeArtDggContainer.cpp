@@ -1,6 +1,6 @@
 #include "biff/drawing/OfficeArtDggContainer.h"
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -9,7 +9,7 @@
 
 #include <array>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/drawing/OfficeArtFOPTBase.h"
 #include "biff/drawing/OfficeArtUnknownRecord.h"
 

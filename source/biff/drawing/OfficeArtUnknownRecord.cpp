@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

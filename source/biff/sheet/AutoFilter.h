@@ -4,7 +4,7 @@
 // the custom views of chart sheets hold it as this class.
 #pragma once
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/XLUnicodeString.h"
 

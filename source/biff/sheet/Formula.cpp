@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/BiffText.h"
 #include "biff/sheet/SheetRecordIds.h"
 #include "biff/sheet/SheetSettings.h"

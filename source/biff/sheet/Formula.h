@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/book/Biff.h"
 #include "biff/book/XLUnicodeString.h"
 #include "biff/book/FixedRecord.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "biff/book/RecordIo.h"
 
 namespace korvo {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/book/RecordIo.h"
 #include "biff/book/XLUnicodeString.h"
 #include "biff/sheet/CellRecords.h"

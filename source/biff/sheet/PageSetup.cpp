@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "biff/book/BiffText.h"
 #include "biff/book/RecordIo.h"
 #include "biff/sheet/RecordRun.h"

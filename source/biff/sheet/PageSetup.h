@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/XLUnicodeString.h"
 #include "korvo/enum.h"

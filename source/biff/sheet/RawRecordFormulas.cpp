@@ -1,6 +1,6 @@
 #include "biff/sheet/RawRecordFormulas.h"
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/sheet/SheetRecordIds.h"
 
 namespace korvo {

@@ -3,9 +3,9 @@
 // SheetImplWrite.cpp.
 #include <algorithm>
 
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/TextConv.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/TextConv.h"
 #include "biff/sheet/Plv.h"
 #include "biff/sheet/SheetRecordIds.h"
 #include "biff/sheet/SheetImplT.h"

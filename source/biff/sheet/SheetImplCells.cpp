@@ -4,11 +4,11 @@
 #include <cstring>
 #include <cwchar>
 
-#include "api/ExcelUtil.h"
-#include "api/CellLimits.h"
-#include "api/DateSerial.h"
-#include "api/Guard.h"
-#include "api/TextConv.h"
+#include "core/ExcelUtil.h"
+#include "core/CellLimits.h"
+#include "core/DateSerial.h"
+#include "core/Guard.h"
+#include "core/TextConv.h"
 #include "biff/book/XF.h"
 #include "biff/sheet/SheetImplT.h"
 

@@ -2,8 +2,8 @@
 // list naming the cell, the author and the object id; the Obj record (object type 25) with that
 // id; and in the drawing, the comment's text box shape followed by that Obj, and the shape's
 // client text box followed by the TxO record holding the text.
-#include "api/Guard.h"
-#include "api/TextConv.h"
+#include "core/Guard.h"
+#include "core/TextConv.h"
 #include "biff/book/BiffText.h"
 #include "biff/sheet/HLink.h"
 #include "biff/sheet/SheetImplT.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "api/Guard.h"
+#include "core/Guard.h"
 #include "biff/sheet/SheetImplT.h"
 #include "formula/PtgWalker.h"
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <cwchar>
 
-#include "api/CellLimits.h"
-#include "api/Guard.h"
-#include "api/TextConv.h"
+#include "core/CellLimits.h"
+#include "core/Guard.h"
+#include "core/TextConv.h"
 #include "biff/sheet/SheetImplT.h"
 #include "biff/sheet/SheetRecordIds.h"
 #include "formula/FormulaShape.h"

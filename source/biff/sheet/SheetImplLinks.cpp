@@ -1,8 +1,8 @@
 // The hyperlink operations of the .xls sheet over its HLink records, and the moving of links
 // with their cells.
-#include "api/Guard.h"
-#include "api/SheetSettingLimits.h"
-#include "api/TextConv.h"
+#include "core/Guard.h"
+#include "core/SheetSettingLimits.h"
+#include "core/TextConv.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

@@ -2,7 +2,7 @@
 // the empty cells of the area), finding, counting, listing and removing.
 #include <algorithm>
 
-#include "api/Guard.h"
+#include "core/Guard.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

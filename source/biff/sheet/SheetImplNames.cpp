@@ -11,9 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "api/Guard.h"
-#include "api/SheetSettingLimits.h"
-#include "api/TextConv.h"
+#include "core/Guard.h"
+#include "core/SheetSettingLimits.h"
+#include "core/TextConv.h"
 #include "biff/book/ContinueFrt.h"
 #include "biff/sheet/RawRecordFormulas.h"
 #include "biff/sheet/SheetImplT.h"

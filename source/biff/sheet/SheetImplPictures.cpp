@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "api/Guard.h"
+#include "core/Guard.h"
 #include "biff/drawing/MsoDrawingGroup.h"
 #include "biff/sheet/SheetImplT.h"
 

@@ -1,7 +1,7 @@
 // The page-setup and page-break operations of the .xls sheet, over its PageSetup block, its
 // WsBool flags and its two page-break records.
-#include "api/Guard.h"
-#include "api/SheetSettingLimits.h"
+#include "core/Guard.h"
+#include "core/SheetSettingLimits.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

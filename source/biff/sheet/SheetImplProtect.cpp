@@ -2,8 +2,8 @@
 // and its shared-feature blocks.
 #include <algorithm>
 
-#include "api/Guard.h"
-#include "api/SheetSettingLimits.h"
+#include "core/Guard.h"
+#include "core/SheetSettingLimits.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

@@ -2,8 +2,8 @@
 // and keeps the others as bytes in their place among the written records.
 #include <algorithm>
 
-#include "api/ExcelUtil.h"
-#include "api/TextConv.h"
+#include "core/ExcelUtil.h"
+#include "core/TextConv.h"
 #include "biff/book/BiffText.h"
 #include "biff/book/ContinueFrt.h"
 #include "biff/book/RecordIo.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "api/AutoFit.h"
-#include "api/ExcelUnitsConverter.h"
-#include "api/Guard.h"
-#include "api/RowColLimits.h"
+#include "core/AutoFit.h"
+#include "core/ExcelUnitsConverter.h"
+#include "core/Guard.h"
+#include "core/RowColLimits.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "api/XString.h"
+#include "core/XString.h"
 #include "biff/book/Biff.h"
 #include "biff/book/Bof.h"
 #include "biff/book/GlobalRecords.h"

@@ -1,5 +1,5 @@
 // Read access to the tables of an .xls sheet, over its table-feature groups.
-#include "api/Guard.h"
+#include "core/Guard.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

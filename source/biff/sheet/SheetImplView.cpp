@@ -2,8 +2,8 @@
 // colour, frozen panes) over its Window2, Scl, Pane and SheetExt records, and its visibility.
 #include <algorithm>
 
-#include "api/Guard.h"
-#include "api/SheetSettingLimits.h"
+#include "core/Guard.h"
+#include "core/SheetSettingLimits.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

@@ -1,8 +1,8 @@
 // Writing a sheet substream: its records in the order readers expect, the cells row by row.
 #include <algorithm>
 
-#include "api/ExcelUtil.h"
-#include "api/TextConv.h"
+#include "core/ExcelUtil.h"
+#include "core/TextConv.h"
 #include "biff/book/BiffText.h"
 #include "biff/sheet/Plv.h"
 #include "biff/sheet/SheetRecordIds.h"

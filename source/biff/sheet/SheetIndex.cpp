@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

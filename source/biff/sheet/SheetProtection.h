@@ -2,7 +2,7 @@
 // and Password (0x0013), each written only when the sheet has it.
 #pragma once
 
-#include "api/ExcelUtil.h"
+#include "core/ExcelUtil.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/sheet/Protect.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

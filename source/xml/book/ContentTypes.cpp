@@ -1,6 +1,6 @@
 #include "xml/book/ContentTypes.h"
 
-#include "api/FileUtil.h"
+#include "core/FileUtil.h"
 
 namespace korvo {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "api/CaseInsensitiveLess.h"
+#include "core/CaseInsensitiveLess.h"
 #include "xml/book/XmlFile.h"
 #include "xml/generated/OpcContentTypes.h"
 

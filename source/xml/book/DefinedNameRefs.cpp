@@ -1,6 +1,6 @@
 #include "xml/book/DefinedNameRefs.h"
 
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "formula/ReversePolish.h"
 #include "formula/SheetNameQuote.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "api/StrUtil.h"
-#include "api/TextConv.h"
+#include "core/StrUtil.h"
+#include "core/TextConv.h"
 #include "xml/core/ContentSplit.h"
 #include "xml/core/Document.h"
 #include "xml/core/Namespaces.h"

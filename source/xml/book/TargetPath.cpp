@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "api/XString.h"
+#include "core/XString.h"
 
 namespace korvo {
 

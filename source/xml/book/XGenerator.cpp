@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/book/BinaryFile.h"
 #include "xml/book/ContentTypes.h"
 #include "xml/book/Relationships.h"

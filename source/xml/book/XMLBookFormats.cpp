@@ -5,11 +5,11 @@
 #include <memory>
 #include <type_traits>
 
-#include "api/Guard.h"
-#include "api/IFontPrivate.h"
-#include "api/IFormatPrivate.h"
-#include "api/RgbModeScope.h"
-#include "api/StyleLimits.h"
+#include "core/Guard.h"
+#include "core/IFontPrivate.h"
+#include "core/IFormatPrivate.h"
+#include "core/RgbModeScope.h"
+#include "core/StyleLimits.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/styles/Styles.h"
 #include "xml/styles/XMLFontImplT.h"

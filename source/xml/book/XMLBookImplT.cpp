@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "api/BookLocale.h"
-#include "api/DateSerial.h"
-#include "api/Guard.h"
-#include "api/StrUtil.h"
-#include "api/StyleLimits.h"
-#include "api/TextConv.h"
+#include "core/BookLocale.h"
+#include "core/DateSerial.h"
+#include "core/Guard.h"
+#include "core/StrUtil.h"
+#include "core/StyleLimits.h"
+#include "core/TextConv.h"
 #include "formula/ReversePolish.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/styles/Styles.h"

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "api/AutoFit.h"
-#include "api/CaseInsensitiveLess.h"
-#include "api/kverror.h"
+#include "core/AutoFit.h"
+#include "core/CaseInsensitiveLess.h"
+#include "core/kverror.h"
 #include "korvo/IBookT.h"
 #include "xml/book/ContentTypes.h"
 #include "xml/book/Relationships.h"

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "api/FileUtil.h"
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/LoadSelection.h"
-#include "api/StrUtil.h"
-#include "api/TextConv.h"
+#include "core/FileUtil.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/LoadSelection.h"
+#include "core/StrUtil.h"
+#include "core/TextConv.h"
 #include "xml/book/BinaryFile.h"
 #include "xml/book/PartWorkers.h"
 #include "xml/book/XGenerator.h"

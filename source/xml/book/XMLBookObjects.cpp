@@ -6,10 +6,10 @@
 #include <iterator>
 #include <memory>
 
-#include "api/FileUtil.h"
-#include "api/Guard.h"
-#include "api/PictureHeader.h"
-#include "api/TextConv.h"
+#include "core/FileUtil.h"
+#include "core/Guard.h"
+#include "core/PictureHeader.h"
+#include "core/TextConv.h"
 #include "xml/book/BinaryFile.h"
 #include "xml/book/TargetPath.h"
 #include "xml/book/XMLBookParts.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
-#include "api/XString.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
+#include "core/XString.h"
 #include "xml/core/Status.h"
 
 namespace korvo {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "api/Guard.h"
+#include "core/Guard.h"
 #include "xml/book/XMLBookImplT.h"
 #include "xml/core/Status.h"
 

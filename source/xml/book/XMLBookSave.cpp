@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "api/Guard.h"
-#include "api/SafeSave.h"
-#include "api/StrUtil.h"
-#include "api/TextConv.h"
+#include "core/Guard.h"
+#include "core/SafeSave.h"
+#include "core/StrUtil.h"
+#include "core/TextConv.h"
 #include "xml/book/XMLBookParts.h"
 #include "xml/book/ZipWriter.h"
 #include "xml/sheet/XMLSheetImplT.h"

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "api/FileUtil.h"
-#include "api/Guard.h"
-#include "api/StrUtil.h"
+#include "core/FileUtil.h"
+#include "core/Guard.h"
+#include "core/StrUtil.h"
 #include "formula/ReversePolish.h"
 #include "xml/book/DefinedNameRefs.h"
 #include "xml/book/XMLBookParts.h"

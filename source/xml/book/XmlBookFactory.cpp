@@ -1,5 +1,5 @@
 // The constructor behind the .xlsx factories: a proxy that starts with a transitional book.
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 #include "xml/book/XMLBookProxy.h"
 
 namespace korvo {

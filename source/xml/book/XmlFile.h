@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "xml/book/XFile.h"
 #include "xml/core/Status.h"
 

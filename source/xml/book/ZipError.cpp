@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <unordered_set>
 
-#include "api/FileUtil.h"
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/FileUtil.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "xml/book/ZipError.h"
 
 namespace korvo {

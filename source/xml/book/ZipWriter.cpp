@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "xml/book/ZipError.h"
 
 namespace korvo {

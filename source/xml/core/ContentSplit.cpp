@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "api/SideBySide.h"
+#include "core/SideBySide.h"
 
 #include "xml/core/Reader.h"
 

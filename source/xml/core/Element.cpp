@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/core/ValueText.h"
 
 namespace korvo {

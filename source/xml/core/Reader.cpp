@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "xml/core/ValueText.h"
 
 namespace korvo {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "api/Converter.h"
-#include "api/TextConv.h"
+#include "core/Converter.h"
+#include "core/TextConv.h"
 
 namespace korvo {
 namespace xml {

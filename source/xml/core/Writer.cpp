@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "xml/core/ValueText.h"
 
 namespace korvo {

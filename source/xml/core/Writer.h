@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/core/Element.h"
 #include "xml/core/Reader.h"
 #include "xml/core/Schema.h"

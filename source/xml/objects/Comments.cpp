@@ -1,8 +1,8 @@
 #include "xml/objects/Comments.h"
 
-#include "api/ExcelUtil.h"
-#include "api/StrUtil.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/StrUtil.h"
+#include "core/kverror.h"
 #include "xml/core/Namespaces.h"
 
 namespace korvo {

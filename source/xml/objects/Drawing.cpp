@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/core/Element.h"
 
 namespace korvo {

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "api/StrUtil.h"
-#include "api/kverror.h"
+#include "core/StrUtil.h"
+#include "core/kverror.h"
 #include "xml/generated/Flavours.h"
 #include "xml/objects/XMLAutoFilterT.h"
 

@@ -1,7 +1,7 @@
 #include "xml/objects/PicInfo.h"
 
-#include "api/PictureHeader.h"
-#include "api/TextConv.h"
+#include "core/PictureHeader.h"
+#include "core/TextConv.h"
 
 namespace korvo {
 

@@ -11,7 +11,7 @@ namespace korvo {
 class PicInfo {
 public:
   // The type from `extension` (without ".", any case: png, jpg, jpeg, gif, wmf, bmp, emf), the
-  // size from the bytes as pictureSize (api/PictureHeader.h) reads it. Throws kverror "gif
+  // size from the bytes as pictureSize (core/PictureHeader.h) reads it. Throws kverror "gif
   // picture is corrupted" or "invalid jpg file" for damaged headers; another extension, or data
   // too short for its kind's header, gives type 255 and 0 x 0.
   PicInfo(const std::vector<char>& bytes, std::wstring extension, std::wstring imagePath);

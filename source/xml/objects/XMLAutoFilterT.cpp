@@ -5,11 +5,11 @@
 #include <sstream>
 #include <vector>
 
-#include "api/Converter.h"
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/StrUtil.h"
-#include "api/kverror.h"
+#include "core/Converter.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/StrUtil.h"
+#include "core/kverror.h"
 #include "xml/core/ValueText.h"
 
 namespace korvo {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "api/XString.h"
+#include "core/XString.h"
 #include "korvo/IAutoFilterT.h"
 #include "korvo/IFilterColumnT.h"
 #include "xml/generated/Flavours.h"

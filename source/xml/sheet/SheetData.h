@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/ExcelUtil.h"
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "xml/core/ContentSplit.h"
 #include "xml/core/Document.h"
 #include "xml/core/Namespaces.h"

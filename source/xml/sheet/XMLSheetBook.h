@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "api/CaseInsensitiveLess.h"
+#include "core/CaseInsensitiveLess.h"
 #include "korvo/IFormatT.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "korvo/ISheetT.h"
 #include "xml/generated/Flavours.h"
 #include "xml/objects/PicInfo.h"

@@ -9,15 +9,15 @@
 #include <string>
 #include <type_traits>
 
-#include "api/CellLimits.h"
-#include "api/Converter.h"
-#include "api/DateSerial.h"
-#include "api/ErrorValues.h"
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/StrUtil.h"
-#include "api/XString.h"
-#include "api/kverror.h"
+#include "core/CellLimits.h"
+#include "core/Converter.h"
+#include "core/DateSerial.h"
+#include "core/ErrorValues.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/StrUtil.h"
+#include "core/XString.h"
+#include "core/kverror.h"
 #include "xml/book/SharedStrings.h"
 #include "xml/core/ValueText.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

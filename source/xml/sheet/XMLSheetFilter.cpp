@@ -7,9 +7,9 @@
 #include <iterator>
 #include <set>
 
-#include "api/Converter.h"
-#include "api/Guard.h"
-#include "api/kverror.h"
+#include "core/Converter.h"
+#include "core/Guard.h"
+#include "core/kverror.h"
 #include "formula/FormulaShift.h"
 #include "xml/sheet/XMLSheetImplT.h"
 

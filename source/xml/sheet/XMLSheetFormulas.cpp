@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "api/CellLimits.h"
-#include "api/Converter.h"
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/StrUtil.h"
-#include "api/kverror.h"
+#include "core/CellLimits.h"
+#include "core/Converter.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/StrUtil.h"
+#include "core/kverror.h"
 #include "formula/FormulaShape.h"
 #include "formula/FormulaShift.h"
 #include "formula/XMLFormula.h"

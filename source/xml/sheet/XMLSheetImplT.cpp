@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "xml/book/Relationships.h"
 #include "xml/objects/Drawing.h"
 

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/XString.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/XString.h"
+#include "core/kverror.h"
 #include "korvo/ISheetT.h"
 #include "xml/book/XmlFile.h"
 #include "xml/generated/Flavours.h"

@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/SheetSettingLimits.h"
-#include "api/StrUtil.h"
-#include "api/TextConv.h"
-#include "api/XString.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/SheetSettingLimits.h"
+#include "core/StrUtil.h"
+#include "core/TextConv.h"
+#include "core/XString.h"
+#include "core/kverror.h"
 #include "formula/CellAddress.h"
 #include "formula/DefinedName.h"
 #include "formula/ReversePolish.h"

@@ -1,10 +1,10 @@
 // The objects of an .xlsx sheet that live in parts of their own and are reached through the
 // sheet's relationships: its tables and the external targets of its hyperlinks; and the answer
 // of the comment operations, whose parts the book carries as bytes.
-#include "api/Guard.h"
-#include "api/StrUtil.h"
-#include "api/SheetSettingLimits.h"
-#include "api/kverror.h"
+#include "core/Guard.h"
+#include "core/StrUtil.h"
+#include "core/SheetSettingLimits.h"
+#include "core/kverror.h"
 #include "xml/book/Relationships.h"
 #include "xml/book/TargetPath.h"
 #include "xml/objects/Table.h"

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "api/ExcelUnitsConverter.h"
-#include "api/Guard.h"
-#include "api/kverror.h"
+#include "core/ExcelUnitsConverter.h"
+#include "core/Guard.h"
+#include "core/kverror.h"
 #include "xml/book/Relationships.h"
 #include "xml/book/TargetPath.h"
 #include "xml/objects/Drawing.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/SheetSettingLimits.h"
-#include "api/StrUtil.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/SheetSettingLimits.h"
+#include "core/StrUtil.h"
+#include "core/kverror.h"
 #include "xml/sheet/XMLSheetImplT.h"
 
 namespace korvo {

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/SheetSettingLimits.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/SheetSettingLimits.h"
+#include "core/kverror.h"
 #include "xml/sheet/XMLSheetImplT.h"
 
 namespace korvo {

@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "api/ColOrder.h"
-#include "api/ExcelUnitsConverter.h"
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/RowColLimits.h"
-#include "api/kverror.h"
+#include "core/ColOrder.h"
+#include "core/ExcelUnitsConverter.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/RowColLimits.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <string>
 
-#include "api/ExcelUtil.h"
-#include "api/Guard.h"
-#include "api/RowColLimits.h"
-#include "api/SheetSettingLimits.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/Guard.h"
+#include "core/RowColLimits.h"
+#include "core/SheetSettingLimits.h"
+#include "core/kverror.h"
 #include "xml/sheet/XMLSheetImplT.h"
 
 namespace korvo {

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "api/ExcelUtil.h"
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/ExcelUtil.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 
 namespace korvo {
 

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "api/AutoFit.h"
-#include "api/CellLimits.h"
-#include "api/StyleLimits.h"
-#include "api/kverror.h"
+#include "core/AutoFit.h"
+#include "core/CellLimits.h"
+#include "core/StyleLimits.h"
+#include "core/kverror.h"
 #include "xml/styles/StylesCommon.h"
 #include "xml/styles/XMLFontImplT.h"
 #include "xml/styles/XMLFormatImplT.h"

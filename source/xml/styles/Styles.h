@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "api/XString.h"
+#include "core/XString.h"
 #include "korvo/IFontT.h"
 #include "korvo/IFormatT.h"
 #include "korvo/enum.h"

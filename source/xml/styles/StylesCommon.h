@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/EnumNames.h"
+#include "core/EnumNames.h"
 #include "korvo/enum.h"
 
 namespace korvo {

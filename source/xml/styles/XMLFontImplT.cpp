@@ -1,8 +1,8 @@
 #include "xml/styles/XMLFontImplT.h"
 
-#include "api/Guard.h"
-#include "api/StyleLimits.h"
-#include "api/kverror.h"
+#include "core/Guard.h"
+#include "core/StyleLimits.h"
+#include "core/kverror.h"
 #include "xml/styles/Styles.h"
 #include "xml/styles/StylesCommon.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "api/IFontPrivate.h"
-#include "api/XString.h"
+#include "core/IFontPrivate.h"
+#include "core/XString.h"
 #include "xml/generated/Flavours.h"
 
 namespace korvo {

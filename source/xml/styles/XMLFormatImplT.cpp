@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "api/Guard.h"
-#include "api/StyleLimits.h"
-#include "api/kverror.h"
+#include "core/Guard.h"
+#include "core/StyleLimits.h"
+#include "core/kverror.h"
 #include "xml/core/ValueText.h"
 #include "xml/styles/Styles.h"
 #include "xml/styles/StylesCommon.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/IFormatPrivate.h"
+#include "core/IFormatPrivate.h"
 #include "xml/styles/BorderSides.h"
 #include "xml/generated/Flavours.h"
 

@@ -8,7 +8,7 @@
 #include "../../common/TestUtil.h"
 #include "BookTestUtil.h"
 #include "biff/book/BookFormula.h"
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "biff/book/Bof.h"
 
 using namespace korvo;

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "CompoundFileBuilder.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "XlsTestSupport.h"
 
 // The largest single allocation of the program is recorded, so that a test can see whether a

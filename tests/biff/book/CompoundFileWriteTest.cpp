@@ -4,7 +4,7 @@
 
 #include "CompoundFileBuilder.h"
 #include "XlsTestSupport.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "CompoundFileImage.h"
 
 #include <fstream>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "GlobalsTestUtil.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/Font.h"
 #include "biff/book/Format.h"
 #include "biff/book/GlobalRecords.h"

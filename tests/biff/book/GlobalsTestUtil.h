@@ -11,8 +11,8 @@
 
 #include "BiffRecords.h"
 
-#include "api/MemPool.h"
-#include "api/TextConv.h"
+#include "core/MemPool.h"
+#include "core/TextConv.h"
 #include "biff/book/BookContext.h"
 #include "biff/book/Font.h"
 #include "biff/book/Xls.h"

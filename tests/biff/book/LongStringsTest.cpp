@@ -12,7 +12,7 @@
 #include "../../common/TestUtil.h"
 #include "BookTestUtil.h"
 #include "GlobalsTestUtil.h"
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 
 using namespace korvo;
 using namespace korvo_test;

@@ -4,7 +4,7 @@
 
 #include "GlobalsTestUtil.h"
 #include "TestUtil.h"
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "biff/book/SST.h"
 
 using namespace korvo;

@@ -7,7 +7,7 @@
 
 #include "CompoundFileBuilder.h"
 #include "XlsTestSupport.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/Biff.h"
 #include "biff/book/Bof.h"
 #include "biff/book/ContinueFrt.h"

@@ -12,7 +12,7 @@
 #include "../sheet/XlsBytes.h"
 #include "BiffRecords.h"
 #include "TestUtil.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/chart/ChartSheetContent.h"
 
 namespace korvo_test {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "RecordTestUtil.h"
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/sheet/Label.h"
 
 using namespace korvo;

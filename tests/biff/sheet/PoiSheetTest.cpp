@@ -15,7 +15,7 @@
 #include "../book/XlsTestSupport.h"
 #include "FeatureBook.h"
 #include "TestUtil.h"
-#include "api/ExcelUtil.h"
+#include "core/ExcelUtil.h"
 
 using namespace korvo;
 using namespace korvo_test;

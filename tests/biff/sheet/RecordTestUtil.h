@@ -6,7 +6,7 @@
 #include <string>
 
 #include "XlsBytes.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/book/Xls.h"
 
 namespace korvo_test {

@@ -8,7 +8,7 @@
 
 #include "SheetTestBook.h"
 #include "TestUtil.h"
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 
 using namespace korvo;
 using namespace korvo_test;

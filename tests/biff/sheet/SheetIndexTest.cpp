@@ -2,7 +2,7 @@
 // positions outside the sheet.
 #include <gtest/gtest.h>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "biff/sheet/SheetIndex.h"
 
 using namespace korvo;

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "SheetTestBook.h"
-#include "api/ExcelUtil.h"
+#include "core/ExcelUtil.h"
 
 using namespace korvo;
 using namespace korvo_test;

@@ -13,8 +13,8 @@
 
 #include "BiffRecords.h"
 #include "XlsBytes.h"
-#include "api/MemPool.h"
-#include "api/TextConv.h"
+#include "core/MemPool.h"
+#include "core/TextConv.h"
 #include "biff/book/Bof.h"
 #include "biff/book/Font.h"
 #include "biff/book/SST.h"

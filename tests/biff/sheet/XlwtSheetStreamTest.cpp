@@ -10,7 +10,7 @@
 
 #include "RecordTestUtil.h"
 #include "TestUtil.h"
-#include "api/MemPool.h"
+#include "core/MemPool.h"
 #include "biff/sheet/CellRecords.h"
 #include "biff/sheet/ColInfo.h"
 #include "biff/sheet/DBCell.h"

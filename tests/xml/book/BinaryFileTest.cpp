@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "TestUtil.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/book/BinaryFile.h"
 #include "xml/book/XMLChartSheet.h"
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/book/ContentTypes.h"
 #include "xml/book/Relationships.h"
 #include "xml/book/SharedStrings.h"
 #include "../../common/TestUtil.h"
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "xml/book/BinaryFile.h"
 #include "xml/book/XGenerator.h"
 #include "xml/book/XMLBookImplT.h"

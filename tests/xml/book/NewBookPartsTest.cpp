@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../common/TestUtil.h"
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "korvo.h"
 #include "xml/book/ZipReader.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/book/SharedStrings.h"
 #include "xml/core/ContentSplit.h"
 

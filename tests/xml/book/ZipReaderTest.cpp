@@ -8,7 +8,7 @@
 
 #include "TestUtil.h"
 #include "ZipFixture.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/book/ZipReader.h"
 
 using korvo::ZipReader;

@@ -7,8 +7,8 @@
 
 #include "TestUtil.h"
 #include "ZipFixture.h"
-#include "api/TextConv.h"
-#include "api/kverror.h"
+#include "core/TextConv.h"
+#include "core/kverror.h"
 #include "xml/book/ZipReader.h"
 #include "xml/book/ZipWriter.h"
 

@@ -2,7 +2,7 @@
 // (rows and compact cells) and is written back from them, without a general element tree.
 #include <gtest/gtest.h>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/core/Writer.h"
 #include "xml/generated/SmlTransitional.h"
 

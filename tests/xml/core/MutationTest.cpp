@@ -10,8 +10,8 @@
 
 #include "BookPtr.h"
 #include "SavesAgain.h"
-#include "api/BookFactory.h"
-#include "api/TextConv.h"
+#include "core/BookFactory.h"
+#include "core/TextConv.h"
 #include "xml/book/ZipWriter.h"
 #include "xml/generated/DmlTransitional.h"
 #include "xml/generated/SmlTransitional.h"

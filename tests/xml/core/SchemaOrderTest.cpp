@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestUtil.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/generated/DmlTransitional.h"
 #include "xml/generated/Flavours.h"
 #include "xml/generated/OpcContentTypes.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "api/TextConv.h"
+#include "core/TextConv.h"
 #include "xml/book/XMLBookImplT.h"
 #include "xml/sheet/XMLSheetImplT.h"
 

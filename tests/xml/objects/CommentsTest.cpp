@@ -8,8 +8,8 @@
 
 #include "BookPtr.h"
 #include "TestUtil.h"
-#include "api/BookFactory.h"
-#include "api/kverror.h"
+#include "core/BookFactory.h"
+#include "core/kverror.h"
 #include "korvo/IBookT.h"
 #include "xml/objects/Comments.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/objects/Drawing.h"
 
 using namespace korvo;

@@ -6,7 +6,7 @@
 
 #include "BookPtr.h"
 #include "TestUtil.h"
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 #include "korvo/IBookT.h"
 
 using namespace korvo;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/objects/Drawing.h"
 #include "xml/objects/PicInfo.h"
 #include "xml/objects/Table.h"

@@ -12,7 +12,7 @@
 
 #include "BookPtr.h"
 #include "TestUtil.h"
-#include "api/BookFactory.h"
+#include "core/BookFactory.h"
 #include "korvo/IBookT.h"
 #include "xml/book/XMLBookImplT.h"
 

@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 
 #include "../../api/MockInterfaces.h"
-#include "api/kverror.h"
+#include "core/kverror.h"
 #include "xml/book/SharedStrings.h"
 #include "xml/sheet/XMLSheetBook.h"
 #include "xml/sheet/XMLSheetImplT.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SheetFakes.h"
-#include "api/ExcelUnitsConverter.h"
+#include "core/ExcelUnitsConverter.h"
 
 using namespace korvo;
 using namespace korvo_test;
