@@ -8,7 +8,7 @@
 #include <iconv.h>
 #endif
 
-#include "biff/book/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace korvo {
 namespace bifftext {

@@ -7,7 +7,7 @@
 #include "core/StrUtil.h"
 #include "core/TextConv.h"
 #include "biff/book/BookImplT.h"
-#include "biff/book/LittleEndian.h"
+#include "core/LittleEndian.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

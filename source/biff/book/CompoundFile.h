@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "biff/book/LargePageAllocator.h"
-#include "biff/book/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace korvo {
 

@@ -4,7 +4,7 @@
 
 #include "core/TextConv.h"
 #include "core/kverror.h"
-#include "biff/book/BiffText.h"
+#include "core/BiffText.h"
 #include "biff/book/RecordIo.h"
 
 namespace korvo {

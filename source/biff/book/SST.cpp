@@ -7,8 +7,8 @@
 
 #include "core/TextConv.h"
 #include "core/kverror.h"
-#include "biff/book/BiffText.h"
-#include "biff/book/LittleEndian.h"
+#include "core/BiffText.h"
+#include "core/LittleEndian.h"
 #include "biff/book/RecordIo.h"
 
 namespace korvo {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "biff/book/CompoundFile.h"
-#include "biff/book/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace korvo {
 

@@ -12,7 +12,7 @@
 #include "core/kverror.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/FrtHeader.h"
-#include "biff/book/LittleEndian.h"
+#include "core/LittleEndian.h"
 #include "biff/book/Xls.h"
 
 namespace korvo {

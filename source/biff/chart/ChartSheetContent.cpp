@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "biff/book/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace korvo {
 namespace chart {

@@ -1,6 +1,6 @@
 #include "biff/chart/ChartVarRecords.h"
 
-#include "biff/book/BiffText.h"
+#include "core/BiffText.h"
 
 namespace korvo {
 namespace chart {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/kverror.h"
-#include "biff/book/BiffText.h"
+#include "core/BiffText.h"
 #include "biff/sheet/SheetRecordIds.h"
 #include "biff/sheet/SheetSettings.h"
 #include "formula/Biff5Formula.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/TextConv.h"
-#include "biff/book/BiffText.h"
+#include "core/BiffText.h"
 #include "biff/book/RecordIo.h"
 #include "biff/sheet/RecordRun.h"
 

@@ -2,7 +2,7 @@
 // as 16-bit characters, formulas as BIFF8 tokens), and those without a BIFF8 form are dropped.
 #include <algorithm>
 
-#include "biff/book/BiffText.h"
+#include "core/BiffText.h"
 #include "formula/Biff5Formula.h"
 #include "biff/sheet/AutoFilter.h"
 #include "biff/sheet/SheetRecordIds.h"

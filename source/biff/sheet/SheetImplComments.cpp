@@ -4,7 +4,7 @@
 // client text box followed by the TxO record holding the text.
 #include "core/Guard.h"
 #include "core/TextConv.h"
-#include "biff/book/BiffText.h"
+#include "core/BiffText.h"
 #include "biff/sheet/HLink.h"
 #include "biff/sheet/SheetImplT.h"
 

@@ -1,5 +1,5 @@
 // The notes of a sheet as read: BIFF8 Note records, and BIFF5 notes made comments.
-#include "biff/book/BiffText.h"
+#include "core/BiffText.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

@@ -4,7 +4,7 @@
 
 #include "core/ExcelUtil.h"
 #include "core/TextConv.h"
-#include "biff/book/BiffText.h"
+#include "core/BiffText.h"
 #include "biff/book/ContinueFrt.h"
 #include "biff/book/RecordIo.h"
 #include "biff/sheet/AutoFilter.h"

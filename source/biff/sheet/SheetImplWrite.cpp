@@ -3,7 +3,7 @@
 
 #include "core/ExcelUtil.h"
 #include "core/TextConv.h"
-#include "biff/book/BiffText.h"
+#include "core/BiffText.h"
 #include "biff/sheet/Plv.h"
 #include "biff/sheet/SheetRecordIds.h"
 #include "biff/sheet/SheetImplT.h"

@@ -3,7 +3,7 @@
 // class's kId; each identifier here is named once, so that searching for a number finds one line.
 #pragma once
 
-#include "biff/book/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace korvo {
 namespace sheetid {

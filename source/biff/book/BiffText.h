@@ -1,2 +1,0 @@
-#pragma once
-#include "core/BiffText.h"  // moved below the formula layer

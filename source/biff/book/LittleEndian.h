@@ -1,2 +1,0 @@
-#pragma once
-#include "core/LittleEndian.h"  // moved below the formula layer
