@@ -15,9 +15,6 @@ korvo_require(ZLIB_FOUND "zlib" "zlib1g-dev")
 find_package(BZip2 QUIET)
 korvo_require(BZIP2_FOUND "bzip2" "libbz2-dev")
 
-find_path(SPARSEHASH_INCLUDE_DIR sparsehash/sparse_hash_map)
-korvo_require(SPARSEHASH_INCLUDE_DIR "sparsehash" "libsparsehash-dev")
-
 find_path(UTFCPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp)
 korvo_require(UTFCPP_INCLUDE_DIR "utfcpp" "libutfcpp-dev")
 
@@ -48,7 +45,7 @@ find_package(Threads REQUIRED)
 
 add_library(korvo_deps INTERFACE)
 target_include_directories(korvo_deps SYSTEM INTERFACE
-  ${SPARSEHASH_INCLUDE_DIR} ${UTFCPP_INCLUDE_DIR} ${LIBMD_INCLUDE_DIR} ${LIBZIP_INCLUDE_DIR})
+  ${UTFCPP_INCLUDE_DIR} ${LIBMD_INCLUDE_DIR} ${LIBZIP_INCLUDE_DIR})
 target_link_libraries(korvo_deps INTERFACE
   ZLIB::ZLIB BZip2::BZip2 ${LIBMD_LIBRARY} ${LIBZIP_LIBRARY} EXPAT::EXPAT Threads::Threads)
 add_library(korvo::deps ALIAS korvo_deps)

@@ -7,7 +7,7 @@ packages=(
   # build
   cmake g++ make pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libbz2-dev libsparsehash-dev libutfcpp-dev libmd-dev
+  zlib1g-dev libbz2-dev libutfcpp-dev libmd-dev
   libzip-dev libexpat1-dev
   # fuzzing (optional at build time, used when present)
   clang libclang-rt-14-dev

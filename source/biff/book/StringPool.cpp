@@ -203,87 +203,21 @@ uint32_t StrMap<C>::appendOpened(size_t size, uint8_t flags, ExtStringFormat* fo
 }
 
 template <class C>
-void StrMap<C>::reserveSlot() {
-  // At most three quarters of the slots in use (erased ones included): the first probes of a
-  // sequence share a cache line, so a fuller table costs few extra misses, while a smaller one
-  // is fewer new pages to fill and fewer cache and TLB misses for every probe.
-  if (!slots_.empty() && 4 * (used_ + 1) <= 3 * slots_.size()) return;
-  size_t live = 0;
-  for (const Slot& s : slots_) live += (s.index != 0 && s.index != kErased);
-  // Rehashed to at most half full: growing again takes a good many insertions.
-  size_t capacity = 16;
-  while (capacity < 2 * (live + 1)) capacity *= 2;
-  std::vector<Slot, LargePageAllocator<Slot>> old(capacity, Slot{0, 0});
-  old.swap(slots_);
-  shift_ = 64;
-  for (size_t c = capacity; c > 1; c >>= 1) --shift_;
-  used_ = 0;
-  const size_t mask = slots_.size() - 1;
-  for (const Slot& s : old) {
-    if (s.index == 0 || s.index == kErased) continue;
-    size_t i = home(s.hash);
-    for (size_t step = 1; slots_[i].index != 0; i = (i + step++) & mask) {
-    }
-    slots_[i] = s;
-    ++used_;
-  }
-}
-
-template <class C>
-size_t StrMap<C>::probe(const Key& key, bool& found) const {
-  const size_t mask = slots_.size() - 1;
-  const uint32_t h32 = static_cast<uint32_t>(key.hash);
-  size_t free = SIZE_MAX;
-  for (size_t i = home(h32), step = 1;; i = (i + step++) & mask) {
-    const Slot& s = slots_[i];
-    if (s.index == 0) {
-      found = false;
-      return free == SIZE_MAX ? i : free;
-    }
-    if (s.index == kErased) {
-      if (free == SIZE_MAX) free = i;
-    } else if (s.hash == h32 && equal(key, s.index - 1)) {
-      found = true;
-      return i;
-    }
-  }
-}
-
-template <class C>
-void StrMap<C>::take(size_t slot, uint32_t hash, uint32_t index) {
-  if (slots_[slot].index == 0) ++used_;
-  slots_[slot] = Slot{index + 1, hash};
-}
-
-template <class C>
 void StrMap<C>::point(const Key& key, uint32_t index) {
-  reserveSlot();
-  bool found = false;
-  const size_t slot = probe(key, found);
-  if (found) slots_[slot].index = index + 1;
-  else take(slot, static_cast<uint32_t>(key.hash), index);
+  const uint32_t h32 = static_cast<uint32_t>(key.hash);
+  index_.put(index_.seek(h32, [&](uint32_t i) { return equal(key, i); }), h32, index);
 }
 
 template <class C>
 void StrMap<C>::unpoint(uint32_t index) {
   const Entry e = decode(entries_[index]);
-  const uint32_t h32 = static_cast<uint32_t>(hashText(text(e), e.size()));
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = home(h32), step = 1;; i = (i + step++) & mask) {
-    Slot& s = slots_[i];
-    if (s.index == 0) return;
-    if (s.index == index + 1) {
-      s.index = kErased;
-      return;
-    }
-  }
+  index_.erase(static_cast<uint32_t>(hashText(text(e), e.size())), index);
 }
 
 template <class C>
 void StrMap<C>::buildIndex() {
   if (indexed_) return;
-  decltype(slots_)().swap(slots_);
-  used_ = 0;
+  index_.clear();
   indexed_ = true;
   for (uint32_t i = 0; i < count(); ++i) {
     const Entry e = decode(entries_[i]);
@@ -294,33 +228,31 @@ void StrMap<C>::buildIndex() {
 template <class C>
 bool StrMap<C>::find(const Key& key, uint32_t& index) {
   buildIndex();
-  if (slots_.empty()) return false;
-  bool found = false;
-  const size_t slot = probe(key, found);
-  if (found) index = slots_[slot].index - 1;
-  return found;
+  const uint32_t at = index_.find(static_cast<uint32_t>(key.hash), [&](uint32_t i) { return equal(key, i); });
+  if (at == index_.npos) return false;
+  index = at;
+  return true;
 }
 
 template <class C>
 uint32_t StrMap<C>::insert(const Key& key, bool force, bool& added) {
   const uint32_t at = count();
   if (at == UINT32_MAX) throw kverror("too many strings");
-  size_t slot = SIZE_MAX;
-  bool found = false;
+  const uint32_t h32 = static_cast<uint32_t>(key.hash);
+  typename StringIndex<LargePageAllocator>::Spot spot{0, false};
   if (!force) {
     buildIndex();
-    reserveSlot();
-    slot = probe(key, found);
-    if (found) {
+    spot = index_.seek(h32, [&](uint32_t i) { return equal(key, i); });
+    if (spot.found) {
       added = false;
-      return slots_[slot].index - 1;
+      return index_.position(spot);
     }
   }
   entries_.push_back(store(key.text, key.size, key.flags));
   if (key.format && (key.flags & (ExtString<C>::fRichSt | ExtString<C>::fExtSt)))
     formats_.emplace_back(at, key.format);
-  if (slot != SIZE_MAX)
-    take(slot, static_cast<uint32_t>(key.hash), at);
+  if (!force)
+    index_.put(spot, h32, at);
   else if (indexed_)
     point(key, at);
   added = true;
@@ -368,9 +300,7 @@ void StrMap<C>::reset() {
   large_ = false;
   current_ = SIZE_MAX;
   blockUsed_ = 0;
-  decltype(slots_)().swap(slots_);
-  used_ = 0;
-  shift_ = 64;
+  index_.clear();
   indexed_ = false;
 }
 

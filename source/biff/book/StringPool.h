@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/StringIndex.h"
 #include "core/kverror.h"
 #include "biff/book/ExtString.h"
 #include "biff/book/LargePageAllocator.h"
@@ -34,9 +35,9 @@ struct ExtStringEqual {
 // book's form: UTF-8 for a char book (so a cell's text is handed out without a conversion),
 // wide characters for a wchar_t book, each zero-terminated in blocks that never move and led by
 // a header with its length and option flags. An entry is only the position of its header (4
-// bytes); the rare runs and phonetic blocks are kept beside the entries. The lookup is an
-// open-addressing table of entry indexes, made at the first lookup (a loaded table is only read
-// until a text is written).
+// bytes); the rare runs and phonetic blocks are kept beside the entries. The lookup is a
+// `StringIndex` of entry indexes, made at the first lookup (a loaded table is only read until a
+// text is written).
 template <class C>
 class StrMap {
 public:
@@ -76,9 +77,7 @@ public:
   // The index of an equal string, or false.
   bool find(const Key& key, uint32_t& index);
   // Starts loading the table memory a lookup of this hash will read first.
-  void prefetch(uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[home(static_cast<uint32_t>(hash))]);
-  }
+  void prefetch(uint64_t hash) const { index_.prefetch(static_cast<uint32_t>(hash)); }
   // Room for a text of up to n units (and its terminator) in the block store, to be written in
   // place and then made the next entry by `appendOpened`; nothing is stored until then.
   Unit* open(size_t n);
@@ -113,12 +112,6 @@ public:
   void reset();
 
 private:
-  struct Slot {
-    uint32_t index;  // entry index + 1; 0 free, kErased an erased slot
-    uint32_t hash;   // low bits of the entry's hash
-  };
-  static constexpr uint32_t kErased = 0xFFFFFFFFu;
-
   // A text's header, before its first unit. In a char book one byte, size << 1 | flags, for a
   // text of fewer than 64 bytes whose flags are 0 or fHighByte (nearly every one); otherwise,
   // and always in a wchar_t book, size << 8 | flags as 4 bytes (after a byte 0x80 in a char
@@ -150,21 +143,11 @@ private:
   // Makes the lookup table from the entries, the later of equal strings winning as when they
   // were inserted one by one.
   void buildIndex();
-  // The first slot of the probe sequence of a hash (its low 32 bits, which the slots keep, so
-  // that growing needs no entry).
-  size_t home(uint32_t hash) const { return static_cast<size_t>((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> shift_); }
-  // The slot of a string equal to `key`, or of the first free or erased slot on its probe
-  // sequence when there is none (`found` tells which).
-  size_t probe(const Key& key, bool& found) const;
-  // Points the table at entry `index` for `key`: the slot of an equal string takes the index,
+  // Points the index at entry `index` for `key`: the slot of an equal string takes the index,
   // else a free slot does.
   void point(const Key& key, uint32_t index);
-  // Points a free or erased slot found by `probe` at entry `index`.
-  void take(size_t slot, uint32_t hash, uint32_t index);
   // Removes the slot that names entry `index`, if one does.
   void unpoint(uint32_t index);
-  // Makes room for one more slot in use: twice the slots, rehashed from the hashes they keep.
-  void reserveSlot();
 
   std::vector<uint32_t, LargePageAllocator<uint32_t>> entries_;  // header positions
   std::vector<std::pair<uint32_t, ExtStringFormat*>> formats_;  // by entry index, ascending
@@ -195,10 +178,9 @@ private:
   size_t openHeader_ = 0;
   size_t openRoom_ = 0;
   bool openOwn_ = false;
-  std::vector<Slot, LargePageAllocator<Slot>> slots_;
-  size_t used_ = 0;     // slots naming an entry or erased
-  unsigned shift_ = 64;
-  bool indexed_ = false;  // slots_ covers entries_
+  // Keyed by the low 32 bits of the hash; in large pages, as it is probed at random.
+  StringIndex<LargePageAllocator> index_;
+  bool indexed_ = false;  // index_ covers entries_
 };
 
 // The code-point walk and the hash step the pool and the table that reads into it share.

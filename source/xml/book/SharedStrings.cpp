@@ -397,43 +397,14 @@ void SharedStrings<Tag>::fillIndex() {
   // Of equal items the last is the one reused: the last is inserted first. An item with runs
   // or phonetic parts is never reused: a plain text written into a cell must not show another
   // cell's bold or coloured runs, so writeStr finds or adds a plain item.
-  for (size_t i = items_.size(); i-- > 0;)
-    if (items_[i].size != kRich || textOnly(*rich_[items_[i].start]))
-      insert(static_cast<uint32_t>(i), hashOf(keyOf(uint32_t(i))));
+  for (size_t i = items_.size(); i-- > 0;) {
+    if (items_[i].size == kRich && !textOnly(*rich_[items_[i].start])) continue;
+    const std::string_view key = keyOf(uint32_t(i));
+    const uint32_t hash = hashOf(key);
+    const auto spot = index_.seek(hash, [&](uint32_t pos) { return keyOf(pos) == key; });
+    if (!spot.found) index_.put(spot, hash, uint32_t(i));
+  }
   indexed_ = true;
-}
-
-template <class Tag>
-int64_t SharedStrings<Tag>::find(std::string_view key, uint32_t hash) const {
-  if (table_.empty()) return -1;
-  const size_t mask = table_.size() - 1;
-  for (size_t k = hash & mask;; k = (k + 1) & mask) {
-    const uint64_t slot = table_[k];
-    if (slot == 0) return -1;
-    const uint32_t pos = uint32_t(slot) - 1;
-    if (uint32_t(slot >> 32) == hash && keyOf(pos) == key) return pos;
-  }
-}
-
-template <class Tag>
-void SharedStrings<Tag>::insert(uint32_t pos, uint32_t hash) {
-  if ((used_ + 1) * 4 > table_.size() * 3) {
-    std::vector<uint64_t> grown(table_.empty() ? 1024 : table_.size() * 2, 0);
-    const size_t mask = grown.size() - 1;
-    for (uint64_t slot : table_)
-      if (slot != 0) {
-        size_t k = size_t(slot >> 32) & mask;
-        while (grown[k] != 0) k = (k + 1) & mask;
-        grown[k] = slot;
-      }
-    table_.swap(grown);
-  }
-  if (find(keyOf(pos), hash) >= 0) return;
-  const size_t mask = table_.size() - 1;
-  size_t k = hash & mask;
-  while (table_[k] != 0) k = (k + 1) & mask;
-  table_[k] = (uint64_t(hash) << 32) | (uint64_t(pos) + 1);
-  ++used_;
 }
 
 template <class Tag>
@@ -447,8 +418,8 @@ size_t SharedStrings<Tag>::addString(std::wstring text) {
   std::string key;
   appendUtf8(key, text.data(), text.size());
   const uint32_t hash = hashOf(key);
-  const int64_t found = find(key, hash);
-  if (found >= 0) return size_t(found);
+  const auto spot = index_.seek(hash, [&](uint32_t pos) { return keyOf(pos) == key; });
+  if (spot.found) return index_.position(spot);
   // Readers strip blanks at either end of a text without xml:space="preserve"; the strict
   // part needs it as much as the transitional one.
   const bool preserve = !text.empty() && (text.front() == L' ' || text.back() == L' ');
@@ -462,7 +433,7 @@ size_t SharedStrings<Tag>::addString(std::wstring text) {
   }
   const size_t pos = items_.size() - 1;
   sst.set_uniqueCount(uint32_t(items_.size()));
-  insert(static_cast<uint32_t>(pos), hash);
+  index_.put(spot, hash, static_cast<uint32_t>(pos));
   return pos;
 }
 

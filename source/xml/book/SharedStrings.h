@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/StringIndex.h"
 #include "xml/book/XmlFile.h"
 #include "xml/core/Reader.h"
 #include "xml/core/Writer.h"
@@ -92,16 +93,10 @@ private:
   std::vector<std::unique_ptr<Rst>> rich_;
   std::vector<std::string> richKeys_;  // filled with the index
 
-  // The index: open addressing over item positions, each slot (hash << 32) | (position + 1),
-  // 0 when free; no allocation per item. Built at the first addString: a book that is only read
-  // never pays for it.
+  // The index of item positions by their key, built at the first addString: a book that is
+  // only read never pays for it.
   static uint32_t hashOf(std::string_view key) { return uint32_t(std::hash<std::string_view>()(key)); }
-  // The position of the item whose key is `key`, or -1.
-  int64_t find(std::string_view key, uint32_t hash) const;
-  // Adds position `pos` unless an item of the same key is indexed already.
-  void insert(uint32_t pos, uint32_t hash);
-  std::vector<uint64_t> table_;
-  size_t used_ = 0;
+  StringIndex<> index_;
   bool indexed_ = false;
 };
 
