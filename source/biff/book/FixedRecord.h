@@ -73,6 +73,13 @@ template <class T> void print(std::wostream& out, Unaligned<T> v) { out << T(v);
 
 }  // namespace recfield
 
+// Visits the elements of an array field in order, each under the field's name: a colour's four
+// bytes are one field of the record but four values to read, write and print.
+template <class Visit, class T, size_t N>
+void visitEach(Visit&& visit, const char* name, T (&array)[N]) {
+  for (T& element : array) visit(name, element);
+}
+
 // The byte count of the listed fields.
 template <class T, class L = T>
 u16 fieldsSize(const T& obj) {

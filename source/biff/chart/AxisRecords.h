@@ -197,10 +197,7 @@ struct Tick : FixedRecord<Tick> {
     visit("tktMinor", self.tktMinor);
     visit("tlt", self.tlt);
     visit("wBkgMode", self.wBkgMode);
-    visit("rgb", self.rgb[0]);
-    visit("rgb", self.rgb[1]);
-    visit("rgb", self.rgb[2]);
-    visit("rgb", self.rgb[3]);
+    visitEach(visit, "rgb", self.rgb);
     visit("reserved1", self.reserved1);
     visit("reserved2", self.reserved2);
     visit("reserved3", self.reserved3);

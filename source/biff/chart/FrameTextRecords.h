@@ -33,10 +33,7 @@ struct LineFormat : FixedRecord<LineFormat> {
 
   template <class Self, class Visit>
   static void fields(Self& self, Visit&& visit) {
-    visit("rgb", self.rgb[0]);
-    visit("rgb", self.rgb[1]);
-    visit("rgb", self.rgb[2]);
-    visit("rgb", self.rgb[3]);
+    visitEach(visit, "rgb", self.rgb);
     visit("lns", self.lns);
     visit("we", self.we);
     visit("flags", self.flags);
@@ -57,14 +54,8 @@ struct AreaFormat : FixedRecord<AreaFormat> {
 
   template <class Self, class Visit>
   static void fields(Self& self, Visit&& visit) {
-    visit("rgbFore", self.rgbFore[0]);
-    visit("rgbFore", self.rgbFore[1]);
-    visit("rgbFore", self.rgbFore[2]);
-    visit("rgbFore", self.rgbFore[3]);
-    visit("rgbBack", self.rgbBack[0]);
-    visit("rgbBack", self.rgbBack[1]);
-    visit("rgbBack", self.rgbBack[2]);
-    visit("rgbBack", self.rgbBack[3]);
+    visitEach(visit, "rgbFore", self.rgbFore);
+    visitEach(visit, "rgbBack", self.rgbBack);
     visit("fls", self.fls);
     visit("flags", self.flags);
     visit("icvFore", self.icvFore);
@@ -163,10 +154,7 @@ struct Text : FixedRecord<Text> {
     visit("at", self.at);
     visit("vat", self.vat);
     visit("wBkgMode", self.wBkgMode);
-    visit("rgbText", self.rgbText[0]);
-    visit("rgbText", self.rgbText[1]);
-    visit("rgbText", self.rgbText[2]);
-    visit("rgbText", self.rgbText[3]);
+    visitEach(visit, "rgbText", self.rgbText);
     visit("x", self.x);
     visit("y", self.y);
     visit("dx", self.dx);

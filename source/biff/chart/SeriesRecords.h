@@ -78,14 +78,8 @@ struct MarkerFormat : FixedRecord<MarkerFormat> {
 
   template <class Self, class Visit>
   static void fields(Self& self, Visit&& visit) {
-    visit("rgbFore", self.rgbFore[0]);
-    visit("rgbFore", self.rgbFore[1]);
-    visit("rgbFore", self.rgbFore[2]);
-    visit("rgbFore", self.rgbFore[3]);
-    visit("rgbBack", self.rgbBack[0]);
-    visit("rgbBack", self.rgbBack[1]);
-    visit("rgbBack", self.rgbBack[2]);
-    visit("rgbBack", self.rgbBack[3]);
+    visitEach(visit, "rgbFore", self.rgbFore);
+    visitEach(visit, "rgbBack", self.rgbBack);
     visit("imk", self.imk);
     visit("flags", self.flags);
     visit("icvFore", self.icvFore);

@@ -4,6 +4,7 @@
 #include "core/SheetSettingLimits.h"
 #include "core/TextConv.h"
 #include "biff/sheet/SheetImplT.h"
+#include "core/OutParams.h"
 
 namespace korvo {
 
@@ -19,10 +20,7 @@ const C* SheetImplT<C>::hyperlink(int index, int* rowFirst, int* rowLast, int* c
     const HLink& link = hlinks_[size_t(index)];
     textBuffer_.assign(link.url().c_str());
     const C* kept = textBuffer_.template c_str<C>();
-    if (rowFirst) *rowFirst = link.rowFirst();
-    if (rowLast) *rowLast = link.rowLast();
-    if (colFirst) *colFirst = link.colFirst();
-    if (colLast) *colLast = link.colLast();
+    giveRange(rowFirst, rowLast, colFirst, colLast, link.rowFirst(), link.rowLast(), link.colFirst(), link.colLast());
     return kept;
   });
 }

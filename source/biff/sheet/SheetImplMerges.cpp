@@ -4,6 +4,7 @@
 
 #include "core/Guard.h"
 #include "biff/sheet/SheetImplT.h"
+#include "core/OutParams.h"
 
 namespace korvo {
 
@@ -11,10 +12,7 @@ namespace {
 
 // Hands a range out through the pointers given (null ones are skipped).
 void giveRange(const MergeCells::Range& r, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
-  if (rowFirst) *rowFirst = r.rwFirst;
-  if (rowLast) *rowLast = r.rwLast;
-  if (colFirst) *colFirst = r.colFirst;
-  if (colLast) *colLast = r.colLast;
+  korvo::giveRange(rowFirst, rowLast, colFirst, colLast, r.rwFirst, r.rwLast, r.colFirst, r.colLast);
 }
 
 // Calls `visit(record, position)` for each range in numbering order (the first record's ranges,

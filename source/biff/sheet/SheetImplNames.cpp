@@ -19,6 +19,7 @@
 #include "biff/sheet/SheetImplT.h"
 #include "formula/DefinedName.h"
 #include "formula/Rgce.h"
+#include "core/OutParams.h"
 
 namespace korvo {
 
@@ -131,16 +132,9 @@ std::vector<Area3d> areasOf(const Bytes& t) {
   return areas;
 }
 
-template <class T>
-void give(T* out, T value) {
-  if (out) *out = value;
-}
-
 void giveBounds(const Area3d& a, int* rowFirst, int* rowLast, int* colFirst, int* colLast) {
-  give(rowFirst, int(a.area.rowFirst()));
-  give(rowLast, int(a.area.rowLast()));
-  give(colFirst, int(a.area.colFirst()));
-  give(colLast, int(a.area.colLast()));
+  giveRange(rowFirst, rowLast, colFirst, colLast, a.area.rowFirst(), a.area.rowLast(), a.area.colFirst(),
+            a.area.colLast());
 }
 
 // Overwrites the 16-bit field at `at` of a token; a field past the token's end is a fault.

@@ -1,6 +1,7 @@
 // Read access to the tables of an .xls sheet, over its table-feature groups.
 #include "core/Guard.h"
 #include "biff/sheet/SheetImplT.h"
+#include "core/OutParams.h"
 
 namespace korvo {
 
@@ -24,12 +25,10 @@ const C* SheetImplT<C>::table(int index, int* rowFirst, int* rowLast, int* colFi
           continue;
         }
         const TableFeature& t = group.tables()[i];
-        if (rowFirst) *rowFirst = t.range.rwFirst;
-        if (rowLast) *rowLast = t.range.rwLast;
-        if (colFirst) *colFirst = t.range.colFirst;
-        if (colLast) *colLast = t.range.colLast;
-        if (headerRowCount) *headerRowCount = int(t.crwHeader);
-        if (totalsRowCount) *totalsRowCount = int(t.crwTotals);
+        giveRange(rowFirst, rowLast, colFirst, colLast, t.range.rwFirst, t.range.rwLast, t.range.colFirst,
+                  t.range.colLast);
+        give(headerRowCount, t.crwHeader);
+        give(totalsRowCount, t.crwTotals);
         textBuffer_.assign(t.name.c_str());
         return textBuffer_.template c_str<C>();
       }

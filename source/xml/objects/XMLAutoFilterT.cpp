@@ -11,6 +11,7 @@
 #include "core/StrUtil.h"
 #include "core/kverror.h"
 #include "xml/core/ValueText.h"
+#include "core/OutParams.h"
 
 namespace korvo {
 
@@ -99,10 +100,7 @@ bool XMLAutoFilterT<C, Tag>::getRef(int* rowFirst, int* rowLast, int* colFirst, 
   return guarded(message_, false, [&] {
     int rf = 0, rl = 0, cf = 0, cl = 0;
     if (!readRef(rf, rl, cf, cl)) return false;
-    if (rowFirst) *rowFirst = rf;
-    if (rowLast) *rowLast = rl;
-    if (colFirst) *colFirst = cf;
-    if (colLast) *colLast = cl;
+    giveRange(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
     return true;
   });
 }
@@ -154,10 +152,7 @@ bool XMLAutoFilterT<C, Tag>::getSortRange(int* rowFirst, int* rowLast, int* colF
     } else if (!readAddress(ref.substr(colon + 1), rl, cl)) {
       return false;
     }
-    if (rowFirst) *rowFirst = rf;
-    if (rowLast) *rowLast = rl;
-    if (colFirst) *colFirst = cf;
-    if (colLast) *colLast = cl;
+    giveRange(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
     return true;
   });
 }

@@ -40,7 +40,7 @@ bool XMLSheetImplT<C, Tag>::getMerge(int row, int col, int* rowFirst, int* rowLa
     checkCol(col);
     int rf, cf, rl, cl;
     if (findMerge(row, col, rf, cf, rl, cl) < 0) return failWith("this cell isn't in merging block", false);
-    setArea(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
+    giveRange(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
     return true;
   });
 }
@@ -116,7 +116,7 @@ bool XMLSheetImplT<C, Tag>::merge(int index, int* rowFirst, int* rowLast, int* c
     checkMergeIndex(index);
     int rf, cf, rl, cl;
     parseRef(this->root.get_mergeCells().get_mergeCell(index).get_ref(), &rf, &cf, &rl, &cl);
-    setArea(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
+    giveRange(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
     return true;
   });
 }

@@ -41,6 +41,7 @@
 #include "xml/sheet/XMLDimensions.h"
 #include "xml/sheet/XMLSheetBook.h"
 #include "xml/sheet/c_CT_Cell.h"
+#include "core/OutParams.h"
 
 namespace korvo {
 
@@ -538,16 +539,6 @@ private:
   }
   static void checkCol(int col) {
     if (static_cast<unsigned>(col) > unsigned(ExcelUtil::kMaxCol)) throw kverror("col must be in range 0-16383");
-  }
-  static void setOut(int* p, int v) {
-    if (p) *p = v;
-  }
-  // The bounds of an area into the out-parameters that are given.
-  static void setArea(int* rowFirst, int* rowLast, int* colFirst, int* colLast, int rf, int rl, int cf, int cl) {
-    setOut(rowFirst, rf);
-    setOut(rowLast, rl);
-    setOut(colFirst, cf);
-    setOut(colLast, cl);
   }
   static std::wstring wide(const C* text) {
     if (!text) return std::wstring();

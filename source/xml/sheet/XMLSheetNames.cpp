@@ -44,10 +44,6 @@ std::wstring wideText(const C* text) {
   return x.template c_str<wchar_t>();
 }
 
-void setOut(int* p, int v) {
-  if (p) *p = v;
-}
-
 void checkRow(int row) {
   if (row < 0 || row > ExcelUtil::kMaxRow) throw kverror(kBadRow);
 }
@@ -178,12 +174,12 @@ void readTitles(const std::wstring& part, bool rows, int* first, int* last) {
   const bool ok = readCorner(a, r1, c1) && readCorner(b, r2, c2);
   if (rows) {
     if (!ok || r1 < 0 || r2 < 0) throw kverror("can't convert string to int");
-    setOut(first, r1);
-    setOut(last, r2);
+    give(first, r1);
+    give(last, r2);
   } else {
     if (!ok || c1 < 0 || c2 < 0) throw kverror("can't convert string to int");
-    setOut(first, c1);
-    setOut(last, c2);
+    give(first, c1);
+    give(last, c2);
   }
 }
 
@@ -243,10 +239,10 @@ bool XMLSheetImplT<C, Tag>::readName(const std::wstring& name, int* rowFirst, in
       Area area;
       const char* outcome = readArea(ref, area);
       if (hidden) *hidden = dn.isset_hidden() && dn.get_hidden();
-      setOut(rowFirst, area.rowFirst);
-      setOut(rowLast, area.rowLast);
-      setOut(colFirst, area.colFirst);
-      setOut(colLast, area.colLast);
+      give(rowFirst, area.rowFirst);
+      give(rowLast, area.rowLast);
+      give(colFirst, area.colFirst);
+      give(colLast, area.colLast);
       message() = outcome;
       return true;
     }
@@ -370,11 +366,11 @@ const C* XMLSheetImplT<C, Tag>::namedRange(int index, int* rowFirst, int* rowLas
     valueSheet(dn.get(), sheet, ref);
     Area area;
     const char* outcome = readArea(ref, area);
-    setOut(rowFirst, area.rowFirst);
-    setOut(rowLast, area.rowLast);
-    setOut(colFirst, area.colFirst);
-    setOut(colLast, area.colLast);
-    setOut(scopeId, dn.isset_localSheetId() && dn.get_localSheetId() <= 0x7FFFFFFFu
+    give(rowFirst, area.rowFirst);
+    give(rowLast, area.rowLast);
+    give(colFirst, area.colFirst);
+    give(colLast, area.colLast);
+    give(scopeId, dn.isset_localSheetId() && dn.get_localSheetId() <= 0x7FFFFFFFu
                         ? int(dn.get_localSheetId())
                         : -1);
     if (hidden) *hidden = dn.isset_hidden() && dn.get_hidden();

@@ -53,9 +53,9 @@ const C* XMLSheetImplT<C, Tag>::table(int index, int* rowFirst, int* rowLast, in
     if (!t) throw kverror("table is not found");
     int rf = 0, cf = 0, rl = 0, cl = 0;
     parseRef(t->ref(), &rf, &cf, &rl, &cl);
-    setArea(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
-    setOut(headerRowCount, t->headerRowCount());
-    setOut(totalsRowCount, t->totalsRowCount());
+    giveRange(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
+    give(headerRowCount, t->headerRowCount());
+    give(totalsRowCount, t->totalsRowCount());
     return tc(t->name());
   });
 }
@@ -106,7 +106,7 @@ const C* XMLSheetImplT<C, Tag>::hyperlink(int index, int* rowFirst, int* rowLast
     const auto& link = ws.get_hyperlinks().get_hyperlink(size_t(index));
     int rf = 0, cf = 0, rl = 0, cl = 0;
     parseRef(link.get_ref(), &rf, &cf, &rl, &cl);
-    setArea(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
+    giveRange(rowFirst, rowLast, colFirst, colLast, rf, rl, cf, cl);
     std::wstring text;
     Relationships* rels = getRelationships();
     if (rels && link.isset_id()) text = rels->target(link.get_id());

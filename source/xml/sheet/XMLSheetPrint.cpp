@@ -285,8 +285,8 @@ bool XMLSheetImplT<C, Tag>::getPrintFit(int* wPages, int* hPages) const {
       wide = int(std::min<uint32_t>(setup.get_fitToWidth(), 0x7FFFFFFF));
       high = int(std::min<uint32_t>(setup.get_fitToHeight(), 0x7FFFFFFF));
     }
-    setOut(wPages, wide);
-    setOut(hPages, high);
+    give(wPages, wide);
+    give(hPages, high);
     return fitToPage();
   });
 }

@@ -119,8 +119,8 @@ bool XMLSheetImplT<C, Tag>::splitInfo(int* row, int* col) const {
       r = std::clamp(r, 0, ExcelUtil::kMaxRow);
       c = std::clamp(c, 0, ExcelUtil::kMaxCol);
     }
-    setOut(row, r);
-    setOut(col, c);
+    give(row, r);
+    give(col, c);
     return true;
   });
 }
@@ -195,15 +195,15 @@ void XMLSheetImplT<C, Tag>::setZoom(int zoom) {
 
 template <class C, class Tag>
 void XMLSheetImplT<C, Tag>::getTopLeftView(int* row, int* col) const {
-  setOut(row, 0);
-  setOut(col, 0);
+  give(row, 0);
+  give(col, 0);
   guardedVoid(msg(), [&] {
     const SheetView* view = firstView();
     if (!view || !view->isset_topLeftCell()) return;
     int r = 0, c = 0;
     ExcelUtil::addrToRowCol(view->get_topLeftCell(), &r, &c, nullptr, nullptr);
-    setOut(row, std::clamp(r, 0, ExcelUtil::kMaxRow));
-    setOut(col, std::clamp(c, 0, ExcelUtil::kMaxCol));
+    give(row, std::clamp(r, 0, ExcelUtil::kMaxRow));
+    give(col, std::clamp(c, 0, ExcelUtil::kMaxCol));
   });
 }
 
