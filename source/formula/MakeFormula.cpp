@@ -16,6 +16,20 @@ namespace {
 const uint32_t kRows = 65536;
 const uint32_t kCols = 256;
 
+// A string constant, in a token or in a constant array, is written in 16-bit characters and
+// holds at most 255 of them.
+std::vector<uint16_t> stringUnits(const std::wstring& text) {
+  std::vector<uint16_t> units = toUtf16(text);
+  if (units.size() > 255) throw kverror("ShortXLUnicodeString: string is too long");
+  return units;
+}
+
+// The option byte that says 16-bit characters, then the characters.
+void pushWideCharacters(Bytes& out, const std::vector<uint16_t>& units) {
+  out.push_back(0x01);
+  for (uint16_t u : units) ByteStream::pushInt16(out, u);
+}
+
 uint8_t errorCode(const std::wstring& e) {
   const int code = errorValueCode(e);
   if (code < 0) throw kverror("incorrect token in formula");
@@ -149,13 +163,11 @@ private:
   }
 
   void string(const std::wstring& text) {
-    std::vector<uint16_t> units = toUtf16(text);
-    if (units.size() > 255) throw kverror("ShortXLUnicodeString: string is too long");
+    const std::vector<uint16_t> units = stringUnits(text);
     operand();
     q().push_back(ptg::kStr);
     q().push_back(uint8_t(units.size()));
-    q().push_back(0x01);
-    for (uint16_t u : units) ByteStream::pushInt16(q(), u);
+    pushWideCharacters(q(), units);
   }
 
   void array(const RpnToken& t) {
@@ -178,12 +190,10 @@ private:
           ByteStream::pushDouble(b, v.number);
           break;
         case ArrayValue::Type::String: {
-          std::vector<uint16_t> units = toUtf16(v.text);
-          if (units.size() > 255) throw kverror("ShortXLUnicodeString: string is too long");
+          const std::vector<uint16_t> units = stringUnits(v.text);
           b.push_back(serar::kStr);
           ByteStream::pushInt16(b, uint16_t(units.size()));
-          b.push_back(0x01);
-          for (uint16_t u : units) ByteStream::pushInt16(b, u);
+          pushWideCharacters(b, units);
           break;
         }
         case ArrayValue::Type::Bool:
