@@ -114,7 +114,7 @@ ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book
     t.oldStart = pos;
     const uint8_t id = in.popInt8();
     t.bytes.push_back(id);
-    const uint8_t base = ptg::isClassed(id) ? ptg::base(id) : id;
+    const uint8_t base = ptg::base(id);
     switch (base) {
       case ptg::kExp:
       case ptg::kTbl:  // row and column, 16 bits each in both forms

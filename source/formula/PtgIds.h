@@ -89,8 +89,9 @@ inline constexpr uint8_t kFirstInvalid = 0x80;
 constexpr bool isClassed(uint8_t id) { return id >= kClassRef; }
 // The token number without its class bits.
 constexpr uint8_t number(uint8_t id) { return uint8_t(id & 0x1F); }
-// The reference-class form of a classed token, by which it is named above.
-constexpr uint8_t base(uint8_t id) { return uint8_t(number(id) | kClassRef); }
+// The identifier by which the table above names a ptg byte: a classed token's reference-class
+// form, any other byte itself.
+constexpr uint8_t base(uint8_t id) { return isClassed(id) ? uint8_t(number(id) | kClassRef) : id; }
 // A token named above (`id`) in class `cls`.
 constexpr uint8_t inClass(uint8_t id, uint8_t cls) { return uint8_t(number(id) | cls); }
 // Whether a ptg byte is the classed token `id` (named above) in any of its three classes.

@@ -80,7 +80,7 @@ size_t ptgSize(const uint8_t* bytes, size_t left, bool biff5) {
     default: break;
   }
   if (id >= ptg::kFirstInvalid) throw kverror(kUnknownPtg);
-  const size_t data = fixedData(ptg::isClassed(id) ? ptg::base(id) : id);
+  const size_t data = fixedData(ptg::base(id));
   if (data == 0) throw kverror(kUnknownPtg);
   in.skip(data);
   return 1 + data;
