@@ -5,6 +5,7 @@
 
 #include "core/kverror.h"
 #include "core/BiffText.h"
+#include "formula/PtgIds.h"
 
 namespace korvo {
 
@@ -85,13 +86,13 @@ void convertArray(ByteStream& in, Bytes& out, uint16_t codePage) {
     const uint8_t type = in.popInt8();
     out.push_back(type);
     switch (type) {
-      case 0x00:
-      case 0x01:
-      case 0x04:
-      case 0x10:
+      case serar::kNil:
+      case serar::kNum:
+      case serar::kBool:
+      case serar::kErr:
         for (int k = 0; k < 8; ++k) out.push_back(in.popInt8());
         break;
-      case 0x02:
+      case serar::kStr:
         convertText(in, out, true, codePage);
         break;
       default:
@@ -111,31 +112,32 @@ ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book
   while (!in.empty()) {
     Token t;
     t.oldStart = pos;
-    const uint8_t ptg = in.popInt8();
-    t.bytes.push_back(ptg);
-    const uint8_t base = ptg >= 0x20 ? uint8_t((ptg & 0x1F) | 0x20) : ptg;
+    const uint8_t id = in.popInt8();
+    t.bytes.push_back(id);
+    const uint8_t base = ptg::base(id);
     switch (base) {
-      case 0x01:
-      case 0x02:  // ptgExp, ptgTbl: row and column, 16 bits each in both forms
+      case ptg::kExp:
+      case ptg::kTbl:  // row and column, 16 bits each in both forms
         push16(t.bytes, in.popInt16());
         push16(t.bytes, in.popInt16());
         break;
-      case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A:
-      case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x0F: case 0x10: case 0x11: case 0x12:
-      case 0x13: case 0x14: case 0x15: case 0x16:
+      case ptg::kAdd: case ptg::kSub: case ptg::kMul: case ptg::kDiv: case ptg::kPower:
+      case ptg::kConcat: case ptg::kLt: case ptg::kLe: case ptg::kEq: case ptg::kGe: case ptg::kGt:
+      case ptg::kNe: case ptg::kIsect: case ptg::kUnion: case ptg::kRange: case ptg::kUplus:
+      case ptg::kUminus: case ptg::kPercent: case ptg::kParen: case ptg::kMissArg:
         break;
-      case 0x17:  // ptgStr: 8-bit characters, no option byte
+      case ptg::kStr:  // 8-bit characters, no option byte
         convertText(in, t.bytes, false, book.codePage());
         break;
-      case 0x19: {  // ptgAttr
+      case ptg::kAttr: {
         const uint8_t type = in.popInt8();
         const uint16_t w = in.popInt16();
         t.bytes.push_back(type);
-        if (type == 0x02 || type == 0x08) {  // If, Skip
+        if (type == ptg::attr::kIf || type == ptg::attr::kGoto) {
           t.kind = Token::AttrJump;
           t.jumps.push_back(w);
           push16(t.bytes, w);
-        } else if (type == 0x04) {  // Choose: w + 1 offsets
+        } else if (type == ptg::attr::kChoose) {  // w + 1 offsets
           t.kind = Token::AttrChoose;
           push16(t.bytes, w);
           for (size_t k = 0; k <= w; ++k) {
@@ -147,60 +149,60 @@ ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book
         }
         break;
       }
-      case 0x1C:
-      case 0x1D:
+      case ptg::kErr:
+      case ptg::kBool:
         t.bytes.push_back(in.popInt8());
         break;
-      case 0x1E:
+      case ptg::kInt:
         push16(t.bytes, in.popInt16());
         break;
-      case 0x1F:
+      case ptg::kNum:
         for (int k = 0; k < 8; ++k) t.bytes.push_back(in.popInt8());
         break;
-      case 0x20:  // ptgArray: 7 unused bytes; the values are in rgcb
+      case ptg::kArray:  // 7 unused bytes; the values are in rgcb
         for (int k = 0; k < 7; ++k) t.bytes.push_back(in.popInt8());
         convertArray(arrays, newRgcb, book.codePage());
         break;
-      case 0x21:
+      case ptg::kFunc:
         push16(t.bytes, in.popInt16());
         break;
-      case 0x22:
+      case ptg::kFuncVar:
         t.bytes.push_back(in.popInt8());
         push16(t.bytes, in.popInt16());
         break;
-      case 0x23: {  // ptgName: ilbl and 12 reserved bytes, BIFF8 has 2
+      case ptg::kName: {  // ilbl and 12 reserved bytes, BIFF8 has 2
         push16(t.bytes, in.popInt16());
         in.skip(12);
         push16(t.bytes, 0);
         break;
       }
-      case 0x24:
-      case 0x2A:
-      case 0x2C:
-        cell(in, t.bytes, base == 0x2C);
+      case ptg::kRef:
+      case ptg::kRefErr:
+      case ptg::kRefN:
+        cell(in, t.bytes, base == ptg::kRefN);
         break;
-      case 0x25:
-      case 0x2B:
-      case 0x2D:
-        area(in, t.bytes, base == 0x2D);
+      case ptg::kArea:
+      case ptg::kAreaErr:
+      case ptg::kAreaN:
+        area(in, t.bytes, base == ptg::kAreaN);
         break;
-      case 0x27:
-      case 0x28: {  // ptgMemErr, ptgMemNoMem: 4 unused bytes and the sub-expression's size
+      case ptg::kMemErr:
+      case ptg::kMemNoMem: {  // 4 unused bytes and the sub-expression's size
         t.kind = Token::Mem;
         for (int k = 0; k < 4; ++k) t.bytes.push_back(in.popInt8());
         t.jumps.push_back(in.popInt16());
         push16(t.bytes, t.jumps.back());
         break;
       }
-      case 0x29:  // ptgMemFunc
+      case ptg::kMemFunc:
         t.kind = Token::Mem;
         t.jumps.push_back(in.popInt16());
         push16(t.bytes, t.jumps.back());
         break;
-      case 0x3A:
-      case 0x3B:
-      case 0x3C:
-      case 0x3D: {  // 3-D tokens: ixals, 8 reserved bytes, the sheet range, the cell or area
+      case ptg::kRef3d:
+      case ptg::kArea3d:
+      case ptg::kRefErr3d:
+      case ptg::kAreaErr3d: {  // ixals, 8 reserved bytes, the sheet range, the cell or area
         const int16_t ixals = int16_t(in.popInt16());
         in.skip(8);
         t.itabFirst = int16_t(in.popInt16());
@@ -208,7 +210,7 @@ ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book
         if (ixals >= 0) throw kverror(kUnsupported);  // another workbook
         t.kind = Token::Sheet3d;
         push16(t.bytes, 0);  // the XTI position, filled in below
-        if (base == 0x3A || base == 0x3C) cell(in, t.bytes);
+        if (base == ptg::kRef3d || base == ptg::kRefErr3d) cell(in, t.bytes);
         else area(in, t.bytes);
         break;
       }
@@ -243,8 +245,8 @@ ParsedBytes biff5ToBiff8(const Bytes& rgce, const Bytes& rgcb, FormulaBook& book
   for (Token& t : tokens) {
     const size_t newStart = newPos, newEnd = newPos + t.bytes.size();
     if (t.kind == Token::AttrJump) {
-      // If jumps from its end over the true branch; Skip jumps from its end, minus one.
-      const bool skip = t.bytes[1] == 0x08;
+      // If jumps from its end over the true branch; Goto jumps from its end, minus one.
+      const bool skip = t.bytes[1] == ptg::attr::kGoto;
       const size_t target = moved(t.oldEnd + t.jumps[0] + (skip ? 1 : 0));
       const size_t w = distance(target, newEnd + (skip ? 1 : 0));
       t.bytes[2] = uint8_t(w);

@@ -5,6 +5,7 @@
 #include "formula/CellAddress.h"
 #include "formula/FuncMap.h"
 #include "formula/NumberText.h"
+#include "formula/PtgIds.h"
 #include "formula/PtgWalker.h"
 
 namespace korvo {
@@ -110,24 +111,24 @@ private:
         ArrayValue v;
         uint8_t type = extra_.popInt8();
         switch (type) {
-          case 0x00: extra_.skip(8); break;
-          case 0x01:
+          case serar::kNil: extra_.skip(8); break;
+          case serar::kNum:
             v.type = ArrayValue::Type::Number;
             v.number = extra_.popDouble();
             break;
-          case 0x02: {
+          case serar::kStr: {
             v.type = ArrayValue::Type::String;
             size_t cch = extra_.popInt16();
             bool wide = (extra_.popInt8() & 1) != 0;
             v.text = characters(extra_, cch, wide);
             break;
           }
-          case 0x04:
+          case serar::kBool:
             v.type = ArrayValue::Type::Bool;
             v.boolean = extra_.popInt8() != 0;
             extra_.skip(7);
             break;
-          case 0x10:
+          case serar::kErr:
             v.type = ArrayValue::Type::Error;
             v.text = errorText(extra_.popInt8());
             if (v.text.empty()) v.text = L"#N/A";
@@ -157,23 +158,18 @@ private:
 
   // Decodes the token in in_ into t; false when the token prints nothing (attributes, PtgMem*).
   bool token(RpnToken& t) {
-    uint8_t ptg = in_.popInt8();
-    if (ptg >= 0x03 && ptg <= 0x11) {
-      static const wchar_t* const ops[] = {L"+", L"-", L"*", L"/", L"^", L"&", L"<", L"<=", L"=",
-                                           L">=", L">", L"<>", L" ", L",", L":"};
-      t = op(ops[ptg - 0x03]);
+    const uint8_t id = in_.popInt8();
+    if (id >= ptg::kAdd && id <= ptg::kPercent) {
+      t = op(ptg::kOperatorText[id - ptg::kAdd]);
       return true;
     }
-    switch (ptg) {
-      case 0x01: case 0x02:  // PtgExp, PtgTbl: the sheet resolves these
+    switch (id) {
+      case ptg::kExp: case ptg::kTbl:  // the sheet resolves these
         t = marker(L"?");
         return true;
-      case 0x12: t = op(L"uPlus"); return true;
-      case 0x13: t = op(L"uMinus"); return true;
-      case 0x14: t = op(L"uPercent"); return true;
-      case 0x15: t.kind = Kind::Paren; return true;
-      case 0x16: t.kind = Kind::Missing; return true;
-      case 0x17: {
+      case ptg::kParen: t.kind = Kind::Paren; return true;
+      case ptg::kMissArg: t.kind = Kind::Missing; return true;
+      case ptg::kStr: {
         size_t cch = in_.popInt8();
         bool wide = false;
         if (!ctx_.biff5) wide = (in_.popInt8() & 1) != 0;
@@ -181,16 +177,16 @@ private:
         t.text = characters(in_, cch, wide);
         return true;
       }
-      case 0x18:  // PtgExtend family (the walker refused the kinds it does not know)
+      case ptg::kExtend:  // the walker refused the kinds it does not know
         t = marker(L"?");
         return true;
-      case 0x19:  // PtgAttr: only the sum of one argument prints; the walker checked the type
-        if (in_.popInt8() != 0x10) return false;
+      case ptg::kAttr:  // only the sum of one argument prints; the walker checked the type
+        if (in_.popInt8() != ptg::attr::kSum) return false;
         t.kind = Kind::Func;
         t.text = L"SUM";
         t.count = 1;
         return true;
-      case 0x1C: {
+      case ptg::kErr: {
         std::wstring e = errorText(in_.popInt8());
         if (e.empty()) t = marker(L"ERR");
         else {
@@ -199,35 +195,35 @@ private:
         }
         return true;
       }
-      case 0x1D:
+      case ptg::kBool:
         t.kind = Kind::Bool;
         t.text = in_.popInt8() ? L"TRUE" : L"FALSE";
         return true;
-      case 0x1E:
+      case ptg::kInt:
         t.kind = Kind::Number;
         t.text = std::to_wstring(in_.popInt16());
         return true;
-      case 0x1F:
+      case ptg::kNum:
         t.kind = Kind::Number;
         t.text = numberText(in_.popDouble());
         return true;
       default: break;
     }
-    if (ptg < 0x20 || ptg >= 0x80) throw kverror("can't recognize formula block: unknown ptg");
-    uint8_t base = uint8_t((ptg & 0x1F) | 0x20);
-    const bool refClass = (ptg & 0x60) == 0x20;
-    switch (base) {
-      case 0x20:
+    if (!ptg::isClassed(id) || id >= ptg::kFirstInvalid)
+      throw kverror("can't recognize formula block: unknown ptg");
+    const bool refClass = (id & ptg::kClassMask) == ptg::kClassRef;
+    switch (ptg::base(id)) {
+      case ptg::kArray:
         t = array();
         return true;
-      case 0x21: {
+      case ptg::kFunc: {
         int nArgs = 0;
         t.kind = Kind::Func;
         t.text = book_.funcMap().name(in_.popInt16(), &nArgs);
         t.count = nArgs;
         return true;
       }
-      case 0x22: {
+      case ptg::kFuncVar: {
         int count = in_.popInt8() & 0x7F;  // the high bit asks the user for the arguments
         uint16_t code = in_.popInt16();
         if (code & 0x8000) {
@@ -239,7 +235,7 @@ private:
         t.count = count;
         return true;
       }
-      case 0x23: {
+      case ptg::kName: {
         uint32_t index = in_.popInt32();
         if (index == 0 || index > book_.nameCount()) {
           t = marker(L"?");
@@ -249,19 +245,19 @@ private:
         }
         return true;
       }
-      case 0x24: case 0x2C: {
+      case ptg::kRef: case ptg::kRefN: {
         RgceLoc loc;
         loc.read(in_);
         t = ref(L"", cell(loc, true));
         return true;
       }
-      case 0x25: case 0x2D: {
+      case ptg::kArea: case ptg::kAreaN: {
         RgceArea a;
         a.read(in_);
         t = ref(L"", area(a, true));
         return true;
       }
-      case 0x26: {  // PtgMemArea: its cached rectangles travel in the extra data
+      case ptg::kMemArea: {  // its cached rectangles travel in the extra data
         try {
           size_t n = extra_.popInt16();
           extra_.skip(n * 8);
@@ -270,23 +266,23 @@ private:
         }
         return false;
       }
-      case 0x27: case 0x28: case 0x29: return false;  // PtgMemErr, PtgMemNoMem, PtgMemFunc
-      case 0x2A:
+      case ptg::kMemErr: case ptg::kMemNoMem: case ptg::kMemFunc: return false;
+      case ptg::kRefErr:
         t = marker(refClass ? L"#REF!" : L"ERR");
         return true;
-      case 0x2B: t = marker(L"ERR"); return true;
-      case 0x39: t = marker(L"?"); return true;
-      case 0x3A: {
+      case ptg::kAreaErr: t = marker(L"ERR"); return true;
+      case ptg::kNameX: t = marker(L"?"); return true;
+      case ptg::kRef3d: {
         RgceLoc loc;
         t = ref3d(loc, [&](bool) { return cell(loc, false); });
         return true;
       }
-      case 0x3B: {
+      case ptg::kArea3d: {
         RgceArea a;
         t = ref3d(a, [&](bool lost) { return area(a, false, lost); });
         return true;
       }
-      case 0x3C: case 0x3D: t = marker(L"ERR"); return true;
+      case ptg::kRefErr3d: case ptg::kAreaErr3d: t = marker(L"ERR"); return true;
       default: throw kverror("can't recognize formula block: unknown ptg");
     }
   }

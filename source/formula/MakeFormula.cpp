@@ -7,6 +7,7 @@
 #include "formula/CellAddress.h"
 #include "formula/FuncMap.h"
 #include "formula/NumberText.h"
+#include "formula/PtgIds.h"
 
 namespace korvo {
 
@@ -15,6 +16,20 @@ namespace {
 const uint32_t kRows = 65536;
 const uint32_t kCols = 256;
 
+// A string constant, in a token or in a constant array, is written in 16-bit characters and
+// holds at most 255 of them.
+std::vector<uint16_t> stringUnits(const std::wstring& text) {
+  std::vector<uint16_t> units = toUtf16(text);
+  if (units.size() > 255) throw kverror("ShortXLUnicodeString: string is too long");
+  return units;
+}
+
+// The option byte that says 16-bit characters, then the characters.
+void pushWideCharacters(Bytes& out, const std::vector<uint16_t>& units) {
+  out.push_back(0x01);
+  for (uint16_t u : units) ByteStream::pushInt16(out, u);
+}
+
 uint8_t errorCode(const std::wstring& e) {
   const int code = errorValueCode(e);
   if (code < 0) throw kverror("incorrect token in formula");
@@ -22,18 +37,14 @@ uint8_t errorCode(const std::wstring& e) {
 }
 
 uint8_t operatorPtg(const std::wstring& op) {
-  static const std::pair<const wchar_t*, uint8_t> table[] = {
-      {L"+", 0x03},      {L"-", 0x04},     {L"*", 0x05},        {L"/", 0x06},  {L"^", 0x07},
-      {L"&", 0x08},      {L"<", 0x09},     {L"<=", 0x0A},       {L"=", 0x0B},  {L">=", 0x0C},
-      {L">", 0x0D},      {L"<>", 0x0E},    {L" ", 0x0F},        {L",", 0x10},  {L":", 0x11},
-      {L"uPlus", 0x12},  {L"uMinus", 0x13}, {L"uPercent", 0x14}, {L"%", 0x14}};
-  for (const auto& e : table)
-    if (op == e.first) return e.second;
+  for (uint8_t id = ptg::kAdd; id <= ptg::kPercent; ++id)
+    if (op == ptg::kOperatorText[id - ptg::kAdd]) return id;
+  if (op == L"%") return ptg::kPercent;
   throw kverror("incorrect token in formula");
 }
 
-bool isBinary(uint8_t ptg) { return ptg >= 0x03 && ptg <= 0x11; }
-bool isReferenceOperator(uint8_t ptg) { return ptg >= 0x0F && ptg <= 0x11; }
+bool isBinary(uint8_t id) { return id >= ptg::kAdd && id <= ptg::kRange; }
+bool isReferenceOperator(uint8_t id) { return id >= ptg::kIsect && id <= ptg::kRange; }
 
 void checkCell(const CellAddress& c) {
   if (c.col >= kCols) throw kverror("Column is out of range");
@@ -112,7 +123,7 @@ private:
     int index = -1;
     if (!book_.nameIndex(text, index) || index < 0) return false;
     operand();
-    q().push_back(0x23);
+    q().push_back(ptg::kName);
     ByteStream::pushInt32(q(), uint32_t(index) + 1);
     return true;
   }
@@ -133,17 +144,17 @@ private:
     uint16_t xti = has3d ? xtiFor(t.sheet) : 0;
     operand();
     if (single) {
-      if (has3d) q().push_back(t.refClass ? 0x3A : 0x5A);
-      else q().push_back(t.refClass ? 0x24 : 0x44);
+      const uint8_t id = has3d ? ptg::kRef3d : ptg::kRef;
+      q().push_back(ptg::inClass(id, t.refClass ? ptg::kClassRef : ptg::kClassValue));
       if (has3d) ByteStream::pushInt16(q(), xti);
       RgceLoc(uint16_t(a.row), uint16_t(a.col), a.rowRel, a.colRel).write(q());
     } else {
       if (has3d) {
-        q().push_back(0x3B);
+        q().push_back(ptg::kArea3d);
         ByteStream::pushInt16(q(), xti);
       } else {
         areaOffsets_.push_back(q().size());
-        q().push_back(0x25);
+        q().push_back(ptg::kArea);
       }
       RgceArea(uint16_t(a.row), uint16_t(b.row), uint16_t(a.col), uint16_t(b.col), a.rowRel,
                b.rowRel, a.colRel, b.colRel)
@@ -152,13 +163,11 @@ private:
   }
 
   void string(const std::wstring& text) {
-    std::vector<uint16_t> units = toUtf16(text);
-    if (units.size() > 255) throw kverror("ShortXLUnicodeString: string is too long");
+    const std::vector<uint16_t> units = stringUnits(text);
     operand();
-    q().push_back(0x17);
+    q().push_back(ptg::kStr);
     q().push_back(uint8_t(units.size()));
-    q().push_back(0x01);
-    for (uint16_t u : units) ByteStream::pushInt16(q(), u);
+    pushWideCharacters(q(), units);
   }
 
   void array(const RpnToken& t) {
@@ -166,7 +175,7 @@ private:
         t.values.size() != t.cols * t.rows)
       throw kverror("incorrect token in formula");
     operand();
-    q().push_back(0x60);
+    q().push_back(ptg::inClass(ptg::kArray, ptg::kClassArray));
     for (int i = 0; i < 7; ++i) q().push_back(0);
     Bytes& b = bytes.rgcb;
     b.push_back(uint8_t(t.cols - 1));
@@ -177,25 +186,23 @@ private:
           b.insert(b.end(), 9, 0);
           break;
         case ArrayValue::Type::Number:
-          b.push_back(0x01);
+          b.push_back(serar::kNum);
           ByteStream::pushDouble(b, v.number);
           break;
         case ArrayValue::Type::String: {
-          std::vector<uint16_t> units = toUtf16(v.text);
-          if (units.size() > 255) throw kverror("ShortXLUnicodeString: string is too long");
-          b.push_back(0x02);
+          const std::vector<uint16_t> units = stringUnits(v.text);
+          b.push_back(serar::kStr);
           ByteStream::pushInt16(b, uint16_t(units.size()));
-          b.push_back(0x01);
-          for (uint16_t u : units) ByteStream::pushInt16(b, u);
+          pushWideCharacters(b, units);
           break;
         }
         case ArrayValue::Type::Bool:
-          b.push_back(0x04);
+          b.push_back(serar::kBool);
           b.push_back(v.boolean ? 1 : 0);
           b.insert(b.end(), 7, 0);
           break;
         case ArrayValue::Type::Error:
-          b.push_back(0x10);
+          b.push_back(serar::kErr);
           b.push_back(errorCode(v.text));
           b.insert(b.end(), 7, 0);
           break;
@@ -211,15 +218,15 @@ private:
     for (int i = 0; i < t.count; ++i) start = popStart();
     if (t.text == L"TODAY") {
       // A volatile function is announced by PtgAttrSemi before its call.
-      const uint8_t semi[] = {0x19, 0x01, 0x00, 0x00};
+      const uint8_t semi[] = {ptg::kAttr, ptg::attr::kSemi, 0x00, 0x00};
       q().insert(q().end(), semi, semi + 4);
-      q().push_back(0x41);
+      q().push_back(ptg::inClass(ptg::kFunc, ptg::kClassValue));
       ByteStream::pushInt16(q(), fi->code);
     } else {
-      q().push_back(t.text == L"OFFSET" ? 0x22 : 0x42);
+      q().push_back(ptg::inClass(ptg::kFuncVar, t.text == L"OFFSET" ? ptg::kClassRef : ptg::kClassValue));
       if (t.text == L"SUMPRODUCT" && q().size() > 9u * unsigned(t.count) && !areaOffsets_.empty()) {
         // SUMPRODUCT multiplies its areas element by element: they go in the array class.
-        for (size_t off : areaOffsets_) q()[off] = 0x65;
+        for (size_t off : areaOffsets_) q()[off] = ptg::inClass(ptg::kArea, ptg::kClassArray);
         areaOffsets_.clear();
       }
       q().push_back(uint8_t(t.count));
@@ -237,12 +244,12 @@ private:
         double v = 0;
         if (digits && std::stoul(t.text) <= 65535) {
           operand();
-          q().push_back(0x1E);
+          q().push_back(ptg::kInt);
           ByteStream::pushInt16(q(), uint16_t(std::stoul(t.text)));
         } else {
           if (!parseNumber(t.text, v)) throw kverror("incorrect token in formula");
           operand();
-          q().push_back(0x1F);
+          q().push_back(ptg::kNum);
           ByteStream::pushDouble(q(), v);
         }
         break;
@@ -250,12 +257,12 @@ private:
       case RpnToken::Kind::String: string(t.text); break;
       case RpnToken::Kind::Bool:
         operand();
-        q().push_back(0x1D);
+        q().push_back(ptg::kBool);
         q().push_back(t.text == L"TRUE" ? 1 : 0);
         break;
       case RpnToken::Kind::Error:
         operand();
-        q().push_back(0x1C);
+        q().push_back(ptg::kErr);
         q().push_back(errorCode(t.text));
         break;
       case RpnToken::Kind::Ref: reference(t); break;
@@ -265,28 +272,28 @@ private:
       case RpnToken::Kind::Array: array(t); break;
       case RpnToken::Kind::Missing:
         operand();
-        q().push_back(0x16);
+        q().push_back(ptg::kMissArg);
         break;
       case RpnToken::Kind::Paren:
         if (starts_.empty()) throw kverror("incorrect token in formula");
-        q().push_back(0x15);
+        q().push_back(ptg::kParen);
         break;
       case RpnToken::Kind::Operator: {
-        uint8_t ptg = operatorPtg(t.text);
-        if (!isBinary(ptg)) {
+        const uint8_t id = operatorPtg(t.text);
+        if (!isBinary(id)) {
           if (starts_.empty()) throw kverror("incorrect token in formula");
-          q().push_back(ptg);
+          q().push_back(id);
           break;
         }
         popStart();
         size_t start = popStart();
-        q().push_back(ptg);
-        if (isReferenceOperator(ptg)) {
+        q().push_back(id);
+        if (isReferenceOperator(id)) {
           // The sub-expression that computes a reference is announced by PtgMemFunc and its
           // length, as the application writes it.
           size_t len = q().size() - start;
           if (len > 0xFFFF) throw kverror("formula is too long");
-          const uint8_t head[] = {0x29, uint8_t(len), uint8_t(len >> 8)};
+          const uint8_t head[] = {ptg::kMemFunc, uint8_t(len), uint8_t(len >> 8)};
           q().insert(q().begin() + long(start), head, head + 3);
           for (size_t& off : areaOffsets_)
             if (off >= start) off += 3;

@@ -1,5 +1,7 @@
 #include "formula/ParsedFormula.h"
 
+#include "formula/PtgIds.h"
+
 namespace korvo {
 
 namespace {
@@ -33,14 +35,14 @@ void CellParsedFormula::write(Bytes& out) const {
 
 bool CellParsedFormula::isExp(uint16_t& row, uint16_t& col) const {
   const Bytes& r = bytes_.rgce;
-  if (r.size() < 5 || r[0] != 0x01) return false;
+  if (r.size() < 5 || r[0] != ptg::kExp) return false;
   row = uint16_t(r[1] | (r[2] << 8));
   col = uint16_t(r[3] | (r[4] << 8));
   return true;
 }
 
 void CellParsedFormula::setExp(uint16_t row, uint16_t col) {
-  bytes_.rgce = {0x01, uint8_t(row), uint8_t(row >> 8), uint8_t(col), uint8_t(col >> 8)};
+  bytes_.rgce = {ptg::kExp, uint8_t(row), uint8_t(row >> 8), uint8_t(col), uint8_t(col >> 8)};
 }
 
 size_t NameParsedFormula::read(ByteStream& in, size_t size, size_t cce) {

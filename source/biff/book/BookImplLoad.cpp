@@ -15,6 +15,7 @@
 #include "biff/book/GlobalRecordIds.h"
 #include "biff/chart/HFPicture.h"
 #include "formula/Biff5Formula.h"
+#include "formula/PtgIds.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {
@@ -379,7 +380,7 @@ void BookImplT<C>::toBiff8() {
       // A reference the BIFF8 form cannot carry (another workbook, an external name): the
       // name keeps its place and reads #REF!, and the load says so.
       ParsedBytes refError;
-      refError.rgce = {0x1C, 0x17};
+      refError.rgce = {ptg::kErr, ERRORTYPE_REF};
       l.formula.setBytes(refError);
       loadWarning_ = "warning: a BIFF5 defined name refers to another workbook and now reads #REF!";
     }

@@ -1,6 +1,7 @@
 #include "biff/chart/ChartVarRecords.h"
 
 #include "core/BiffText.h"
+#include "formula/PtgIds.h"
 
 namespace korvo {
 namespace chart {
@@ -236,7 +237,7 @@ long FrtFontList::write(Xls& xls) const {
 
 void ChartParsedFormula::setArea(u16 rowFirst, u16 rowLast, u16 colFirstWord, u16 colLastWord) {
   BodyOut out;
-  out.put8(0x3B);  // PtgArea3d
+  out.put8(ptg::kArea3d);
   out.put16(0);    // ixti 0: the first sheet reference
   out.put16(rowFirst);
   out.put16(rowLast);

@@ -8,6 +8,7 @@
 #include "biff/sheet/SheetSettings.h"
 #include "formula/Biff5Formula.h"
 #include "formula/FormulaBook.h"
+#include "formula/PtgIds.h"
 
 namespace korvo {
 
@@ -18,7 +19,6 @@ constexpr u16 kShrFmlaId = ShrFmla::kId;
 constexpr u16 kArrayId = sheetid::kArray;
 constexpr u16 kTableId = sheetid::kTable;
 constexpr u16 kUncalcedId = Uncalced::kId;
-constexpr u8 kPtgErr = 0x1C;
 
 // Reads the header of the next record at a checkpoint; false (and back at the checkpoint) at
 // the end of the stream.
@@ -54,7 +54,7 @@ void convertTokens(CellParsedFormula& parsed, FormulaBook& book) {
     parsed.setBytes(biff5ToBiff8(parsed.bytes().rgce, parsed.bytes().rgcb, book));
   } catch (const kverror&) {
     ParsedBytes refError;
-    refError.rgce = {kPtgErr, 0x17};
+    refError.rgce = {ptg::kErr, ERRORTYPE_REF};
     parsed.setBytes(refError);
   }
 }
@@ -122,7 +122,7 @@ void Formula<C>::set(const std::wstring& text, FormulaBook& book) {
   parsed_ = compiled;
   value_ = FormulaValue();
   grbit_ = 0;
-  if (parsed_.rgceSize() >= 2 && parsed_.rgce(0) == kPtgErr) value_.setSpecial(2, parsed_.rgce(1));
+  if (parsed_.rgceSize() >= 2 && parsed_.rgce(0) == ptg::kErr) value_.setSpecial(2, parsed_.rgce(1));
 }
 
 template <class C>

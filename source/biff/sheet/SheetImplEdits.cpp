@@ -8,6 +8,7 @@
 
 #include "core/Guard.h"
 #include "biff/sheet/SheetImplT.h"
+#include "formula/PtgIds.h"
 #include "formula/PtgWalker.h"
 
 namespace korvo {
@@ -342,8 +343,8 @@ void SheetImplT<C>::moveNames(const CellEdit& edit) {
       while (!walk.done()) {
         const PtgSpan span = walk.next();
         const size_t p = span.at;
-        const u8 base = t[p] & 0x1F;
-        const bool ref = base == 0x1A && span.size >= 7, area = base == 0x1B && span.size >= 11;
+        const bool ref = ptg::is(t[p], ptg::kRef3d) && span.size >= 7;
+        const bool area = ptg::is(t[p], ptg::kArea3d) && span.size >= 11;
         if ((!ref && !area) || !onThisSheet(size_t(t[p + 1] | (t[p + 2] << 8)))) continue;
         auto at = [&](size_t i) { return unsigned(t[p + i] | (t[p + i + 1] << 8)); };
         auto put = [&](size_t i, unsigned v) {
@@ -368,7 +369,7 @@ void SheetImplT<C>::moveNames(const CellEdit& edit) {
           }
         }
         // A reference left without cells becomes the error token of the same size and class.
-        if (gone) t[p] = u8((t[p] & 0xE0) | (ref ? 0x1C : 0x1D));
+        if (gone) t[p] = ptg::inClass(ref ? ptg::kRefErr3d : ptg::kAreaErr3d, t[p] & ptg::kClassMask);
         changed = true;
       }
     } catch (const kverror&) {

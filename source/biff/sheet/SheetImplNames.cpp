@@ -18,6 +18,7 @@
 #include "biff/sheet/RawRecordFormulas.h"
 #include "biff/sheet/SheetImplT.h"
 #include "formula/DefinedName.h"
+#include "formula/PtgIds.h"
 #include "formula/Rgce.h"
 #include "core/OutParams.h"
 
@@ -25,12 +26,6 @@ namespace korvo {
 
 namespace {
 
-// Token identifiers in the reference class, as the sheet writes them.
-constexpr uint8_t kPtgRef3d = 0x3A;
-constexpr uint8_t kPtgArea3d = 0x3B;
-constexpr uint8_t kPtgMemFunc = 0x29;
-constexpr uint8_t kPtgUnion = 0x10;
-constexpr uint8_t kPtgParen = 0x15;
 constexpr size_t kRef3dSize = 7;
 constexpr size_t kArea3dSize = 11;
 // Built-in names are stored as one character holding their code.
@@ -45,14 +40,10 @@ constexpr uint32_t kMaxNameUnits = 255;
 constexpr const char* kNameNotFound = "named range is not found";
 constexpr const char* kNotFound = "not found";
 
-// Whether `ptg` is the token `refForm` in any of its three classes (reference, value, array).
-bool isToken(uint8_t ptg, uint8_t refForm) {
-  return (ptg & 0x80) == 0 && (ptg & 0x60) != 0 && (ptg & 0x1F) == (refForm & 0x1F);
-}
-
 // Any 3-D reference token (PtgNameX, PtgRef3d, PtgArea3d, PtgRefErr3d, PtgAreaErr3d).
-bool is3dToken(uint8_t ptg) {
-  return (ptg & 0x80) == 0 && (ptg & 0x60) != 0 && (ptg & 0x1F) >= 0x19 && (ptg & 0x1F) <= 0x1D;
+bool is3dToken(uint8_t id) {
+  return ptg::isClassed(id) && id < ptg::kFirstInvalid && ptg::base(id) >= ptg::kNameX &&
+         ptg::base(id) <= ptg::kAreaErr3d;
 }
 
 // One 3-D cell or area of a name formula: where its token starts, its XTI and its bounds (a
@@ -83,9 +74,9 @@ Lbl<C> newBuiltinLbl(wchar_t code, int tab, BookContextT<C>* book) {
 // Reads the 3-D cell or area token at `at`; false for any other token or one cut short.
 bool readArea(const Bytes& t, size_t at, Area3d& out) {
   if (at >= t.size()) return false;
-  const uint8_t ptg = t[at];
-  const bool area = isToken(ptg, kPtgArea3d);
-  if (!area && !isToken(ptg, kPtgRef3d)) return false;
+  const uint8_t id = t[at];
+  const bool area = ptg::is(id, ptg::kArea3d);
+  if (!area && !ptg::is(id, ptg::kRef3d)) return false;
   if (t.size() - at < (area ? kArea3dSize : kRef3dSize)) return false;
   ByteStream in(t.data() + at + 1, t.size() - at - 1);
   out.at = at;
@@ -102,8 +93,8 @@ bool readArea(const Bytes& t, size_t at, Area3d& out) {
 
 // The cell or area of a formula that is exactly one such token.
 bool singleArea(const Bytes& t, Area3d& out) {
-  if (t.size() == kArea3dSize && isToken(t[0], kPtgArea3d)) return readArea(t, 0, out);
-  if (t.size() == kRef3dSize && isToken(t[0], kPtgRef3d)) return readArea(t, 0, out);
+  if (t.size() == kArea3dSize && ptg::is(t[0], ptg::kArea3d)) return readArea(t, 0, out);
+  if (t.size() == kRef3dSize && ptg::is(t[0], ptg::kRef3d)) return readArea(t, 0, out);
   return false;
 }
 
@@ -118,16 +109,16 @@ std::vector<Area3d> areasOf(const Bytes& t) {
     return areas;
   }
   size_t at = 0;
-  if (t.size() >= 3 && isToken(t[0], kPtgMemFunc)) at = 3;
+  if (t.size() >= 3 && ptg::is(t[0], ptg::kMemFunc)) at = 3;
   while (at < t.size()) {
-    if (t[at] == kPtgUnion || t[at] == kPtgParen) {
+    if (t[at] == ptg::kUnion || t[at] == ptg::kParen) {
       ++at;
       continue;
     }
     Area3d a;
     if (!readArea(t, at, a)) return {};
     areas.push_back(a);
-    at += isToken(t[at], kPtgArea3d) ? kArea3dSize : kRef3dSize;
+    at += ptg::is(t[at], ptg::kArea3d) ? kArea3dSize : kRef3dSize;
   }
   return areas;
 }
@@ -144,7 +135,7 @@ void put16(Bytes& t, size_t at, int value) {
 }
 
 Bytes areaToken(uint16_t ixti, int rowFirst, int rowLast, int colFirst, int colLast) {
-  Bytes t{kPtgArea3d};
+  Bytes t{ptg::kArea3d};
   ByteStream::pushInt16(t, ixti);
   RgceArea(uint16_t(rowFirst), uint16_t(rowLast), uint16_t(colFirst), uint16_t(colLast), false,
            false, false, false)
@@ -153,7 +144,7 @@ Bytes areaToken(uint16_t ixti, int rowFirst, int rowLast, int colFirst, int colL
 }
 
 Bytes cellToken(uint16_t ixti, int row, int col) {
-  Bytes t{kPtgRef3d};
+  Bytes t{ptg::kRef3d};
   ByteStream::pushInt16(t, ixti);
   RgceLoc(uint16_t(row), uint16_t(col), false, false).write(t);
   return t;
@@ -169,11 +160,11 @@ Bytes colsTitle(uint16_t ixti, int colFirst, int colLast) {
 
 // Titles of rows and columns: the two areas united inside a memory function, rows first.
 Bytes titlesUnion(const Bytes& rows, const Bytes& cols) {
-  Bytes t{kPtgMemFunc};
+  Bytes t{ptg::kMemFunc};
   ByteStream::pushInt16(t, uint16_t(rows.size() + cols.size() + 1));
   t.insert(t.end(), rows.begin(), rows.end());
   t.insert(t.end(), cols.begin(), cols.end());
-  t.push_back(kPtgUnion);
+  t.push_back(ptg::kUnion);
   return t;
 }
 
@@ -430,7 +421,7 @@ bool SheetImplT<C>::setNamedRange(const C* name, int rowFirst, int rowLast, int 
       if (lbl.itab != itab || !lbl.isContains(wide)) continue;
       Area3d a;
       const bool here = isNamedRangeFoundInSheet(i) && singleArea(lbl.formula.bytes().rgce, a);
-      if (here && isToken(lbl.formula.rgce(0), kPtgArea3d)) {
+      if (here && ptg::is(lbl.formula.rgce(0), ptg::kArea3d)) {
         // An area stays an area, even for one cell.
         editTokens(lbl, [&](Bytes& t) {
           put16(t, 3, rowFirst);
@@ -539,7 +530,7 @@ void SheetImplT<C>::setPrintArea(int rowFirst, int rowLast, int colFirst, int co
     for (Lbl<C>& lbl : names) {
       if (!isBuiltinOf(lbl, tab, kPrintArea)) continue;
       const Bytes& t = lbl.formula.bytes().rgce;
-      if (t.size() == kArea3dSize && isToken(t[0], kPtgArea3d)) {
+      if (t.size() == kArea3dSize && ptg::is(t[0], ptg::kArea3d)) {
         editTokens(lbl, [&](Bytes& b) {
           put16(b, 3, rowFirst);
           put16(b, 5, rowLast);
