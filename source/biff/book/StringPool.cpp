@@ -10,35 +10,6 @@ namespace korvo {
 using namespace strpool;
 
 template <class C>
-size_t ExtStringHash<C>::operator()(const ExtString<C>& s) const {
-  const wchar_t* text = s;
-  if (!text) return 0;
-  uint64_t h = kHashBasis;
-  for (; *text; ++text) h = hashStep(h, static_cast<uint32_t>(*text));
-  return static_cast<size_t>(h);
-}
-
-template <class C>
-bool ExtStringEqual<C>::operator()(const ExtString<C>& a, const ExtString<C>& b) const {
-  const wchar_t* ta = a;
-  const wchar_t* tb = b;
-  if (!ta || !tb) return !ta && !tb;  // only the erased-slot marker has no text
-  if (std::wcscmp(ta, tb) != 0) return false;
-  const uint8_t kinds = ExtString<C>::fExtSt | ExtString<C>::fRichSt;
-  if ((a.flags() & kinds) != (b.flags() & kinds)) return false;
-  if (a.flags() & ExtString<C>::fExtSt) return false;
-  if (!(a.flags() & ExtString<C>::fRichSt)) return true;
-  static const std::vector<FormatRun> none;
-  const auto& ra = a.format() ? a.format()->runs : none;
-  const auto& rb = b.format() ? b.format()->runs : none;
-  if (ra.size() != rb.size()) return false;
-  for (size_t i = 0; i < ra.size(); ++i) {
-    if (ra[i].ich != rb[i].ich || ra[i].ifnt != rb[i].ifnt) return false;
-  }
-  return true;
-}
-
-template <class C>
 uint64_t StrMap<C>::hashText(const Unit* text, size_t size) {
   uint64_t h = kHashBasis;
   if constexpr (std::is_same_v<C, char>) {
@@ -304,10 +275,6 @@ void StrMap<C>::reset() {
   indexed_ = false;
 }
 
-template struct ExtStringHash<char>;
-template struct ExtStringHash<wchar_t>;
-template struct ExtStringEqual<char>;
-template struct ExtStringEqual<wchar_t>;
 template class StrMap<char>;
 template class StrMap<wchar_t>;
 

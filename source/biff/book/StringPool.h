@@ -18,19 +18,6 @@
 
 namespace korvo {
 
-// FNV-1 over the code points of the text (32-bit basis and prime carried in 64 bits).
-template <class C>
-struct ExtStringHash {
-  size_t operator()(const ExtString<C>& s) const;
-};
-
-// Entries equal when text, the fExtSt and fRichSt bits and the runs agree; a string with a
-// phonetic block equals nothing, not even itself, so it is never shared.
-template <class C>
-struct ExtStringEqual {
-  bool operator()(const ExtString<C>& a, const ExtString<C>& b) const;
-};
-
 // The strings of the table and the lookup from text to index. Texts are kept compactly in the
 // book's form: UTF-8 for a char book (so a cell's text is handed out without a conversion),
 // wide characters for a wchar_t book, each zero-terminated in blocks that never move and led by
@@ -68,7 +55,8 @@ public:
   StrMap(const StrMap&) = delete;
   StrMap& operator=(const StrMap&) = delete;
 
-  // The hash of a text in the stored form: that of `ExtStringHash` over its code points.
+  // The hash of a text in the stored form: FNV-1 over its code points (32-bit basis and prime
+  // carried in 64 bits), the same for a char and a wchar_t book.
   static uint64_t hashText(const Unit* text, size_t size);
 
   // Returns the stored index of an equal string unless force; otherwise appends the string
@@ -136,7 +124,9 @@ private:
     std::memcpy(&word, at, sizeof word);
     return Entry{at + kWordUnits, word >> 8, static_cast<uint8_t>(word & 0xFF)};
   }
-  // The `ExtStringEqual` rule between a key and a stored entry.
+  // Whether a key and a stored entry are one string: text, the fExtSt and fRichSt bits and the
+  // runs agree; a string with a phonetic block equals nothing, not even itself, so it is never
+  // shared.
   bool equal(const Key& key, uint32_t index) const;
   // Copies the header, n units and a terminator into the block store; returns the position.
   uint32_t store(const Unit* text, size_t n, uint8_t flags);
