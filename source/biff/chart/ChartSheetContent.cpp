@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/LittleEndian.h"
+#include "biff/book/Bof.h"
 
 namespace korvo {
 namespace chart {
@@ -262,12 +263,12 @@ long Protection::write(Xls& xls) const { return writeBlock(xls, *this); }
 template <class C>
 ChartSheetContent<C>::ChartSheetContent(BookContextT<C>* book)
     : pageSetup(defaultPageSetup<C>(book->pool())),
-      headerFooter(book->bofVersion() < 0x0600),
+      headerFooter(book->bofVersion() < BofVersionBiff8),
       chartFormats(book),
-      seriesData(book->bofVersion() < 0x0600, book->pool()),
-      codeName(book->bofVersion() < 0x0600),
+      seriesData(book->bofVersion() < BofVersionBiff8, book->pool()),
+      codeName(book->bofVersion() < BofVersionBiff8),
       book_(book),
-      biff5_(book->bofVersion() < 0x0600) {
+      biff5_(book->bofVersion() < BofVersionBiff8) {
   hasProtection = true;
   for (bool scale : {false, true}) {
     Fbi fbi;
