@@ -31,4 +31,7 @@ private:
   std::vector<char> data_;
 };
 
+// Appends the Continue records `in` gathered to `out`, each kept as the record it came in.
+void appendContinues(const ContinueReader& in, std::vector<Biff>& out);
+
 }  // namespace korvo

@@ -8,7 +8,7 @@
 namespace korvo {
 
 void Bof::reset() {
-  vers = 0x0600;
+  vers = BofVersionBiff8;
   dt = DocTypeGlobals;
   rupBuild = 8346;
   rupYear = 1997;

@@ -7,6 +7,8 @@ namespace korvo {
 
 // Substream types of a BOF (dt).
 enum DocType : u16 { DocTypeGlobals = 0x0005, DocTypeWorksheet = 0x0010, DocTypeChart = 0x0020 };
+// BIFF versions of a BOF (vers).
+enum BofVersion : u16 { BofVersionBiff5 = 0x0500, BofVersionBiff8 = 0x0600 };
 
 class Bof {
 public:

@@ -159,7 +159,7 @@ void BookImplT<C>::readGlobals() {
     u16 id = 0, length = 0;
     if (xls_.readInt16(&id) != 2 || xls_.eof() || xls_.readInt16(&length) != 2)
       throw kverror("read error: workbook globals end before their EOF record");
-    const bool biff5 = bof_.vers < 0x0501;
+    const bool biff5 = bof_.vers <= BofVersionBiff5;
     switch (id) {
       case 0:  // no record has this identifier
         throw kverror("read error: record id can't be 0");
@@ -172,7 +172,7 @@ void BookImplT<C>::readGlobals() {
         break;
       case Bof::kId:
         bof_.read(xls_, length);
-        if (bof_.vers != 0x0500 && bof_.vers != 0x0600) throw kverror("This file format isn't supported");
+        if (bof_.vers != BofVersionBiff5 && bof_.vers != BofVersionBiff8) throw kverror("This file format isn't supported");
         break;
       case GlobalRecordId::kFilePass:
         throw kverror("workbook is encrypted");

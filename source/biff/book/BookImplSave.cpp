@@ -80,7 +80,7 @@ void BookImplT<C>::settleDrawingIds() {
   // are not seen here and must stay theirs.
   bool hidden = !hfPictures_.empty();
   for (SheetImplT<C>* sheet : _sheets) {
-    if (sheet->docType() != 0x0010) {
+    if (sheet->docType() != DocTypeWorksheet) {
       hidden = true;
       continue;
     }
@@ -140,7 +140,7 @@ void BookImplT<C>::writeGlobals(std::vector<u32>& boundSheetPos) {
 
   // Whatever version was read, the book is written as BIFF8.
   Bof bof = bof_;
-  if (bof.vers != 0x0600) bof = Bof();
+  if (bof.vers != BofVersionBiff8) bof = Bof();
   bof.write(x);
   after(Bof::kId);
   // WriteProtect stands before everything but the BOF.

@@ -147,7 +147,7 @@ public:
   // Converts a wide text to the caller's type (UTF-8 for char) in the book's text buffer; valid
   // until the next call. Null gives null.
   const C* tc(const wchar_t* text);
-  bool isBiff5() const { return bof_.vers < 0x0501; }
+  bool isBiff5() const { return bof_.vers <= BofVersionBiff5; }
 
   // ---- SheetBookT ----
   const std::vector<FormatImplT<C>*>& formatList() const override { return formats_; }

@@ -5,6 +5,7 @@
 #include "core/Guard.h"
 #include "core/StyleLimits.h"
 #include "core/kverror.h"
+#include "biff/book/Bof.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/Xls.h"
 
@@ -81,7 +82,7 @@ long FontImplT<C>::read(Xls& xls, uint16_t length) {
     n += xls.read(reinterpret_cast<char*>(b), 1);
     --remaining;
   }
-  long nameBytes = name_.read(xls, book_->bofVersion() < 0x0501, book_->pool());
+  long nameBytes = name_.read(xls, book_->bofVersion() <= BofVersionBiff5, book_->pool());
   if (nameBytes > remaining) throw kverror(kError);
   remaining = static_cast<uint16_t>(remaining - nameBytes);
   n += nameBytes;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/kverror.h"
+#include "biff/book/Bof.h"
 
 namespace korvo {
 
@@ -128,12 +129,12 @@ long BoundSheet8<C>::read(Xls& xls, uint16_t size) {
   n += xls.read(b, 2);
   hsState = static_cast<uint8_t>(b[0]);
   dt = static_cast<uint8_t>(b[1]);
-  n += stName.read(xls, book_->bofVersion() <= 0x0500, book_->pool());
+  n += stName.read(xls, book_->bofVersion() <= BofVersionBiff5, book_->pool());
   // The record must hold the name; bytes after it are skipped so the next header is read where
   // it stands.
   if (n > size) throw kverror("BoundSheet8 size is incorrect");
   const long rest = size - n;
-  const long got = book_->bofVersion() <= 0x0500 ? skipBytes(xls, rest) : tail_.read(xls, rest, uint16_t(n));
+  const long got = book_->bofVersion() <= BofVersionBiff5 ? skipBytes(xls, rest) : tail_.read(xls, rest, uint16_t(n));
   if (got != rest) throw kverror("BoundSheet8 size is incorrect");
   return size;
 }

@@ -323,17 +323,9 @@ void SST<C>::read(Xls& xls, uint16_t length, MemPool* pool) {
   strings_.compact();
   // Bytes after the last string counted (and Continue records carrying them) still belong to the
   // table; skip them so the next record header is read where it is.
-  for (;;) {
-    std::string skipped;
-    while (remaining > 0) {
-      uint32_t piece = std::min<uint32_t>(remaining, 4096);
-      skipped.clear();
-      readPiece(xls, piece, skipped, kCorrupt);
-      remaining -= piece;
-    }
-    if (xls.peekInt16() != kContinueId) break;
-    remaining = readContinueHeader(xls, kCorrupt);
-  }
+  ContinueReader rest(xls, kCorrupt);
+  rest.skip(remaining);
+  rest.skipContinues();
 }
 
 template <class C>

@@ -33,17 +33,10 @@ void Format<C>::readOrKeep(Xls& xls, uint16_t length, bool biff5, MemPool* pool)
   if (length <= 2) throw kverror("Format size is incorrect");
   // The record and its Continue records as bytes first, parsed apart: what does not parse is
   // kept as it came.
-  std::string bytes;
-  put16(bytes, kId);
-  put16(bytes, length);
-  readPiece(xls, length, bytes, "read error: unexpected end of file");
-  while (xls.peekInt16() == kContinueId) {
-    const uint16_t id = readU16(xls, "read error: unexpected end of file");
-    const uint16_t size = readU16(xls, "read error: unexpected end of file");
-    put16(bytes, id);
-    put16(bytes, size);
-    readPiece(xls, size, bytes, "read error: unexpected end of file");
-  }
+  ContinueReader gathered(xls, "read error: unexpected end of file");
+  gathered.take(length);
+  gathered.takeContinues();
+  std::string bytes = gathered.records(kId);
   Xls in;
   // An EOF header after them keeps the parse inside them.
   in.readFrom(bytes.substr(4) + std::string("\x0A\0\0\0", 4), xls.fileSize());

@@ -4,6 +4,7 @@
 
 #include "core/Guard.h"
 #include "core/kverror.h"
+#include "biff/book/Bof.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/Font.h"
 #include "biff/book/Xls.h"
@@ -120,7 +121,7 @@ long FormatImplT<C>::read(Xls& xls, uint16_t length) {
   };
   if (field16(ifnt_) || field16(ifmt_) || field16(protection_)) return n;
 
-  if (book_->bofVersion() != 0x0500) {
+  if (book_->bofVersion() != BofVersionBiff5) {
     if (field32(alignment_) || field32(border1_) || field32(border2_)) return n;
     field16(fill_);
     // Bytes after the 20 of the layout mean nothing to any reader; they go back as they came.

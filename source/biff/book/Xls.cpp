@@ -632,13 +632,62 @@ void ContinueReader::take(size_t n) {
   read_ += long(n);
 }
 
-bool ContinueReader::takeContinue() {
-  if (xls_.peekInt16() != kContinueId) return false;
-  const u16 length = recordio::readContinueHeader(xls_, failure_);
+void ContinueReader::skip(size_t n) {
+  std::string dropped;
+  while (n > 0) {
+    const size_t k = std::min<size_t>(n, 4096);
+    dropped.clear();
+    recordio::readPiece(xls_, k, dropped, failure_);
+    n -= k;
+    read_ += long(k);
+  }
+}
+
+bool ContinueReader::enterContinue(u16& length) {
+  if (xls_.peekInt16() != continueId_) return false;
+  recordio::readU16(xls_, failure_);  // the identifier peeked
+  length = recordio::readU16(xls_, failure_);
   read_ += 4;
-  take(length);
-  lastLength_ = length;
   return true;
+}
+
+bool ContinueReader::takeContinue() {
+  u16 length = 0;
+  if (!enterContinue(length)) return false;
+  take(length);
+  if (u64(read_) > limit_) throw kverror(failure_);
+  lastLength_ = length;
+  lengths_.push_back(length);
+  return true;
+}
+
+void ContinueReader::skipContinues() {
+  u16 length = 0;
+  while (enterContinue(length)) skip(length);
+}
+
+std::string ContinueReader::continueRecords() const {
+  size_t at = body_.size();
+  for (u16 length : lengths_) at -= length;
+  std::string out;
+  out.reserve(body_.size() - at + 4 * lengths_.size());
+  for (u16 length : lengths_) {
+    le::append(out, continueId_);
+    le::append(out, length);
+    out.append(body_, at, length);
+    at += length;
+  }
+  return out;
+}
+
+std::string ContinueReader::records(u16 id) const {
+  size_t first = body_.size();
+  for (u16 length : lengths_) first -= length;
+  std::string out;
+  le::append(out, id);
+  le::append(out, u16(first));
+  out.append(body_, 0, first);
+  return out + continueRecords();
 }
 
 }  // namespace korvo

@@ -424,10 +424,18 @@ private:
 // its bytes are there; a stream ending inside a record throws `failure`.
 class ContinueReader {
 public:
-  ContinueReader(Xls& xls, const char* failure) : xls_(xls), failure_(failure) {}
+  // `continueId` names the records that carry the body on: Continue, or the continuation
+  // record of a family that has its own (ContinueFrt12 in a chart).
+  ContinueReader(Xls& xls, const char* failure, u16 continueId = kContinueId)
+      : xls_(xls), failure_(failure), continueId_(continueId) {}
 
+  // Refuses, with `failure`, a Continue record that takes the bytes read past `bytes` (headers
+  // included): a chain longer than the file is damage, not data.
+  void limit(u64 bytes) { limit_ = bytes; }
   // Appends the next n data bytes of the current record to the body.
   void take(size_t n);
+  // Reads the next n data bytes of the current record and drops them.
+  void skip(size_t n);
   // Appends the data of the next record when it is a Continue record; false, reading nothing,
   // when another record (or the stream's end) follows.
   bool takeContinue();
@@ -436,18 +444,35 @@ public:
     while (takeContinue()) {
     }
   }
+  // Reads every Continue record that follows and drops its data.
+  void skipContinues();
 
   std::string& body() { return body_; }
+  const std::string& body() const { return body_; }
   // Bytes read from the stream, the Continue records' headers included.
   long bytesRead() const { return read_; }
   // The data length of the last Continue record taken (0 before any).
   u16 lastContinueLength() const { return lastLength_; }
+  // The data lengths of the Continue records taken, in order: the body's last bytes, split so,
+  // are the records it was gathered from.
+  const std::vector<u16>& continueLengths() const { return lengths_; }
+  // The gathered records as the stream held them, each with its header: the first with
+  // identifier `id` and the body's bytes before the Continue records, then the Continue records.
+  std::string records(u16 id) const;
+  // The Continue records alone as the stream held them, headers included.
+  std::string continueRecords() const;
 
 private:
+  // Reads the header of the Continue record that follows; false, reading nothing, for another.
+  bool enterContinue(u16& length);
+
   Xls& xls_;
   const char* failure_;
+  u16 continueId_;
   std::string body_;
+  std::vector<u16> lengths_;
   long read_ = 0;
+  u64 limit_ = ~u64(0);
   u16 lastLength_ = 0;
 };
 

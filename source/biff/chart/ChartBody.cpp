@@ -24,23 +24,23 @@ long writeRecord(Xls& xls, u16 id, const std::string& body, const char* name) {
 }
 
 long LongBody::read(Xls& xls, u16 size) {
-  data = readBody(xls, size);
+  ContinueReader in(xls, kCutShort, contId_);
+  in.take(size);
   frtHeads_.clear();
-  long n = size;
-  u16 last = size;
-  while (last == kMaxRecordData && xls.peekInt16() == contId_) {
-    xls.readInt16(&last);  // the identifier peeked
-    last = recordio::readU16(xls, kCutShort);
-    std::string piece = readBody(xls, last);
-    n += 4 + long(last);
+  std::string& body = in.body();
+  // Only a full record is continued.
+  for (u16 last = size; last == kMaxRecordData && in.takeContinue();) {
+    last = in.lastContinueLength();
     if (contId_ == kContinueFrt12Id) {
-      if (piece.size() < kFrtHeadSize) throw kverror("ContinueFrt12 size is incorrect");
-      frtHeads_.push_back(piece.substr(0, kFrtHeadSize));
-      piece.erase(0, kFrtHeadSize);
+      // Each piece starts with its own FRT header, kept apart from the data.
+      if (last < kFrtHeadSize) throw kverror("ContinueFrt12 size is incorrect");
+      const size_t at = body.size() - last;
+      frtHeads_.push_back(body.substr(at, kFrtHeadSize));
+      body.erase(at, kFrtHeadSize);
     }
-    data += piece;
   }
-  return n;
+  data = std::move(body);
+  return in.bytesRead();
 }
 
 long LongBody::write(Xls& xls, u16 id) const {

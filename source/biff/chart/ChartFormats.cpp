@@ -1,6 +1,7 @@
 #include "biff/chart/ChartFormats.h"
 
 #include "core/TextConv.h"
+#include "biff/book/Bof.h"
 #include "biff/sheet/SheetView.h"
 
 namespace korvo {
@@ -32,7 +33,7 @@ void FontList<C>::grammar(Self& self, Walk& walk) {
 
 template <class C>
 ChartFormats<C>::ChartFormats(BookContextT<C>* book)
-    : hasFrame(true), book_(book), biff5_(book->bofVersion() < 0x0600) {
+    : hasFrame(true), book_(book), biff5_(book->bofVersion() < BofVersionBiff8) {
   chart.dx.setValue(0x8000, 382);
   chart.dy.setValue(0, 270);
   scl.id = Scl::kId;

@@ -5,21 +5,21 @@
 #include "biff/book/Bof.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/RecordIo.h"
+#include "biff/chart/ChartRecord.h"
 #include "biff/drawing/OfficeArtRecordBase.h"
 
 namespace korvo {
 namespace chart {
 
 u64 readOfficeArt(const std::string& data, const std::function<u64(Xls&, u16&)>& read) {
-  // The first piece is the record's own data; each later piece stands behind a Continue header.
+  // The data laid out as the file held it: the record's own piece (its header left out, the
+  // readers start inside it), then each later piece behind a Continue header.
   const size_t first = std::min(data.size(), size_t(kMaxRecordData));
-  std::string stream = data.substr(0, first);
-  for (size_t at = first; at < data.size(); at += kMaxRecordData) {
-    const size_t piece = std::min(data.size() - at, size_t(kMaxRecordData));
-    le::append(stream, kContinueId);
-    le::append(stream, u16(piece));
-    stream.append(data, at, piece);
-  }
+  ScratchOutput laid;
+  ContinueWriter out(laid.xls(), kContinueId, u16(first));
+  out.putSplit(data.data(), data.size(), 1, kMaxRecordData, nullptr);
+  out.close();
+  std::string stream = laid.bytes().substr(4);
   // In a file another record follows; the readers peek at it (a try-read at the end of the data
   // finds no Continue record there) and must not meet the end of the stream instead.
   le::append(stream, Eof::kId);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/LittleEndian.h"
+#include "biff/book/Bof.h"
+#include "biff/book/RecordIo.h"
 
 namespace korvo {
 namespace chart {
@@ -113,12 +115,13 @@ long readPageSetup(Xls& xls, PageSetup<C>& setup, PageSetupRun& run, bool biff5)
     run.order.push_back(r.id);
     ScratchOutput scratch;
     r.write(scratch.xls());
-    // A Pls goes on in Continue records, and so may a text too long for its record.
-    while (xls.peekInt16() == kContinueId) {
-      RawRecord piece;
-      n += piece.read(xls);
-      piece.write(scratch.xls());
-    }
+    // A Pls goes on in Continue records, and so may a text too long for its record. They are
+    // kept as they came; one too long to be written back as one record is refused when met.
+    ContinueReader more(xls, "read error: record is cut short");
+    while (more.takeContinue())
+      if (more.lastContinueLength() > kMaxRecordData) throw sizeError("chart record");
+    n += more.bytesRead();
+    recordio::writeBytes(scratch.xls(), more.continueRecords());
     asRead += scratch.bytes();
     if (!biff5Text(biff5, r.id)) {
       fed += scratch.bytes();
@@ -262,12 +265,12 @@ long Protection::write(Xls& xls) const { return writeBlock(xls, *this); }
 template <class C>
 ChartSheetContent<C>::ChartSheetContent(BookContextT<C>* book)
     : pageSetup(defaultPageSetup<C>(book->pool())),
-      headerFooter(book->bofVersion() < 0x0600),
+      headerFooter(book->bofVersion() < BofVersionBiff8),
       chartFormats(book),
-      seriesData(book->bofVersion() < 0x0600, book->pool()),
-      codeName(book->bofVersion() < 0x0600),
+      seriesData(book->bofVersion() < BofVersionBiff8, book->pool()),
+      codeName(book->bofVersion() < BofVersionBiff8),
       book_(book),
-      biff5_(book->bofVersion() < 0x0600) {
+      biff5_(book->bofVersion() < BofVersionBiff8) {
   hasProtection = true;
   for (bool scale : {false, true}) {
     Fbi fbi;

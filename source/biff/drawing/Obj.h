@@ -40,6 +40,9 @@ public:
   enum : u16 { kGroup = 0, kChart = 5, kButton = 7, kPicture = 8, kCheckBox = 11, kRadioButton = 12,
                kEditBox = 13, kLabel = 14, kSpinner = 16, kScrollBar = 17, kListBox = 18, kGroupBox = 19,
                kDropDown = 20, kNote = 25 };
+  // The sub-record a note's object carries (FtNts): its type and its size after ft and cb.
+  static constexpr u16 kFtNts = 0x000D;
+  static constexpr u16 kFtNtsSize = 22;
 
   // A new picture object with the given id (body of 38 bytes).
   explicit Obj(u16 id = 0);

@@ -214,15 +214,11 @@ u64 ChartSheet::write(Xls& xls) { return writeAll(records, xls); }
 
 u64 RawObject::read(Xls& xls, u16 len) {
   records.assign(1, readBody(xls, id, len));
-  u64 n = len;
-  while (xls.peekInt16() == kContinueId) {
-    u16 cid = 0, csize = 0;
-    if (!readHeader(xls, cid, csize)) throw kverror(kCorrupt);
-    records.push_back(readBody(xls, cid, csize));
-    n += 4 + u64(csize);
-    if (n > xls.fileSize()) throw kverror(kCorrupt);
-  }
-  return n;
+  ContinueReader continues(xls, kCorrupt);
+  continues.limit(xls.fileSize() >= len ? xls.fileSize() - len : 0);
+  continues.takeContinues();
+  appendContinues(continues, records);
+  return len + u64(continues.bytesRead());
 }
 
 u64 RawObject::write(Xls& xls) { return writeAll(records, xls); }

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "core/kverror.h"
+#include "biff/drawing/MsoDrawingGroup.h"
 
 namespace korvo {
+
+DrawingGroupContinues::DrawingGroupContinues(Xls& xls)
+    : xls_(xls), before_(xls.setAlsoContinues(MsoDrawingGroup::kId)) {}
 
 u64 OfficeArtRecordBase::read(Xls& xls, u16& remaining) {
   absent = true;

@@ -69,7 +69,7 @@ void checkNotEnded(const Xls& xls, const char* failure);
 // several such records, even inside a store entry.
 class DrawingGroupContinues {
 public:
-  explicit DrawingGroupContinues(Xls& xls) : xls_(xls), before_(xls.setAlsoContinues(0x00EB)) {}
+  explicit DrawingGroupContinues(Xls& xls);
   DrawingGroupContinues(const DrawingGroupContinues&) = delete;
   DrawingGroupContinues& operator=(const DrawingGroupContinues&) = delete;
   ~DrawingGroupContinues() { xls_.setAlsoContinues(before_); }

@@ -11,14 +11,14 @@ namespace {
 
 constexpr const char* kTextObject = "TextObject";
 
-// Reads the next record, which must be a Continue record, whole.
+// Reads the next record, which must be a Continue record, whole: the text and the runs are
+// kept as the records they came in.
 Biff readContinue(Xls& xls) {
-  if (xls.peekInt16() != kContinueId) throw kverror(recordError(kTextObject));
-  u16 id = 0, length = 0;
-  xls.readInt16(&id);
-  xls.readInt16(&length);
-  Biff record(id);
-  if (record.read(xls, length) != length || xls.eof()) throw kverror(recordError(kTextObject));
+  const std::string failure = recordError(kTextObject);
+  ContinueReader in(xls, failure.c_str());
+  if (!in.takeContinue()) throw kverror(failure);
+  Biff record(kContinueId);
+  record.data().assign(in.body().begin(), in.body().end());
   return record;
 }
 
@@ -101,22 +101,20 @@ u64 TextObject::write(Xls& xls) {
   le::put<u16>(&body[12], cbRuns);
   le::put<u16>(&body[14], ifntEmpty);
   body += formula;
-  n += static_cast<u64>(xls.write(kId, body.data(), static_cast<long>(body.size())));
-  if (cchText == 0) return n;
+  ContinueWriter out(xls, kId, static_cast<u16>(body.size()));
+  out.put(body.data(), body.size());
+  if (cchText == 0) return static_cast<u64>(out.close());
   // Each piece in a Continue record of at most 8223 bytes with its own option byte; one-byte
   // characters only when the text was read so and still fits.
   const bool two = wide || std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
-  const size_t perRecord = two ? (kContinuedStringRoom - 1) / 2 : kContinuedStringRoom - 1;
-  for (size_t at = 0; at < text.size(); at += perRecord) {
-    const size_t k = std::min(perRecord, text.size() - at);
-    std::string piece(1, two ? '\x01' : '\x00');
-    for (size_t i = 0; i < k; ++i) {
-      char c[2];
-      le::put<u16>(c, text[at + i]);
-      piece.append(c, two ? 2 : 1);
-    }
-    n += static_cast<u64>(xls.write(kContinueId, piece.data(), static_cast<long>(piece.size())));
+  std::string chars;
+  for (char16_t c : text) {
+    char b[2];
+    le::put<u16>(b, c);
+    chars.append(b, two ? 2 : 1);
   }
+  const uint8_t option = two ? 1 : 0;
+  out.putSplit(chars.data(), chars.size(), two ? 2 : 1, kContinuedStringRoom, &option);
   std::string runBytes;
   for (const Run& r : runs) {
     char c[8];
@@ -126,8 +124,9 @@ u64 TextObject::write(Xls& xls) {
     le::put<u16>(c + 6, r.unused2);
     runBytes.append(c, 8);
   }
-  n += static_cast<u64>(xls.write(kContinueId, runBytes.data(), static_cast<long>(runBytes.size())));
-  return n;
+  out.next(static_cast<u16>(runBytes.size()));
+  out.put(runBytes.data(), runBytes.size());
+  return n + static_cast<u64>(out.close());
 }
 
 void TextObject::setText(const std::u16string& value) {

@@ -11,6 +11,7 @@
 
 #include "biff/book/Biff.h"
 #include "biff/sheet/Ref8.h"
+#include "biff/sheet/SheetRecordIds.h"
 
 namespace korvo {
 
@@ -38,7 +39,7 @@ public:
   static bool checkBegin(u16 id) { return id == kId; }
   // True for the records of a table after its Feature record.
   static bool isTablePart(u16 id);
-  static bool isFeature(u16 id) { return id == 0x0872 || id == 0x0878; }
+  static bool isFeature(u16 id) { return id == sheetid::kFeature11 || id == sheetid::kFeature12; }
 
   // Reads the FeatHdr11 whose header the caller has read (at least 29 bytes, else "FeatHdr11
   // size is incorrect") and every table after it; the stream is left before the first record

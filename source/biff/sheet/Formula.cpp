@@ -263,19 +263,13 @@ long FormulaBlock<C>::read(Xls& xls, u16 size, MemPool* pool, bool biff5) {
   readStringBody(xls, len, pool, biff5, string_);
   hasString_ = true;
 
-  long continued = 0;
-  while (peekHeader(xls, id, len)) {
-    if (len == 0) throw kverror("FormulaBlock: file is corrupt");
-    if (id != kContinueId) {
-      xls.restoreCheckPoint();
-      break;
-    }
-    Biff more(id);
-    if (more.read(xls, len) != len) throw kverror("FormulaBlock: file is corrupt");
-    continued += 4 + len;
-    if (continued > long(xls.fileSize())) throw kverror("FormulaBlock: file is corrupt");
-    continues_.push_back(std::move(more));
-  }
+  // Continue records after the String record are kept as they came. An empty one is damage;
+  // an empty record of another kind (the sheet's EOF) follows the formula like any record.
+  ContinueReader more(xls, "FormulaBlock: file is corrupt");
+  more.limit(xls.fileSize());
+  while (more.takeContinue())
+    if (more.lastContinueLength() == 0) throw kverror("FormulaBlock: file is corrupt");
+  appendContinues(more, continues_);
   return n;
 }
 

@@ -12,6 +12,7 @@
 #include "biff/book/XLUnicodeString.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/sheet/RefU.h"
+#include "biff/sheet/SheetRecordIds.h"
 #include "formula/ParsedFormula.h"
 #include "korvo/enum.h"
 
@@ -173,10 +174,10 @@ public:
   const Biff& arrayOrTable() const { return arrayOrTable_; }
   // True when the block is the master of an array or table formula (its record holds a range).
   bool hasArrayOrTable() const {
-    return (arrayOrTable_.id() == 0x0221 || arrayOrTable_.id() == 0x0236) && arrayOrTable_.data().size() >= 6;
+    return (arrayOrTable_.id() == sheetid::kArray || arrayOrTable_.id() == sheetid::kTable) && arrayOrTable_.data().size() >= 6;
   }
   // True when the block is the master of an array formula (not a data table).
-  bool hasArray() const { return hasArrayOrTable() && arrayOrTable_.id() == 0x0221; }
+  bool hasArray() const { return hasArrayOrTable() && arrayOrTable_.id() == sheetid::kArray; }
   // The range of the group the block is master of (shared, array or table); false when none.
   bool groupRange(RefU& range) const {
     if (hasShr_) {

@@ -167,10 +167,10 @@ void PageSetup<C>::setFooter(const C* text, double margin, bool utf8) {
   setup_.setFooterMargin(margin);
 }
 
-template class PageText<char, 0x0014>;
-template class PageText<char, 0x0015>;
-template class PageText<wchar_t, 0x0014>;
-template class PageText<wchar_t, 0x0015>;
+template class PageText<char, sheetid::kHeader>;
+template class PageText<char, sheetid::kFooter>;
+template class PageText<wchar_t, sheetid::kHeader>;
+template class PageText<wchar_t, sheetid::kFooter>;
 template class PageSetup<char>;
 template class PageSetup<wchar_t>;
 

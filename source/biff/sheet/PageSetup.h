@@ -9,6 +9,7 @@
 #include "core/MemPool.h"
 #include "biff/book/FixedRecord.h"
 #include "biff/book/XLUnicodeString.h"
+#include "biff/sheet/SheetRecordIds.h"
 #include "korvo/enum.h"
 
 namespace korvo {
@@ -19,7 +20,7 @@ template <class C, u16 Id>
 class PageText {
 public:
   static constexpr u16 kId = Id;
-  static constexpr const char* kName = Id == 0x0014 ? "Header" : "Footer";
+  static constexpr const char* kName = Id == sheetid::kHeader ? "Header" : "Footer";
   // The longest text a spreadsheet program keeps (in 16-bit units); it always fits one record.
   static constexpr size_t kMaxUnits = 255;
 
@@ -51,8 +52,8 @@ private:
   MemPool* pool_;
 };
 
-template <class C> using Header = PageText<C, 0x0014>;
-template <class C> using Footer = PageText<C, 0x0015>;
+template <class C> using Header = PageText<C, sheetid::kHeader>;
+template <class C> using Footer = PageText<C, sheetid::kFooter>;
 
 // HCenter (0x0083), VCenter (0x0084): non-zero centres the printed page.
 KORVO_VALUE_RECORD(HCenter, u16, 0x0083, hcenter, 0)

@@ -31,8 +31,8 @@ Obj noteObj(u16 id) {
   obj.ot = Obj::kNote;
   obj.flags = 0x4011;
   std::string nts(4, '\0');
-  le::put<u16>(&nts[0], 0x000D);
-  le::put<u16>(&nts[2], 0x0016);
+  le::put<u16>(&nts[0], Obj::kFtNts);
+  le::put<u16>(&nts[2], Obj::kFtNtsSize);
   nts.append(reinterpret_cast<const char*>(kNoteGuid), sizeof kNoteGuid);
   nts.append(2, '\0');  // fSharedNote
   char unused[4];

@@ -16,7 +16,6 @@ namespace korvo {
 namespace {
 
 constexpr u16 kNoteId = NoteSh::kId;
-constexpr u16 kContinue = kContinueId;
 
 // The checks every insert and remove makes before anything changes.
 void checkEdit(const CellEdit& edit, int first, int last) {
@@ -73,7 +72,7 @@ void SheetImplT<C>::relocateNotes(const std::function<bool(unsigned& row, unsign
   bool dropping = false;
   for (RawRecord& r : raw_) {
     const u16 id = r.record.id();
-    if (id == kContinue && dropping) continue;
+    if (id == kContinueId && dropping) continue;
     dropping = false;
     std::vector<char>& d = r.record.data();
     if (id == kNoteId && d.size() >= 4) {

@@ -446,7 +446,7 @@ private:
     Biff record;
   };
 
-  bool biff5() const { return book_->bofVersion() < 0x0501; }
+  bool biff5() const { return book_->bofVersion() <= BofVersionBiff5; }
   MemPool* pool() const { return book_->pool(); }
   std::string& message() const { return book_->message(); }
 

@@ -122,9 +122,9 @@ void SheetImplT<C>::write(Xls& xls) {
 
   // The output is BIFF8 whatever was read.
   Bof bof = bof_;
-  if (bof.vers < 0x0600) {
+  if (bof.vers < BofVersionBiff8) {
     Bof fresh;
-    bof.vers = 0x0600;
+    bof.vers = BofVersionBiff8;
     bof.fields1 = fresh.fields1;
     bof.fields2 = fresh.fields2;
   }

@@ -18,6 +18,10 @@ inline constexpr u16 kDxGCol = 0x0099;
 // A BIFF2-era Dimensions that some writers still put in BIFF5 sheets.
 inline constexpr u16 kDimensionsBiff2 = 0x0000;
 
+// Page texts: one class template serves both
+inline constexpr u16 kHeader = 0x0014;
+inline constexpr u16 kFooter = 0x0015;
+
 // Settings and views kept as bytes
 inline constexpr u16 kHeaderFooter = 0x089C;
 inline constexpr u16 kSort = 0x0090;

@@ -126,6 +126,27 @@ TEST_F(SheetFormula, LongCachedTextGoesOnInContinueRecords) {
   EXPECT_EQ(std::string(back->readStr(0, 0)), text);
 }
 
+// The sheet's EOF, an empty record, may follow the String record of an array formula's result
+// directly (writers that leave out the window records do so); an empty Continue record there is
+// still damage.
+TEST(SheetFormulaRead, StringRecordBeforeAnEmptyRecord) {
+  // A1 = {"a"}: a string result, the PtgExp to A1, then the Array record over A1 with PtgStr "a".
+  const std::string formula =
+      std::string(Rec().record(0x0006, Rec().u16(0).u16(0).u16(15).u8(0).u8(0).u8(0).u8(0).u8(0).u8(0).u16(0xFFFF)
+                               .u16(0).u32(0).u16(5).u8(0x01).u16(0).u16(0))) +
+      Rec().record(0x0221, Rec().u16(0).u16(0).u8(0).u8(0).u16(0).u32(0).u16(4).u8(0x17).u8(1).u8(0).u8('a'));
+  const std::string string = Rec().record(0x0207, Rec().u16(1).u8(0).u8('a'));
+  {
+    SheetTestBook<char> book;
+    SheetImplT<char>* s = nullptr;
+    ASSERT_EQ(readSheet(book, worksheetBof() + formula + string + eofRecord(), -1, -1, &s), "");
+    EXPECT_STREQ(s->readStr(0, 0), "a");
+  }
+  SheetTestBook<char> book;
+  EXPECT_EQ(readSheet(book, worksheetBof() + formula + string + Rec().record(0x003C, "") + eofRecord()),
+            "FormulaBlock: file is corrupt");
+}
+
 TEST_F(SheetFormula, R1C1TextIsConvertedBothWays) {
   book.r1c1 = true;
   ASSERT_TRUE(sheet->writeFormula(2, 2, "R[-1]C"));
