@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/kverror.h"
-#include "biff/book/BookContext.h"
-#include "biff/book/Font.h"
-#include "biff/book/Xls.h"
+#include "biff/globals/BookContext.h"
+#include "biff/globals/Font.h"
+#include "biff/stream/Xls.h"
 #include "biff/chart/ChartSheetContent.h"
 
 namespace {

@@ -14,10 +14,10 @@
 
 #include "XlsBookWalk.h"
 #include "core/kverror.h"
-#include "biff/book/Biff.h"
-#include "biff/book/Bof.h"
-#include "biff/book/ContinueFrt.h"
-#include "biff/book/Xls.h"
+#include "biff/stream/Biff.h"
+#include "biff/stream/Bof.h"
+#include "biff/stream/ContinueFrt.h"
+#include "biff/stream/Xls.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ContractTable.h"
 #include "HandMadeImages.h"
 #include "biff/book/BookImplT.h"
-#include "biff/chart/ChartSheetHook.h"
+#include "biff/book/ChartSheetHook.h"
 
 using namespace korvo;
 using namespace korvo_test;

@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 
 namespace korvo_test {
 

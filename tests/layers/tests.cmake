@@ -6,4 +6,4 @@ add_test(NAME layers_formula_cannot_include_biff
     -I${PROJECT_BINARY_DIR}/layers/formula -I${PROJECT_SOURCE_DIR}/include
     ${CMAKE_CURRENT_LIST_DIR}/fixtures/FormulaIncludesBiff.cpp)
 set_tests_properties(layers_formula_cannot_include_biff PROPERTIES
-  PASS_REGULAR_EXPRESSION "biff/book/Xls\\.h'?:? (No such file or directory|file not found)")
+  PASS_REGULAR_EXPRESSION "biff/stream/Xls\\.h'?:? (No such file or directory|file not found)")

@@ -12,7 +12,7 @@
 #include "core/LoadSelection.h"
 #include "core/TextConv.h"
 #include "biff/book/BookImplT.h"
-#include "biff/book/GlobalRecordIds.h"
+#include "biff/globals/GlobalRecordIds.h"
 #include "biff/chart/HFPicture.h"
 #include "formula/Biff5Formula.h"
 #include "formula/PtgIds.h"

@@ -11,7 +11,7 @@
 #include "core/SafeSave.h"
 #include "core/TextConv.h"
 #include "biff/book/BookImplT.h"
-#include "biff/book/GlobalRecordIds.h"
+#include "biff/globals/GlobalRecordIds.h"
 #include "biff/chart/HFPicture.h"
 #include "biff/drawing/DrawingIds.h"
 #include "biff/sheet/SheetImplT.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "biff/book/RecordIo.h"
+#include "biff/stream/RecordIo.h"
 
 namespace korvo {
 namespace chart {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/kverror.h"
-#include "biff/book/FixedRecord.h"
-#include "biff/book/FrtHeader.h"
+#include "biff/stream/FixedRecord.h"
+#include "biff/stream/FrtHeader.h"
 #include "core/LittleEndian.h"
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 
 namespace korvo {
 namespace chart {

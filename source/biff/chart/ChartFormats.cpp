@@ -1,7 +1,7 @@
 #include "biff/chart/ChartFormats.h"
 
 #include "core/TextConv.h"
-#include "biff/book/Bof.h"
+#include "biff/stream/Bof.h"
 #include "biff/sheet/SheetView.h"
 
 namespace korvo {

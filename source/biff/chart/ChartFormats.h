@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "biff/book/BookContext.h"
-#include "biff/book/Font.h"
+#include "biff/globals/BookContext.h"
+#include "biff/globals/Font.h"
 #include "biff/chart/ChartBlocks.h"
 
 namespace korvo {

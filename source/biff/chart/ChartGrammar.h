@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "biff/book/Bof.h"
+#include "biff/stream/Bof.h"
 #include "biff/chart/ChartRecord.h"
 
 namespace korvo {

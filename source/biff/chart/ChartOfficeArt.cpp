@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "biff/book/Bof.h"
-#include "biff/book/FixedRecord.h"
-#include "biff/book/RecordIo.h"
+#include "biff/stream/Bof.h"
+#include "biff/stream/FixedRecord.h"
+#include "biff/stream/RecordIo.h"
 #include "biff/chart/ChartRecord.h"
 #include "biff/drawing/OfficeArtRecordBase.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 #include "biff/drawing/OfficeArtRecordBase.h"
 
 namespace korvo {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "biff/book/Bof.h"
-#include "biff/book/Font.h"
-#include "biff/book/RecordIo.h"
+#include "biff/stream/Bof.h"
+#include "biff/globals/Font.h"
+#include "biff/stream/RecordIo.h"
 #include "biff/chart/AxisRecords.h"
 #include "biff/chart/ChartSheetContent.h"
 #include "biff/chart/ChartSheetRecords.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/kverror.h"
-#include "biff/book/FixedRecord.h"
-#include "biff/book/FrtHeader.h"
-#include "biff/book/Xls.h"
+#include "biff/stream/FixedRecord.h"
+#include "biff/stream/FrtHeader.h"
+#include "biff/stream/Xls.h"
 
 namespace korvo {
 namespace chart {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/LittleEndian.h"
-#include "biff/book/Bof.h"
-#include "biff/book/RecordIo.h"
+#include "biff/stream/Bof.h"
+#include "biff/stream/RecordIo.h"
 
 namespace korvo {
 namespace chart {

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "biff/book/GlobalRecords.h"
-#include "biff/book/Palette.h"
+#include "biff/globals/GlobalRecords.h"
+#include "biff/globals/Palette.h"
 #include "biff/chart/ChartFormats.h"
 #include "biff/chart/CustomView.h"
 #include "biff/chart/HFPicture.h"

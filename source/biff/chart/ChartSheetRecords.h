@@ -3,9 +3,9 @@
 // Units and the series-data index.
 #pragma once
 
-#include "biff/book/GlobalRecordIds.h"
+#include "biff/globals/GlobalRecordIds.h"
 #include "biff/chart/ChartRecord.h"
-#include "biff/sheet/Ref8.h"
+#include "biff/stream/Ref8.h"
 
 namespace korvo {
 namespace chart {

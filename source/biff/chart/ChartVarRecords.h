@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "biff/book/FrtHeader.h"
-#include "biff/book/GlobalRecordIds.h"
+#include "biff/stream/FrtHeader.h"
+#include "biff/globals/GlobalRecordIds.h"
 #include "biff/chart/ChartBody.h"
 #include "biff/chart/ChartRecord.h"
 #include "biff/chart/GelFrame.h"

@@ -14,7 +14,7 @@
 #include "biff/sheet/GUID.h"
 #include "biff/sheet/PageBreaks.h"
 #include "biff/sheet/PageSetup.h"
-#include "biff/sheet/Ref8.h"
+#include "biff/stream/Ref8.h"
 #include "biff/sheet/SheetView.h"
 
 namespace korvo {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 
 
 namespace korvo {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "biff/book/Bof.h"
-#include "biff/book/RecordIo.h"
+#include "biff/stream/Bof.h"
+#include "biff/stream/RecordIo.h"
 #include "core/kverror.h"
 #include "biff/drawing/OfficeArtUnknownRecord.h"
 

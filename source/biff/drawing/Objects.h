@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "biff/book/Biff.h"
+#include "biff/stream/Biff.h"
 #include "biff/drawing/OfficeArtDgContainer.h"
 #include "biff/drawing/TextObject.h"
 

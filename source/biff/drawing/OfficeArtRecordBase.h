@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 #include "biff/drawing/OfficeArtRecordHeader.h"
 
 namespace korvo {

@@ -2,7 +2,7 @@
 // and the instance (bits 4-15), the record type and the length of the data after the header.
 #pragma once
 
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 #include "biff/drawing/OfficeArtTypes.h"
 
 namespace korvo {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "biff/book/Biff.h"
+#include "biff/stream/Biff.h"
 #include "biff/drawing/Obj.h"
 
 namespace korvo {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "core/MemPool.h"
-#include "biff/book/FixedRecord.h"
-#include "biff/book/XLUnicodeString.h"
+#include "biff/stream/FixedRecord.h"
+#include "biff/globals/XLUnicodeString.h"
 
 namespace korvo {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "biff/book/FixedRecord.h"
-#include "biff/book/RecordIo.h"
+#include "biff/stream/FixedRecord.h"
+#include "biff/stream/RecordIo.h"
 
 namespace korvo {
 

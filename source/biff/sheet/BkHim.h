@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 
 namespace korvo {
 

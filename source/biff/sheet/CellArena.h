@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "biff/book/LargePageAllocator.h"
-#include "biff/book/PageFiller.h"
+#include "biff/stream/LargePageAllocator.h"
+#include "biff/stream/PageFiller.h"
 
 namespace korvo {
 

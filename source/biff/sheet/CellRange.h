@@ -2,7 +2,7 @@
 // with row and column widths of the structure's own.
 #pragma once
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

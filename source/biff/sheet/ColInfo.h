@@ -1,7 +1,7 @@
 // ColInfo (0x007D): width, default format, visibility and outline level of a range of columns.
 #pragma once
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

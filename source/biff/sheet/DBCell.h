@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

@@ -1,7 +1,7 @@
 // Dimensions (0x0200): the used range of a sheet, half open in rows and columns.
 #pragma once
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

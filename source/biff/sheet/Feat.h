@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "biff/book/ContinueFrt.h"
-#include "biff/book/FrtHeader.h"
-#include "biff/sheet/Ref8.h"
+#include "biff/stream/ContinueFrt.h"
+#include "biff/stream/FrtHeader.h"
+#include "biff/stream/Ref8.h"
 
 namespace korvo {
 

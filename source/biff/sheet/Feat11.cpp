@@ -1,7 +1,7 @@
 #include "biff/sheet/Feat11.h"
 
-#include "biff/book/ContinueFrt.h"
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/ContinueFrt.h"
+#include "biff/stream/FixedRecord.h"
 #include "biff/sheet/SheetRecordIds.h"
 
 namespace korvo {

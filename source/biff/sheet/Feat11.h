@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "biff/book/Biff.h"
-#include "biff/sheet/Ref8.h"
+#include "biff/stream/Biff.h"
+#include "biff/stream/Ref8.h"
 #include "biff/sheet/SheetRecordIds.h"
 
 namespace korvo {

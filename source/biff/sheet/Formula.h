@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/MemPool.h"
-#include "biff/book/Biff.h"
-#include "biff/book/XLUnicodeString.h"
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/Biff.h"
+#include "biff/globals/XLUnicodeString.h"
+#include "biff/stream/FixedRecord.h"
 #include "biff/sheet/RefU.h"
 #include "biff/sheet/SheetRecordIds.h"
 #include "formula/ParsedFormula.h"

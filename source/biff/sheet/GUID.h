@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/TextConv.h"
-#include "biff/book/RecordIo.h"
+#include "biff/stream/RecordIo.h"
 
 namespace korvo {
 

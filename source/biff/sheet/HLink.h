@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 #include "biff/sheet/GUID.h"
-#include "biff/sheet/Ref8.h"
+#include "biff/stream/Ref8.h"
 
 namespace korvo {
 

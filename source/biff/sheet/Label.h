@@ -7,11 +7,11 @@
 #include <string>
 
 #include "core/MemPool.h"
-#include "biff/book/RecordIo.h"
-#include "biff/book/XLUnicodeString.h"
+#include "biff/stream/RecordIo.h"
+#include "biff/globals/XLUnicodeString.h"
 #include "biff/sheet/CellRecords.h"
 #include "biff/sheet/SheetRecordIds.h"
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

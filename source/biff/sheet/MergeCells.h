@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "biff/sheet/Ref8.h"
+#include "biff/stream/Ref8.h"
 
 namespace korvo {
 

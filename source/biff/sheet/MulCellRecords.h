@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "biff/sheet/CellRecords.h"
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

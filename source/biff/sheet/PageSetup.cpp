@@ -4,7 +4,7 @@
 
 #include "core/TextConv.h"
 #include "core/BiffText.h"
-#include "biff/book/RecordIo.h"
+#include "biff/stream/RecordIo.h"
 #include "biff/sheet/RecordRun.h"
 
 namespace korvo {

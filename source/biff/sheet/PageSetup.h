@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/MemPool.h"
-#include "biff/book/FixedRecord.h"
-#include "biff/book/XLUnicodeString.h"
+#include "biff/stream/FixedRecord.h"
+#include "biff/globals/XLUnicodeString.h"
 #include "biff/sheet/SheetRecordIds.h"
 #include "korvo/enum.h"
 

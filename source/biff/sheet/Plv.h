@@ -3,8 +3,8 @@
 // bit 1 fRulerVisible, bit 2 fWhitespaceHidden). Exactly 16 bytes.
 #pragma once
 
-#include "biff/book/FixedRecord.h"
-#include "biff/book/FrtHeader.h"
+#include "biff/stream/FixedRecord.h"
+#include "biff/stream/FrtHeader.h"
 
 namespace korvo {
 

@@ -2,7 +2,7 @@
 // the protection flag, and Password (0x0013), the legacy 16-bit password verifier.
 #pragma once
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

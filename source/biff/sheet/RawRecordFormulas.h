@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 #include "formula/PtgWalker.h"
 
 namespace korvo {

@@ -2,7 +2,7 @@
 // in whatever order a file holds them.
 #pragma once
 
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 
 namespace korvo {
 

@@ -1,7 +1,7 @@
 // Row (0x0208): the properties of one row: height, outline level, visibility and its format.
 #pragma once
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

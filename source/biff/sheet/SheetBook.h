@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "biff/book/BookContext.h"
-#include "biff/book/Lbl.h"
-#include "biff/book/SST.h"
-#include "biff/book/SupBookBlock.h"
+#include "biff/globals/BookContext.h"
+#include "biff/globals/Lbl.h"
+#include "biff/globals/SST.h"
+#include "biff/globals/SupBookBlock.h"
 #include "korvo/enum.h"
 
 namespace korvo {

@@ -9,7 +9,7 @@
 #include "core/DateSerial.h"
 #include "core/Guard.h"
 #include "core/TextConv.h"
-#include "biff/book/XF.h"
+#include "biff/globals/XF.h"
 #include "biff/sheet/SheetImplT.h"
 
 namespace korvo {

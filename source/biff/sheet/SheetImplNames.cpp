@@ -14,7 +14,7 @@
 #include "core/Guard.h"
 #include "core/SheetSettingLimits.h"
 #include "core/TextConv.h"
-#include "biff/book/ContinueFrt.h"
+#include "biff/stream/ContinueFrt.h"
 #include "biff/sheet/RawRecordFormulas.h"
 #include "biff/sheet/SheetImplT.h"
 #include "formula/DefinedName.h"

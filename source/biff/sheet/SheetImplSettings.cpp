@@ -2,7 +2,7 @@
 // places of the substream.
 #include "biff/sheet/SheetImplT.h"
 
-#include "biff/book/RecordIo.h"
+#include "biff/stream/RecordIo.h"
 
 namespace korvo {
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "core/XString.h"
-#include "biff/book/Biff.h"
-#include "biff/book/Bof.h"
-#include "biff/book/GlobalRecords.h"
+#include "biff/stream/Biff.h"
+#include "biff/stream/Bof.h"
+#include "biff/globals/GlobalRecords.h"
 #include "biff/drawing/Objects.h"
 #include "biff/sheet/CellArena.h"
 #include "biff/sheet/CellEdit.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "biff/book/LargePageAllocator.h"
+#include "biff/stream/LargePageAllocator.h"
 
 namespace korvo {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/ExcelUtil.h"
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 #include "biff/sheet/Protect.h"
 
 namespace korvo {

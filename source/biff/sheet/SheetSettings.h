@@ -3,7 +3,7 @@
 // built with the value a new sheet holds.
 #pragma once
 
-#include "biff/book/FixedRecord.h"
+#include "biff/stream/FixedRecord.h"
 
 namespace korvo {
 

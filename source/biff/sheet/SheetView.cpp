@@ -1,6 +1,6 @@
 #include "biff/sheet/SheetView.h"
 
-#include "biff/book/RecordIo.h"
+#include "biff/stream/RecordIo.h"
 
 namespace korvo {
 

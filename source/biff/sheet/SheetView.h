@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "biff/book/FixedRecord.h"
-#include "biff/book/FrtHeader.h"
-#include "biff/sheet/Ref8.h"
+#include "biff/stream/FixedRecord.h"
+#include "biff/stream/FrtHeader.h"
+#include "biff/stream/Ref8.h"
 #include "biff/sheet/RefU.h"
 
 namespace korvo {

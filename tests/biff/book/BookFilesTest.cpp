@@ -9,7 +9,7 @@
 #include "BookTestUtil.h"
 #include "biff/book/BookFormula.h"
 #include "core/TextConv.h"
-#include "biff/book/Bof.h"
+#include "biff/stream/Bof.h"
 
 using namespace korvo;
 using namespace korvo_test;

@@ -10,7 +10,7 @@
 
 #include "BookPtr.h"
 #include "biff/book/BookImplT.h"
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 #include "korvo.h"
 #include "CompoundFileImage.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "XlsTestSupport.h"
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 
 namespace korvo_test {
 

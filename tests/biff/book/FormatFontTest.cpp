@@ -7,11 +7,11 @@
 
 #include "GlobalsTestUtil.h"
 #include "TestUtil.h"
-#include "biff/book/Font.h"
-#include "biff/book/Format.h"
-#include "biff/book/Palette.h"
-#include "biff/book/Style.h"
-#include "biff/book/XF.h"
+#include "biff/globals/Font.h"
+#include "biff/globals/Format.h"
+#include "biff/globals/Palette.h"
+#include "biff/globals/Style.h"
+#include "biff/globals/XF.h"
 
 using namespace korvo;
 using namespace korvo_test;

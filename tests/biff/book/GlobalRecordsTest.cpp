@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "GlobalsTestUtil.h"
-#include "biff/book/GlobalRecords.h"
+#include "biff/globals/GlobalRecords.h"
 
 using namespace korvo;
 using namespace korvo_test;

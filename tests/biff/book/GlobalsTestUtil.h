@@ -13,9 +13,9 @@
 
 #include "core/MemPool.h"
 #include "core/TextConv.h"
-#include "biff/book/BookContext.h"
-#include "biff/book/Font.h"
-#include "biff/book/Xls.h"
+#include "biff/globals/BookContext.h"
+#include "biff/globals/Font.h"
+#include "biff/stream/Xls.h"
 #include "CompoundFileImage.h"
 
 namespace korvo_test {

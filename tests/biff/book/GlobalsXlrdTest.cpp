@@ -6,14 +6,14 @@
 
 #include "GlobalsTestUtil.h"
 #include "TestUtil.h"
-#include "biff/book/Bof.h"
-#include "biff/book/Font.h"
-#include "biff/book/Format.h"
-#include "biff/book/GlobalRecords.h"
-#include "biff/book/Palette.h"
-#include "biff/book/SST.h"
-#include "biff/book/Style.h"
-#include "biff/book/XF.h"
+#include "biff/stream/Bof.h"
+#include "biff/globals/Font.h"
+#include "biff/globals/Format.h"
+#include "biff/globals/GlobalRecords.h"
+#include "biff/globals/Palette.h"
+#include "biff/globals/SST.h"
+#include "biff/globals/Style.h"
+#include "biff/globals/XF.h"
 
 using namespace korvo;
 using namespace korvo_test;

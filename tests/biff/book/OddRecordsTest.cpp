@@ -11,7 +11,7 @@
 
 #include "FixtureScripts.h"
 #include "biff/book/BookImplT.h"
-#include "biff/chart/ChartSheetHook.h"
+#include "biff/book/ChartSheetHook.h"
 
 namespace korvo_test {
 namespace {

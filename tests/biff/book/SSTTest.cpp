@@ -5,7 +5,7 @@
 #include "GlobalsTestUtil.h"
 #include "TestUtil.h"
 #include "core/TextConv.h"
-#include "biff/book/SST.h"
+#include "biff/globals/SST.h"
 
 using namespace korvo;
 using namespace korvo_test;

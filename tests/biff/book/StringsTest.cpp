@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GlobalsTestUtil.h"
-#include "biff/book/XLUnicodeString.h"
+#include "biff/globals/XLUnicodeString.h"
 
 using namespace korvo;
 using namespace korvo_test;

@@ -8,10 +8,10 @@
 #include "CompoundFileBuilder.h"
 #include "XlsTestSupport.h"
 #include "core/kverror.h"
-#include "biff/book/Biff.h"
-#include "biff/book/Bof.h"
-#include "biff/book/ContinueFrt.h"
-#include "biff/book/FrtHeader.h"
+#include "biff/stream/Biff.h"
+#include "biff/stream/Bof.h"
+#include "biff/stream/ContinueFrt.h"
+#include "biff/stream/FrtHeader.h"
 
 namespace korvo_test {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "TestUtil.h"
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 #include "CompoundFileImage.h"
 
 namespace korvo_test {

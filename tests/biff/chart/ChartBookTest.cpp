@@ -6,7 +6,7 @@
 #include "ChartTestUtil.h"
 #include "TestUtil.h"
 #include "biff/book/BookImplT.h"
-#include "biff/chart/ChartSheetHook.h"
+#include "biff/book/ChartSheetHook.h"
 
 using namespace korvo;
 using namespace korvo::chart;

@@ -9,7 +9,7 @@
 
 #include "../book/XlsTestSupport.h"
 #include "BiffRecords.h"
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 #include "biff/drawing/Objects.h"
 
 namespace korvo_test {

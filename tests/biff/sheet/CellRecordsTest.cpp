@@ -17,7 +17,7 @@
 #include "biff/sheet/PageSetup.h"
 #include "biff/sheet/Row.h"
 #include "biff/sheet/SheetView.h"
-#include "biff/book/GlobalRecords.h"
+#include "biff/globals/GlobalRecords.h"
 
 using namespace korvo;
 using namespace korvo_test;

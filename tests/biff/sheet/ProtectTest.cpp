@@ -3,7 +3,7 @@
 
 #include "../book/GlobalsTestUtil.h"
 #include "biff/sheet/Protect.h"
-#include "biff/sheet/Ref8.h"
+#include "biff/stream/Ref8.h"
 
 using namespace korvo;
 using namespace korvo_test;

@@ -7,7 +7,7 @@
 
 #include "XlsBytes.h"
 #include "core/kverror.h"
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 
 namespace korvo_test {
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "biff/book/Xls.h"
+#include "biff/stream/Xls.h"
 #include "CompoundFileImage.h"
 
 namespace korvo_test {
