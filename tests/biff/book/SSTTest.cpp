@@ -223,15 +223,18 @@ TEST(SSTTest, KeepsDuplicatesFromFileAndTellsRichFromPlain) {
   ASSERT_NE(ph, nullptr);
   EXPECT_EQ(std::string(ph->data, ph->cb), "PHO");
 
-  ExtStringEqual<char> eq;
-  EXPECT_FALSE(eq(sst.entry(2), sst.entry(3)));  // different runs
-  EXPECT_TRUE(eq(sst.entry(2), sst.entry(2)));
-  EXPECT_FALSE(eq(sst.entry(5), sst.entry(5)));  // a phonetic block equals nothing
-
   // Written back, a table that fits one record keeps every byte of its strings.
   RecordOutput<> out;
   sst.write(out.xls);
   EXPECT_EQ(hex(out.bytes()), hex(Bytes().record(0x00FC, sstBody(12, 6, strings))));
+
+  // A rich text shares the entry whose runs are its own, and only that one; a text equal to one
+  // with a phonetic block does not share it.
+  EXPECT_EQ(sst.insert("abc", std::vector<FormatRun>{{0, 5}, {2, 6}}), 2u);
+  EXPECT_EQ(sst.insert("abc", std::vector<FormatRun>{{0, 5}}), 3u);
+  EXPECT_EQ(sst.insert("abc", std::vector<FormatRun>{{0, 5}, {2, 7}}), 6u);
+  EXPECT_EQ(sst.insert("\xe6\x97\xa5\xe6\x9c\xac", false), 7u);
+  ASSERT_EQ(sst.count(), 8u);
 }
 
 // Each stored text is led by a header with its length and flags: one byte for a short plain
