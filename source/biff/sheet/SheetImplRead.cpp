@@ -221,6 +221,15 @@ static void checkCellColumn(const R& record, const char* name) {
 template <class C>
 bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow, int endRow) {
   const bool b5 = readContext_.biff5;
+  // The fixed-layout cell records: read with what follows their layout, the column checked,
+  // filed under their kind.
+  auto fileFixedCell = [&](auto cell, auto& store, CellKind kind) {
+    RecordTail tail;
+    cell.read(xls, size, tail);
+    checkCellColumn(cell, decltype(cell)::kName);
+    fileCell(store, cell, kind, firstRow, endRow, &tail);
+    return true;
+  };
   switch (id) {
     case Formula<C>::kId: {
       FormulaBlock<C> block;
@@ -324,22 +333,10 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
       fileCell(labelSsts_, cell, CellKind::LabelSst, firstRow, endRow, &tail);
       return true;
     }
-    case Blank::kId: {
-      Blank cell;
-      RecordTail tail;
-      cell.read(xls, size, tail);
-      checkCellColumn(cell, "Blank");
-      fileCell(blanks_, cell, CellKind::Blank, firstRow, endRow, &tail);
-      return true;
-    }
-    case Number::kId: {
-      Number cell;
-      RecordTail tail;
-      cell.read(xls, size, tail);
-      checkCellColumn(cell, "Number");
-      fileCell(numbers_, cell, CellKind::Number, firstRow, endRow, &tail);
-      return true;
-    }
+    case Blank::kId:
+      return fileFixedCell(Blank(), blanks_, CellKind::Blank);
+    case Number::kId:
+      return fileFixedCell(Number(), numbers_, CellKind::Number);
     case Label<C>::kId: {
       Label<C> cell(b5, pool());
       cell.read(xls, size, b5);
@@ -350,22 +347,10 @@ bool SheetImplT<C>::readWorksheetRecord(Xls& xls, u16 id, u16 size, int firstRow
     case sheetid::kRString:
       readRString(xls, size, firstRow, endRow);
       return true;
-    case BoolErr::kId: {
-      BoolErr cell;
-      RecordTail tail;
-      cell.read(xls, size, tail);
-      checkCellColumn(cell, "BoolErr");
-      fileCell(boolErrs_, cell, CellKind::BoolErr, firstRow, endRow, &tail);
-      return true;
-    }
-    case RK::kId: {
-      RK cell;
-      RecordTail tail;
-      cell.read(xls, size, tail);
-      checkCellColumn(cell, "RK");
-      fileCell(rks_, cell, CellKind::RK, firstRow, endRow, &tail);
-      return true;
-    }
+    case BoolErr::kId:
+      return fileFixedCell(BoolErr(), boolErrs_, CellKind::BoolErr);
+    case RK::kId:
+      return fileFixedCell(RK(), rks_, CellKind::RK);
     case Row::kId: {
       Row row;
       RecordTail tail;
