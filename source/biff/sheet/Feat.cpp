@@ -51,10 +51,8 @@ void FeatHdr::setSharedFeatureType(u16 type) {
 
 void FeatHdr::setEnhancedProtection(int value) {
   setSharedFeatureType(ISFPROTECTION);
-  data_[0] = char(value & 0xFF);
-  data_[1] = char((value >> 8) & 0xFF);
-  data_[2] = 0;
-  data_[3] = 0;
+  // A 32-bit field of which the 16 low bits are kept.
+  le::put<u32>(&data_[0], u32(value) & 0xFFFF);
 }
 
 // ---- Feat ----

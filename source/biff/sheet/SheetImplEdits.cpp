@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/Guard.h"
+#include "core/LittleEndian.h"
 #include "biff/sheet/SheetImplT.h"
 #include "formula/PtgIds.h"
 #include "formula/PtgWalker.h"
@@ -344,12 +345,9 @@ void SheetImplT<C>::moveNames(const CellEdit& edit) {
         const size_t p = span.at;
         const bool ref = ptg::is(t[p], ptg::kRef3d) && span.size >= 7;
         const bool area = ptg::is(t[p], ptg::kArea3d) && span.size >= 11;
-        if ((!ref && !area) || !onThisSheet(size_t(t[p + 1] | (t[p + 2] << 8)))) continue;
-        auto at = [&](size_t i) { return unsigned(t[p + i] | (t[p + i + 1] << 8)); };
-        auto put = [&](size_t i, unsigned v) {
-          t[p + i] = u8(v & 0xFF);
-          t[p + i + 1] = u8((v >> 8) & 0xFF);
-        };
+        if ((!ref && !area) || !onThisSheet(le::get<u16>(&t[p + 1]))) continue;
+        auto at = [&](size_t i) { return unsigned(le::get<u16>(&t[p + i])); };
+        auto put = [&](size_t i, unsigned v) { le::put<u16>(&t[p + i], u16(v)); };
         bool gone = false;
         if (ref) {
           // Row in bytes 3-4; the column in the low byte of bytes 5-6, its flags above it.
