@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/LittleEndian.h"
 #include "core/kverror.h"
 
 namespace korvo {
@@ -10,8 +11,8 @@ namespace {
 
 // Readers of fields the caller has checked to lie inside the data.
 uint32_t u8At(const char* d, size_t p) { return uint8_t(d[p]); }
-uint32_t le16(const char* d, size_t p) { return u8At(d, p) | u8At(d, p + 1) << 8; }
-uint32_t le32(const char* d, size_t p) { return le16(d, p) | le16(d, p + 2) << 16; }
+uint32_t le16(const char* d, size_t p) { return le::get<u16>(d + p); }
+uint32_t le32(const char* d, size_t p) { return le::get<u32>(d + p); }
 uint32_t be16(const char* d, size_t p) { return u8At(d, p) << 8 | u8At(d, p + 1); }
 uint32_t be32(const char* d, size_t p) { return be16(d, p) << 16 | be16(d, p + 2); }
 
