@@ -19,6 +19,19 @@ inline std::string pngHeader(uint32_t width, uint32_t height) {
   return png + std::string("\x08\x02\0\0\0\0\0\0\0", 9);
 }
 
+// Each picture of the sheet as "id@row,col"; the index past the end finds none.
+inline std::vector<std::string> picturesOf(korvo::ISheetT<char>* sheet) {
+  std::vector<std::string> out;
+  const int n = sheet->pictureSize();
+  for (int i = 0; i < n; ++i) {
+    int row = -1, col = -1;
+    const int id = sheet->getPicture(i, &row, &col, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    out.push_back(std::to_string(id) + "@" + std::to_string(row) + "," + std::to_string(col));
+  }
+  EXPECT_EQ(sheet->getPicture(n, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+  return out;
+}
+
 // Adds pictures 0 and 1 (pngHeader(10, 5) and (11, 6)) to an empty book, places them on sheets
 // `a` and `b`, then adds picture 2 (pngHeader(12, 7)) after the sheets were listed and places it on
 // `a`; `list` (each picture of a sheet as "id@row,col") must show every placement. Ends with `a`

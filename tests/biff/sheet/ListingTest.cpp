@@ -59,16 +59,9 @@ List listNames(IBookT<char>* book, ISheetT<char>* sheet) {
   return out;
 }
 
-// Each picture of the sheet as "id@row,col".
+// Each picture of the sheet as "id@row,col", and the message of an index past either end.
 List listPictures(IBookT<char>* book, ISheetT<char>* sheet) {
-  List out;
-  const int n = sheet->pictureSize();
-  for (int i = 0; i < n; ++i) {
-    int row = -1, col = -1;
-    const int id = sheet->getPicture(i, &row, &col, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    out.push_back(std::to_string(id) + "@" + std::to_string(row) + "," + std::to_string(col));
-  }
-  EXPECT_EQ(sheet->getPicture(n, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+  const List out = korvo_test::picturesOf(sheet);
   EXPECT_STREQ(book->errorMessage(), "picture not found");
   EXPECT_EQ(sheet->getPicture(-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
   EXPECT_STREQ(book->errorMessage(), "picture not found");

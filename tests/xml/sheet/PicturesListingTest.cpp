@@ -12,6 +12,7 @@
 #include "korvo.h"
 
 using namespace korvo;
+using korvo_test::picturesOf;
 
 namespace {
 
@@ -19,19 +20,6 @@ struct BookDeleter {
   void operator()(IBookT<char>* b) const { b->release(); }
 };
 using Book = std::unique_ptr<IBookT<char>, BookDeleter>;
-
-// Each picture of the sheet as "id@row,col".
-std::vector<std::string> listing(ISheetT<char>* sheet) {
-  std::vector<std::string> out;
-  const int n = sheet->pictureSize();
-  for (int i = 0; i < n; ++i) {
-    int row = -1, col = -1;
-    const int id = sheet->getPicture(i, &row, &col, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    out.push_back(std::to_string(id) + "@" + std::to_string(row) + "," + std::to_string(col));
-  }
-  EXPECT_EQ(sheet->getPicture(n, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
-  return out;
-}
 
 using List = std::vector<std::string>;
 
@@ -42,19 +30,19 @@ TEST(PicturesListing, EveryEditShowsInTheNextListing) {
   ISheetT<char>* a = book->addSheet("A");
   ISheetT<char>* b = book->addSheet("B");
   // A picture added to the book after the sheets were listed is found by its image.
-  ASSERT_NO_FATAL_FAILURE(korvo_test::placeFirstPictures(book.get(), a, b, listing));
+  ASSERT_NO_FATAL_FAILURE(korvo_test::placeFirstPictures(book.get(), a, b, picturesOf));
 
   ISheetT<char>* copy = book->addSheet("C", a);
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(listing(copy), listing(a));
+  EXPECT_EQ(picturesOf(copy), picturesOf(a));
   copy->setPicture2(20, 0, 1, 20, 10);
-  EXPECT_EQ(listing(copy), (List{"0@1,1", "1@5,2", "0@9,3", "2@12,4", "1@20,0"}));
-  EXPECT_EQ(listing(a), (List{"0@1,1", "1@5,2", "0@9,3", "2@12,4"}));
+  EXPECT_EQ(picturesOf(copy), (List{"0@1,1", "1@5,2", "0@9,3", "2@12,4", "1@20,0"}));
+  EXPECT_EQ(picturesOf(a), (List{"0@1,1", "1@5,2", "0@9,3", "2@12,4"}));
 
   // Removing a sheet before the others moves their parts' places in the book.
   ASSERT_TRUE(book->delSheet(0));
-  EXPECT_EQ(listing(book->getSheet(0)), (List{"1@2,2"}));
-  EXPECT_EQ(listing(book->getSheet(1)), (List{"0@1,1", "1@5,2", "0@9,3", "2@12,4", "1@20,0"}));
+  EXPECT_EQ(picturesOf(book->getSheet(0)), (List{"1@2,2"}));
+  EXPECT_EQ(picturesOf(book->getSheet(1)), (List{"0@1,1", "1@5,2", "0@9,3", "2@12,4", "1@20,0"}));
 
   const char* data = nullptr;
   unsigned size = 0;
@@ -64,12 +52,12 @@ TEST(PicturesListing, EveryEditShowsInTheNextListing) {
   ASSERT_TRUE(book->loadRaw(saved.data(), unsigned(saved.size())));
   ASSERT_EQ(book->pictureSize(), 3);
   ISheetT<char>* loaded = book->getSheet(1);
-  const List afterLoad = listing(loaded);
+  const List afterLoad = picturesOf(loaded);
   ASSERT_EQ(afterLoad.size(), 5u);
-  EXPECT_EQ(listing(book->getSheet(0)).size(), 1u);
+  EXPECT_EQ(picturesOf(book->getSheet(0)).size(), 1u);
   loaded->setPicture2(40, 1, 2, 20, 10);
   List more = afterLoad;
-  more.push_back(listing(loaded).back());
-  EXPECT_EQ(listing(loaded), more);
+  more.push_back(picturesOf(loaded).back());
+  EXPECT_EQ(picturesOf(loaded), more);
   EXPECT_EQ(more.back().substr(1), "@40,1");
 }
