@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ZipBytes.h"
 #include "core/TextConv.h"
 #include "xml/book/ZipWriter.h"
 
@@ -52,12 +53,7 @@ struct Package {
     korvo::ZipWriter zip;
     for (const auto& p : parts) zip.add(korvo::toWide("/" + p.name), p.bytes.data(), p.bytes.size());
     zip.close();
-    const char* raw = nullptr;
-    unsigned size = 0;
-    zip.getRaw(&raw, &size);
-    std::string out(raw, size);
-    std::free(const_cast<char*>(raw));
-    return out;
+    return archiveBytes(zip);
   }
 };
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../common/BookPtr.h"
+#include "../common/FontCases.h"
 #include "../common/TestUtil.h"
 #include "core/BookFactory.h"
 #include "xml/book/XMLBookProxy.h"
@@ -81,18 +82,7 @@ const std::vector<Case>& cases() {
       {[](IBookT<char>&, IFormatT<char>& f) { f.setNumFormat(14); },
        "datetime 1900-01-01 12:00:00 numfmt=mm-dd-yy font=Calibri,11,000,None,None,none border=-,-,-,-,-,00 "
        "fill=None,-,- align=None,None,0,0,0,0 prot=10"},
-      {[](IBookT<char>& b, IFormatT<char>& f) {
-         IFontT<char>* font = b.addFont();
-         font->setName("Arial");
-         font->setSize(14);
-         font->setBold(true);
-         font->setItalic(true);
-         font->setStrikeOut(true);
-         font->setUnderline(UNDERLINE_DOUBLEACCOUNTING);
-         font->setScript(SCRIPT_SUPERSCRIPT);
-         font->setColor(static_cast<Color>(10));
-         f.setFont(font);
-       },
+      {setEveryFontProperty,
        "float 1.5 numfmt=General font=Arial,14,111,doubleAccounting,superscript,indexed:10 border=-,-,-,-,-,00 "
        "fill=None,-,- align=None,None,0,0,0,0 prot=10"},
       {[](IBookT<char>& b, IFormatT<char>& f) {

@@ -12,15 +12,7 @@
 
 using namespace korvo;
 using namespace korvo::chart;
-using korvo_test::Bytes;
-using korvo_test::chartBytes;
-using korvo_test::expectRoundTrip;
-using korvo_test::find;
-using korvo_test::join;
-using korvo_test::readChart;
-using korvo_test::rec;
-using korvo_test::Records;
-using korvo_test::toHex;
+using namespace korvo_test;
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "../book/BookTestUtil.h"
 #include "../sheet/PictureTestUtil.h"
+#include "DrawingData.h"
 #include "DrawingTestUtil.h"
 #include "TestUtil.h"
 
@@ -106,28 +107,6 @@ std::string selection() {
   return sel;
 }
 
-// The data of every MsoDrawing record of a sheet, of the Continue records right after them and of
-// the selection record.
-std::string drawingData(const std::vector<Record>& records) {
-  std::string out;
-  bool in = false;
-  for (const Record& r : records) {
-    if (r.id == kMsoDrawing || r.id == kSelection || (in && r.id == kContinue)) {
-      out += r.data;
-      in = true;
-    } else {
-      in = false;
-    }
-  }
-  return out;
-}
-
-size_t occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // A shape of the table: how the base book's drawing records are edited, and bytes of it that the
 // edited book must still hold once each (the picture's and the comment's shapes always).
 struct Shape {
@@ -217,6 +196,18 @@ std::filesystem::path scratch() {
   return dir;
 }
 
+// A reader run's output of "FILE: notes" lines, by file; a failed run fails the test.
+std::map<std::string, std::string> byFile(const CommandResult& r) {
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::map<std::string, std::string> out;
+  std::istringstream in(r.output);
+  for (std::string line; std::getline(in, line);) {
+    const size_t colon = line.find(':');
+    if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 1);
+  }
+  return out;
+}
+
 // The comments and pictures of each file's first sheet as POI reads them, one Java run for all:
 // per file a line "FILE: row col author|text; ... pictures N", or "FILE: refused".
 std::map<std::string, std::string> poiDrawings(const std::vector<std::filesystem::path>& files) {
@@ -249,14 +240,7 @@ public class EditableDrawingPoi {
 }
 )",
                                  args);
-  EXPECT_EQ(r.status, 0) << r.output;
-  std::map<std::string, std::string> out;
-  std::istringstream in(r.output);
-  for (std::string line; std::getline(in, line);) {
-    const size_t colon = line.find(':');
-    if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 1);
-  }
-  return out;
+  return byFile(r);
 }
 
 // xlrd's notes of each file's first sheet, one Python run for all: "FILE: row col author|text;".
@@ -275,14 +259,7 @@ std::map<std::string, std::string> xlrdNotesOf(const std::vector<std::filesystem
       "        line += ' refused'\n"
       "    sys.stdout.buffer.write((line + '\\n').encode('utf-8'))\n",
       args);
-  EXPECT_EQ(r.status, 0) << r.output;
-  std::map<std::string, std::string> out;
-  std::istringstream in(r.output);
-  for (std::string line; std::getline(in, line);) {
-    const size_t colon = line.find(':');
-    if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 1);
-  }
-  return out;
+  return byFile(r);
 }
 
 }  // namespace
@@ -292,7 +269,7 @@ std::map<std::string, std::string> xlrdNotesOf(const std::vector<std::filesystem
 // again, and holds the original shapes' bytes once, padding after the last container last.
 TEST(EditableDrawingTest, EachShapeTakesACommentAndAPicture) {
   const std::string base = imageWith([](Layer&) {});
-  const std::string baseData = drawingData(workbookRecords(base));
+  const std::string baseData = drawingData(workbookRecords(base), true);
   // The comment's box (up to its text box, in the next record) and the picture's shape.
   const std::string box = baseData.substr(kBeforeChildren + 48, kChildrenOfFirst - 48);
   std::string pictureShape;
@@ -305,14 +282,14 @@ TEST(EditableDrawingTest, EachShapeTakesACommentAndAPicture) {
     const Shape& shape = kShapes[i];
     SCOPED_TRACE(shape.what);
     const std::string image = imageWith(shape.edit);
-    const std::string data = drawingData(workbookRecords(image));
+    const std::string data = drawingData(workbookRecords(image), true);
     auto book = newBook();
     ASSERT_TRUE(book->loadRaw(image.data(), unsigned(image.size()))) << book->errorMessage();
     {
       const char* bytes = nullptr;
       unsigned size = 0;
       ASSERT_TRUE(book->saveRaw(&bytes, &size)) << book->errorMessage();
-      EXPECT_EQ(drawingData(workbookRecords(std::string(bytes, size))), data);
+      EXPECT_EQ(drawingData(workbookRecords(std::string(bytes, size)), true), data);
     }
     ISheetT<char>* sheet = book->getSheet(0);
     sheet->writeComment(6, 2, kAdded, "bob", 120, 80);
@@ -325,7 +302,7 @@ TEST(EditableDrawingTest, EachShapeTakesACommentAndAPicture) {
     originals.push_back(scratch() / ("original-" + std::to_string(i) + ".xls"));
     saved.push_back(file);
 
-    const std::string after = drawingData(workbookRecords(readFile(file)));
+    const std::string after = drawingData(workbookRecords(readFile(file)), true);
     EXPECT_EQ(occurrences(after, pictureShape), 1u);
     EXPECT_EQ(occurrences(after, box), 1u);
     if (!shape.kept.empty()) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../book/BookTestUtil.h"
+#include "DrawingData.h"
 #include "DrawingTestUtil.h"
 #include "TestUtil.h"
 #include "biff/sheet/SheetImplT.h"
@@ -200,27 +201,6 @@ namespace {
 std::filesystem::path scratch(const std::string& name) {
   const std::filesystem::path dir = scratchDir("drawing-kept-records");
   return dir / name;
-}
-
-// The data of every MsoDrawing record of a workbook image and of the Continue records after them.
-std::string drawingData(const std::vector<Record>& records) {
-  std::string out;
-  bool in = false;
-  for (const Record& r : records) {
-    if (r.id == 0x00EC || (in && r.id == 0x003C)) {
-      out += r.data;
-      in = true;
-    } else {
-      in = false;
-    }
-  }
-  return out;
-}
-
-size_t occurrences(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 const std::string kInShape = "kept in the shape";

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "PictureListing.h"
 #include "korvo.h"
 
 using namespace korvo;
+using korvo_test::pngHeader;
 
 namespace {
 
@@ -57,16 +59,9 @@ List listNames(IBookT<char>* book, ISheetT<char>* sheet) {
   return out;
 }
 
-// Each picture of the sheet as "id@row,col".
+// Each picture of the sheet as "id@row,col", and the message of an index past either end.
 List listPictures(IBookT<char>* book, ISheetT<char>* sheet) {
-  List out;
-  const int n = sheet->pictureSize();
-  for (int i = 0; i < n; ++i) {
-    int row = -1, col = -1;
-    const int id = sheet->getPicture(i, &row, &col, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    out.push_back(std::to_string(id) + "@" + std::to_string(row) + "," + std::to_string(col));
-  }
-  EXPECT_EQ(sheet->getPicture(n, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+  const List out = korvo_test::picturesOf(sheet);
   EXPECT_STREQ(book->errorMessage(), "picture not found");
   EXPECT_EQ(sheet->getPicture(-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
   EXPECT_STREQ(book->errorMessage(), "picture not found");
@@ -82,13 +77,6 @@ void expectSameAsFresh(IBookT<char>* book, ListFn list, const char* step) {
   ASSERT_EQ(fresh->sheetCount(), book->sheetCount());
   for (int i = 0; i < book->sheetCount(); ++i)
     EXPECT_EQ(list(book, book->getSheet(i)), list(fresh.get(), fresh->getSheet(i))) << step << ", sheet " << i;
-}
-
-std::string pngHeader(uint32_t width, uint32_t height) {
-  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-  for (uint32_t v : {width, height})
-    for (int shift = 24; shift >= 0; shift -= 8) png += char((v >> shift) & 0xFF);
-  return png + std::string("\x08\x02\0\0\0\0\0\0\0", 9);
 }
 
 }  // namespace
@@ -174,23 +162,9 @@ TEST(XlsListing, PicturesFollowEveryEdit) {
   auto pictures = [&](ISheetT<char>* sheet) { return listPictures(book.get(), sheet); };
   ISheetT<char>* a = book->addSheet("A");
   ISheetT<char>* b = book->addSheet("B");
-  const std::string p0 = pngHeader(10, 5), p1 = pngHeader(11, 6), p2 = pngHeader(12, 7);
-  ASSERT_EQ(book->addPicture2(p0.data(), unsigned(p0.size())), 0);
-  ASSERT_EQ(book->addPicture2(p1.data(), unsigned(p1.size())), 1);
-  EXPECT_EQ(pictures(a), List{});
-
-  a->setPicture2(1, 1, 0, 20, 10);
-  a->setPicture2(5, 2, 1, 20, 10);
-  EXPECT_EQ(pictures(a), (List{"0@1,1", "1@5,2"}));
-  a->setPicture2(9, 3, 0, 20, 10);
-  EXPECT_EQ(pictures(a), (List{"0@1,1", "1@5,2", "0@9,3"}));
-  b->setPicture2(2, 2, 1, 20, 10);
-  EXPECT_EQ(pictures(b), (List{"1@2,2"}));
-
   // A picture added to the book after the sheets were listed is found in the store.
-  ASSERT_EQ(book->addPicture2(p2.data(), unsigned(p2.size())), 2);
-  a->setPicture2(12, 4, 2, 20, 10);
-  EXPECT_EQ(pictures(a), (List{"0@1,1", "1@5,2", "0@9,3", "2@12,4"}));
+  ASSERT_NO_FATAL_FAILURE(korvo_test::placeFirstPictures(book.get(), a, b, pictures));
+  const std::string p0 = pngHeader(10, 5);
 
   // Comments are shapes of the same drawing, not pictures.
   a->writeComment(3, 3, "note", "me", 100, 50);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../../common/TestUtil.h"
+#include "ZipBytes.h"
 #include "xml/book/BinaryFile.h"
 #include "xml/book/XMLBookImplT.h"
 #include "xml/book/XMLBookProxy.h"
@@ -70,12 +71,7 @@ std::string makePackage(const std::vector<Entry>& entries) {
   ZipWriter zip;
   for (const auto& e : entries) zip.add(toWide("/" + e.name), e.bytes.data(), e.bytes.size());
   zip.close();
-  const char* data = nullptr;
-  unsigned size = 0;
-  zip.getRaw(&data, &size);
-  std::string out(data, size);
-  std::free(const_cast<char*>(data));
-  return out;
+  return korvo_test::archiveBytes(zip);
 }
 
 const char* const kTypes =

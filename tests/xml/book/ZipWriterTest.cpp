@@ -7,6 +7,7 @@
 
 #include "TestUtil.h"
 #include "ZipFixture.h"
+#include "ZipBytes.h"
 #include "core/TextConv.h"
 #include "core/kverror.h"
 #include "xml/book/ZipReader.h"
@@ -56,12 +57,7 @@ std::string written(const std::vector<Part>& parts) {
   ZipWriter writer;
   for (const Part& p : parts) writer.add(p.path, p.bytes.data(), p.bytes.size());
   writer.close();
-  const char* data = nullptr;
-  unsigned int size = 0;
-  writer.getRaw(&data, &size);
-  std::string archive(data, size);
-  std::free(const_cast<char*>(data));
-  return archive;
+  return archiveBytes(writer);
 }
 
 void expectParts(ZipReader& zip, const std::vector<Part>& parts) {
@@ -136,15 +132,11 @@ TEST(ZipWriter, EntryNameLosesItsFirstCharacterWhateverItIs) {
   writer.add(L"/xl/workbook.xml", "<workbook/>", 11);
   writer.add(L"xl/styles.xml", "<styleSheet/>", 13);
   writer.close();
-  const char* data;
-  unsigned int size;
-  writer.getRaw(&data, &size);
-  std::string archive(data, size);
-  std::free(const_cast<char*>(data));
+  const std::string archive = archiveBytes(writer);
   EXPECT_NE(archive.find("xl/workbook.xml"), std::string::npos);
   EXPECT_NE(archive.find("l/styles.xml"), std::string::npos);
   EXPECT_EQ(archive.find("xl/styles.xml"), std::string::npos);
-  ZipReader zip(archive.data(), size);
+  ZipReader zip(archive.data(), archive.size());
   EXPECT_EQ(zip.name(1), L"/l/styles.xml");
 }
 
@@ -157,12 +149,8 @@ TEST(ZipWriter, AddFromFileEqualsAddFromMemory) {
     writer.add(p.path, (dir / "korvo-temp.xml").wstring());
   }
   writer.close();
-  const char* data;
-  unsigned int size;
-  writer.getRaw(&data, &size);
-  std::string archive(data, size);
-  std::free(const_cast<char*>(data));
-  ZipReader zip(archive.data(), size);
+  const std::string archive = archiveBytes(writer);
+  ZipReader zip(archive.data(), archive.size());
   expectParts(zip, parts);
 }
 
@@ -217,13 +205,9 @@ TEST(ZipWriter, ArchiveWithoutEntriesIsStillAnArchive) {
   }
   ZipWriter memory;
   memory.close();
-  const char* data;
-  unsigned int size;
-  memory.getRaw(&data, &size);
-  std::string archive(data, size);
-  std::free(const_cast<char*>(data));
+  const std::string archive = archiveBytes(memory);
   EXPECT_EQ(archive, readFile(dir / "empty.zip"));
-  ZipReader zip(archive.data(), size);
+  ZipReader zip(archive.data(), archive.size());
   EXPECT_EQ(zip.size(), 0u);
   CommandResult r = runPython(kListScript, shellQuote((dir / "empty.zip").string()));
   EXPECT_EQ(r.status, 0);

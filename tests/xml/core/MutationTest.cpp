@@ -10,6 +10,7 @@
 
 #include "BookPtr.h"
 #include "SavesAgain.h"
+#include "ZipBytes.h"
 #include "core/BookFactory.h"
 #include "core/TextConv.h"
 #include "xml/book/ZipWriter.h"
@@ -48,12 +49,7 @@ std::string packageWith(const std::string& sheet, const std::string& drawing) {
   ZipWriter zip;
   for (const auto& p : parts) zip.add(toWide(p.first), p.second.data(), p.second.size());
   zip.close();
-  const char* raw = nullptr;
-  unsigned size = 0;
-  zip.getRaw(&raw, &size);
-  std::string out(raw, size);
-  std::free(const_cast<char*>(raw));
-  return out;
+  return korvo_test::archiveBytes(zip);
 }
 
 int booksLoaded = 0;

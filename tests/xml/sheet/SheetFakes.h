@@ -126,4 +126,24 @@ std::string sheetXml(const std::string& body, const std::string& extraNs = "") {
   return std::string("<worksheet xmlns=\"") + SmlNamespace<Tag>::uri + "\"" + extraNs + ">" + body + "</worksheet>";
 }
 
+// A test holding one sheet of a fake book, read from a worksheet part around `body`.
+template <class C, class Tag>
+class OneSheetTest : public testing::Test {
+public:
+  using Sheet = TestSheet<C, Tag>;
+  FakeBook<C, Tag> book;
+  std::unique_ptr<Sheet> sheet;
+
+  void load(const std::string& body) {
+    std::string text = sheetXml<Tag>(body);
+    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
+    sheet->setBook(&book);
+  }
+  std::string saved() {
+    std::string out;
+    sheet->save(out);
+    return out;
+  }
+};
+
 }  // namespace korvo_test

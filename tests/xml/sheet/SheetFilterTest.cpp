@@ -15,26 +15,14 @@ using namespace korvo_test;
 namespace {
 
 template <class Tag>
-class SheetFilter : public testing::Test {
+class SheetFilter : public OneSheetTest<char, Tag> {
 public:
-  using Sheet = TestSheet<char, Tag>;
-  FakeBook<char, Tag> book;
-  std::unique_ptr<Sheet> sheet;
-
-  SheetFilter() { load("<sheetData/>"); }
-  void load(const std::string& body) {
-    std::string text = sheetXml<Tag>(body);
-    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
-    sheet->setBook(&book);
-  }
-  std::string saved() {
-    std::string out;
-    sheet->save(out);
-    return out;
-  }
+  using OneSheetTest<char, Tag>::book;
+  using OneSheetTest<char, Tag>::sheet;
+  SheetFilter() { this->load("<sheetData/>"); }
   // The part between <autoFilter and </autoFilter> (or the empty element).
   std::string autoFilterXml() {
-    const std::string s = saved();
+    const std::string s = this->saved();
     const size_t b = s.find("<autoFilter");
     if (b == std::string::npos) return "";
     size_t e = s.find("</autoFilter>", b);

@@ -10,19 +10,14 @@ using namespace korvo_test;
 namespace {
 
 template <class P>
-class SheetFormula : public testing::Test {
+class SheetFormula : public OneSheetTest<typename P::C, typename P::Tag> {
 public:
   using C = typename P::C;
   using Tag = typename P::Tag;
-  using Sheet = TestSheet<C, Tag>;
-  FakeBook<C, Tag> book;
-  std::unique_ptr<Sheet> sheet;
+  using OneSheetTest<C, Tag>::book;
+  using OneSheetTest<C, Tag>::sheet;
 
-  void load(const std::string& sheetData) {
-    std::string text = sheetXml<Tag>("<sheetData>" + sheetData + "</sheetData>");
-    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
-    sheet->setBook(&book);
-  }
+  void load(const std::string& sheetData) { OneSheetTest<C, Tag>::load("<sheetData>" + sheetData + "</sheetData>"); }
   std::basic_string<C> formula(int row, int col) {
     const C* p = sheet->readFormula(row, col);
     return p ? std::basic_string<C>(p) : T<C>("<null>");

@@ -9,13 +9,12 @@ using namespace korvo_test;
 namespace {
 
 template <class P>
-class SheetRead : public testing::Test {
+class SheetRead : public OneSheetTest<typename P::C, typename P::Tag> {
 public:
   using C = typename P::C;
   using Tag = typename P::Tag;
-  using Sheet = TestSheet<C, Tag>;
-  FakeBook<C, Tag> book;
-  std::unique_ptr<Sheet> sheet;
+  using OneSheetTest<C, Tag>::book;
+  using OneSheetTest<C, Tag>::sheet;
 
   // One row of cells A1, B1, ... from the given `c` elements (their r attributes are added).
   void cells(std::initializer_list<const char*> list, bool withStrings = true) {
@@ -26,9 +25,7 @@ public:
       cell.insert(2, std::string(" r=\"") + col++ + "1\"");
       row += cell;
     }
-    std::string text = sheetXml<Tag>(row + "</row></sheetData>");
-    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
-    sheet->setBook(&book);
+    this->load(row + "</row></sheetData>");
     if (withStrings) {
       book.setSharedStrings({"zero", "_x0041_b", "x"});
     }

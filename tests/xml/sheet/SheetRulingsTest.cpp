@@ -11,23 +11,7 @@ using namespace korvo_test;
 namespace {
 
 template <class Tag>
-class SheetRulings : public testing::Test {
-public:
-  using Sheet = TestSheet<char, Tag>;
-  FakeBook<char, Tag> book;
-  std::unique_ptr<Sheet> sheet;
-
-  void load(const std::string& body) {
-    std::string text = sheetXml<Tag>(body);
-    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
-    sheet->setBook(&book);
-  }
-  std::string saved() {
-    std::string out;
-    sheet->save(out);
-    return out;
-  }
-};
+class SheetRulings : public OneSheetTest<char, Tag> {};
 using Tags = testing::Types<excelNormal_tag, excelStrict_tag>;
 TYPED_TEST_SUITE(SheetRulings, Tags);
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "BookPtr.h"
+#include "FontCases.h"
 #include "TestUtil.h"
 #include "core/BookFactory.h"
 #include "korvo/IBookT.h"
@@ -77,18 +78,7 @@ TEST(BookStylesTest, FormatsWrittenThroughTheBookReadTheSameInOpenpyxl) {
       {[](IBookT<char>&, IFormatT<char>&) {}, "numfmt=General " + plainFont + " " + noBorder + " fill=None,- " + noAlign + " prot=True,False"},
       {[](IBookT<char>& b, IFormatT<char>& f) { f.setNumFormat(b.addCustomNumFormat("0.000%")); },
        "numfmt=0.000% " + plainFont + " " + noBorder + " fill=None,- " + noAlign + " prot=True,False"},
-      {[](IBookT<char>& b, IFormatT<char>& f) {
-         IFontT<char>* font = b.addFont();
-         font->setName("Arial");
-         font->setSize(14);
-         font->setBold(true);
-         font->setItalic(true);
-         font->setStrikeOut(true);
-         font->setUnderline(UNDERLINE_DOUBLEACCOUNTING);
-         font->setScript(SCRIPT_SUPERSCRIPT);
-         font->setColor(static_cast<Color>(10));
-         f.setFont(font);
-       },
+      {setEveryFontProperty,
        "numfmt=General font=Arial,14,True,True,True,doubleAccounting,superscript,indexed:10 " + noBorder +
            " fill=None,- " + noAlign + " prot=True,False"},
       {[](IBookT<char>& b, IFormatT<char>& f) {

@@ -84,6 +84,22 @@ std::string describeFont(S& styles, F* f) {
   return out.str();
 }
 
+// Runs `body` over the styles part of each producer's file, loaded; skips when there are none.
+template <class K, class Body>
+void forEachProducerPart(Body body) {
+  fs::path dir;
+  const auto& names = producers(dir);
+  if (names.empty()) GTEST_SKIP() << "openpyxl or xlsxwriter is missing";
+  for (const std::string& producer : names) {
+    SCOPED_TRACE(producer);
+    fs::path file = dir / producer / (K::strict ? "styles-strict.xml" : "styles.xml");
+    std::string bytes = korvo_test::readFile(file);
+    typename K::Styles styles(bytes.data(), bytes.size(), true);
+    body(dir, producer, file, bytes, styles);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
 }  // namespace
 
 template <class K>
@@ -91,14 +107,8 @@ class ProducersTest : public ::testing::Test {};
 TYPED_TEST_SUITE(ProducersTest, Flavours);
 
 TYPED_TEST(ProducersTest, FormatsAndFontsReportWhatTheFileHolds) {
-  fs::path dir;
-  const auto& names = producers(dir);
-  if (names.empty()) GTEST_SKIP() << "openpyxl or xlsxwriter is missing";
-  for (const std::string& producer : names) {
-    SCOPED_TRACE(producer);
-    fs::path file = dir / producer / (TypeParam::strict ? "styles-strict.xml" : "styles.xml");
-    std::string bytes = korvo_test::readFile(file);
-    typename TypeParam::Styles styles(bytes.data(), bytes.size(), true);
+  forEachProducerPart<TypeParam>([&](const fs::path& dir, const std::string& producer, const fs::path& /*file*/,
+                                     const std::string& /*bytes*/, typename TypeParam::Styles& styles) {
     std::map<std::string, std::string> expected;
     std::ifstream lines(dir / producer / "expected.txt");
     int formats = 0, fonts = 0;
@@ -113,18 +123,12 @@ TYPED_TEST(ProducersTest, FormatsAndFontsReportWhatTheFileHolds) {
       EXPECT_EQ(describeFormat(styles, styles.format(i)), expected["xf " + std::to_string(i)]) << "format " << i;
     for (int i = 0; i < fonts; ++i)
       EXPECT_EQ(describeFont(styles, styles.font(i)), expected["font " + std::to_string(i)]) << "font " << i;
-  }
+  });
 }
 
 TYPED_TEST(ProducersTest, UnchangedPartsSaveAsRead) {
-  fs::path dir;
-  const auto& names = producers(dir);
-  if (names.empty()) GTEST_SKIP() << "openpyxl or xlsxwriter is missing";
-  for (const std::string& producer : names) {
-    SCOPED_TRACE(producer);
-    fs::path file = dir / producer / (TypeParam::strict ? "styles-strict.xml" : "styles.xml");
-    std::string bytes = korvo_test::readFile(file);
-    typename TypeParam::Styles styles(bytes.data(), bytes.size(), true);
+  forEachProducerPart<TypeParam>([&](const fs::path& /*dir*/, const std::string& producer, const fs::path& file,
+                                     const std::string& /*bytes*/, typename TypeParam::Styles& styles) {
     // Reading every property changes nothing.
     for (int i = 0; i < styles.formatSize(); ++i) describeFormat(styles, styles.format(i));
     for (int i = 0; i < styles.fontSize(); ++i) describeFont(styles, styles.font(i));
@@ -134,19 +138,13 @@ TYPED_TEST(ProducersTest, UnchangedPartsSaveAsRead) {
         std::string(KORVO_PYTHON) + " " + korvo_test::shellQuote(korvo_test::sourcePath("xml/styles/make_styles_parts.py").string()) +
         " --same " + korvo_test::shellQuote(file.string()) + " " + korvo_test::shellQuote(out.string()));
     EXPECT_EQ(r.status, 0) << r.output;
-  }
+  });
 }
 
 TYPED_TEST(ProducersTest, ChangedPartsStayValid) {
-  fs::path dir;
-  const auto& names = producers(dir);
-  if (names.empty()) GTEST_SKIP() << "openpyxl or xlsxwriter is missing";
   using C = typename TypeParam::Char;
-  for (const std::string& producer : names) {
-    SCOPED_TRACE(producer);
-    fs::path file = dir / producer / (TypeParam::strict ? "styles-strict.xml" : "styles.xml");
-    std::string bytes = korvo_test::readFile(file);
-    typename TypeParam::Styles styles(bytes.data(), bytes.size(), true);
+  forEachProducerPart<TypeParam>([&](const fs::path& /*dir*/, const std::string& producer, const fs::path& /*file*/,
+                                     const std::string& bytes, typename TypeParam::Styles& styles) {
     // Change every loaded format; formats sharing entries must keep what they had.
     std::vector<std::string> before;
     for (int i = 0; i < styles.formatSize(); ++i) before.push_back(describeFormat(styles, styles.format(i)));
@@ -175,5 +173,5 @@ TYPED_TEST(ProducersTest, ChangedPartsStayValid) {
     typename TypeParam::Styles again(xml.data(), xml.size(), true);
     EXPECT_EQ(again.formatSize(), styles.formatSize());
     EXPECT_EQ(again.format(again.formatSize() - 1)->numFormat(), code);
-  }
+  });
 }
