@@ -14,12 +14,6 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kStringId = sheetid::kString;
-constexpr u16 kShrFmlaId = ShrFmla::kId;
-constexpr u16 kArrayId = sheetid::kArray;
-constexpr u16 kTableId = sheetid::kTable;
-constexpr u16 kUncalcedId = Uncalced::kId;
-
 // Reads the header of the next record at a checkpoint; false (and back at the checkpoint) at
 // the end of the stream.
 bool peekHeader(Xls& xls, u16& id, u16& size) {
@@ -151,7 +145,7 @@ long Formula<C>::read(Xls& xls, u16 size, MemPool* pool, bool biff5) {
   if (!value_.isNumber() && value_.type() == 0) {
     u16 id = 0, len = 0;
     if (peekHeader(xls, id, len)) {
-      if (id == kStringId) {
+      if (id == sheetid::kString) {
         readStringBody(xls, len, pool, biff5, cached_);
         ownString_ = true;
       } else {
@@ -218,7 +212,7 @@ long writeStringRecord(Xls& xls, const wchar_t* text) {
   bifftext::encode(text, true, units);
   // The first record holds the count, the option byte and as many whole characters as fit;
   // each Continue record starts with its own option byte.
-  ContinueWriter out(xls, kStringId, kContinuedStringRoom);
+  ContinueWriter out(xls, sheetid::kString, kContinuedStringRoom);
   const uint8_t option = 1;
   out.put16(u16(units.size() / 2));
   out.put8(option);
@@ -232,7 +226,7 @@ template <class C>
 long FormulaBlock<C>::read(Xls& xls, u16 size, MemPool* pool, bool biff5) {
   long n = 0;
   if (size == 2) {
-    leading_ = Biff(kUncalcedId);
+    leading_ = Biff(Uncalced::kId);
     n += leading_.read(xls, size);
     u16 id = 0;
     xls.readInt16(&id);
@@ -243,10 +237,10 @@ long FormulaBlock<C>::read(Xls& xls, u16 size, MemPool* pool, bool biff5) {
 
   u16 id = 0, len = 0;
   if (peekHeader(xls, id, len)) {
-    if (id == kArrayId || id == kTableId) {
+    if (id == sheetid::kArray || id == sheetid::kTable) {
       arrayOrTable_ = Biff(id);
       n += arrayOrTable_.read(xls, len);
-    } else if (id == kShrFmlaId) {
+    } else if (id == ShrFmla::kId) {
       n += shr_.read(xls, len);
       hasShr_ = true;
     } else {
@@ -256,7 +250,7 @@ long FormulaBlock<C>::read(Xls& xls, u16 size, MemPool* pool, bool biff5) {
 
   hasString_ = false;
   if (!peekHeader(xls, id, len)) return n;
-  if (id != kStringId) {
+  if (id != sheetid::kString) {
     xls.restoreCheckPoint();
     return n;
   }
@@ -280,7 +274,7 @@ void FormulaBlock<C>::toBiff8(FormulaBook& book) {
   // An Array record: range, options and chn (12 bytes) keep their form, the formula after
   // them takes the BIFF8 tokens.
   std::vector<char>& d = arrayOrTable_.data();
-  if (arrayOrTable_.id() != kArrayId || d.size() < 14) return;
+  if (arrayOrTable_.id() != sheetid::kArray || d.size() < 14) return;
   CellParsedFormula array;
   ByteStream in(reinterpret_cast<const uint8_t*>(d.data()) + 12, d.size() - 12);
   try {
@@ -302,7 +296,7 @@ void FormulaBlock<C>::renumberNames(const NameRemoval& removal) {
   // An Array record: range, options and chn (12 bytes), then cce and the tokens; renumbering
   // keeps every token's size, so the bytes are changed where they lie.
   std::vector<char>& d = arrayOrTable_.data();
-  if (arrayOrTable_.id() != kArrayId || d.size() < 14) return;
+  if (arrayOrTable_.id() != sheetid::kArray || d.size() < 14) return;
   const size_t cce = size_t(u8(d[12]) | (u8(d[13]) << 8));
   if (cce > d.size() - 14) return;  // damaged: kept as read
   removal.apply(reinterpret_cast<uint8_t*>(d.data()) + 14, cce);
@@ -311,7 +305,7 @@ void FormulaBlock<C>::renumberNames(const NameRemoval& removal) {
 template <class C>
 long FormulaBlock<C>::write(Xls& xls) {
   long n = 0;
-  if (leading_.id() == kUncalcedId) n += leading_.write(xls);
+  if (leading_.id() == Uncalced::kId) n += leading_.write(xls);
   n += formula_.write(xls);
   if (arrayOrTable_.id() != 0) n += arrayOrTable_.write(xls);
   if (hasShr_) n += shr_.write(xls);

@@ -7,10 +7,6 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kCfId = sheetid::kCF;
-constexpr u16 kDvId = sheetid::kDV;
-constexpr u16 kCf12Id = sheetid::kCF12;
-
 size_t position(const std::vector<char>& d, const ByteStream& in) { return d.size() - in.left(); }
 
 // The DXFN of a CF record: two flag words, then the blocks whose flags are set (number
@@ -98,10 +94,10 @@ RawFormulaSpans dvSpans(const std::vector<char>& d, ByteStream& in) {
 }  // namespace
 
 RawFormulaSpans rawFormulaSpans(u16 id, const std::vector<char>& data) {
-  if (id != kCfId && id != kDvId && id != kCf12Id) return {};
+  if (id != sheetid::kCF && id != sheetid::kDV && id != sheetid::kCF12) return {};
   ByteStream in(reinterpret_cast<const uint8_t*>(data.data()), data.size());
   try {
-    RawFormulaSpans out = id == kCfId ? cfSpans(data, in) : id == kDvId ? dvSpans(data, in) : cf12Spans(data, in);
+    RawFormulaSpans out = id == sheetid::kCF ? cfSpans(data, in) : id == sheetid::kDV ? dvSpans(data, in) : cf12Spans(data, in);
     if (in.empty()) return out;  // the layout accounts for every byte of the record
   } catch (const kverror&) {
   }

@@ -16,8 +16,6 @@ namespace korvo {
 
 namespace {
 
-constexpr u16 kNoteId = NoteSh::kId;
-
 // The checks every insert and remove makes before anything changes.
 void checkEdit(const CellEdit& edit, int first, int last) {
   if (edit.onRows()) {
@@ -76,7 +74,7 @@ void SheetImplT<C>::relocateNotes(const std::function<bool(unsigned& row, unsign
     if (id == kContinueId && dropping) continue;
     dropping = false;
     std::vector<char>& d = r.record.data();
-    if (id == kNoteId && d.size() >= 4) {
+    if (id == NoteSh::kId && d.size() >= 4) {
       unsigned row = le::get<u16>(d.data()), col = le::get<u16>(d.data() + 2);
       if (!place(row, col)) {
         dropping = true;
@@ -409,7 +407,7 @@ void SheetImplT<C>::checkNothingPushedOff(const CellEdit& edit) const {
     if (edit.onRows() ? passes(note.row, note.row) : passes(note.col, note.col)) throw kverror(rangeMessage);
   for (const RawRecord& r : raw_) {
     const std::vector<char>& d = r.record.data();
-    if (r.record.id() != kNoteId || d.size() < 4) continue;
+    if (r.record.id() != NoteSh::kId || d.size() < 4) continue;
     const unsigned at = edit.onRows() ? le::get<u16>(d.data()) : le::get<u16>(d.data() + 2);
     if (passes(at, at)) throw kverror(rangeMessage);
   }
