@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "biff/drawing/ByteCursor.h"
+#include "biff/stream/ContinuedChars.h"
+#include "core/BiffText.h"
 
 namespace korvo {
 
@@ -43,32 +45,30 @@ u64 TextObject::read(Xls& xls, u16 len) {
   changed = false;
   if (cchText == 0) return len;
 
-  // The text: each record's piece starts with its own option byte (bit 0: two-byte characters).
-  raw.push_back(readContinue(xls));
-  size_t at = 0;
-  bool firstWide = true;
-  while (text.size() < cchText) {
-    const std::vector<char>& d = raw.back().data();
-    if (at == d.size()) {
+  // The text, in Continue records only: each one's piece starts with its own option byte.
+  struct KeptRecords {
+    Xls& xls;
+    std::vector<Biff>& raw;
+    size_t at = 0;
+    u32 enter() {
       raw.push_back(readContinue(xls));
       at = 0;
-      continue;
+      return u32(raw.back().data().size());
     }
-    if (at == 0) {
-      wide = (d[0] & 1) != 0;
-      if (text.empty()) firstWide = wide;
-      at = 1;
-      continue;
+    const unsigned char* take(size_t n) {
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(raw.back().data().data()) + at;
+      at += n;
+      return p;
     }
-    if (!wide) {
-      text.push_back(char16_t(u8(d[at++])));
-    } else if (d.size() - at >= 2) {
-      text.push_back(char16_t(le::get<u16>(d.data() + at)));
-      at += 2;
-    } else {
-      throw kverror(recordError(kTextObject));
-    }
-  }
+  } records{xls, raw};
+  const std::string oddPiece = recordError(kTextObject);
+  u32 remaining = 0;
+  bool firstWide = true;
+  continued::readChars(records, remaining, cchText, true, true, oddPiece.c_str(),
+                       [&](const unsigned char* bytes, size_t n, bool pieceWide) {
+                         if (n > 0 && text.empty()) firstWide = pieceWide;
+                         bifftext::appendUnits(reinterpret_cast<const char*>(bytes), n, pieceWide, text);
+                       });
   wide = firstWide;
   // The runs, 8 bytes each, the last one the text's length; they may span records. A count under
   // 8 bytes means no runs.

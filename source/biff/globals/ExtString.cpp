@@ -5,6 +5,7 @@
 #include "core/TextConv.h"
 #include "core/kverror.h"
 #include "core/BiffText.h"
+#include "biff/stream/ContinuedChars.h"
 #include "biff/stream/RecordIo.h"
 
 namespace korvo {
@@ -14,14 +15,6 @@ using namespace recordio;
 namespace {
 constexpr const char* kCorrupt = "XLUnicodeRichExtendedString: file is corrupt";
 constexpr const char* kUnexpected = "XLUnicodeRichExtendedString: unexpected record";
-
-// Enters the Continue record that carries on the string; a record of any other kind ends the
-// table early, which the file does not justify.
-uint32_t nextRecord(Xls& xls, long& consumed) {
-  uint16_t length = readContinueHeader(xls, kCorrupt, kUnexpected);
-  consumed += 4;
-  return length;
-}
 
 // Takes n header bytes from the current record, which must hold them.
 void take(uint32_t& remaining, uint32_t n) {
@@ -76,8 +69,9 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
 template <class C>
 long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8_t& flagsOut,
                              CharSink& sink, ExtStringFormat*& formatOut, std::string& scratch) {
+  continued::StreamRecords records(xls, scratch, kCorrupt, kUnexpected);
   long consumed = 0;
-  if (remaining == 0) remaining = nextRecord(xls, consumed);
+  if (remaining == 0) remaining = records.enter();
 
   take(remaining, 3);
   uint16_t cch = readU16(xls, kCorrupt);
@@ -88,12 +82,8 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
   // A header that ends its record: the characters begin the next one with their own option
   // byte. Only when there are characters, so that an empty string at a record's end does not
   // swallow the first byte of the next string.
-  if (remaining == 0 && cch > 0 && xls.peekInt16() == kContinueId) {
-    remaining = nextRecord(xls, consumed);
-    take(remaining, 1);
-    wide = readU8(xls, kCorrupt) & fHighByte;
-    ++consumed;
-  }
+  if (remaining == 0 && cch > 0 && xls.peekInt16() == kContinueId)
+    wide = continued::enterPiece(records, remaining, wide, true);
 
   uint16_t cRun = 0;
   int32_t cbExtRst = 0;
@@ -122,35 +112,21 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
     consumed += 4;
   }
 
-  for (uint32_t got = 0; got < cch;) {
-    if (remaining == 0) {
-      remaining = nextRecord(xls, consumed);
-      take(remaining, 1);
-      wide = readU8(xls, kCorrupt) & fHighByte;
-      ++consumed;
-    }
-    uint32_t piece = std::min<uint32_t>(remaining, uint32_t(cch - got) * (wide ? 2 : 1));
-    // A piece never exceeds what is left of its record. The window's bytes are handed over in
-    // place; bytes it does not hold are gathered first.
-    const unsigned char* bytes = xls.eof() ? nullptr : xls.take(piece);
-    if (!bytes) {
-      scratch.resize(piece);
-      readExact(xls, &scratch[0], long(piece), kCorrupt);
-      bytes = reinterpret_cast<const unsigned char*>(scratch.data());
-    }
-    sink.chars(bytes, piece, wide);  // an odd last byte is lost
-    // The width may change at a Continue record: a string whose header says 8-bit characters
-    // can go on in 16-bit ones. It is written back in one width, which must then be 16-bit,
-    // or each character above U+00FF would keep only its low byte.
-    if (wide && !(flags & fHighByte) && bifftext::needsWide16(bytes, piece)) flags |= fHighByte;
-    got += wide ? piece / 2 : piece;
-    remaining -= piece;
-    consumed += static_cast<long>(piece);
-  }
+  // A 16-bit piece of an odd byte count loses its last byte.
+  continued::readChars(records, remaining, cch, wide, true, nullptr,
+                       [&](const unsigned char* bytes, size_t piece, bool pieceWide) {
+                         sink.chars(bytes, piece, pieceWide);
+                         // The width may change at a Continue record: a string whose header says
+                         // 8-bit characters can go on in 16-bit ones. It is written back in one
+                         // width, which must then be 16-bit, or each character above U+00FF would
+                         // keep only its low byte.
+                         if (pieceWide && !(flags & fHighByte) && bifftext::needsWide16(bytes, piece))
+                           flags |= fHighByte;
+                       });
 
   // The runs are kept as they arrive, so a run count from the file reserves nothing.
   for (uint16_t i = 0; i < cRun; ++i) {
-    if (remaining == 0) remaining = nextRecord(xls, consumed);
+    if (remaining == 0) remaining = records.enter();
     take(remaining, 4);
     FormatRun run;
     run.ich = readU16(xls, kCorrupt);
@@ -163,7 +139,7 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
     std::string block;
     size_t left = static_cast<size_t>(cbExtRst);
     while (left > 0) {
-      if (remaining == 0) remaining = nextRecord(xls, consumed);
+      if (remaining == 0) remaining = records.enter();
       size_t piece = std::min<size_t>(left, remaining);
       readPiece(xls, piece, block, kCorrupt);
       remaining -= static_cast<uint32_t>(piece);
@@ -177,7 +153,7 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
 
   flagsOut = flags;
   formatOut = format;
-  return consumed;
+  return consumed + records.consumed();
 }
 
 template <class C>

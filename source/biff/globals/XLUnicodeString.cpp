@@ -6,6 +6,7 @@
 #include "core/TextConv.h"
 #include "core/kverror.h"
 #include "core/BiffText.h"
+#include "biff/stream/ContinuedChars.h"
 #include "biff/stream/RecordIo.h"
 
 namespace korvo {
@@ -31,49 +32,30 @@ const wchar_t* callerText(const C* text, MemPool* pool, size_t limit, const char
   }
 }
 
-// Reads `count` units in pieces. The first piece starts in the current record (with an option
-// byte of its own when everyPieceHasOption); each later piece starts a Continue record with a
-// fresh option byte (none in the no-option-byte form). Every byte comes from the input before
-// it is kept, so a count from the file sizes nothing. The no-option-byte (BIFF5) form counts
-// bytes of the book's code page; they are decoded once all are read, so that a double-byte
-// character split by a Continue record stays one character.
+// Reads `count` units in pieces (`continued::readChars`), the first from the current record
+// at width `wide`, or after an option byte of its own when `firstHasOption`. Every byte comes
+// from the input before it is kept, so a count from the file sizes nothing. The no-option-byte
+// (BIFF5) form counts bytes of the book's code page; they are decoded once all are read, so that
+// a double-byte character split by a Continue record stays one character. `firstWide` receives
+// the first piece's width.
 long readUnits(Xls& xls, size_t count, bool noOptionByte, bool firstHasOption, bool wide,
-               uint16_t& remaining, std::u16string& units, uint8_t* firstOption = nullptr) {
-  long consumed = 0;
+               uint16_t& remaining, std::u16string& units, bool* firstWide = nullptr) {
+  std::string scratch;
+  continued::StreamRecords records(xls, scratch, kNotContinued);
+  u32 left = remaining;
+  if (count > 0 && !noOptionByte && firstHasOption) wide = continued::firstPiece(records, left);
+  if (firstWide) *firstWide = wide;
   std::string codePageBytes;
-  bool first = true;
-  while (units.size() + codePageBytes.size() < count) {
-    bool header = false;
-    if (remaining == 0) {
-      remaining = readContinueHeader(xls, kNotContinued);
-      consumed += 4;
-      header = true;
-    }
-    if (!noOptionByte && (header || (first && firstHasOption))) {
-      if (remaining == 0) continue;  // an empty Continue record carries no option byte
-      const uint8_t option = readU8(xls, kNotContinued);
-      if (first && firstOption) *firstOption = option;
-      // Only the lowest bit is defined (16-bit characters); reserved bits a writer set are
-      // not read as a width.
-      wide = (option & 1) != 0;
-      --remaining;
-      ++consumed;
-    }
-    first = false;
-    size_t missing = count - units.size() - codePageBytes.size();
-    size_t piece = std::min<size_t>(remaining, missing * (wide ? 2 : 1));
-    if (wide && (piece & 1)) throw kverror(kOddPiece);
-    std::string bytes;
-    readPiece(xls, piece, bytes, kNotContinued);
-    if (noOptionByte)
-      codePageBytes += bytes;
-    else
-      bifftext::appendUnits(bytes.data(), bytes.size(), wide, units);
-    remaining = static_cast<uint16_t>(remaining - piece);
-    consumed += static_cast<long>(piece);
-  }
+  continued::readChars(records, left, count, wide, !noOptionByte, kOddPiece,
+                       [&](const unsigned char* bytes, size_t n, bool pieceWide) {
+                         if (noOptionByte)
+                           codePageBytes.append(reinterpret_cast<const char*>(bytes), n);
+                         else
+                           bifftext::appendUnits(reinterpret_cast<const char*>(bytes), n, pieceWide, units);
+                       });
+  remaining = static_cast<uint16_t>(left);
   bifftext::appendCodePage(codePageBytes.data(), codePageBytes.size(), xls.codePage(), units);
-  return consumed;
+  return records.consumed();
 }
 
 // The option byte a string read in pieces keeps: the width may change at a Continue record, so
@@ -195,8 +177,9 @@ template <class C>
 long XLUnicodeStringNoCch<C>::read(Xls& xls, uint32_t count, MemPool* pool, bool noOptionByte,
                                    uint16_t& remaining) {
   std::u16string units;
-  uint8_t option = 0;
-  long consumed = readUnits(xls, count, noOptionByte, true, false, remaining, units, &option);
+  bool wide = false;
+  long consumed = readUnits(xls, count, noOptionByte, true, false, remaining, units, &wide);
+  const uint8_t option = wide ? 1 : 0;
   text_ = bifftext::toPool(units, pool);
   count_ = keptCount(count, noOptionByte, text_);
   // Kept so that the name is written back in the form it was read (16-bit characters stay so);

@@ -146,58 +146,55 @@ void SheetImplT<C>::fileCell(Records& records, const typename Records::value_typ
 template <class C>
 void SheetImplT<C>::readRString(Xls& xls, u16 size, int firstRow, int endRow) {
   // The record with the Continue records after it, as bytes first: one that does not parse is
-  // kept so, as records the sheet does not model are.
-  std::vector<RawRecord> group;
-  group.push_back(RawRecord{PlaceOther, Biff(sheetid::kRString)});
-  bool whole = group.back().record.read(xls, size) == size;
-  while (whole && xls.peekInt16() == kContinueId) {
-    u16 id = 0, length = 0;
-    xls.readInt16(&id);
-    xls.readInt16(&length);
-    group.push_back(RawRecord{PlaceOther, Biff(id)});
-    whole = group.back().record.read(xls, length) == length;
-  }
+  // kept so, as records the sheet does not model are (with what the stream held of it, when the
+  // stream ends inside it).
+  ContinueReader in(xls, "RString");
+  in.keepWhatIsHeld();
+  in.take(size);
+  in.takeContinues();
+  const std::string& body = in.body();
   Label<C> cell(false, pool());
   std::string runs;
   bool parsed = false;
-  if (whole && readContext_.biff5) {
+  bool joined = false;  // kept as one record of all the bytes
+  if (!in.cut() && readContext_.biff5) {
     // BIFF5 Continue records carry more of the text with no option byte: the bytes join.
-    std::vector<char> joined;
-    for (const RawRecord& r : group) joined.insert(joined.end(), r.record.data().begin(), r.record.data().end());
     std::u16string units;
     // A NUL would end the cell's text early: such a record stays bytes, taken to BIFF8 whole.
-    parsed = biff5RichString(joined, xls.codePage(), units, runs) && units.find(u'\0') == std::u16string::npos;
+    parsed = biff5RichString(std::vector<char>(body.begin(), body.end()), xls.codePage(), units, runs) &&
+             units.find(u'\0') == std::u16string::npos;
     if (parsed) {
-      cell.setRowCol(le::get<u16>(joined.data()), le::get<u16>(joined.data() + 2));
-      cell.setFormat(le::get<u16>(joined.data() + 4));
+      cell.setRowCol(le::get<u16>(body.data()), le::get<u16>(body.data() + 2));
+      cell.setFormat(le::get<u16>(body.data() + 4));
       cell.setUnits(units);
-    } else if (group.size() > 1) {
-      // Kept as one record of the joined bytes: its BIFF8 form is made from all of them, and no
-      // Continue record in the BIFF5 layout is left to follow it.
-      group.resize(1);
-      group[0].record.data() = std::move(joined);
     }
-  } else if (whole) {
-    std::string bytes(group[0].record.data().begin(), group[0].record.data().end());
-    for (size_t i = 1; i < group.size(); ++i) {
-      const std::vector<char>& d = group[i].record.data();
-      bytes += std::string{char(kContinueId & 0xFF), char(kContinueId >> 8), char(d.size() & 0xFF), char(d.size() >> 8)};
-      bytes.append(d.begin(), d.end());
-    }
-    bytes += std::string("\x0A\0\0\0", 4);  // an EOF header ends the parse where the group ends
-    Xls in;
-    in.readFrom(bytes, xls.fileSize());
+    // Unparsed, it is kept as one record of the joined bytes: its BIFF8 form is made from all of
+    // them, and no Continue record in the BIFF5 layout is left to follow it.
+    joined = true;
+  } else if (!in.cut()) {
+    // The body read again as the stream held it after the record's header; an EOF header ends
+    // the parse where the group ends.
+    Xls records;
+    records.readFrom(body.substr(0, in.firstLength()) + in.continueRecords() + std::string("\x0A\0\0\0", 4),
+                     xls.fileSize());
     try {
-      cell.readRich(in, size, runs);
+      cell.readRich(records, size, runs);
       // Every Continue record of the group was the cell's, and no NUL cut its text short (one
       // that would is kept as bytes, whole).
-      parsed = in.peekInt16() == Eof::kId && bifftext::units16(cell.text()) == le::get<u16>(group[0].record.data().data() + 6);
+      parsed = records.peekInt16() == Eof::kId && bifftext::units16(cell.text()) == le::get<u16>(body.data() + 6);
     } catch (const kverror&) {
       parsed = false;
     }
   }
   if (!parsed || cell.col() >= SheetIndex::kCols) {
-    for (RawRecord& r : group) raw_.push_back(std::move(r));
+    RawRecord first{PlaceOther, Biff(sheetid::kRString)};
+    const size_t length = joined ? body.size() : in.firstLength();
+    first.record.data().assign(body.begin(), body.begin() + std::ptrdiff_t(length));
+    raw_.push_back(std::move(first));
+    if (joined) return;
+    std::vector<Biff> continues;
+    appendContinues(in, continues);
+    for (Biff& r : continues) raw_.push_back(RawRecord{PlaceOther, std::move(r)});
     return;
   }
   if (!isRowInRange(cell.row(), firstRow, endRow)) return;

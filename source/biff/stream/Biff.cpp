@@ -29,8 +29,7 @@ void Biff::dump() const {
 
 void appendContinues(const ContinueReader& in, std::vector<Biff>& out) {
   const std::string& body = in.body();
-  size_t at = body.size();
-  for (u16 length : in.continueLengths()) at -= length;
+  size_t at = in.firstLength();
   for (u16 length : in.continueLengths()) {
     out.emplace_back(kContinueId);
     out.back().data().assign(body.data() + at, body.data() + at + length);

@@ -628,8 +628,20 @@ void ContinueWriter::finish(u16& remaining) {
 // ---- ContinueReader ----
 
 void ContinueReader::take(size_t n) {
-  recordio::readPiece(xls_, n, body_, failure_);
-  read_ += long(n);
+  if (!keep_) {
+    recordio::readPiece(xls_, n, body_, failure_);
+    read_ += long(n);
+    return;
+  }
+  char chunk[4096];
+  while (n > 0 && !cut_) {
+    const long k = long(std::min(n, sizeof chunk));
+    const long got = std::max(0L, xls_.read(chunk, k));
+    body_.append(chunk, size_t(got));
+    read_ += got;
+    cut_ = got != k;
+    n -= size_t(k);
+  }
 }
 
 void ContinueReader::skip(size_t n) {
@@ -644,9 +656,18 @@ void ContinueReader::skip(size_t n) {
 }
 
 bool ContinueReader::enterContinue(u16& length) {
-  if (xls_.peekInt16() != continueId_) return false;
-  recordio::readU16(xls_, failure_);  // the identifier peeked
-  length = recordio::readU16(xls_, failure_);
+  if (cut_ || xls_.peekInt16() != continueId_) return false;
+  if (keep_) {
+    char header[4];
+    if (xls_.read(header, 4) != 4) {
+      cut_ = true;
+      return false;
+    }
+    length = le::get<u16>(header + 2);
+  } else {
+    recordio::readU16(xls_, failure_);  // the identifier peeked
+    length = recordio::readU16(xls_, failure_);
+  }
   read_ += 4;
   return true;
 }
@@ -654,10 +675,11 @@ bool ContinueReader::enterContinue(u16& length) {
 bool ContinueReader::takeContinue() {
   u16 length = 0;
   if (!enterContinue(length)) return false;
+  const size_t before = body_.size();
   take(length);
   if (u64(read_) > limit_) throw kverror(failure_);
-  lastLength_ = length;
-  lengths_.push_back(length);
+  lastLength_ = u16(body_.size() - before);
+  lengths_.push_back(lastLength_);
   return true;
 }
 
@@ -666,9 +688,14 @@ void ContinueReader::skipContinues() {
   while (enterContinue(length)) skip(length);
 }
 
+size_t ContinueReader::firstLength() const {
+  size_t first = body_.size();
+  for (u16 length : lengths_) first -= length;
+  return first;
+}
+
 std::string ContinueReader::continueRecords() const {
-  size_t at = body_.size();
-  for (u16 length : lengths_) at -= length;
+  size_t at = firstLength();
   std::string out;
   out.reserve(body_.size() - at + 4 * lengths_.size());
   for (u16 length : lengths_) {
@@ -681,8 +708,7 @@ std::string ContinueReader::continueRecords() const {
 }
 
 std::string ContinueReader::records(u16 id) const {
-  size_t first = body_.size();
-  for (u16 length : lengths_) first -= length;
+  const size_t first = firstLength();
   std::string out;
   le::append(out, id);
   le::append(out, u16(first));

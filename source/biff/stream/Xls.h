@@ -190,6 +190,11 @@ public:
   }
   // Continue-aware reads: before each byte, a `remaining` of 0 is refilled from the header of
   // the next record, which must be a Continue record. Return 2 and 4.
+  // A record is read across Continue records in one of three ways: its body gathered whole with
+  // them (`ContinueReader`); a string's characters by the option-byte rule
+  // (`continued::readChars`, ContinuedChars.h); or field by field as the stream goes, through
+  // these reads, for structures not gathered first: the drawing group's records, whose pictures
+  // may take megabytes, and lists whose fields a writer may split anywhere.
   long readInt16(u16* value, u16& remaining);
   long readInt32(u32* value, u16& remaining);
   // Continue-aware read of n bytes; returns n (0 when n < 1), fewer only when the stream ended.
@@ -432,6 +437,11 @@ public:
   // Refuses, with `failure`, a Continue record that takes the bytes read past `bytes` (headers
   // included): a chain longer than the file is damage, not data.
   void limit(u64 bytes) { limit_ = bytes; }
+  // Makes a stream that ends inside the records end the gathering instead of failing: the body
+  // keeps the bytes the stream held, the last record's length counts only those, and `cut` says
+  // so (for records kept as bytes, which keep what the file held).
+  void keepWhatIsHeld() { keep_ = true; }
+  bool cut() const { return cut_; }
   // Appends the next n data bytes of the current record to the body.
   void take(size_t n);
   // Reads the next n data bytes of the current record and drops them.
@@ -456,6 +466,8 @@ public:
   // The data lengths of the Continue records taken, in order: the body's last bytes, split so,
   // are the records it was gathered from.
   const std::vector<u16>& continueLengths() const { return lengths_; }
+  // The body's bytes that came from the first record, before any Continue record.
+  size_t firstLength() const;
   // The gathered records as the stream held them, each with its header: the first with
   // identifier `id` and the body's bytes before the Continue records, then the Continue records.
   std::string records(u16 id) const;
@@ -474,6 +486,8 @@ private:
   long read_ = 0;
   u64 limit_ = ~u64(0);
   u16 lastLength_ = 0;
+  bool keep_ = false;
+  bool cut_ = false;
 };
 
 // Reads an optional record: when the next identifier is the record's own, reads it with its

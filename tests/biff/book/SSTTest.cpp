@@ -199,6 +199,29 @@ TEST(SSTTest, ReadsHeadersAtRecordEnds) {
   EXPECT_EQ(next, 0x00FFu);  // the table ended where its records end
 }
 
+// An empty Continue record carries no option byte and no characters: the string goes on in the
+// next record, as every BIFF string does.
+TEST(SSTTest, PassesOverEmptyContinueRecordsInsideAString) {
+  std::string stream = Bytes()
+      .record(0x00FC, sstBody(2, 2, Bytes().u16(4).u8(0).text8("ab")))
+      .record(0x003C, Bytes())
+      .record(0x003C, Bytes().u8(1).text16(u"c\u4e2d").u16(2).u8(0))  // a header that ends its record
+      .record(0x003C, Bytes())
+      .record(0x003C, Bytes().u8(0).text8("xy"))
+      .record(0x00FF, Bytes().u16(8));
+  RecordInput<> input(stream);
+  TestBook<char> book;
+  SST<char> sst;
+  sst.setBook(&book);
+  readSST(input, sst, book);
+  ASSERT_EQ(sst.count(), 2u);
+  EXPECT_EQ(text(sst.extract(0)), L"abc\u4e2d");
+  EXPECT_EQ(text(sst.extract(1)), L"xy");
+  u16 next = 0;
+  input.xls.readInt16(&next);
+  EXPECT_EQ(next, 0x00FFu);
+}
+
 TEST(SSTTest, KeepsDuplicatesFromFileAndTellsRichFromPlain) {
   std::string rich = Bytes().u16(3).u8(0x08).u16(2).text8("abc").u16(0).u16(5).u16(2).u16(6);
   std::string richOtherRuns = Bytes().u16(3).u8(0x08).u16(1).text8("abc").u16(0).u16(5);

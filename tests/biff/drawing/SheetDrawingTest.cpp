@@ -178,6 +178,8 @@ TEST(SheetDrawingTest, TextObjectsTakeExactlyTheirRecords) {
       {"runs over two records", txo(5, 16) + biff(0x3C, std::string("\0hello", 6)) + biff(0x3C, runs(5).substr(0, 5)) +
                                     biff(0x3C, runs(5).substr(5)), 5},
       {"run count under 8", txo(5, 7) + biff(0x3C, std::string("\0hello", 6)), 5},
+      {"an empty Continue record inside the text", txo(5, 16) + biff(0x3C, std::string("\0he", 3)) + biff(0x3C, "") +
+                                                       biff(0x3C, std::string("\0llo", 4)) + biff(0x3C, runs(5)), 5},
   };
   for (const Case& c : cases) {
     // A stand-alone Continue record follows: it is not the TxO's.
@@ -193,6 +195,8 @@ TEST(SheetDrawingTest, TextObjectsTakeExactlyTheirRecords) {
       {"body cut", biff(0x01B6, std::string(12, '\0')), 0},
       {"text not in a Continue record", txo(5, 16) + biff(0x0031, std::string("\0hello", 6)), 0},
       {"text cut by the stream's end", txo(50, 16) + biff(0x3C, std::string("\0hello", 6)), 0},
+      {"a 16-bit character split between records",
+       txo(2, 16) + biff(0x3C, std::string("\x01" "a\0b", 4)) + biff(0x3C, std::string("\x01\0", 2)), 0},
   };
   for (const Case& c : bad) {
     StreamReader r(c.records + biff(0x000A, ""));

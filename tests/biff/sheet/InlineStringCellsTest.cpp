@@ -321,4 +321,30 @@ TEST(InlineStrings, DamagedRichStringRecordsAreKeptAsBytes) {
   }
 }
 
+// A stream that ends inside an RString (in its own record or in a Continue record after it)
+// leaves the cell empty and the bytes it held kept, each record at the length it really has.
+TEST(InlineStrings, RichStringsCutByTheStreamsEndKeepWhatItHeld) {
+  const std::string head = Rec().u16(1).u16(2).u16(15).u16(3).u8(0).raw("abc").s;
+  const struct Case {
+    const char* what;
+    std::string stream;
+    std::string kept;
+  } cases[] = {
+      {"in its own record", Rec().u16(0x00D6).u16(20).raw(head).s, Rec().record(0x00D6, head).s},
+      {"in a Continue record", Rec().record(0x00D6, head).u16(0x003C).u16(9).raw("xyz").s,
+       Rec().record(0x00D6, head).record(0x003C, "xyz").s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SheetTestBook<char> book;
+    // Read from the bytes alone: in a compound file a short stream is padded with zeros.
+    korvo::Xls in;
+    in.readFrom(worksheetBof() + c.stream, 1u << 20);
+    korvo::SheetImplT<char>* sheet = book.addSheet(L"Cut");
+    EXPECT_NO_THROW(sheet->read(in, -1, -1));
+    EXPECT_EQ(sheet->cellType(1, 2), korvo::CELLTYPE_EMPTY);
+    EXPECT_NE(sheetBytes(*sheet).find(c.kept), std::string::npos);
+  }
+}
+
 }  // namespace
