@@ -146,23 +146,7 @@ u64 OfficeArtBlip<Type, Metafile>::read(Xls& xls, u16& remaining) {
 
   // The picture bytes go on in Continue records, or in further MsoDrawingGroup records.
   data.clear();
-  u64 missing = len - fixed;
-  char chunk[4096];
-  while (missing > 0) {
-    while (remaining == 0) {
-      u16 id = 0, size = 0;
-      xls.readInt16(&id);
-      xls.readInt16(&size);
-      checkNotEnded(xls, kBlip);
-      if (!xls.isContinue(id) && id != MsoDrawingGroup::kId) throw kverror(recordError(kBlip));
-      remaining = size;
-    }
-    const long piece = static_cast<long>(std::min<u64>({missing, remaining, sizeof chunk}));
-    if (xls.read(chunk, piece) != piece || xls.eof()) throw kverror(recordError(kBlip));
-    data.insert(data.end(), chunk, chunk + piece);
-    remaining = static_cast<u16>(remaining - piece);
-    missing -= static_cast<u64>(piece);
-  }
+  readPieces(xls, remaining, len - fixed, data, kBlip);
   return 8 + len;
 }
 

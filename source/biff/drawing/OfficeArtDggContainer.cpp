@@ -22,20 +22,12 @@ u64 OfficeArtDggContainer::read(Xls& xls, u16& remaining) {
 }
 
 void OfficeArtDggContainer::readTail(Xls& xls, u16& remaining) {
-  for (;;) {
-    if (remaining > 0) {
-      const size_t at = rawTail.size();
-      rawTail.resize(at + remaining);
-      if (xls.read(rawTail.data() + at, remaining) != remaining || xls.eof())
-        throw kverror(recordError("OfficeArtDggContainer"));
-      remaining = 0;
-    }
-    if (!xls.isContinue(xls.peekInt16())) return;
-    u16 id = 0;
-    xls.readInt16(&id);
-    xls.readInt16(&remaining);
-    checkNotEnded(xls, "OfficeArtDggContainer");
-  }
+  const std::string failure = recordError("OfficeArtDggContainer");
+  ContinueReader tail(xls, failure.c_str());
+  tail.take(remaining);
+  tail.takeContinues();
+  rawTail.insert(rawTail.end(), tail.body().begin(), tail.body().end());
+  remaining = 0;
 }
 
 void OfficeArtDggContainer::readMore(Xls& xls, u16 length) {

@@ -30,10 +30,10 @@ void Biff::dump() const {
 void appendContinues(const ContinueReader& in, std::vector<Biff>& out) {
   const std::string& body = in.body();
   size_t at = in.firstLength();
-  for (u16 length : in.continueLengths()) {
-    out.emplace_back(kContinueId);
-    out.back().data().assign(body.data() + at, body.data() + at + length);
-    at += length;
+  for (const ContinueReader::Piece& piece : in.continues()) {
+    out.emplace_back(piece.id);
+    out.back().data().assign(body.data() + at, body.data() + at + piece.length);
+    at += piece.length;
   }
 }
 

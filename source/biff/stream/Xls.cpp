@@ -655,8 +655,10 @@ void ContinueReader::skip(size_t n) {
   }
 }
 
-bool ContinueReader::enterContinue(u16& length) {
-  if (cut_ || xls_.peekInt16() != continueId_) return false;
+bool ContinueReader::enterContinue(u16& id, u16& length) {
+  if (cut_) return false;
+  id = xls_.peekInt16();
+  if (continueId_ ? id != continueId_ : !xls_.isContinue(id)) return false;
   if (keep_) {
     char header[4];
     if (xls_.read(header, 4) != 4) {
@@ -673,36 +675,36 @@ bool ContinueReader::enterContinue(u16& length) {
 }
 
 bool ContinueReader::takeContinue() {
-  u16 length = 0;
-  if (!enterContinue(length)) return false;
+  u16 id = 0, length = 0;
+  if (!enterContinue(id, length)) return false;
   const size_t before = body_.size();
   take(length);
   if (u64(read_) > limit_) throw kverror(failure_);
   lastLength_ = u16(body_.size() - before);
-  lengths_.push_back(lastLength_);
+  pieces_.push_back(Piece{id, lastLength_});
   return true;
 }
 
 void ContinueReader::skipContinues() {
-  u16 length = 0;
-  while (enterContinue(length)) skip(length);
+  u16 id = 0, length = 0;
+  while (enterContinue(id, length)) skip(length);
 }
 
 size_t ContinueReader::firstLength() const {
   size_t first = body_.size();
-  for (u16 length : lengths_) first -= length;
+  for (const Piece& piece : pieces_) first -= piece.length;
   return first;
 }
 
 std::string ContinueReader::continueRecords() const {
   size_t at = firstLength();
   std::string out;
-  out.reserve(body_.size() - at + 4 * lengths_.size());
-  for (u16 length : lengths_) {
-    le::append(out, continueId_);
-    le::append(out, length);
-    out.append(body_, at, length);
-    at += length;
+  out.reserve(body_.size() - at + 4 * pieces_.size());
+  for (const Piece& piece : pieces_) {
+    le::append(out, piece.id);
+    le::append(out, piece.length);
+    out.append(body_, at, piece.length);
+    at += piece.length;
   }
   return out;
 }

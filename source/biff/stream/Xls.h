@@ -429,9 +429,10 @@ private:
 // its bytes are there; a stream ending inside a record throws `failure`.
 class ContinueReader {
 public:
-  // `continueId` names the records that carry the body on: Continue, or the continuation
-  // record of a family that has its own (ContinueFrt12 in a chart).
-  ContinueReader(Xls& xls, const char* failure, u16 continueId = kContinueId)
+  // `continueId` names the records that carry the body on: by default those of the stream
+  // (`Xls::isContinue`: Continue, and the identifier `setAlsoContinues` names inside the drawing
+  // group), or the continuation record of a family that has its own (ContinueFrt12 in a chart).
+  ContinueReader(Xls& xls, const char* failure, u16 continueId = 0)
       : xls_(xls), failure_(failure), continueId_(continueId) {}
 
   // Refuses, with `failure`, a Continue record that takes the bytes read past `bytes` (headers
@@ -463,9 +464,13 @@ public:
   long bytesRead() const { return read_; }
   // The data length of the last Continue record taken (0 before any).
   u16 lastContinueLength() const { return lastLength_; }
-  // The data lengths of the Continue records taken, in order: the body's last bytes, split so,
-  // are the records it was gathered from.
-  const std::vector<u16>& continueLengths() const { return lengths_; }
+  // The Continue records taken, in order: the body's last bytes, split by their lengths, are the
+  // records it was gathered from.
+  struct Piece {
+    u16 id;
+    u16 length;
+  };
+  const std::vector<Piece>& continues() const { return pieces_; }
   // The body's bytes that came from the first record, before any Continue record.
   size_t firstLength() const;
   // The gathered records as the stream held them, each with its header: the first with
@@ -476,13 +481,13 @@ public:
 
 private:
   // Reads the header of the Continue record that follows; false, reading nothing, for another.
-  bool enterContinue(u16& length);
+  bool enterContinue(u16& id, u16& length);
 
   Xls& xls_;
   const char* failure_;
   u16 continueId_;
   std::string body_;
-  std::vector<u16> lengths_;
+  std::vector<Piece> pieces_;
   long read_ = 0;
   u64 limit_ = ~u64(0);
   u16 lastLength_ = 0;

@@ -33,6 +33,25 @@ void readSST(RecordInput<C>& input, SST<C>& sst, TestBook<C>& book) {
   sst.read(input.xls, length, &book.pool_);
 }
 
+// A table read from `stream` (its SST record first) into a book of its own; `input` goes on
+// after the table's records.
+template <class C = char>
+struct LoadedTable {
+  RecordInput<C> input;
+  TestBook<C> book;
+  SST<C> sst;
+  explicit LoadedTable(const std::string& stream) : input(stream) {
+    sst.setBook(&book);
+    readSST(input, sst, book);
+  }
+  // The identifier of the record after the table.
+  u16 nextId() {
+    u16 next = 0;
+    input.xls.readInt16(&next);
+    return next;
+  }
+};
+
 std::string sstBody(int32_t total, int32_t unique, const std::string& strings) {
   return Bytes().u32(total).u32(unique).raw(strings);
 }
@@ -183,20 +202,15 @@ TEST(SSTTest, ReadsHeadersAtRecordEnds) {
       .record(0x003C, Bytes().u16(2).u8(0).text8("xy").u16(4).u8(1).text16(u"\u4e2d"))
       .record(0x003C, Bytes().u8(0).text8("abc"))  // a 16-bit string continued in 8-bit form
       .record(0x00FF, Bytes().u16(8));
-  RecordInput<> input(stream);
-  TestBook<char> book;
-  SST<char> sst;
-  sst.setBook(&book);
-  readSST(input, sst, book);
+  LoadedTable<> loaded(stream);
+  SST<char>& sst = loaded.sst;
   ASSERT_EQ(sst.count(), 5u);
   EXPECT_EQ(text(sst.extract(4)), L"\u4e2dabc");
   EXPECT_EQ(text(sst.extract(0)), L"abc");
   EXPECT_EQ(text(sst.extract(1)), L"\u0416\u0443");
   EXPECT_EQ(text(sst.extract(2)), L"");
   EXPECT_EQ(text(sst.extract(3)), L"xy");
-  u16 next = 0;
-  input.xls.readInt16(&next);
-  EXPECT_EQ(next, 0x00FFu);  // the table ended where its records end
+  EXPECT_EQ(loaded.nextId(), 0x00FFu);  // the table ended where its records end
 }
 
 // An empty Continue record carries no option byte and no characters: the string goes on in the
@@ -209,17 +223,12 @@ TEST(SSTTest, PassesOverEmptyContinueRecordsInsideAString) {
       .record(0x003C, Bytes())
       .record(0x003C, Bytes().u8(0).text8("xy"))
       .record(0x00FF, Bytes().u16(8));
-  RecordInput<> input(stream);
-  TestBook<char> book;
-  SST<char> sst;
-  sst.setBook(&book);
-  readSST(input, sst, book);
+  LoadedTable<> loaded(stream);
+  SST<char>& sst = loaded.sst;
   ASSERT_EQ(sst.count(), 2u);
   EXPECT_EQ(text(sst.extract(0)), L"abc\u4e2d");
   EXPECT_EQ(text(sst.extract(1)), L"xy");
-  u16 next = 0;
-  input.xls.readInt16(&next);
-  EXPECT_EQ(next, 0x00FFu);
+  EXPECT_EQ(loaded.nextId(), 0x00FFu);
 }
 
 TEST(SSTTest, KeepsDuplicatesFromFileAndTellsRichFromPlain) {
@@ -229,11 +238,8 @@ TEST(SSTTest, KeepsDuplicatesFromFileAndTellsRichFromPlain) {
   std::string strings = Bytes().u16(3).u8(0).text8("dup").u16(3).u8(1).text16(u"dup").raw(rich)
                             .raw(richOtherRuns).u16(3).u8(0).text8("abc").raw(phonetic);
   std::string stream = Bytes().record(0x00FC, sstBody(10, 6, strings));
-  RecordInput<> input(stream);
-  TestBook<char> book;
-  SST<char> sst;
-  sst.setBook(&book);
-  readSST(input, sst, book);
+  LoadedTable<> loaded(stream);
+  SST<char>& sst = loaded.sst;
   ASSERT_EQ(sst.count(), 6u);
   EXPECT_EQ(sst.cstTotal(), 10);
   EXPECT_EQ(sst.insert("dup", false), 1u);  // the later of two equal strings; width takes no part
@@ -336,11 +342,8 @@ TEST(SSTTest, ReplacingALoadedTextBeforeAnyLookup) {
   std::string strings = Bytes().u16(1).u8(0).text8("x").u16(1).u8(0).text8("y").u16(1).u8(0)
                             .text8("y");
   std::string stream = Bytes().record(0x00FC, sstBody(3, 3, strings));
-  RecordInput<> input(stream);
-  TestBook<char> book;
-  SST<char> sst;
-  sst.setBook(&book);
-  readSST(input, sst, book);
+  LoadedTable<> loaded(stream);
+  SST<char>& sst = loaded.sst;
   sst.insert(0u, "z");
   sst.insert(2u, "w");
   EXPECT_EQ(sst.insert("z", false), 0u);
@@ -533,11 +536,8 @@ TEST(SSTTest, ReadsTheTableOfAnIndependentWriter) {
   ASSERT_FALSE(sstRaw.empty());
   ASSERT_GT(splitRecords(sstRaw).size(), 1u);  // the writer needed Continue records
 
-  RecordInput<wchar_t> input(sstRaw);
-  TestBook<wchar_t> book;
-  SST<wchar_t> sst;
-  sst.setBook(&book);
-  readSST(input, sst, book);
+  LoadedTable<wchar_t> loaded(sstRaw);
+  SST<wchar_t>& sst = loaded.sst;
   ASSERT_EQ(sst.count(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(text(sst.extract(static_cast<u32>(i))), toWide(expected[i]));
 }

@@ -70,6 +70,65 @@ struct StreamWriter {
 
 // ---------------------------------------------------------------- Continue-aware reads
 
+// A record gathered with the records that carry it on gives them back as the stream held them:
+// by default the stream's own (Continue, and the identifier the stream names besides), else
+// only the family's own continuation record.
+TEST(XlsContinueReader, GathersTheRecordsThatCarryTheBodyOn) {
+  const std::string first = record(0x00EB, "ab");
+  const std::string rest = record(0x3C, "cd") + record(0x3C, "") + record(0x00EB, "ef");
+  const struct Case {
+    const char* what;
+    u16 also;        // what the stream counts as Continue besides
+    u16 continueId;  // the reader's continuation record, 0 for the stream's
+    std::string body;
+    std::string records;
+  } cases[] = {
+      {"Continue records", 0, 0, "abcd", first + record(0x3C, "cd") + record(0x3C, "")},
+      {"and the stream's other continuing record", 0x00EB, 0, "abcdef", first + rest},
+      {"the family's own only", 0x00EB, 0x3C, "abcd", first + record(0x3C, "cd") + record(0x3C, "")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StreamReader r(first + rest + record(0x000A, ""));
+    r.xls.setAlsoContinues(c.also);
+    u16 id = 0;
+    const u16 length = r.header(&id);
+    ContinueReader in(r.xls, "cut", c.continueId);
+    in.take(length);
+    in.takeContinues();
+    EXPECT_EQ(in.body(), c.body);
+    EXPECT_EQ(in.records(id), c.records);
+    EXPECT_EQ(in.firstLength(), 2u);
+    EXPECT_EQ(in.bytesRead(), long(c.records.size()) - 4);
+  }
+}
+
+// Cut by the stream's end, a gathering fails with its message, or, keeping what is held, ends
+// with the bytes there and says so.
+TEST(XlsContinueReader, AStreamEndingInsideTheRecords) {
+  // Read from the bytes alone: in a compound file a short stream is padded with zeros.
+  const std::string cut = record(0x00D6, "abc") + record(0x3C, "de", 9);
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "keeping what is held" : "failing");
+    Xls xls;
+    xls.readFrom(cut, 1u << 20);
+    u16 id = 0, length = 0;
+    xls.readInt16(&id);
+    xls.readInt16(&length);
+    ContinueReader in(xls, "cut short");
+    if (keep) in.keepWhatIsHeld();
+    in.take(length);
+    if (!keep) {
+      EXPECT_EQ(messageOf([&] { in.takeContinues(); }), "cut short");
+      continue;
+    }
+    in.takeContinues();
+    EXPECT_TRUE(in.cut());
+    EXPECT_EQ(in.body(), "abcde");
+    EXPECT_EQ(in.records(id), record(0x00D6, "abc") + record(0x3C, "de"));
+  }
+}
+
 TEST(XlsContinueRead, NumbersSplitAcrossRecordEnds) {
   // readInt16 with one byte left, readInt32 split 3 + 1, and a Continue record of length 0 in
   // between that is passed over.
