@@ -144,9 +144,27 @@ u64 OfficeArtBlip<Type, Metafile>::read(Xls& xls, u16& remaining) {
   }
   checkNotEnded(xls, kBlip);
 
-  // The picture bytes go on in Continue records, or in further MsoDrawingGroup records.
+  // The picture bytes go on in Continue records, or in further MsoDrawingGroup records. They
+  // are read as the stream goes, not gathered: the next OfficeArt record may start in the record
+  // where they end, and a picture may take megabytes. A broken sector chain keeps its own message.
   data.clear();
-  readPieces(xls, remaining, len - fixed, data, kBlip);
+  u64 missing = len - fixed;
+  char chunk[4096];
+  while (missing > 0) {
+    while (remaining == 0) {
+      u16 id = 0, size = 0;
+      xls.readInt16(&id);
+      xls.readInt16(&size);
+      checkNotEnded(xls, kBlip);
+      if (!xls.isContinue(id) && id != MsoDrawingGroup::kId) throw kverror(recordError(kBlip));
+      remaining = size;
+    }
+    const long piece = static_cast<long>(std::min<u64>({missing, remaining, sizeof chunk}));
+    if (xls.read(chunk, piece) != piece || xls.eof()) throw kverror(recordError(kBlip));
+    data.insert(data.end(), chunk, chunk + piece);
+    remaining = static_cast<u16>(remaining - piece);
+    missing -= static_cast<u64>(piece);
+  }
   return 8 + len;
 }
 

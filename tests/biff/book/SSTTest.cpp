@@ -192,43 +192,45 @@ TEST(SSTTest, LargeTablesKeepEveryText) {
   checkLargeTable<wchar_t>();
 }
 
-TEST(SSTTest, ReadsHeadersAtRecordEnds) {
-  // "abc", then a header that ends the SST record: its characters start the Continue record
-  // with their own option byte. Then an empty string that ends a record, followed by a string
-  // that starts the next one: the empty string must not take that string's first byte.
-  std::string stream = Bytes()
-      .record(0x00FC, sstBody(5, 5, Bytes().u16(3).u8(0).text8("abc").u16(2).u8(0)))
-      .record(0x003C, Bytes().u8(1).text16(u"\u0416\u0443").u16(0).u8(1))
-      .record(0x003C, Bytes().u16(2).u8(0).text8("xy").u16(4).u8(1).text16(u"\u4e2d"))
-      .record(0x003C, Bytes().u8(0).text8("abc"))  // a 16-bit string continued in 8-bit form
-      .record(0x00FF, Bytes().u16(8));
-  LoadedTable<> loaded(stream);
-  SST<char>& sst = loaded.sst;
-  ASSERT_EQ(sst.count(), 5u);
-  EXPECT_EQ(text(sst.extract(4)), L"\u4e2dabc");
-  EXPECT_EQ(text(sst.extract(0)), L"abc");
-  EXPECT_EQ(text(sst.extract(1)), L"\u0416\u0443");
-  EXPECT_EQ(text(sst.extract(2)), L"");
-  EXPECT_EQ(text(sst.extract(3)), L"xy");
-  EXPECT_EQ(loaded.nextId(), 0x00FFu);  // the table ended where its records end
-}
-
-// An empty Continue record carries no option byte and no characters: the string goes on in the
-// next record, as every BIFF string does.
-TEST(SSTTest, PassesOverEmptyContinueRecordsInsideAString) {
-  std::string stream = Bytes()
-      .record(0x00FC, sstBody(2, 2, Bytes().u16(4).u8(0).text8("ab")))
-      .record(0x003C, Bytes())
-      .record(0x003C, Bytes().u8(1).text16(u"c\u4e2d").u16(2).u8(0))  // a header that ends its record
-      .record(0x003C, Bytes())
-      .record(0x003C, Bytes().u8(0).text8("xy"))
-      .record(0x00FF, Bytes().u16(8));
-  LoadedTable<> loaded(stream);
-  SST<char>& sst = loaded.sst;
-  ASSERT_EQ(sst.count(), 2u);
-  EXPECT_EQ(text(sst.extract(0)), L"abc\u4e2d");
-  EXPECT_EQ(text(sst.extract(1)), L"xy");
-  EXPECT_EQ(loaded.nextId(), 0x00FFu);
+// Strings that run on into Continue records, each of which starts the characters it carries
+// with their own option byte. The table ends where its records end.
+TEST(SSTTest, ReadsStringsAcrossRecordEnds) {
+  const struct Case {
+    const char* what;
+    std::string stream;
+    std::vector<std::wstring> texts;
+  } cases[] = {
+      // "abc", then a header that ends the SST record: its characters start the Continue record.
+      // Then an empty string that ends a record, followed by a string that starts the next one:
+      // the empty string must not take that string's first byte.
+      {"headers at record ends",
+       Bytes()
+           .record(0x00FC, sstBody(5, 5, Bytes().u16(3).u8(0).text8("abc").u16(2).u8(0)))
+           .record(0x003C, Bytes().u8(1).text16(u"\u0416\u0443").u16(0).u8(1))
+           .record(0x003C, Bytes().u16(2).u8(0).text8("xy").u16(4).u8(1).text16(u"\u4e2d"))
+           .record(0x003C, Bytes().u8(0).text8("abc"))  // a 16-bit string continued in 8-bit form
+           .record(0x00FF, Bytes().u16(8)),
+       {L"abc", L"\u0416\u0443", L"", L"xy", L"\u4e2dabc"}},
+      // An empty Continue record carries no option byte and no characters: the string goes on in
+      // the next record, as every BIFF string does.
+      {"empty Continue records inside strings",
+       Bytes()
+           .record(0x00FC, sstBody(2, 2, Bytes().u16(4).u8(0).text8("ab")))
+           .record(0x003C, Bytes())
+           .record(0x003C, Bytes().u8(1).text16(u"c\u4e2d").u16(2).u8(0))  // a header that ends its record
+           .record(0x003C, Bytes())
+           .record(0x003C, Bytes().u8(0).text8("xy"))
+           .record(0x00FF, Bytes().u16(8)),
+       {L"abc\u4e2d", L"xy"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadedTable<> loaded(c.stream);
+    std::vector<std::wstring> texts;
+    for (u32 i = 0; i < loaded.sst.count(); ++i) texts.push_back(loaded.sst.extract(i));
+    EXPECT_EQ(texts, c.texts);
+    EXPECT_EQ(loaded.nextId(), 0x00FFu);
+  }
 }
 
 TEST(SSTTest, KeepsDuplicatesFromFileAndTellsRichFromPlain) {
