@@ -71,7 +71,7 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
                              CharSink& sink, ExtStringFormat*& formatOut, std::string& scratch) {
   continued::StreamRecords records(xls, scratch, kCorrupt, kUnexpected);
   long consumed = 0;
-  if (remaining == 0) remaining = records.enter();
+  if (remaining == 0) remaining = continued::enterBytes(records);
 
   take(remaining, 3);
   uint16_t cch = readU16(xls, kCorrupt);
@@ -126,7 +126,7 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
 
   // The runs are kept as they arrive, so a run count from the file reserves nothing.
   for (uint16_t i = 0; i < cRun; ++i) {
-    if (remaining == 0) remaining = records.enter();
+    if (remaining == 0) remaining = continued::enterBytes(records);
     take(remaining, 4);
     FormatRun run;
     run.ich = readU16(xls, kCorrupt);
@@ -139,7 +139,7 @@ long ExtString<C>::readParts(Xls& xls, uint32_t& remaining, MemPool* pool, uint8
     std::string block;
     size_t left = static_cast<size_t>(cbExtRst);
     while (left > 0) {
-      if (remaining == 0) remaining = records.enter();
+      if (remaining == 0) remaining = continued::enterBytes(records);
       size_t piece = std::min<size_t>(left, remaining);
       readPiece(xls, piece, block, kCorrupt);
       remaining -= static_cast<uint32_t>(piece);

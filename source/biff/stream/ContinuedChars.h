@@ -21,13 +21,22 @@
 namespace korvo {
 namespace continued {
 
+// Enters the next record that holds bytes and returns its data length: an empty Continue
+// record carries nothing and is passed over.
+template <class Records>
+u32 enterBytes(Records& records) {
+  u32 length = 0;
+  do {
+    length = records.enter();
+  } while (length == 0);
+  return length;
+}
+
 // Enters the next record that holds bytes and returns the width its option byte gives; in the
 // BIFF5 form (no option bytes) the width stays `wide`.
 template <class Records>
 bool enterPiece(Records& records, u32& remaining, bool wide, bool optionBytes) {
-  do {
-    remaining = records.enter();
-  } while (remaining == 0);
+  remaining = enterBytes(records);
   if (!optionBytes) return wide;
   --remaining;
   return (records.take(1)[0] & 1) != 0;

@@ -193,7 +193,8 @@ TEST(SSTTest, LargeTablesKeepEveryText) {
 }
 
 // Strings that run on into Continue records, each of which starts the characters it carries
-// with their own option byte. The table ends where its records end.
+// with their own option byte; an empty Continue record carries nothing and is passed over. The
+// table ends where its records end.
 TEST(SSTTest, ReadsStringsAcrossRecordEnds) {
   const struct Case {
     const char* what;
@@ -211,8 +212,6 @@ TEST(SSTTest, ReadsStringsAcrossRecordEnds) {
            .record(0x003C, Bytes().u8(0).text8("abc"))  // a 16-bit string continued in 8-bit form
            .record(0x00FF, Bytes().u16(8)),
        {L"abc", L"\u0416\u0443", L"", L"xy", L"\u4e2dabc"}},
-      // An empty Continue record carries no option byte and no characters: the string goes on in
-      // the next record, as every BIFF string does.
       {"empty Continue records inside strings",
        Bytes()
            .record(0x00FC, sstBody(2, 2, Bytes().u16(4).u8(0).text8("ab")))
@@ -222,6 +221,15 @@ TEST(SSTTest, ReadsStringsAcrossRecordEnds) {
            .record(0x003C, Bytes().u8(0).text8("xy"))
            .record(0x00FF, Bytes().u16(8)),
        {L"abc\u4e2d", L"xy"}},
+      {"empty Continue records before a string's header and before its runs",
+       Bytes()
+           .record(0x00FC, sstBody(2, 2, Bytes().u16(1).u8(0).text8("a")))
+           .record(0x003C, Bytes())
+           .record(0x003C, Bytes().u16(2).u8(0x08).u16(1).text8("bc"))
+           .record(0x003C, Bytes())
+           .record(0x003C, Bytes().u16(0).u16(5))
+           .record(0x00FF, Bytes().u16(8)),
+       {L"a", L"bc"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
