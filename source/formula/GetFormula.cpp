@@ -1,5 +1,7 @@
 #include "formula/GetFormula.h"
 
+#include <cwctype>
+
 #include "core/ErrorValues.h"
 #include "core/kverror.h"
 #include "formula/CellAddress.h"
@@ -311,7 +313,18 @@ int binaryLevel(const std::wstring& op) {
 struct Item {
   std::wstring text;
   int level;
+  // The text begins / ends with a sheet-qualified reference (Sheet2!A1).
+  bool sheetFirst = false;
+  bool sheetLast = false;
 };
+
+// True when the text ends in a character of a name or a cell reference, which a following
+// ":Sheet2!" would join into a span of sheets.
+bool endsInWord(const std::wstring& text) {
+  if (text.empty()) return false;
+  const wchar_t c = text.back();
+  return std::iswalnum(static_cast<wint_t>(c)) || c == L'_' || c == L'.' || c == L'$' || c == L'\\' || c > 0x7F;
+}
 
 // A union is written with the list separator, so outside parentheses it can only stand at the
 // top of the formula or as an operand of another union.
@@ -340,10 +353,13 @@ std::wstring toInfix(const Rpn& rpn, wchar_t separator) {
         if (t.text == L"uMinus" || t.text == L"uPlus") {
           Item x = pop(t.text == L"uMinus" ? "toInfix error: incorrect unary minus expression"
                                            : "toInfix error: incorrect unary plus expression");
-          stack.push_back({(t.text == L"uMinus" ? L"-" : L"+") + wrap(x, x.level < kPrefix, kPrefix), kPrefix});
+          const bool wrapped = x.level < kPrefix;
+          stack.push_back({(t.text == L"uMinus" ? L"-" : L"+") + wrap(x, wrapped, kPrefix), kPrefix, false,
+                           !wrapped && x.sheetLast});
         } else if (t.text == L"uPercent") {
           Item x = pop("toInfix error: incorrect percent expression");
-          stack.push_back({wrap(x, x.level < kPercent, kPercent) + L"%", kPercent});
+          const bool wrapped = x.level < kPercent;
+          stack.push_back({wrap(x, wrapped, kPercent) + L"%", kPercent, !wrapped && x.sheetFirst, false});
         } else {
           const char* message = t.text == L":" ? "toInfix error: incorrect ptgRange expression"
                                                : "toInfix error: expected two operands for binary operator";
@@ -352,7 +368,13 @@ std::wstring toInfix(const Rpn& rpn, wchar_t separator) {
           Item a = pop(message);
           int level = binaryLevel(t.text);
           std::wstring symbol = t.text == L"," ? std::wstring(1, separator) : t.text;
-          stack.push_back({wrap(a, a.level < level, level) + symbol + wrap(b, b.level <= level, level), level});
+          const bool wrapA = a.level < level || (a.level == kUnion && level != kUnion);
+          // "M86:Sheet2!E3" would read back as the sheets M86 to Sheet2: a sheet-qualified right
+          // operand of the range operator after a bare one goes in parentheses.
+          const bool wrapB = b.level <= level || (b.level == kUnion && level != kUnion) ||
+                             (level == kRange && b.sheetFirst && !wrapA && !a.sheetLast && endsInWord(a.text));
+          stack.push_back({wrap(a, wrapA, level) + symbol + wrap(b, wrapB, level), level, !wrapA && a.sheetFirst,
+                           !wrapB && b.sheetLast});
         }
         break;
       }
@@ -378,9 +400,11 @@ std::wstring toInfix(const Rpn& rpn, wchar_t separator) {
         stack.push_back({name + L"(" + args + L")", kPrimary});
         break;
       }
-      default:
-        stack.push_back({ReversePolish::operandText(t), kPrimary});
+      default: {
+        const bool qualified = t.kind == Kind::Ref && !t.sheet.empty();
+        stack.push_back({ReversePolish::operandText(t), kPrimary, qualified, qualified});
         break;
+      }
     }
   }
   if (stack.size() != 1) throw kverror("can't build infix formula string");

@@ -102,6 +102,10 @@ inline const Case kCases[] = {
     {L"A1:C3 B2:D4", nullptr}, {L"(A1,B1)", nullptr}, {L"A1,B1", nullptr},
     {L"Sheet1!$A:$A,Sheet1!$1:$1", L"Sheet1!$A1:$A65536,Sheet1!A$1:IV$1"},
     {L"Sheet1!A1:Sheet2!B5", nullptr}, {L"A1:B2:C3", nullptr}, {L"Tax:A1", nullptr},
+    // A sheet-qualified right operand after a bare one: without the parentheses the text would
+    // read back as the sheets A4 to Sheet2 (or M86 to A1).
+    {L"A4: Sheet2!B5", L"A4:(Sheet2!B5)"}, {L"A4:(Sheet2!B5)", nullptr}, {L"Tax:('A1'!B2)", nullptr},
+    {L"A1 M86: A1!E3", L"A1 M86:('A1'!E3)"}, {L"(A4):Sheet2!B5", nullptr},
     {L"INDEX(A1:C3,1,1):C3", nullptr}, {L"SUM((Tax,A1))", nullptr}, {L"A1:B2 Tax", nullptr},
     {L"SUM((A1,B1),(C1,D1))", nullptr}, {L"(A1:B2 B1:C3)", nullptr}, {L"A1 B1:C2", nullptr},
     // constant arrays
