@@ -328,9 +328,12 @@ bool endsInWord(const std::wstring& text) {
 
 // A union is written with the list separator, so outside parentheses it can only stand at the
 // top of the formula or as an operand of another union.
+bool needsParens(const Item& item, bool need, int opLevel) {
+  return need || (item.level == kUnion && opLevel != kUnion);
+}
+
 std::wstring wrap(const Item& item, bool need, int opLevel) {
-  need = need || (item.level == kUnion && opLevel != kUnion);
-  return need ? L"(" + item.text + L")" : item.text;
+  return needsParens(item, need, opLevel) ? L"(" + item.text + L")" : item.text;
 }
 
 }  // namespace
@@ -368,10 +371,10 @@ std::wstring toInfix(const Rpn& rpn, wchar_t separator) {
           Item a = pop(message);
           int level = binaryLevel(t.text);
           std::wstring symbol = t.text == L"," ? std::wstring(1, separator) : t.text;
-          const bool wrapA = a.level < level || (a.level == kUnion && level != kUnion);
+          const bool wrapA = needsParens(a, a.level < level, level);
           // "M86:Sheet2!E3" would read back as the sheets M86 to Sheet2: a sheet-qualified right
           // operand of the range operator after a bare one goes in parentheses.
-          const bool wrapB = b.level <= level || (b.level == kUnion && level != kUnion) ||
+          const bool wrapB = needsParens(b, b.level <= level, level) ||
                              (level == kRange && b.sheetFirst && !wrapA && !a.sheetLast && endsInWord(a.text));
           stack.push_back({wrap(a, wrapA, level) + symbol + wrap(b, wrapB, level), level, !wrapA && a.sheetFirst,
                            !wrapB && b.sheetLast});
