@@ -12,26 +12,17 @@
 namespace korvo_test {
 
 template <class P>
-class SettingsFixture : public testing::Test {
+class SettingsFixture : public OneSheetTest<typename P::C, typename P::Tag> {
 public:
   using C = typename P::C;
   using Tag = typename P::Tag;
   using Sheet = TestSheet<C, Tag>;
   static constexpr bool strict = std::is_same<Tag, excelStrict_tag>::value;
-  FakeBook<C, Tag> book;
-  std::unique_ptr<Sheet> sheet{new Sheet};
 
-  SettingsFixture() { sheet->setBook(&book); }
-  // Replaces the sheet by one loaded from a worksheet part with this body.
-  void load(const std::string& body) {
-    const std::string text = sheetXml<Tag>(body);
-    sheet.reset(new Sheet(text.data(), text.size(), -1, -1));
-    sheet->setBook(&book);
-  }
-  std::string saved() {
-    std::string out;
-    sheet->save(out);
-    return out;
+  // A new sheet; `load` replaces it by one loaded from a worksheet part with a body.
+  SettingsFixture() {
+    this->sheet.reset(new Sheet);
+    this->sheet->setBook(&this->book);
   }
   // Text of the interface's character type from wide text, and back ("<null>" for null).
   static std::basic_string<C> text(const std::wstring& w) {
