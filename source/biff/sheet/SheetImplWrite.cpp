@@ -165,7 +165,9 @@ void SheetImplT<C>::write(Xls& xls) {
   std::vector<bool> rowsHeld(SheetIndex::kRows, false);
   for (const Row& r : rows_) rowsHeld[r.row()] = true;
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
-    if (!index_(r) || rowsHeld[r]) continue;
+    // A row whose cells were all removed (removeCol keeps its block) gets no record: it would
+    // read back as a used row that the sheet never had.
+    if (!index_(r) || rowsHeld[r] || index_.lastCol(r) == index_.firstCol(r)) continue;
     rows_.push_back(freshRow(u16(r)));
   }
   for (Row& r : rows_) {

@@ -3,6 +3,7 @@
 // hyperlinks and this sheet's 3-D references in defined names; copyCell and clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -179,6 +180,20 @@ TEST_F(XlsEdits, ColumnsMoveCellsAndColInfoRecordsWhole) {
   EXPECT_EQ(got, (std::vector<std::tuple<int, int, int>>{{0, 0, 20}, {1, 2, 20}, {4, 4, 15}}));
   EXPECT_EQ(sheet->readNum(0, 4), 6.0);
   EXPECT_EQ(sheet->colWidth(4), 30.0);
+}
+
+TEST_F(XlsEdits, RowsEmptiedByRemovingColumnsSaveNoRowRecord) {
+  ASSERT_TRUE(sheet->writeNum(2, 0, 1));
+  ASSERT_TRUE(sheet->writeNum(7, 3, 1));
+  ASSERT_TRUE(sheet->writeNum(9, 3, 1));
+  ASSERT_TRUE(sheet->setRow(9, 30));  // a row of its own keeps its record
+  ASSERT_TRUE(sheet->removeCol(3, 3));
+  EXPECT_EQ(sheet->lastRow(), 10);
+  std::vector<int> written;
+  for (auto& r : records(sheetBytes(*sheet)))
+    if (r.first == Row::kId) written.push_back(u8(r.second[0]) | (u8(r.second[1]) << 8));
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<int>{2, 9}));
 }
 
 TEST_F(XlsEdits, HyperlinksAndTheirTooltipsMoveWithTheirCells) {
