@@ -224,9 +224,12 @@ public:
   // The merged range holding the cell; false with "this cell isn't in merging block".
   virtual bool getMerge(int row, int col, int* rowFirst, int* rowLast, int* colFirst,
                         int* colLast) = 0;
-  // Merges the range; every cell of it takes the first cell's format. Refused: an overlap
-  // ("specified area overlaps with existing area"), reversed ends ("rowLast must be greater
-  // than or equal to rowFirst", "colLast must be greater than or equal to colFirst").
+  // Merges the range. Covered cells keep their values; empty ones become blank cells. .xlsx:
+  // every cell but the first takes the format the first cell shows (cellFormat). .xls: the
+  // empty cells, the first one included, take the first cell's format when it holds a number,
+  // a text or a blank, else the default format; cells with a value keep their own. Refused: an
+  // overlap ("specified area overlaps with existing area"), reversed ends ("rowLast must be
+  // greater than or equal to rowFirst", "colLast must be greater than or equal to colFirst").
   virtual bool setMerge(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
   // Removes the merged range holding the cell; false with "this cell isn't in merging block"
   // when no range holds it.
@@ -322,8 +325,9 @@ public:
   // with its cells.
   //
   // Empties the cells of the range (values and formats), removes the merged ranges that touch
-  // it and, on .xls books, the comments of its cells. An array formula may be cleared whole or
-  // not at all ("can't change part of an array").
+  // it and, on .xls books, the comments of its cells and the blank cells of each removed range,
+  // inside the area or not. An array formula may be cleared whole or not at all ("can't change
+  // part of an array").
   virtual bool clear(int rowFirst, int rowLast, int colFirst, int colLast) = 0;
   // Inserts empty columns colFirst..colLast (rows rowFirst..rowLast), moving the ones from
   // colFirst (rowFirst) on right (down). An insertion that would push a cell (a blank one too),
