@@ -70,12 +70,22 @@ public:
   }
   bool biff5() const { return biff5_; }
 
-  // Widens the range to take in the cell.
+  // Widens the range to take in the cell. A range of rows without columns holds Row records
+  // only, whose first row is no cell's: the first cell gives the first row.
   void update(u32 row, u16 col) {
-    updateRow(row);
+    if (colMic_ == colMac_) {
+      rwMic_ = row;
+      raiseLastRow(row);
+    } else {
+      updateRow(row);
+    }
     updateCol(col);
   }
   void updateRow(u32 row) { widen(rwMic_, rwMac_, row); }
+  // Takes in a row that has a Row record but maybe no cell: it raises the last row only.
+  void raiseLastRow(u32 row) {
+    if (row + 1 > rwMac_) rwMac_ = row + 1;
+  }
   void updateCol(u16 col) { widen(colMic_, colMac_, col); }
 
   void dump() const {

@@ -95,8 +95,15 @@ Row SheetImplT<C>::freshRow(u16 row) const {
 template <class C>
 Row& SheetImplT<C>::rowRecord(u16 row) {
   if (Row* r = findRow(row)) return *r;
-  rows_.push_back(freshRow(row));
+  addRowRecord(row);
   return rows_.back();
+}
+
+template <class C>
+void SheetImplT<C>::addRowRecord(u16 row) {
+  rows_.push_back(freshRow(row));
+  if (dims_.firstRow() == dims_.lastRow()) dimsStale_ = true;
+  else dims_.raiseLastRow(row);
 }
 
 template <class C>
@@ -158,7 +165,6 @@ bool SheetImplT<C>::setRow(int row, double height, IFormatT<C>* format, bool hid
     r.setFlags(u16(kept | kRowAlways | (sized ? kRowCustomHeight : 0) | (hidden ? kRowHidden : 0) |
                    (format ? kRowFormatted : 0)));
     if (format) r.setXfWord(xf);
-    dims_.updateRow(u32(row));
     return true;
   });
 }
@@ -342,7 +348,7 @@ bool SheetImplT<C>::groupRows(int rowFirst, int rowLast, bool collapsed) {
       if (std::max(l, 0) != base) throw kverror("detect overlap");
     if (base >= kMaxLevel) throw kverror("exceeded outline level");
     for (int r = rowFirst; r <= rowLast; ++r)
-      if (level[size_t(r - rowFirst)] < 0) rows_.push_back(freshRow(u16(r)));
+      if (level[size_t(r - rowFirst)] < 0) addRowRecord(u16(r));
     for (Row& r : rows_) {
       if (r.row() >= rowFirst && r.row() <= rowLast) {
         r.setOutlevel(base + 1);

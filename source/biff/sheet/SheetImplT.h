@@ -728,6 +728,11 @@ private:
   Row freshRow(u16 row) const;
   // The row's record, a fresh one appended when it has none.
   Row& rowRecord(u16 row);
+  // Appends a fresh Row record and counts it in the used range as recalcDimensions does: a Row
+  // record raises the last row and never lowers the first, which comes from the cells and the
+  // merged ranges. Before any of those is counted that first row is not known here, so the
+  // range is then recomputed when next asked.
+  void addRowRecord(u16 row);
   // Splits the ColInfo records that cross colFirst or colLast, so that each lies wholly inside
   // or wholly outside colFirst..colLast.
   void splitColInfos(unsigned colFirst, unsigned colLast);

@@ -190,6 +190,9 @@ typename XMLSheetImplT<C, Tag>::Row& XMLSheetImplT<C, Tag>::overwriteRow(int row
   } else {
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(hi), std::unique_ptr<Row>(new Row));
     result = rows[hi].get();
+    // Every row element is part of the used range, as the range recomputed from the rows
+    // (and the file read back) has it: setRowHidden and groupRows make rows too.
+    dims_.updateRow(row);
   }
   result->row.set_r(static_cast<uint32_t>(row) + 1);
   return *result;

@@ -108,6 +108,25 @@ TEST_F(XlsRowsCols, NewRowRecordsTakeTheDefaultRowHeight) {
   EXPECT_EQ(back->rowHeight(20), 15.0);
 }
 
+// A Row record raises the used range's last row and never lowers its first, which comes from
+// the cells: the range reads the same before a save, after it and from the file, whichever call
+// made the record.
+TEST_F(XlsRowsCols, RowRecordsCountInTheUsedRangeAsTheFileHasThem) {
+  auto used = [](SheetImplT<char>* s) {
+    return std::vector<int>{s->firstRow(), s->lastRow(), s->firstCol(), s->lastCol()};
+  };
+  ASSERT_TRUE(sheet->setRow(3, 20));  // before any cell
+  EXPECT_EQ(used(sheet), (std::vector<int>{0, 4, 0, 0}));
+  ASSERT_TRUE(sheet->writeNum(5, 2, 1));
+  ASSERT_TRUE(sheet->setRow(1, 20));
+  ASSERT_TRUE(sheet->setRowHidden(9, true));
+  ASSERT_TRUE(sheet->groupRows(11, 12, false));
+  const std::vector<int> made{5, 13, 2, 3};
+  EXPECT_EQ(used(sheet), made);
+  EXPECT_EQ(used(reloaded()), made);
+  EXPECT_EQ(used(sheet), made);  // saving changed nothing
+}
+
 TEST_F(XlsRowsCols, ColInfoWidthUnits) {
   ASSERT_TRUE(sheet->setCol(0, 0, 8.43));
   EXPECT_EQ(sheet->colInfoRecords().at(0).width(), 2341);

@@ -150,4 +150,17 @@ TYPED_TEST(SheetRowsCols, OutlineGroups) {
   EXPECT_EQ(this->book.msg, "row must be in range 0-1048575");
 }
 
+// A row element is part of the used range whichever call made it, as the file read back has it.
+TYPED_TEST(SheetRowsCols, RowsMadeWithoutCellsAreInTheUsedRange) {
+  auto& s = *this->sheet;
+  ASSERT_TRUE(s.writeNum(5, 2, 1));
+  ASSERT_TRUE(s.setRowHidden(1, true));
+  ASSERT_TRUE(s.groupRows(8, 9, true));  // also marks row 10 collapsed
+  const std::vector<int> made{s.firstRow(), s.lastRow(), s.firstCol(), s.lastCol()};
+  EXPECT_EQ(made, (std::vector<int>{1, 11, 2, 3}));
+  this->reload();
+  auto& back = *this->sheet;
+  EXPECT_EQ((std::vector<int>{back.firstRow(), back.lastRow(), back.firstCol(), back.lastCol()}), made);
+}
+
 }  // namespace
