@@ -58,7 +58,6 @@ bool XMLSheetImplT<C, Tag>::setRow(int row, double height, IFormatT<C>* format, 
       r.row.set_customFormat(true);
     }
     applyHidden(r.row, hidden);
-    dims_.updateRow(row);
     return true;
   });
 }
