@@ -361,8 +361,10 @@ public:
   // its own with the text the source shows. Onto a cell of an array formula's range other than
   // its first: false, "cell is part of an array formula".
   virtual bool copyCell(int rowSrc, int colSrc, int rowDst, int colDst) = 0;
-  // The used area: first row or column with a cell, and one past the last. An empty sheet
-  // gives 0 for all four; "ok". -1 on failure.
+  // The used area: first row or column with a cell or a merged range, and one past the last.
+  // Rows of their own (given a height, format, hidden mark or outline level) count too: on
+  // .xlsx books at both ends, on .xls books at the end only. A save and a load keep the area
+  // as it was. An empty sheet gives 0 for all four; "ok". -1 on failure.
   virtual int firstRow() const = 0;
   virtual int lastRow() const = 0;
   virtual int firstCol() const = 0;

@@ -102,8 +102,7 @@ Row& SheetImplT<C>::rowRecord(u16 row) {
 template <class C>
 void SheetImplT<C>::addRowRecord(u16 row) {
   rows_.push_back(freshRow(row));
-  if (dims_.firstRow() == dims_.lastRow()) dimsStale_ = true;
-  else dims_.raiseLastRow(row);
+  dims_.raiseLastRow(row);
 }
 
 template <class C>

@@ -730,8 +730,7 @@ private:
   Row& rowRecord(u16 row);
   // Appends a fresh Row record and counts it in the used range as recalcDimensions does: a Row
   // record raises the last row and never lowers the first, which comes from the cells and the
-  // merged ranges. Before any of those is counted that first row is not known here, so the
-  // range is then recomputed when next asked.
+  // merged ranges (Dimensions::update).
   void addRowRecord(u16 row);
   // Splits the ColInfo records that cross colFirst or colLast, so that each lies wholly inside
   // or wholly outside colFirst..colLast.

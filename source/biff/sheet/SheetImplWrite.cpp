@@ -167,7 +167,7 @@ void SheetImplT<C>::write(Xls& xls) {
   for (unsigned r = 0; r < SheetIndex::kRows; ++r) {
     // A row whose cells were all removed (removeCol keeps its block) gets no record: it would
     // read back as a used row that the sheet never had.
-    if (!index_(r) || rowsHeld[r] || index_.lastCol(r) == index_.firstCol(r)) continue;
+    if (!index_(r) || rowsHeld[r] || index_.lastCol(r) == 0) continue;
     rows_.push_back(freshRow(u16(r)));
   }
   for (Row& r : rows_) {
